@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sync.h"
+
+// Scoped lock over a re-entrant section that leaves it exactly as often as it entered.
+class CVoskDataLocker {
+ public:
+  CVoskDataLocker(CCriticalSection& section, bool lockAtOnce = true);
+  virtual ~CVoskDataLocker();
+  CVoskDataLocker(const CVoskDataLocker&) = delete;
+  CVoskDataLocker& operator=(const CVoskDataLocker&) = delete;
+
+  void Lock();
+  void UnLock();
+  LONG GetLockCount() const { return m_nLockCount; }
+
+ private:
+  CCriticalSection& m_CriticalSection;
+  LONG m_nLockCount;
+};

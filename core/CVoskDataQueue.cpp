@@ -1,0 +1,118 @@
+#include "CVoskDataQueue.h"
+
+#include <cstring>
+#include <new>
+
+CVoskDataQueue::CVoskDataQueue()
+    : m_dwInsertPos(0), m_dwTerminalPos(0), m_dwDataQueryPos(0), m_dwDataSize(0), m_dwDataPacketCount(0),
+      m_dwBufferSize(0), m_pDataQueueBuffer(nullptr) {}
+
+CVoskDataQueue::~CVoskDataQueue() { delete[] m_pDataQueueBuffer; }
+
+bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
+  bool grow = false;
+  if (m_dwDataSize + dwNeedSize > m_dwBufferSize) {
+    grow = true;
+  } else if (m_dwInsertPos == m_dwTerminalPos && m_dwInsertPos + dwNeedSize > m_dwBufferSize) {
+    if (m_dwDataQueryPos >= dwNeedSize) m_dwInsertPos = 0;
+    else grow = true;
+  } else if (m_dwInsertPos < m_dwTerminalPos) {
+    // Reaching the read position exactly is allowed, except when the reader stands at
+    // the termination mark: the writer would then sit on the mark and look unwrapped,
+    // and the next record would be read before the older ones below it.
+    DWORD end = m_dwInsertPos + dwNeedSize;
+    if (end > m_dwDataQueryPos || (end == m_dwDataQueryPos && m_dwDataQueryPos == m_dwTerminalPos)) grow = true;
+  }
+  if (!grow) return true;
+
+  DWORD growth = dwNeedSize * 10;
+  if (m_dwBufferSize / 2 > growth) growth = m_dwBufferSize / 2;
+  BYTE* buffer = new (std::nothrow) BYTE[m_dwBufferSize + growth];
+  if (buffer == nullptr) return false;
+
+  DWORD upper = m_dwTerminalPos - m_dwDataQueryPos;
+  if (m_dwDataSize > 0) {
+    std::memcpy(buffer, m_pDataQueueBuffer + m_dwDataQueryPos, upper);
+    if (m_dwDataSize > upper) std::memcpy(buffer + upper, m_pDataQueueBuffer, m_dwInsertPos);
+  }
+  m_dwInsertPos = m_dwDataSize;
+  m_dwTerminalPos = m_dwDataSize;
+  m_dwDataQueryPos = 0;
+  m_dwBufferSize += growth;
+  delete[] m_pDataQueueBuffer;
+  m_pDataQueueBuffer = buffer;
+  return true;
+}
+
+bool CVoskDataQueue::Append(WORD wIdentifier, DWORD dwDataSize, const tagDataBuffer pieces[], WORD wPieceCount) {
+  if (dwDataSize > kMaxDataSize) return false;
+  DWORD need = sizeof(tagDataHead) + dwDataSize;
+  if (!RectifyBuffer(need)) return false;
+
+  BYTE* at = m_pDataQueueBuffer + m_dwInsertPos;
+  BYTE head[4] = {BYTE(dwDataSize & 0xFF), BYTE(dwDataSize >> 8), BYTE(wIdentifier & 0xFF), BYTE(wIdentifier >> 8)};
+  std::memcpy(at, head, sizeof(head));
+  at += sizeof(head);
+  for (WORD i = 0; i < wPieceCount; ++i) {
+    if (pieces[i].wDataSize == 0) continue;
+    std::memcpy(at, pieces[i].pDataBuffer, pieces[i].wDataSize);
+    at += pieces[i].wDataSize;
+  }
+
+  m_dwInsertPos += need;
+  if (m_dwInsertPos > m_dwTerminalPos) m_dwTerminalPos = m_dwInsertPos;
+  ++m_dwDataPacketCount;
+  m_dwDataSize += need;
+  return true;
+}
+
+bool CVoskDataQueue::InsertData(WORD wIdentifier, const VOID* pBuffer, WORD wDataSize) {
+  tagDataBuffer piece{wDataSize, const_cast<VOID*>(pBuffer)};
+  return Append(wIdentifier, wDataSize, &piece, wDataSize > 0 ? 1 : 0);
+}
+
+bool CVoskDataQueue::InsertData(WORD wIdentifier, const tagDataBuffer DataBuffer[], WORD wDataCount) {
+  // Summed in 32 bits: a total above what one record can hold is refused, not wrapped.
+  DWORD total = 0;
+  for (WORD i = 0; i < wDataCount; ++i) total += DataBuffer[i].wDataSize;
+  return Append(wIdentifier, total, DataBuffer, wDataCount);
+}
+
+bool CVoskDataQueue::DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBufferSize) {
+  if (m_dwDataSize == 0 || m_dwDataPacketCount == 0) return false;
+  if (m_dwDataQueryPos == m_dwTerminalPos) {
+    m_dwDataQueryPos = 0;
+    m_dwTerminalPos = m_dwInsertPos;
+  }
+  const BYTE* at = m_pDataQueueBuffer + m_dwDataQueryPos;
+  DataHead.wDataSize = WORD(at[0] | (at[1] << 8));
+  DataHead.wIdentifier = WORD(at[2] | (at[3] << 8));
+  WORD length = WORD(sizeof(tagDataHead) + DataHead.wDataSize);
+  if (DataHead.wDataSize > 0) {
+    if (DataHead.wDataSize > wBufferSize) DataHead.wDataSize = 0;
+    else std::memcpy(pBuffer, at + sizeof(tagDataHead), DataHead.wDataSize);
+  }
+  --m_dwDataPacketCount;
+  m_dwDataSize -= length;
+  m_dwDataQueryPos += length;
+  return true;
+}
+
+VOID CVoskDataQueue::RemoveData(bool bFreeMemory) {
+  m_dwInsertPos = 0;
+  m_dwTerminalPos = 0;
+  m_dwDataQueryPos = 0;
+  m_dwDataSize = 0;
+  m_dwDataPacketCount = 0;
+  if (bFreeMemory) {
+    delete[] m_pDataQueueBuffer;
+    m_pDataQueueBuffer = nullptr;
+    m_dwBufferSize = 0;
+  }
+}
+
+VOID CVoskDataQueue::GetBurthenInfo(tagBurthenInfo& BurthenInfo) const {
+  BurthenInfo.dwDataSize = m_dwDataSize;
+  BurthenInfo.dwBufferSize = m_dwBufferSize;
+  BurthenInfo.dwDataPacketCount = m_dwDataPacketCount;
+}

@@ -1,0 +1,73 @@
+// Locks, events, counting wake-ups and interlocked operations.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "types.h"
+
+// Re-entrant critical section: a thread that holds it may enter again and leaves as often.
+class CCriticalSection {
+ public:
+  CCriticalSection() = default;
+  CCriticalSection(const CCriticalSection&) = delete;
+  CCriticalSection& operator=(const CCriticalSection&) = delete;
+  void Lock() { mutex_.lock(); }
+  bool TryLock() { return mutex_.try_lock(); }
+  void Unlock() { mutex_.unlock(); }
+
+ private:
+  std::recursive_mutex mutex_;
+};
+
+namespace win32 {
+
+// An event: manual reset stays signalled until Reset; auto reset lets one waiter through.
+class Event {
+ public:
+  explicit Event(bool manualReset = false, bool initialState = false)
+      : manual_(manualReset), signalled_(initialState) {}
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  void Set();
+  void Reset();
+  // True when signalled within the time limit (INFINITE waits for ever).
+  bool Wait(DWORD milliseconds = INFINITE);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cond_;
+  bool manual_;
+  bool signalled_;
+};
+
+// A counting wake-up: each Post lets one Wait return.
+class Semaphore {
+ public:
+  explicit Semaphore(DWORD initial = 0) : count_(initial) {}
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
+  void Post(DWORD count = 1);
+  bool Wait(DWORD milliseconds = INFINITE);
+  DWORD Count();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cond_;
+  DWORD count_;
+};
+
+}  // namespace win32
+
+// Interlocked operations on 32-bit values; each returns the new value (Exchange: the old one).
+inline LONG InterlockedIncrement(volatile LONG* v) { return __atomic_add_fetch(v, 1, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedDecrement(volatile LONG* v) { return __atomic_sub_fetch(v, 1, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedExchange(volatile LONG* v, LONG value) { return __atomic_exchange_n(v, value, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedExchangeAdd(volatile LONG* v, LONG add) { return __atomic_fetch_add(v, add, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedCompareExchange(volatile LONG* v, LONG exchange, LONG comparand) {
+  __atomic_compare_exchange_n(v, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+  return comparand;
+}
