@@ -1,0 +1,109 @@
+#include "CQueueService.h"
+
+#include "CVoskDataLocker.h"
+
+CQueueService::CQueueService() = default;
+
+CQueueService::~CQueueService() {
+  ConcludeService();
+  delete m_pWakeUp;
+}
+
+void CQueueService::Release() {
+  if (IsValid()) delete this;
+}
+
+void* CQueueService::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
+  QUERYINTERFACE(IQueueService, guid, dwQueryVer);
+  QUERYINTERFACE_IUNKNOWNEX(IQueueService, guid, dwQueryVer);
+  return nullptr;
+}
+
+bool CQueueService::SetQueueServiceSink(IUnknownEx* pObject) {
+  IQueueServiceSink* sink = QueryInterfaceOf<IQueueServiceSink>(pObject);
+  m_pQueueServiceSink.store(sink);
+  return sink != nullptr;
+}
+
+bool CQueueService::GetBurthenInfo(tagBurthenInfo& BurthenInfo) {
+  CVoskDataLocker locker(m_CriticalSection);
+  m_DataStorage.GetBurthenInfo(BurthenInfo);
+  return true;
+}
+
+bool CQueueService::StartService() {
+  if (m_bService.load()) return true;
+  {
+    CVoskDataLocker locker(m_CriticalSection);
+    if (m_pWakeUp == nullptr) {
+      m_pWakeUp = new (std::nothrow) win32::Semaphore(0);
+      if (m_pWakeUp == nullptr) throw u"Halvik游戏队列对象完成端口创建失败";
+    }
+  }
+  m_bStopping = false;
+  if (!m_QueueServiceThread.InitThread(this)) throw u"Halvik游戏队列对象线程初始化失败";
+  if (!m_QueueServiceThread.StartThread()) throw u"Halvik游戏队列对象线程启动失败";
+
+  // Records that waited while stopped get their wake-ups now, so every one is
+  // delivered, oldest first; from here on each append posts its own.
+  CVoskDataLocker locker(m_CriticalSection);
+  DWORD waiting = m_DataStorage.GetDataPacketCount();
+  if (waiting > 0) m_pWakeUp->Post(waiting);
+  m_bService = true;
+  return true;
+}
+
+bool CQueueService::ConcludeService() {
+  m_bService = false;
+  if (m_pWakeUp != nullptr) {
+    m_bStopping = true;
+    m_pWakeUp->Post(1);
+  }
+  m_QueueServiceThread.ConcludeThread(INFINITE);
+  m_QueueServiceThread.UnInitThread();
+  {
+    CVoskDataLocker locker(m_CriticalSection);
+    delete m_pWakeUp;
+    m_pWakeUp = nullptr;
+    m_DataStorage.RemoveData(false);
+  }
+  m_pQueueServiceSink.store(nullptr);
+  return true;
+}
+
+bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSize) {
+  if (wDataSize > 0 && pData == nullptr) return false;
+  CVoskDataLocker locker(m_CriticalSection);
+  bool kept = false;
+  try {
+    kept = m_DataStorage.InsertData(wIdentifier, pData, wDataSize);
+  } catch (...) {
+    kept = false;
+  }
+  if (!kept) return false;
+  if (m_bService.load() && m_pWakeUp != nullptr) m_pWakeUp->Post(1);
+  return true;
+}
+
+bool CQueueService::WaitWakeUp() {
+  win32::Semaphore* wakeUp = m_pWakeUp;
+  if (wakeUp == nullptr) return false;
+  wakeUp->Wait(INFINITE);
+  return !m_bStopping.load();
+}
+
+bool CQueueService::DeliverOne(BYTE* pBuffer, WORD wBufferSize) {
+  tagDataHead head{};
+  {
+    CVoskDataLocker locker(m_CriticalSection);
+    if (!m_DataStorage.DistillData(head, pBuffer, wBufferSize)) return false;
+  }
+  IQueueServiceSink* sink = m_pQueueServiceSink.load();
+  if (sink == nullptr) return true;
+  try {
+    sink->OnQueueServiceSink(head.wIdentifier, pBuffer, head.wDataSize);
+  } catch (...) {
+    // a failing sink loses only this record
+  }
+  return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+
+#include "CQueueServiceThread.h"
+#include "CVoskDataQueue.h"
+#include "IQueueService.h"
+#include "sync.h"
+
+// Records from any number of producer threads to one worker thread, in order.
+// Any thread may call AddToQueue and GetBurthenInfo; start, stop and the sink binding
+// belong to the owner's thread, and ConcludeService must not run on the worker.
+class VANTOR_API CQueueService : public IQueueService {
+  friend class CQueueServiceThread;
+
+ public:
+  CQueueService();
+  virtual ~CQueueService();
+  CQueueService(const CQueueService&) = delete;
+  CQueueService& operator=(const CQueueService&) = delete;
+
+  void Release() override;
+  void* QueryInterface(const GUID& guid, DWORD dwQueryVer) override;
+  // Starts the worker and delivers, in order, every record that waited while stopped.
+  // Raises a UTF-16 error text (const WCHAR*) when it cannot start.
+  bool StartService() override;
+  // Stops the worker, drops waiting records, unbinds the sink; always true.
+  bool ConcludeService() override;
+  bool SetQueueServiceSink(IUnknownEx* pObject) override;
+  bool GetBurthenInfo(tagBurthenInfo& BurthenInfo) override;
+  bool AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSize) override;
+
+  virtual bool IsValid() { return true; }
+  HANDLE GetThreadHandle() const { return m_QueueServiceThread.GetThreadHandle(); }
+  DWORD GetThreadID() const { return m_QueueServiceThread.GetThreadID(); }
+  bool IsRunning() const { return m_bService.load(); }
+
+ private:
+  // Worker side: waits for a wake-up; false once stopped.
+  bool WaitWakeUp();
+  // Worker side: takes the oldest record and delivers it; false when none was waiting.
+  bool DeliverOne(BYTE* pBuffer, WORD wBufferSize);
+
+  std::atomic<bool> m_bService{false};
+  std::atomic<bool> m_bStopping{false};
+  std::atomic<IQueueServiceSink*> m_pQueueServiceSink{nullptr};
+  CCriticalSection m_CriticalSection;  // guards the data queue and the wake-up count
+  win32::Semaphore* m_pWakeUp = nullptr;  // exists while started
+  CQueueServiceThread m_QueueServiceThread;
+  CVoskDataQueue m_DataStorage;
+};
