@@ -10,11 +10,6 @@
 inline constexpr const char* kPacketKeyEnvironment = "HALVIK_PACKET_KEY";
 inline constexpr const char* kPacketKeyFileName = "PacketKey.ini";
 
-// Finds the key text in "key=value" lines: section headers, blank lines and lines
-// starting with ';' or '#' are skipped; the name "Key" is matched without case.
-// Surrounding blanks of the value are dropped. False when no such line exists.
-bool ParsePacketKeyText(const std::string& fileText, std::string& keyText);
-
 // The 16 key bytes from a key text: its first 16 characters; a shorter text is
 // completed with zero bytes. False for an empty text.
 bool PacketKeyFromText(const std::string& keyText, BYTE key[16]);

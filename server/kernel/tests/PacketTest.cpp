@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Packet.h"
 #include "PacketCipher.h"
 #include "PacketKey.h"
+#include "module.h"
 
 namespace {
 
@@ -56,17 +58,33 @@ TEST(AesBlock, GfMultiplyReducesBy1B) {
   EXPECT_EQ(AesGfMultiply(0x80, 0x02), 0x1B);
 }
 
-TEST(PacketKeyText, ParsesTheKeyLine) {
-  std::string key;
-  EXPECT_TRUE(ParsePacketKeyText("; comment\n[Packet]\n  key = abcdefghijklmnopq \r\n", key));
-  EXPECT_EQ(key, "abcdefghijklmnopq");
-  EXPECT_FALSE(ParsePacketKeyText("[Packet]\nOther=1\n", key));
+TEST(PacketKeyText, FirstSixteenCharactersMakeTheKey) {
   BYTE bytes[16];
   ASSERT_TRUE(PacketKeyFromText("abcdefghijklmnopq", bytes));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 16), "abcdefghijklmnop");
   ASSERT_TRUE(PacketKeyFromText("abc", bytes));
   EXPECT_EQ(bytes[3], 0);
   EXPECT_FALSE(PacketKeyFromText("", bytes));
+}
+
+TEST(PacketKeyText, ReadFromTheFileBesideTheProgramWhenNoVariableIsSet) {
+  std::string saved = std::getenv(kPacketKeyEnvironment) ? std::getenv(kPacketKeyEnvironment) : "";
+  ::unsetenv(kPacketKeyEnvironment);
+  std::string path = win32::ProgramFolder() + "/" + kPacketKeyFileName;
+  {
+    std::ofstream file(path);
+    file << "[Packet]\nKey=FileKeyFileKey12XYZ\n";
+  }
+  BYTE bytes[16];
+  EXPECT_TRUE(ReadPacketKey(bytes));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 16), "FileKeyFileKey12");
+  ::setenv(kPacketKeyEnvironment, "EnvironmentKey16", 1);
+  EXPECT_TRUE(ReadPacketKey(bytes));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 16), "EnvironmentKey16");
+  std::remove(path.c_str());
+  ::unsetenv(kPacketKeyEnvironment);
+  EXPECT_FALSE(ReadPacketKey(bytes));
+  if (!saved.empty()) ::setenv(kPacketKeyEnvironment, saved.c_str(), 1);
 }
 
 struct SizeCase {

@@ -1,0 +1,374 @@
+#include "iocp.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace win32 {
+
+namespace {
+
+constexpr std::uint64_t kWakeTag = ~std::uint64_t(0);
+
+std::uint64_t Tag(DWORD slot, DWORD generation) { return (std::uint64_t(slot) << 32) | generation; }
+
+void Signal(int fd) {
+  std::uint64_t one = 1;
+  ssize_t n = ::write(fd, &one, sizeof(one));
+  (void)n;
+}
+
+}  // namespace
+
+DWORD SocketErrorFromErrno(int error) {
+  if (error == ECONNRESET || error == EPIPE) return WSAECONNRESET;
+  return DWORD(10000 + error);
+}
+
+IoChannel::~IoChannel() {
+  if (port_ != nullptr) port_->Forget(*this);
+}
+
+CompletionPort::~CompletionPort() { Close(); }
+
+bool CompletionPort::Create(DWORD) {
+  if (epoll_ >= 0) return false;
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (epoll_ < 0) return false;
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC | EFD_SEMAPHORE);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kWakeTag;
+  if (wake_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev) != 0) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void CompletionPort::Close() {
+  {
+    std::lock_guard<std::mutex> guard(channelsLock_);
+    for (IoChannel* channel : channels_) {
+      if (channel == nullptr) continue;
+      std::lock_guard<std::mutex> inner(channel->mutex_);
+      channel->port_ = nullptr;
+      channel->fd_ = -1;
+      channel->recv_ = channel->send_ = nullptr;
+      ++channel->generation_;
+    }
+    channels_.clear();
+    freeSlots_.clear();
+  }
+  {
+    std::lock_guard<std::mutex> guard(readyLock_);
+    ready_.clear();
+  }
+  if (wake_ >= 0) ::close(wake_);
+  if (epoll_ >= 0) ::close(epoll_);
+  wake_ = epoll_ = -1;
+}
+
+void CompletionPort::Forget(IoChannel& channel) {
+  std::lock_guard<std::mutex> guard(channelsLock_);
+  if (channel.slot_ < channels_.size() && channels_[channel.slot_] == &channel) {
+    channels_[channel.slot_] = nullptr;
+    freeSlots_.push_back(channel.slot_);
+  }
+  channel.port_ = nullptr;
+}
+
+bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
+  if (epoll_ < 0 || fd < 0) return false;
+  if (channel.port_ != this) {
+    if (channel.port_ != nullptr) return false;
+    std::lock_guard<std::mutex> guard(channelsLock_);
+    if (!freeSlots_.empty()) {
+      channel.slot_ = freeSlots_.back();
+      freeSlots_.pop_back();
+      channels_[channel.slot_] = &channel;
+    } else {
+      channel.slot_ = DWORD(channels_.size());
+      channels_.push_back(&channel);
+    }
+    channel.port_ = this;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  ++channel.generation_;
+  channel.fd_ = fd;
+  channel.key_ = key;
+  channel.recv_ = channel.send_ = nullptr;
+  epoll_event ev{};
+  ev.events = EPOLLONESHOT;
+  ev.data.u64 = Tag(channel.slot_, channel.generation_);
+  if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+    channel.fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+void CompletionPort::Dissociate(IoChannel& channel) {
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  if (channel.fd_ >= 0 && epoll_ >= 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, channel.fd_, nullptr);
+  ++channel.generation_;
+  channel.fd_ = -1;
+  channel.recv_ = channel.send_ = nullptr;
+  channel.sendData_ = nullptr;
+  channel.sendTotal_ = channel.sendDone_ = 0;
+}
+
+void CompletionPort::Queue(const Completion& completion) {
+  {
+    std::lock_guard<std::mutex> guard(readyLock_);
+    ready_.push_back(completion);
+  }
+  Signal(wake_);
+}
+
+bool CompletionPort::PostCompletion(DWORD bytes, ULONG_PTR key, OVERLAPPED* overlapped) {
+  if (epoll_ < 0) return false;
+  Queue(Completion{bytes, key, overlapped, 0});
+  return true;
+}
+
+bool CompletionPort::Arm(IoChannel& channel) {
+  epoll_event ev{};
+  ev.events = EPOLLONESHOT;
+  if (channel.recv_ != nullptr) ev.events |= EPOLLIN | EPOLLRDHUP;
+  if (channel.send_ != nullptr) ev.events |= EPOLLOUT;
+  ev.data.u64 = Tag(channel.slot_, channel.generation_);
+  return ::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.fd_, &ev) == 0;
+}
+
+DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped) {
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
+  channel.recv_ = overlapped;
+  if (!Arm(channel)) {
+    channel.recv_ = nullptr;
+    return SocketErrorFromErrno(errno);
+  }
+  return ERROR_IO_PENDING;
+}
+
+DWORD CompletionPort::PushSend(IoChannel& channel) {
+  while (channel.sendDone_ < channel.sendTotal_) {
+    ssize_t n = ::send(channel.fd_, channel.sendData_ + channel.sendDone_, channel.sendTotal_ - channel.sendDone_,
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      channel.sendDone_ += DWORD(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ERROR_IO_PENDING;
+    return n == 0 ? WSAECONNRESET : SocketErrorFromErrno(errno);
+  }
+  return 0;
+}
+
+DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped) {
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
+  if (channel.send_ != nullptr) return ERROR_OPERATION_ABORTED;  // one send at a time
+  channel.sendData_ = static_cast<const BYTE*>(data);
+  channel.sendTotal_ = length;
+  channel.sendDone_ = 0;
+  DWORD result = PushSend(channel);
+  if (result == 0) {
+    Queue(Completion{length, channel.key_, overlapped, 0});
+    return 0;
+  }
+  if (result != ERROR_IO_PENDING) return result;
+  channel.send_ = overlapped;
+  if (!Arm(channel)) {
+    channel.send_ = nullptr;
+    return SocketErrorFromErrno(errno);
+  }
+  return ERROR_IO_PENDING;
+}
+
+void CompletionPort::OnReady(std::uint64_t tag, std::uint32_t events, std::vector<Completion>& out) {
+  DWORD slot = DWORD(tag >> 32);
+  IoChannel* channel = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(channelsLock_);
+    if (slot < channels_.size()) channel = channels_[slot];
+  }
+  if (channel == nullptr) return;
+  std::lock_guard<std::mutex> guard(channel->mutex_);
+  if (channel->generation_ != DWORD(tag) || channel->fd_ < 0) return;  // an earlier socket's readiness
+  if (channel->send_ != nullptr && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
+    DWORD result = PushSend(*channel);
+    if (result != ERROR_IO_PENDING) {
+      out.push_back(Completion{result == 0 ? channel->sendTotal_ : channel->sendDone_, channel->key_, channel->send_,
+                               result == 0 ? 0 : ERROR_NETNAME_DELETED});
+      channel->send_ = nullptr;
+    }
+  }
+  if (channel->recv_ != nullptr && (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP | EPOLLPRI))) {
+    out.push_back(Completion{0, channel->key_, channel->recv_, 0});
+    channel->recv_ = nullptr;
+  }
+  if ((channel->recv_ != nullptr || channel->send_ != nullptr) && !Arm(*channel)) {
+    // The socket went away under us: report what was in flight as dropped.
+    if (channel->send_ != nullptr)
+      out.push_back(Completion{channel->sendDone_, channel->key_, channel->send_, ERROR_NETNAME_DELETED});
+    if (channel->recv_ != nullptr) out.push_back(Completion{0, channel->key_, channel->recv_, 0});
+    channel->send_ = channel->recv_ = nullptr;
+  }
+}
+
+bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds == INFINITE ? 0 : milliseconds);
+  std::vector<Completion> found;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(readyLock_);
+      if (!ready_.empty()) {
+        completion = ready_.front();
+        ready_.pop_front();
+        return completion.error == 0;
+      }
+    }
+    if (epoll_ < 0) {
+      completion = Completion{0, 0, nullptr, ERROR_ABANDONED_WAIT_0};
+      return false;
+    }
+    int timeout = -1;
+    if (milliseconds != INFINITE) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      timeout = left > 0 ? int(left) : 0;
+    }
+    epoll_event ev{};
+    int n = ::epoll_wait(epoll_, &ev, 1, timeout);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      completion = Completion{0, 0, nullptr, ERROR_ABANDONED_WAIT_0};
+      return false;
+    }
+    if (n == 0) {
+      if (milliseconds != INFINITE && Clock::now() >= deadline) {
+        completion = Completion{0, 0, nullptr, WAIT_TIMEOUT};
+        return false;
+      }
+      continue;
+    }
+    if (ev.data.u64 == kWakeTag) {
+      std::uint64_t count = 0;
+      ssize_t r = ::read(wake_, &count, sizeof(count));
+      (void)r;
+      continue;
+    }
+    found.clear();
+    OnReady(ev.data.u64, ev.events, found);
+    if (found.empty()) continue;
+    for (std::size_t i = 1; i < found.size(); ++i) Queue(found[i]);
+    completion = found[0];
+    return completion.error == 0;
+  }
+}
+
+ListenSocket::~ListenSocket() { Close(); }
+
+bool ListenSocket::Open(WORD port, int backlog, bool lingerFiveSeconds, OpenStep* failedStep) {
+  auto fail = [&](OpenStep step) {
+    if (failedStep != nullptr) *failedStep = step;
+    Close();
+    return false;
+  };
+  Close();
+  woken_ = false;
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd_ < 0) return fail(OpenStep::Socket);
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_ < 0) return fail(OpenStep::Socket);
+  int reuse = 1;
+  if (::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0) return fail(OpenStep::Option);
+  if (lingerFiveSeconds) {
+    linger value{1, 5};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &value, sizeof(value)) != 0) return fail(OpenStep::Option);
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return fail(OpenStep::Bind);
+  if (::listen(fd_, backlog) != 0) return fail(OpenStep::Listen);
+  socklen_t length = sizeof(address);
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return fail(OpenStep::Listen);
+  port_ = ntohs(address.sin_port);
+  if (failedStep != nullptr) *failedStep = OpenStep::None;
+  return true;
+}
+
+int ListenSocket::Accept(DWORD& peerAddress, WORD& peerPort) {
+  while (fd_ >= 0 && !woken_.load()) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    int n = ::poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (woken_.load() || (fds[1].revents & POLLIN)) return -1;
+    if (!(fds[0].revents & POLLIN)) {
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
+      continue;
+    }
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+      peerAddress = address.sin_addr.s_addr;  // network byte order, as the system keeps it
+      peerPort = ntohs(address.sin_port);
+      return fd;
+    }
+    switch (errno) {
+      case EAGAIN:
+      case EINTR:
+        break;
+      case EMFILE:
+      case ENFILE:
+      case ENOBUFS:
+      case ENOMEM: {
+        // No descriptor now: wait a little (or for the wake) and try again.
+        ++transient_;
+        pollfd wake{wake_, POLLIN, 0};
+        ::poll(&wake, 1, 100);
+        break;
+      }
+      case EBADF:
+      case EINVAL:
+      case ENOTSOCK:
+        return -1;
+      default:  // ECONNABORTED, EPROTO, EPERM, network errors of one connection
+        ++transient_;
+        break;
+    }
+  }
+  return -1;
+}
+
+void ListenSocket::Wake() {
+  woken_ = true;
+  if (wake_ >= 0) Signal(wake_);
+}
+
+void ListenSocket::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  if (wake_ >= 0) ::close(wake_);
+  fd_ = wake_ = -1;
+  port_ = 0;
+}
+
+}  // namespace win32

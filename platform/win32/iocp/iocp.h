@@ -1,0 +1,154 @@
+// A completion port over epoll: posted completions, zero-byte receives that complete
+// when a socket can be read, sends that complete once the whole buffer has gone, any
+// number of worker threads waiting on one port, and a listening socket whose blocked
+// accept can be woken for a clean stop.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "types.h"
+
+namespace win32 {
+
+using ULONG_PTR = std::uintptr_t;
+
+inline constexpr DWORD ERROR_NETNAME_DELETED = 64;
+inline constexpr DWORD WAIT_TIMEOUT = 258;
+inline constexpr DWORD ERROR_ABANDONED_WAIT_0 = 735;
+inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
+inline constexpr DWORD ERROR_IO_PENDING = 997;
+inline constexpr DWORD WSA_IO_PENDING = ERROR_IO_PENDING;
+inline constexpr DWORD WSAENOTSOCK = 10038;
+inline constexpr DWORD WSAECONNRESET = 10054;
+
+// Socket errors as the system's codes: a reset or a broken pipe is WSAECONNRESET,
+// anything else 10000 + errno.
+DWORD SocketErrorFromErrno(int error);
+
+// The record of one overlapped operation. Its owner sets pOwner to find itself again.
+struct OVERLAPPED {
+  void* pOwner = nullptr;
+};
+
+// A finished operation (or a posted completion) as a worker takes it out.
+struct Completion {
+  DWORD bytes = 0;
+  ULONG_PTR key = 0;
+  OVERLAPPED* overlapped = nullptr;
+  DWORD error = 0;  // 0 for success
+};
+
+class CompletionPort;
+
+// One socket's place on a port: the operations in flight and the rest of a send.
+// Owned by the caller; it must outlive its port's workers. Touched only by the port,
+// under its own lock (taken after the caller's locks, never before them).
+class IoChannel {
+ public:
+  IoChannel() = default;
+  ~IoChannel();
+  IoChannel(const IoChannel&) = delete;
+  IoChannel& operator=(const IoChannel&) = delete;
+
+  int Socket() const { return fd_; }
+
+ private:
+  friend class CompletionPort;
+  std::mutex mutex_;
+  CompletionPort* port_ = nullptr;
+  DWORD slot_ = 0;
+  DWORD generation_ = 0;
+  int fd_ = -1;
+  ULONG_PTR key_ = 0;
+  OVERLAPPED* recv_ = nullptr;
+  OVERLAPPED* send_ = nullptr;
+  const BYTE* sendData_ = nullptr;
+  DWORD sendTotal_ = 0;
+  DWORD sendDone_ = 0;
+};
+
+// Any thread may post, send, receive and wait; Create and Close belong to the owner,
+// Close only once no worker waits any more.
+class CompletionPort {
+ public:
+  CompletionPort() = default;
+  ~CompletionPort();
+  CompletionPort(const CompletionPort&) = delete;
+  CompletionPort& operator=(const CompletionPort&) = delete;
+
+  bool Create(DWORD concurrency);
+  void Close();
+  bool IsOpen() const { return epoll_ >= 0; }
+
+  // Puts a socket on the channel (made non-blocking); completions carry `key`.
+  bool Associate(IoChannel& channel, int fd, ULONG_PTR key);
+  // Takes the socket off: operations in flight are dropped, late readiness ignored.
+  // The caller closes the socket afterwards.
+  void Dissociate(IoChannel& channel);
+
+  bool PostCompletion(DWORD bytes, ULONG_PTR key, OVERLAPPED* overlapped);
+  // Waits for one completion. True for a successful one. False with `error` set for a
+  // failed operation (overlapped not null), a time-out (WAIT_TIMEOUT) or a closed port.
+  bool GetCompletion(Completion& completion, DWORD milliseconds);
+
+  // Zero-byte receive: completes with 0 bytes once the socket has data, an end or an
+  // error. ERROR_IO_PENDING when under way, otherwise the error (nothing completes).
+  DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped);
+  // Sends the whole buffer, which must stay untouched until the completion. 0 when it
+  // went at once, ERROR_IO_PENDING while the rest waits; both complete later with the
+  // full length. Any other result is the error of a start that failed: no completion.
+  DWORD Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped);
+
+ private:
+  friend class IoChannel;
+  void Forget(IoChannel& channel);
+  void Queue(const Completion& completion);
+  bool Arm(IoChannel& channel);
+  void OnReady(std::uint64_t tag, std::uint32_t events, std::vector<Completion>& out);
+  // Sends what it can; 0 done, ERROR_IO_PENDING for more, else the error.
+  static DWORD PushSend(IoChannel& channel);
+
+  int epoll_ = -1;
+  int wake_ = -1;
+  std::mutex readyLock_;
+  std::deque<Completion> ready_;
+  std::mutex channelsLock_;
+  std::vector<IoChannel*> channels_;
+  std::vector<DWORD> freeSlots_;
+};
+
+// A listening TCP socket on IPv4. Accept blocks until a connection arrives or Wake is
+// called from another thread. Open and Close belong to the owner.
+class ListenSocket {
+ public:
+  ListenSocket() = default;
+  ~ListenSocket();
+  ListenSocket(const ListenSocket&) = delete;
+  ListenSocket& operator=(const ListenSocket&) = delete;
+
+  enum class OpenStep { None, Socket, Option, Bind, Listen };
+  // Binds all local addresses at `port` (0: any free port). On failure tells the step.
+  bool Open(WORD port, int backlog, bool lingerFiveSeconds, OpenStep* failedStep = nullptr);
+  WORD Port() const { return port_; }
+  // A new non-blocking connection, or -1 once woken or closed. Errors that concern one
+  // connection or a passing lack of descriptors are waited out, not returned.
+  int Accept(DWORD& peerAddress, WORD& peerPort);
+  // Lets a blocked Accept return, now and from then on.
+  void Wake();
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // Counts the failed accepts that were waited out (for tests).
+  DWORD TransientErrors() const { return transient_.load(); }
+
+ private:
+  int fd_ = -1;
+  int wake_ = -1;
+  WORD port_ = 0;
+  std::atomic<bool> woken_{false};
+  std::atomic<DWORD> transient_{0};
+};
+
+}  // namespace win32

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "iocp.h"
+
+using win32::Completion;
+using win32::CompletionPort;
+using win32::IoChannel;
+using win32::OVERLAPPED;
+using win32::ULONG_PTR;
+
+namespace {
+
+constexpr DWORD kGenerous = 10000;
+
+struct SocketPair {
+  int local = -1, peer = -1;
+  SocketPair() {
+    int fds[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    local = fds[0];
+    peer = fds[1];
+  }
+  ~SocketPair() {
+    if (local >= 0) ::close(local);
+    if (peer >= 0) ::close(peer);
+  }
+};
+
+class IocpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(port.Create(4)); }
+  CompletionPort port;
+};
+
+TEST_F(IocpTest, PostedCompletionsComeBackAsPosted) {
+  OVERLAPPED ov;
+  ASSERT_TRUE(port.PostCompletion(7, 42, &ov));
+  ASSERT_TRUE(port.PostCompletion(0, 0, nullptr));
+  Completion c;
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.bytes, 7u);
+  EXPECT_EQ(c.key, 42u);
+  EXPECT_EQ(c.overlapped, &ov);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));  // the empty completion that stops a worker
+  EXPECT_EQ(c.key, 0u);
+  EXPECT_EQ(c.overlapped, nullptr);
+  EXPECT_FALSE(port.GetCompletion(c, 0));
+  EXPECT_EQ(c.error, win32::WAIT_TIMEOUT);
+}
+
+TEST_F(IocpTest, ZeroByteReceiveCompletesOnDataAndOnEnd) {
+  SocketPair pair;
+  IoChannel channel;
+  ASSERT_TRUE(port.Associate(channel, pair.local, 5));
+  OVERLAPPED ov;
+  ASSERT_EQ(port.ReceiveReady(channel, &ov), win32::ERROR_IO_PENDING);
+  Completion c;
+  EXPECT_FALSE(port.GetCompletion(c, 0));  // nothing to read yet
+  ASSERT_EQ(::write(pair.peer, "abc", 3), 3);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.bytes, 0u);
+  EXPECT_EQ(c.key, 5u);
+  EXPECT_EQ(c.overlapped, &ov);
+  char buffer[8];
+  EXPECT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 3);
+  // Once read, the next receive waits for the peer's end.
+  ASSERT_EQ(port.ReceiveReady(channel, &ov), win32::ERROR_IO_PENDING);
+  EXPECT_FALSE(port.GetCompletion(c, 0));
+  ::close(pair.peer);
+  pair.peer = -1;
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.overlapped, &ov);
+  EXPECT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 0);
+  port.Dissociate(channel);
+}
+
+TEST_F(IocpTest, SendCompletesOnlyWhenTheWholeBufferHasGone) {
+  SocketPair pair;
+  int small = 4096;
+  ::setsockopt(pair.local, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+  IoChannel channel;
+  ASSERT_TRUE(port.Associate(channel, pair.local, 9));
+  std::vector<BYTE> data(4 << 20);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = BYTE(i * 31 + (i >> 12));
+  OVERLAPPED ov;
+  DWORD started = port.Send(channel, data.data(), DWORD(data.size()), &ov);
+  ASSERT_EQ(started, win32::ERROR_IO_PENDING);  // far more than the socket holds
+  Completion c;
+  EXPECT_FALSE(port.GetCompletion(c, 0));
+  std::vector<BYTE> received;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    BYTE buffer[65536];
+    while (received.size() < data.size()) {
+      ssize_t n = ::recv(pair.peer, buffer, sizeof(buffer), 0);
+      if (n <= 0) break;
+      received.insert(received.end(), buffer, buffer + n);
+    }
+    done = true;
+  });
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.bytes, data.size());
+  EXPECT_EQ(c.key, 9u);
+  EXPECT_EQ(c.overlapped, &ov);
+  reader.join();
+  EXPECT_TRUE(received == data);
+  // A small send goes at once and still completes through the port.
+  EXPECT_EQ(port.Send(channel, data.data(), 10, &ov), 0u);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.bytes, 10u);
+  port.Dissociate(channel);
+}
+
+TEST_F(IocpTest, PeerThatGoesAwayFailsTheSend) {
+  SocketPair pair;
+  IoChannel channel;
+  ASSERT_TRUE(port.Associate(channel, pair.local, 1));
+  std::vector<BYTE> data(4 << 20, 1);
+  OVERLAPPED ov;
+  ASSERT_EQ(port.Send(channel, data.data(), DWORD(data.size()), &ov), win32::ERROR_IO_PENDING);
+  ::close(pair.peer);
+  pair.peer = -1;
+  Completion c;
+  EXPECT_FALSE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.overlapped, &ov);
+  EXPECT_EQ(c.error, win32::ERROR_NETNAME_DELETED);
+  EXPECT_LT(c.bytes, data.size());
+  // Starting on a dead socket fails at once, without a completion (and without SIGPIPE).
+  EXPECT_EQ(port.Send(channel, data.data(), 10, &ov), win32::WSAECONNRESET);
+  port.Dissociate(channel);
+}
+
+TEST_F(IocpTest, ReadinessOfAnEarlierSocketNeverReachesTheNextOne) {
+  SocketPair first, second;
+  IoChannel channel;
+  OVERLAPPED ov;
+  ASSERT_TRUE(port.Associate(channel, first.local, 1));
+  ASSERT_EQ(port.ReceiveReady(channel, &ov), win32::ERROR_IO_PENDING);
+  port.Dissociate(channel);
+  EXPECT_EQ(port.ReceiveReady(channel, &ov), win32::WSAENOTSOCK);
+  ASSERT_TRUE(port.Associate(channel, second.local, 2));
+  ASSERT_EQ(port.ReceiveReady(channel, &ov), win32::ERROR_IO_PENDING);
+  ASSERT_EQ(::write(first.peer, "x", 1), 1);
+  ASSERT_EQ(::write(second.peer, "y", 1), 1);
+  Completion c;
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.key, 2u);
+  EXPECT_FALSE(port.GetCompletion(c, 0));
+  port.Dissociate(channel);
+}
+
+TEST_F(IocpTest, ManyWorkersShareThePortAndStopOnEmptyCompletions) {
+  constexpr int kWorkers = 4, kPosts = 2000;
+  std::vector<OVERLAPPED> records(kPosts);
+  std::mutex seenLock;
+  std::multiset<ULONG_PTR> seen;
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&] {
+      for (;;) {
+        Completion c;
+        if (!port.GetCompletion(c, kGenerous)) return;
+        if (c.key == 0 && c.overlapped == nullptr) return;
+        std::lock_guard<std::mutex> guard(seenLock);
+        seen.insert(c.key);
+      }
+    });
+  for (int i = 0; i < kPosts; ++i) port.PostCompletion(0, ULONG_PTR(i + 1), &records[std::size_t(i)]);
+  for (int w = 0; w < kWorkers; ++w) port.PostCompletion(0, 0, nullptr);
+  for (auto& t : workers) t.join();
+  EXPECT_EQ(seen.size(), std::size_t(kPosts));
+  EXPECT_EQ(std::set<ULONG_PTR>(seen.begin(), seen.end()).size(), std::size_t(kPosts));
+}
+
+TEST(ListenSocket, AcceptsOnAChosenPortAndWakesForAStop) {
+  win32::ListenSocket listener;
+  ASSERT_TRUE(listener.Open(0, 200, true));
+  ASSERT_NE(listener.Port(), 0);
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(listener.Port());
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  DWORD peer = 0;
+  WORD peerPort = 0;
+  int accepted = listener.Accept(peer, peerPort);
+  ASSERT_GE(accepted, 0);
+  EXPECT_EQ(peer, htonl(INADDR_LOOPBACK));
+  ::close(accepted);
+  ::close(client);
+
+  std::atomic<int> result{0};
+  std::thread blocked([&] { result = listener.Accept(peer, peerPort); });
+  listener.Wake();
+  blocked.join();
+  EXPECT_EQ(result.load(), -1);
+  listener.Close();
+  EXPECT_FALSE(listener.IsOpen());
+}
+
+TEST(ListenSocket, PortInUseFailsAtBind) {
+  win32::ListenSocket first, second;
+  ASSERT_TRUE(first.Open(0, 16, false));
+  win32::ListenSocket::OpenStep step;
+  EXPECT_FALSE(second.Open(first.Port(), 16, false, &step));
+  EXPECT_EQ(step, win32::ListenSocket::OpenStep::Bind);
+}
+
+}  // namespace
