@@ -1,0 +1,26 @@
+#include "db/Command.h"
+
+#include "db/ProcedureCall.h"
+#include "db/RecordSet.h"
+#include "win32/text.h"
+
+namespace db {
+
+void Command::ClearParameters() {
+  while (!parameters_.empty()) parameters_.pop_back();
+}
+
+Parameter* Command::Find(std::u16string_view name) {
+  std::u16string wanted(name);
+  for (Parameter& p : parameters_)
+    if (lstrcmpiW(p.name.c_str(), wanted.c_str()) == 0) return &p;
+  return nullptr;
+}
+
+void Command::Execute(Connection& connection, bool rowsWanted, RecordSet& rows) {
+  rows.Close();
+  std::vector<pg_result*> sets = ProcedureCall::Run(connection, procedure_, parameters_, rowsWanted);
+  if (rowsWanted) rows.Open(std::move(sets));
+}
+
+}  // namespace db

@@ -1,0 +1,106 @@
+#include "db/Connection.h"
+
+#include <libpq-fe.h>
+
+#include <string>
+
+#include "win32/text.h"
+
+namespace db {
+namespace {
+
+std::u16string TrimmedUtf16(const char* text) {
+  std::string s = text ? text : "";
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
+  return win32::Utf8ToUtf16(s);
+}
+
+bool IsLinkState(const std::string& state) {
+  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+}  // namespace
+
+Connection::~Connection() { Close(); }
+
+void Connection::Open(const ConnectionSettings& settings) {
+  Close();
+  errors_.clear();
+  password_ = settings.password;
+  std::string host = win32::Utf16ToUtf8(settings.host);
+  std::string port = std::to_string(settings.port);
+  std::string database = win32::Utf16ToUtf8(settings.database);
+  std::string user = win32::Utf16ToUtf8(settings.user);
+  std::string password = win32::Utf16ToUtf8(settings.password);
+  std::string timeout = std::to_string(settings.connectTimeoutSeconds > 0 ? settings.connectTimeoutSeconds : 10);
+  const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout",
+                        "client_encoding", "options", "application_name", nullptr};
+  const char* values[] = {host.c_str(), port.c_str(), database.c_str(), user.c_str(), password.c_str(),
+                          timeout.c_str(), "UTF8", "-c DateStyle=ISO,MDY", "Halvik", nullptr};
+  // expand_dbname 0: a database name is only a name, never a connection string.
+  conn_ = PQconnectdbParams(keys, values, 0);
+  if (conn_ == nullptr) throw Fail(kErrorConnection, u"out of memory while connecting");
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    Error error = Fail(kErrorConnection, TrimmedUtf16(PQerrorMessage(conn_)));
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw error;
+  }
+}
+
+void Connection::Close() {
+  if (conn_ != nullptr) {
+    PQfinish(conn_);
+    conn_ = nullptr;
+  }
+}
+
+bool Connection::IsOpen() const { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
+
+bool Connection::IsLost() const { return conn_ != nullptr && PQstatus(conn_) != CONNECTION_OK; }
+
+void Connection::ExecuteStatement(std::u16string_view statement) {
+  errors_.clear();
+  if (conn_ == nullptr) throw Fail(kErrorClosed, u"the connection is not open");
+  std::string sql = win32::Utf16ToUtf8(statement);
+  PGresult* result = PQexec(conn_, sql.c_str());
+  ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+    Error error = Fail(result);
+    PQclear(result);
+    throw error;
+  }
+  PQclear(result);
+}
+
+Error Connection::Fail(const pg_result* result) {
+  std::string state;
+  std::u16string text;
+  if (result != nullptr) {
+    const char* s = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (s) state = s;
+    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    text = TrimmedUtf16(primary ? primary : PQresultErrorMessage(result));
+  }
+  if (text.empty() && conn_ != nullptr) text = TrimmedUtf16(PQerrorMessage(conn_));
+  if (text.empty()) text = u"the server gave no answer";
+  bool lost = conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK || IsLinkState(state);
+  Error error(lost ? kErrorConnection : kErrorCommand, Scrub(std::move(text)), state);
+  errors_.push_back(error);
+  return error;
+}
+
+Error Connection::Fail(DWORD code, std::u16string description) {
+  Error error(code, Scrub(std::move(description)));
+  errors_.push_back(error);
+  return error;
+}
+
+std::u16string Connection::Scrub(std::u16string text) const {
+  if (password_.empty()) return text;
+  for (std::size_t at = text.find(password_); at != std::u16string::npos; at = text.find(password_, at + 6))
+    text.replace(at, password_.size(), u"******");
+  return text;
+}
+
+}  // namespace db

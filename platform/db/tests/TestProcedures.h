@@ -1,0 +1,21 @@
+// Procedures of the test database, in the platform's calling shape (see db/ProcedureCall.h):
+//   halvik_echo(@nValue, @strName, @strErrorDescribe out) -> RETURN_VALUE = 2 * nValue,
+//       the output "hello" with three trailing blanks, rows "Id" 1..nValue, "Name" = strName || Id
+//   halvik_types()          -> one row of every column type, one row of NULLs
+//   halvik_fail()           -> raises "halvik test failure 42"
+//   halvik_two_sets()       -> two result sets: {X=1} and {Y,Z} x 2
+//   halvik_die(@nTimes)     -> ends its own session on the first nTimes calls (counted by the
+//                              sequence halvik_die_counter), then RETURN_VALUE = 5
+//   halvik_note(@strText)   -> inserts the text into table halvik_notes, RETURN_VALUE = its id
+#pragma once
+
+namespace dbtest {
+
+class PostgresCluster;
+
+// Creates them once per cluster (later calls do nothing).
+void InstallTestProcedures(const PostgresCluster& cluster);
+// Makes halvik_die count from the start again.
+void ResetDieCounter(const PostgresCluster& cluster);
+
+}  // namespace dbtest
