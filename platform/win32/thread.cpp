@@ -74,6 +74,20 @@ bool MessageQueue::Peek(MSG& msg, bool remove) {
   return true;
 }
 
+bool MessageQueue::PeekMatching(MSG& msg, bool remove, const std::function<bool(const MSG&)>& match) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (auto it = messages_.begin(); it != messages_.end(); ++it) {
+    if (!match(*it)) continue;
+    msg = *it;
+    if (remove) {
+      messages_.erase(it);
+      if (messages_.empty()) Drain();
+    }
+    return true;
+  }
+  return false;
+}
+
 bool MessageQueue::Get(MSG& msg, DWORD milliseconds) {
   std::uint64_t start = SystemClock().TickMs();
   for (;;) {

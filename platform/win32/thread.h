@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -47,6 +48,8 @@ class MessageQueue {
   bool Get(MSG& msg, DWORD milliseconds = INFINITE);
   // Takes (remove) or looks at the oldest message without waiting.
   bool Peek(MSG& msg, bool remove);
+  // The oldest message that `match` accepts, taken (remove) or looked at.
+  bool PeekMatching(MSG& msg, bool remove, const std::function<bool(const MSG&)>& match);
   std::size_t Size();
   int fd() const { return fd_; }
 
