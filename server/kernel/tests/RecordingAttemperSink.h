@@ -64,6 +64,11 @@ class RecordingAttemperSink : public IAttemperEngineSink {
     std::unique_lock<std::mutex> guard(mutex_);
     return cond_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return calls_.size() >= n; });
   }
+  // Waits until pred(calls) holds; false after the time limit.
+  bool WaitUntil(const std::function<bool(const std::vector<Call>&)>& pred, int timeoutMs = 10000) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    return cond_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return pred(calls_); });
+  }
   // Largest number of threads seen inside the sink at the same time (must stay 1).
   int MaxConcurrent() {
     std::lock_guard<std::mutex> guard(mutex_);
