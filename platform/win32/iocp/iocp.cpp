@@ -150,10 +150,11 @@ bool CompletionPort::Arm(IoChannel& channel) {
   return ::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.fd_, &ev) == 0;
 }
 
-DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped) {
+DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag) {
   std::lock_guard<std::mutex> guard(channel.mutex_);
   if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
   channel.recv_ = overlapped;
+  channel.recvTag_ = tag;
   if (!Arm(channel)) {
     channel.recv_ = nullptr;
     return SocketErrorFromErrno(errno);
@@ -176,7 +177,7 @@ DWORD CompletionPort::PushSend(IoChannel& channel) {
   return 0;
 }
 
-DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped) {
+DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped, DWORD tag) {
   std::lock_guard<std::mutex> guard(channel.mutex_);
   if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
   if (channel.send_ != nullptr) return ERROR_OPERATION_ABORTED;  // one send at a time
@@ -185,11 +186,12 @@ DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, O
   channel.sendDone_ = 0;
   DWORD result = PushSend(channel);
   if (result == 0) {
-    Queue(Completion{length, channel.key_, overlapped, 0});
+    Queue(Completion{length, channel.key_, overlapped, 0, tag});
     return 0;
   }
   if (result != ERROR_IO_PENDING) return result;
   channel.send_ = overlapped;
+  channel.sendTag_ = tag;
   if (!Arm(channel)) {
     channel.send_ = nullptr;
     return SocketErrorFromErrno(errno);
@@ -211,19 +213,20 @@ void CompletionPort::OnReady(std::uint64_t tag, std::uint32_t events, std::vecto
     DWORD result = PushSend(*channel);
     if (result != ERROR_IO_PENDING) {
       out.push_back(Completion{result == 0 ? channel->sendTotal_ : channel->sendDone_, channel->key_, channel->send_,
-                               result == 0 ? 0 : ERROR_NETNAME_DELETED});
+                               result == 0 ? 0 : ERROR_NETNAME_DELETED, channel->sendTag_});
       channel->send_ = nullptr;
     }
   }
   if (channel->recv_ != nullptr && (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP | EPOLLPRI))) {
-    out.push_back(Completion{0, channel->key_, channel->recv_, 0});
+    out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
     channel->recv_ = nullptr;
   }
   if ((channel->recv_ != nullptr || channel->send_ != nullptr) && !Arm(*channel)) {
     // The socket went away under us: report what was in flight as dropped.
     if (channel->send_ != nullptr)
-      out.push_back(Completion{channel->sendDone_, channel->key_, channel->send_, ERROR_NETNAME_DELETED});
-    if (channel->recv_ != nullptr) out.push_back(Completion{0, channel->key_, channel->recv_, 0});
+      out.push_back(
+          Completion{channel->sendDone_, channel->key_, channel->send_, ERROR_NETNAME_DELETED, channel->sendTag_});
+    if (channel->recv_ != nullptr) out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
     channel->send_ = channel->recv_ = nullptr;
   }
 }

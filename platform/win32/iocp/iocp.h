@@ -39,6 +39,7 @@ struct Completion {
   ULONG_PTR key = 0;
   OVERLAPPED* overlapped = nullptr;
   DWORD error = 0;  // 0 for success
+  DWORD tag = 0;    // what the starter of the operation gave (0 for a posted completion)
 };
 
 class CompletionPort;
@@ -65,6 +66,8 @@ class IoChannel {
   ULONG_PTR key_ = 0;
   OVERLAPPED* recv_ = nullptr;
   OVERLAPPED* send_ = nullptr;
+  DWORD recvTag_ = 0;
+  DWORD sendTag_ = 0;
   const BYTE* sendData_ = nullptr;
   DWORD sendTotal_ = 0;
   DWORD sendDone_ = 0;
@@ -96,11 +99,12 @@ class CompletionPort {
 
   // Zero-byte receive: completes with 0 bytes once the socket has data, an end or an
   // error. ERROR_IO_PENDING when under way, otherwise the error (nothing completes).
-  DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped);
+  // `tag` comes back in the completion, so a starter can tell a late one from its own.
+  DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag = 0);
   // Sends the whole buffer, which must stay untouched until the completion. 0 when it
   // went at once, ERROR_IO_PENDING while the rest waits; both complete later with the
   // full length. Any other result is the error of a start that failed: no completion.
-  DWORD Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped);
+  DWORD Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped, DWORD tag = 0);
 
  private:
   friend class IoChannel;

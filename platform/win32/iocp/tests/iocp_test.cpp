@@ -63,13 +63,14 @@ TEST_F(IocpTest, ZeroByteReceiveCompletesOnDataAndOnEnd) {
   IoChannel channel;
   ASSERT_TRUE(port.Associate(channel, pair.local, 5));
   OVERLAPPED ov;
-  ASSERT_EQ(port.ReceiveReady(channel, &ov), win32::ERROR_IO_PENDING);
+  ASSERT_EQ(port.ReceiveReady(channel, &ov, 77), win32::ERROR_IO_PENDING);
   Completion c;
   EXPECT_FALSE(port.GetCompletion(c, 0));  // nothing to read yet
   ASSERT_EQ(::write(pair.peer, "abc", 3), 3);
   ASSERT_TRUE(port.GetCompletion(c, kGenerous));
   EXPECT_EQ(c.bytes, 0u);
   EXPECT_EQ(c.key, 5u);
+  EXPECT_EQ(c.tag, 77u);
   EXPECT_EQ(c.overlapped, &ov);
   char buffer[8];
   EXPECT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 3);
@@ -93,7 +94,7 @@ TEST_F(IocpTest, SendCompletesOnlyWhenTheWholeBufferHasGone) {
   std::vector<BYTE> data(4 << 20);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = BYTE(i * 31 + (i >> 12));
   OVERLAPPED ov;
-  DWORD started = port.Send(channel, data.data(), DWORD(data.size()), &ov);
+  DWORD started = port.Send(channel, data.data(), DWORD(data.size()), &ov, 12);
   ASSERT_EQ(started, win32::ERROR_IO_PENDING);  // far more than the socket holds
   Completion c;
   EXPECT_FALSE(port.GetCompletion(c, 0));
@@ -111,6 +112,7 @@ TEST_F(IocpTest, SendCompletesOnlyWhenTheWholeBufferHasGone) {
   ASSERT_TRUE(port.GetCompletion(c, kGenerous));
   EXPECT_EQ(c.bytes, data.size());
   EXPECT_EQ(c.key, 9u);
+  EXPECT_EQ(c.tag, 12u);
   EXPECT_EQ(c.overlapped, &ov);
   reader.join();
   EXPECT_TRUE(received == data);

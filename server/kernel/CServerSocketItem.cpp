@@ -1,0 +1,245 @@
+#include "CServerSocketItem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "CTraceService.h"
+#include "clock.h"
+
+CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
+                                     win32::CompletionPort* pCompletionPort)
+    : m_wIndex(wIndex), m_pIServerSocketItemSink(pIServerSocketItemSink), m_pCompletionPort(pCompletionPort) {}
+
+CServerSocketItem::~CServerSocketItem() {
+  if (m_hSocket != INVALID_SOCKET) {
+    if (m_pCompletionPort != nullptr) m_pCompletionPort->Dissociate(m_Channel);
+    ::close(m_hSocket);
+  }
+  for (INT i = 0; i < m_OverLappedSendFree.GetItemCount(); ++i) delete m_OverLappedSendFree[i];
+  for (INT i = 0; i < m_OverLappedSendActive.GetItemCount(); ++i) delete m_OverLappedSendActive[i];
+}
+
+DWORD CServerSocketItem::Attach(SOCKET hSocket, DWORD dwClientAddr) {
+  m_bCloseNotified = false;
+  m_hSocket = hSocket;
+  m_dwClientAddr = dwClientAddr;
+  m_dwRecvTickCount = GetTickCount();
+  m_dwConnectTime = static_cast<DWORD>(win32::Clock().UnixSeconds());
+  if (m_pCompletionPort != nullptr &&
+      !m_pCompletionPort->Associate(m_Channel, hSocket, reinterpret_cast<win32::ULONG_PTR>(this))) {
+    WORD round = m_wRountID;
+    m_pIServerSocketItemSink->OnSocketAcceptEvent(this);
+    CloseSocket(round);
+    return 0;
+  }
+  m_pIServerSocketItemSink->OnSocketAcceptEvent(this);
+  return GetSocketID();
+}
+
+bool CServerSocketItem::RecvData() {
+  if (m_dwShutDownTick != 0) return false;
+  if (m_hSocket == INVALID_SOCKET) return false;
+  DWORD result = m_pCompletionPort->ReceiveReady(m_Channel, &m_OverLappedRecv.m_OverLapped, m_wRountID);
+  if (result == 0 || result == win32::ERROR_IO_PENDING) return true;
+  if (result != win32::WSAECONNRESET)
+    CTraceService::TraceFormat(TraceLevel_Warning, u"WSARecv error:%u", static_cast<unsigned>(result));
+  CloseSocket(m_wRountID);
+  return false;
+}
+
+bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, WORD wRountID) {
+  if (m_hSocket == INVALID_SOCKET || pRecvOverLapped != &m_OverLappedRecv) return false;
+  if (wRountID != m_wRountID) return false;  // left over from an earlier connection
+  m_dwRecvTickCount = GetTickCount();
+  ssize_t read = ::recv(m_hSocket, m_cbRecvBuf + m_dwRecvSize, kRecvBufferSize - m_dwRecvSize, 0);
+  if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return RecvData();
+  if (read <= 0) {
+    CloseSocket(m_wRountID);
+    return true;
+  }
+  m_dwRecvSize += DWORD(read);
+  if (!DecodeStream()) {
+    CloseSocket(m_wRountID);
+    return false;
+  }
+  if (m_hSocket == INVALID_SOCKET || wRountID != m_wRountID) return true;
+  return RecvData();
+}
+
+bool CServerSocketItem::DecodeStream() {
+  BYTE packet[kPacketBufferSize];
+  WORD round = m_wRountID;
+  while (m_dwRecvSize >= sizeof(tagPacketHead)) {
+    if (CheckPacketHead(m_cbRecvBuf) != PacketFault::None) return false;
+    WORD wire = WORD(m_cbRecvBuf[2] | (m_cbRecvBuf[3] << 8));
+    if (m_dwRecvSize < wire) break;
+    std::memcpy(packet, m_cbRecvBuf, wire);
+    // A partial last block is deciphered whole: no stale bytes in it.
+    std::memset(packet + wire, 0, std::min<std::size_t>(16, sizeof(packet) - wire));
+    m_dwRecvSize -= wire;
+    std::memmove(m_cbRecvBuf, m_cbRecvBuf + wire, m_dwRecvSize);
+
+    tagPacketCommand command{};
+    BYTE* data = nullptr;
+    WORD dataSize = 0;
+    if (DecodePacket(packet, wire, command, data, dataSize) != PacketFault::None) return false;
+    ++m_dwRecvPacketCount;
+    if (command.wMainCommand != kMainKeepAlive) {
+      m_pIServerSocketItemSink->OnSocketReadEvent(MAKELONG(command.wMainCommand, command.wSubCommand), data, dataSize,
+                                                  this);
+    } else if (command.wSubCommand == kSubEchoSocket) {
+      SendData(data, dataSize, kMainKeepAlive, kSubEchoSocket, round);
+    } else if (command.wSubCommand != kSubDetectSocket) {
+      return false;  // "非法命令码"
+    }
+    if (m_hSocket == INVALID_SOCKET || round != m_wRountID) return true;  // closed meanwhile
+  }
+  return true;
+}
+
+COverLappedSend* CServerSocketItem::QueueNewSendBuffer() {
+  COverLappedSend* buffer = nullptr;
+  INT freeCount = m_OverLappedSendFree.GetItemCount();
+  if (freeCount > 0) {
+    buffer = m_OverLappedSendFree[freeCount - 1];
+    m_OverLappedSendFree.RemoveAt(freeCount - 1);
+  } else {
+    buffer = new (std::nothrow) COverLappedSend;
+    if (buffer == nullptr) return nullptr;
+  }
+  buffer->m_WSABuffer.len = 0;
+  try {
+    m_OverLappedSendActive.AppendItem(buffer);
+  } catch (...) {
+    delete buffer;
+    return nullptr;
+  }
+  return buffer;
+}
+
+DWORD CServerSocketItem::StartSend() {
+  COverLappedSend* first = m_OverLappedSendActive[0];
+  return m_pCompletionPort->Send(m_Channel, first->m_WSABuffer.buf, first->m_WSABuffer.len, &first->m_OverLapped,
+                                 m_wRountID);
+}
+
+void CServerSocketItem::FreeQueuedSends() {
+  for (INT i = 0; i < m_OverLappedSendActive.GetItemCount(); ++i) {
+    try {
+      m_OverLappedSendFree.AppendItem(m_OverLappedSendActive[i]);
+    } catch (...) {
+      delete m_OverLappedSendActive[i];
+    }
+  }
+  m_OverLappedSendActive.RemoveAllItems();
+}
+
+bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID,
+                                 WORD wRountID) {
+  if (wRountID != m_wRountID || m_dwRecvPacketCount == 0 || m_hSocket == INVALID_SOCKET) return false;
+  if (wDataSize > kPacketMaxData) return false;
+
+  BYTE packet[kPacketBufferSize];
+  int wire = EncodePacket(wMainCmdID, wSubCmdID, pData, wDataSize, packet);
+  if (wire == 0) return false;
+
+  bool wasIdle = m_OverLappedSendActive.GetItemCount() == 0;
+  COverLappedSend* buffer = nullptr;
+  if (m_OverLappedSendActive.GetItemCount() < 2) {
+    buffer = QueueNewSendBuffer();
+  } else {
+    buffer = m_OverLappedSendActive[m_OverLappedSendActive.GetItemCount() - 1];
+  }
+  if (buffer != nullptr && DWORD(wire) >= kPacketBufferSize - buffer->m_WSABuffer.len) buffer = QueueNewSendBuffer();
+  if (buffer == nullptr) return false;  // no buffer to be had: the packet is dropped
+  std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, packet, DWORD(wire));
+  buffer->m_WSABuffer.len += DWORD(wire);
+
+  if (wasIdle) {
+    DWORD result = StartSend();
+    if (result != 0 && result != win32::ERROR_IO_PENDING) {
+      OnSendCompleted(m_OverLappedSendActive[0], 0, m_wRountID);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD dwThancferred, WORD wRountID,
+                                        bool bFailed) {
+  if (wRountID != m_wRountID) return false;  // its buffers went back at the reset
+  if (m_OverLappedSendActive.GetItemCount() == 0) return false;
+  if (pSendOverLapped != m_OverLappedSendActive[0]) return false;
+  m_OverLappedSendActive.RemoveAt(0);
+  m_OverLappedSendFree.AppendItem(pSendOverLapped);
+
+  if (m_hSocket == INVALID_SOCKET) {
+    FreeQueuedSends();
+    CloseSocket(m_wRountID);
+    return true;
+  }
+  if (bFailed) {  // the peer went away with part of the buffer unsent
+    FreeQueuedSends();
+    CloseSocket(m_wRountID);
+    return false;
+  }
+  if (m_OverLappedSendActive.GetItemCount() > 0) {
+    DWORD result = StartSend();
+    if (result != 0 && result != win32::ERROR_IO_PENDING) {
+      FreeQueuedSends();
+      CloseSocket(m_wRountID);
+      return false;
+    }
+  }
+  (void)dwThancferred;
+  return true;
+}
+
+bool CServerSocketItem::CloseSocket(WORD wRountID) {
+  if (wRountID != m_wRountID) return false;
+  if (m_OverLappedSendActive.GetItemCount() > 0 && m_dwShutDownTick != 0 &&
+      ElapsedTicks(GetTickCount(), m_dwShutDownTick) <= kShutDownSendGrace)
+    return true;  // the queued data is still going out
+  if (m_hSocket != INVALID_SOCKET) {
+    if (m_pCompletionPort != nullptr) m_pCompletionPort->Dissociate(m_Channel);
+    ::close(m_hSocket);
+    m_hSocket = INVALID_SOCKET;
+  }
+  if (!m_bCloseNotified) {
+    m_bCloseNotified = true;
+    m_pIServerSocketItemSink->OnSocketCloseEvent(this);
+  }
+  ResetSocketData();
+  return true;
+}
+
+bool CServerSocketItem::ShutDownSocket(WORD wRountID, DWORD dwTickCount) {
+  if (wRountID != m_wRountID) return false;
+  m_dwShutDownTick = dwTickCount != 0 ? dwTickCount : 1;  // 0 means "not marked"
+  return true;
+}
+
+bool CServerSocketItem::AllowBatchSend(WORD wRountID, bool bAllowBatch) {
+  if (wRountID != m_wRountID || m_hSocket == INVALID_SOCKET) return false;
+  m_bAllowBatch = bAllowBatch;
+  return true;
+}
+
+void CServerSocketItem::ResetSocketData() {
+  if (++m_wRountID == 0) m_wRountID = 1;  // round 0 with index 0 would read as "every socket"
+  m_dwRecvSize = 0;
+  m_dwClientAddr = 0;
+  m_dwConnectTime = 0;
+  m_dwRecvTickCount = 0;
+  m_dwShutDownTick = 0;
+  m_dwRecvPacketCount = 0;
+  m_dwDetectMiss = 0;
+  m_bCloseNotified = true;
+  m_bAllowBatch = false;
+  FreeQueuedSends();
+}

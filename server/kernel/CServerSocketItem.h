@@ -1,0 +1,143 @@
+// One accepted TCP connection of the network engine: its socket, receive stream, queued
+// sends, round counter and the ticks the engine's sweeps look at. Every operation runs
+// with the item's lock held by the caller (GetSignedLock); completions come from the
+// engine's workers, sends, marks and closes from its queue thread and host threads.
+#pragma once
+
+#include "CVoskArray.h"
+#include "Packet.h"
+#include "iocp.h"
+#include "sync.h"
+#include "types.h"
+
+using SOCKET = int;
+inline constexpr SOCKET INVALID_SOCKET = -1;
+
+class CServerSocketItem;
+
+// How an item reports to its engine; called with the item's lock held.
+class IServerSocketItemSink {
+ public:
+  virtual bool OnSocketAcceptEvent(CServerSocketItem* pServerSocketItem) = 0;
+  virtual bool OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize,
+                                 CServerSocketItem* pServerSocketItem) = 0;
+  virtual bool OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) = 0;
+
+ protected:
+  ~IServerSocketItemSink() = default;
+};
+
+enum enOperationType : DWORD {
+  OperationType_Send = 0,
+  OperationType_Recv = 1,
+};
+
+struct WSABUF {
+  DWORD len;
+  BYTE* buf;
+};
+
+// One overlapped operation; the port's record finds its way back here through pOwner.
+class COverLapped {
+ public:
+  explicit COverLapped(enOperationType type) : m_OperationType(type) { m_OverLapped.pOwner = this; }
+  virtual ~COverLapped() = default;
+  COverLapped(const COverLapped&) = delete;
+  COverLapped& operator=(const COverLapped&) = delete;
+
+  enOperationType GetOperationType() const { return m_OperationType; }
+  static COverLapped* FromOverlapped(win32::OVERLAPPED* overlapped) {
+    return overlapped == nullptr ? nullptr : static_cast<COverLapped*>(overlapped->pOwner);
+  }
+
+  WSABUF m_WSABuffer{0, nullptr};
+  win32::OVERLAPPED m_OverLapped;
+  const enOperationType m_OperationType;
+};
+
+class COverLappedSend : public COverLapped {
+ public:
+  COverLappedSend() : COverLapped(OperationType_Send) { m_WSABuffer.buf = m_cbBuffer; }
+  BYTE m_cbBuffer[kPacketBufferSize];
+};
+
+// The receive record: empty, so every receive only tells that data is waiting.
+class CATLOverLapped : public COverLapped {
+ public:
+  CATLOverLapped() : COverLapped(OperationType_Recv) {}
+};
+
+class CServerSocketItem {
+ public:
+  static constexpr DWORD kRecvBufferSize = 81920;
+  static constexpr DWORD kShutDownSendGrace = 4000;  // ms a marked item keeps sending
+
+  CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
+                    win32::CompletionPort* pCompletionPort = nullptr);
+  ~CServerSocketItem();
+  CServerSocketItem(const CServerSocketItem&) = delete;
+  CServerSocketItem& operator=(const CServerSocketItem&) = delete;
+
+  // Starts a connection on an idle item and puts its socket on the completion port
+  // (the item is the completion key). Returns the socket id, or 0 when the socket
+  // could not be put on the port (then it is closed and reported as closed).
+  DWORD Attach(SOCKET hSocket, DWORD dwClientAddr);
+  bool RecvData();
+  // A receive or send finished; `wRountID` is the round it was started in (a late one
+  // from an earlier connection is refused).
+  bool OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD dwThancferred, WORD wRountID);
+  bool OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD dwThancferred, WORD wRountID, bool bFailed = false);
+  bool SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID, WORD wRountID);
+  bool CloseSocket(WORD wRountID);
+  bool ShutDownSocket(WORD wRountID, DWORD dwTickCount);
+  bool AllowBatchSend(WORD wRountID, bool bAllowBatch);
+  void ResetSocketData();
+
+  DWORD GetSocketID() const { return (DWORD(m_wRountID) << 16) | m_wIndex; }
+  WORD GetIndex() const { return m_wIndex; }
+  WORD GetRountID() const { return m_wRountID; }
+  DWORD GetClientAddr() const { return m_dwClientAddr; }
+  DWORD GetConnectTime() const { return m_dwConnectTime; }
+  DWORD GetRecvTickCount() const { return m_dwRecvTickCount; }
+  DWORD GetShutDownTick() const { return m_dwShutDownTick; }
+  DWORD GetRecvPacketCount() const { return m_dwRecvPacketCount; }
+  bool IsAllowBatch() const { return m_bAllowBatch; }
+  bool IsValidSocket() const { return m_hSocket != INVALID_SOCKET; }
+  bool HasReceived() const { return m_dwRecvPacketCount > 0; }
+  DWORD AddDetectMiss() { return ++m_dwDetectMiss; }
+  void ResetDetectMiss() { m_dwDetectMiss = 0; }
+  CCriticalSection& GetSignedLock() { return m_SocketLock; }
+  // Queued send buffers and the bytes used in each (for tests).
+  INT GetQueuedSendCount() const { return m_OverLappedSendActive.GetItemCount(); }
+  DWORD GetQueuedSendBytes(INT nIndex) const { return m_OverLappedSendActive.GetItemAt(nIndex)->m_WSABuffer.len; }
+
+ private:
+  // A cleared send buffer appended to the queue, or null when none can be had.
+  COverLappedSend* QueueNewSendBuffer();
+  // Starts sending queue entry 0; 0 or ERROR_IO_PENDING when under way.
+  DWORD StartSend();
+  void FreeQueuedSends();
+  // Decodes what the stream buffer holds; false for a malformed packet.
+  bool DecodeStream();
+
+  DWORD m_dwClientAddr = 0;
+  DWORD m_dwConnectTime = 0;
+  WORD m_wRountID = 1;
+  SOCKET m_hSocket = INVALID_SOCKET;
+  bool m_bCloseNotified = true;
+  bool m_bAllowBatch = false;
+  DWORD m_dwRecvSize = 0;  // 32-bit: the stream buffer is larger than a WORD can count
+  BYTE m_cbRecvBuf[kRecvBufferSize];
+  DWORD m_dwRecvTickCount = 0;
+  DWORD m_dwShutDownTick = 0;
+  DWORD m_dwRecvPacketCount = 0;
+  DWORD m_dwDetectMiss = 0;
+  const WORD m_wIndex;
+  CCriticalSection m_SocketLock;
+  CATLOverLapped m_OverLappedRecv;
+  CVoskArray<COverLappedSend*> m_OverLappedSendFree;
+  CVoskArray<COverLappedSend*> m_OverLappedSendActive;
+  IServerSocketItemSink* const m_pIServerSocketItemSink;
+  win32::CompletionPort* const m_pCompletionPort;
+  win32::IoChannel m_Channel;
+};

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "CServerSocketItem.h"
+#include "CVoskDataLocker.h"
+#include "Packet.h"
+#include "PacketCipher.h"
+#include "clock.h"
+
+namespace {
+
+constexpr DWORD kGenerous = 10000;
+
+struct RecordingItemSink : IServerSocketItemSink {
+  struct Read {
+    DWORD command;
+    std::vector<BYTE> data;
+  };
+  int accepts = 0, closes = 0;
+  DWORD closedId = 0;
+  std::vector<Read> reads;
+  bool OnSocketAcceptEvent(CServerSocketItem*) override {
+    ++accepts;
+    return true;
+  }
+  bool OnSocketReadEvent(DWORD command, void* data, WORD size, CServerSocketItem*) override {
+    auto* bytes = static_cast<BYTE*>(data);
+    reads.push_back({command, std::vector<BYTE>(bytes, bytes + size)});
+    return true;
+  }
+  bool OnSocketCloseEvent(CServerSocketItem* item) override {
+    ++closes;
+    closedId = item->GetSocketID();
+    return true;
+  }
+};
+
+std::vector<BYTE> Packet(WORD main, WORD sub, const std::vector<BYTE>& data) {
+  std::vector<BYTE> wire(kPacketBufferSize);
+  int w = EncodePacket(main, sub, data.data(), int(data.size()), wire.data());
+  wire.resize(std::size_t(w));
+  return wire;
+}
+
+class ServerSocketItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AesInitialize());
+    ASSERT_TRUE(port.Create(1));
+    Connect();
+  }
+  void TearDown() override {
+    if (peer >= 0) ::close(peer);
+  }
+  void Connect() {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    if (peer >= 0) ::close(peer);
+    peer = fds[1];
+    CVoskDataLocker lock(item.GetSignedLock());
+    id = item.Attach(fds[0], 0x0100007F);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(item.RecvData());
+  }
+  void Write(const std::vector<BYTE>& bytes) {
+    ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  }
+  // Takes one completion and hands it to the item, as a worker does.
+  bool Pump(DWORD wait = kGenerous) {
+    win32::Completion c;
+    bool ok = port.GetCompletion(c, wait);
+    if (c.overlapped == nullptr) return false;
+    CVoskDataLocker lock(item.GetSignedLock());
+    COverLapped* record = COverLapped::FromOverlapped(c.overlapped);
+    if (record->GetOperationType() == OperationType_Recv)
+      item.OnRecvCompleted(static_cast<CATLOverLapped*>(record), c.bytes, WORD(c.tag));
+    else
+      item.OnSendCompleted(static_cast<COverLappedSend*>(record), c.bytes, WORD(c.tag), !ok);
+    return true;
+  }
+  std::vector<BYTE> ReadPeer(std::size_t n) {
+    std::vector<BYTE> out(n);
+    std::size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::recv(peer, out.data() + got, n - got, 0);
+      if (r <= 0) break;
+      got += std::size_t(r);
+    }
+    out.resize(got);
+    return out;
+  }
+  win32::CompletionPort port;
+  RecordingItemSink sink;
+  CServerSocketItem item{3, &sink, &port};
+  int peer = -1;
+  DWORD id = 0;
+};
+
+TEST_F(ServerSocketItemTest, SocketIdIsRoundAndIndex) {
+  EXPECT_EQ(id, (DWORD(1) << 16) | 3);
+  EXPECT_EQ(sink.accepts, 1);
+  EXPECT_EQ(item.GetClientAddr(), 0x0100007Fu);
+}
+
+TEST_F(ServerSocketItemTest, SplitAndMergedPacketsAreDispatchedInOrder) {
+  std::vector<BYTE> first = Packet(1, 1, {1, 2, 3});
+  Write(std::vector<BYTE>(first.begin(), first.begin() + 5));
+  ASSERT_TRUE(Pump());
+  EXPECT_TRUE(sink.reads.empty());  // the head alone is not enough
+  Write(std::vector<BYTE>(first.begin() + 5, first.end()));
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 1u);
+  EXPECT_EQ(sink.reads[0].command, MAKELONG(1, 1));
+  EXPECT_EQ(sink.reads[0].data, (std::vector<BYTE>{1, 2, 3}));
+
+  std::vector<BYTE> three;
+  for (WORD sub : {2, 3, 4}) {
+    std::vector<BYTE> p = Packet(9, sub, std::vector<BYTE>(sub * 100u, BYTE(sub)));
+    three.insert(three.end(), p.begin(), p.end());
+  }
+  Write(three);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 4u);
+  for (WORD sub : {2, 3, 4}) {
+    EXPECT_EQ(sink.reads[sub - 1u].command, MAKELONG(9, sub));
+    EXPECT_EQ(sink.reads[sub - 1u].data.size(), sub * 100u);
+  }
+  EXPECT_EQ(item.GetRecvPacketCount(), 4u);
+}
+
+TEST_F(ServerSocketItemTest, MoreThan64KiBHeldAtOnceIsCountedWhole) {
+  int big = 1 << 20;
+  ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &big, sizeof(big));
+  std::vector<BYTE> stream;
+  for (int i = 0; i < 5; ++i) {
+    std::vector<BYTE> p = Packet(2, WORD(i), std::vector<BYTE>(kPacketMaxData, BYTE(i)));
+    stream.insert(stream.end(), p.begin(), p.end());
+  }
+  ASSERT_GT(stream.size(), 65535u);
+  Write(stream);
+  while (sink.reads.size() < 5 && Pump()) {
+  }
+  ASSERT_EQ(sink.reads.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(sink.reads[std::size_t(i)].data, std::vector<BYTE>(kPacketMaxData, BYTE(i)));
+  EXPECT_TRUE(item.IsValidSocket());
+}
+
+TEST_F(ServerSocketItemTest, LinkKeepingOnMainZero) {
+  CVoskDataLocker lock(item.GetSignedLock(), false);
+  Write(Packet(0, 2, {5, 6, 7}));
+  ASSERT_TRUE(Pump());
+  EXPECT_TRUE(sink.reads.empty());
+  std::vector<BYTE> echo = ReadPeer(20);
+  EXPECT_EQ(echo, Packet(0, 2, {5, 6, 7}));
+  Write(Packet(0, 1, {1, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(Pump());
+  EXPECT_TRUE(item.IsValidSocket());
+  Write(Packet(0, 7, {}));
+  while (item.IsValidSocket() && Pump()) {
+  }
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 1);
+  EXPECT_EQ(sink.closedId, id);
+}
+
+TEST_F(ServerSocketItemTest, HostileHeadsCloseTheConnection) {
+  struct Hostile {
+    const char* name;
+    std::vector<BYTE> bytes;
+  };
+  std::vector<BYTE> conforming = Packet(1, 1, std::vector<BYTE>(40, 9));
+  std::vector<BYTE> badVersion = conforming;
+  badVersion[0] = 4;
+  // W 49 is not 4 + whole blocks; with size check 3 the rebuilt size 51 passes the wire.
+  std::vector<BYTE> badSize(conforming.begin(), conforming.begin() + 49);
+  badSize[1] = 3;
+  badSize[2] = 49;
+  std::vector<Hostile> cases = {
+      {"W 16373 would overrun the packet buffer", {5, 0, 0xF5, 0x3F, 0, 0, 0, 0}},
+      {"W 16385", {5, 0, 0x01, 0x40, 0, 0, 0, 0}},
+      {"W 7", {5, 0, 7, 0, 0, 0, 0, 0}},
+      {"version 4", badVersion},
+      {"size check", badSize},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect();
+    int closes = sink.closes;
+    Write(c.bytes);
+    while (item.IsValidSocket() && Pump()) {
+    }
+    EXPECT_EQ(sink.closes, closes + 1);
+    EXPECT_TRUE(sink.reads.empty());
+  }
+}
+
+TEST_F(ServerSocketItemTest, SendsAreRefusedBeforeTheFirstPacketAndWhenTooLong) {
+  CVoskDataLocker lock(item.GetSignedLock(), false);
+  lock.Lock();
+  EXPECT_FALSE(item.SendData("x", 1, 1, 1, item.GetRountID()));
+  lock.UnLock();
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  lock.Lock();
+  std::vector<BYTE> data(16364, 1);
+  EXPECT_FALSE(item.SendData(data.data(), 16364, 1, 1, item.GetRountID()));
+  EXPECT_FALSE(item.SendData("x", 1, 1, 1, WORD(item.GetRountID() + 1)));
+  EXPECT_TRUE(item.SendData(data.data(), 16363, 1, 1, item.GetRountID()));
+  lock.UnLock();
+  std::vector<BYTE> wire = ReadPeer(16372);
+  EXPECT_EQ(wire.size(), 16372u);
+}
+
+TEST_F(ServerSocketItemTest, SendsPackWhileOneIsInFlight) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  CVoskDataLocker lock(item.GetSignedLock());
+  std::vector<BYTE> big(16000, 2), small(1000, 3);
+  // Keep sending until one has to wait for the peer.
+  int sent = 0;
+  while (item.GetQueuedSendCount() == 0 || sent == 0) {
+    ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 1, item.GetRountID()));
+    ++sent;
+    lock.UnLock();
+    if (item.GetQueuedSendCount() > 0) {
+      win32::Completion c;
+      if (port.GetCompletion(c, 0)) {
+        lock.Lock();
+        item.OnSendCompleted(static_cast<COverLappedSend*>(COverLapped::FromOverlapped(c.overlapped)), c.bytes,
+                             WORD(c.tag));
+        lock.UnLock();
+      }
+    }
+    lock.Lock();
+    ASSERT_LT(sent, 1000);
+  }
+  ASSERT_EQ(item.GetQueuedSendCount(), 1);
+  ASSERT_TRUE(item.SendData(small.data(), 100, 1, 2, item.GetRountID()));
+  ASSERT_TRUE(item.SendData(small.data(), 200, 1, 3, item.GetRountID()));
+  ASSERT_EQ(item.GetQueuedSendCount(), 2);
+  EXPECT_EQ(item.GetQueuedSendBytes(1), DWORD(PacketWireSize(100) + PacketWireSize(200)));
+  ASSERT_TRUE(item.SendData(small.data(), 1000, 1, 4, item.GetRountID()));
+  EXPECT_EQ(item.GetQueuedSendCount(), 2);
+  ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 5, item.GetRountID()));
+  EXPECT_EQ(item.GetQueuedSendCount(), 3);
+}
+
+TEST_F(ServerSocketItemTest, StaleRoundsAreRefused) {
+  WORD oldRound = item.GetRountID();
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    ASSERT_TRUE(item.CloseSocket(oldRound));
+  }
+  EXPECT_EQ(sink.closes, 1);
+  Connect();
+  EXPECT_EQ(id, (DWORD(oldRound + 1) << 16) | 3);
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_FALSE(item.CloseSocket(oldRound));
+  EXPECT_FALSE(item.ShutDownSocket(oldRound, 5));
+  EXPECT_FALSE(item.AllowBatchSend(oldRound, true));
+  // A receive completion left over from the earlier connection does nothing.
+  Write(Packet(1, 1, {}));
+  EXPECT_FALSE(item.OnRecvCompleted(nullptr, 0, oldRound));
+  CATLOverLapped other;
+  EXPECT_FALSE(item.OnRecvCompleted(&other, 0, item.GetRountID()));
+  EXPECT_TRUE(item.IsValidSocket());
+  EXPECT_EQ(item.GetRecvPacketCount(), 0u);
+}
+
+TEST_F(ServerSocketItemTest, MarkedItemKeepsSendingForFourSeconds) {
+  win32::ManualClock clock;
+  clock.SetTick(100000);
+  win32::ClockSource* previous = win32::SetClockSource(&clock);
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  CVoskDataLocker lock(item.GetSignedLock());
+  std::vector<BYTE> big(16000, 2);
+  while (item.GetQueuedSendCount() < 2) ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 1, item.GetRountID()));
+  WORD round = item.GetRountID();
+  ASSERT_TRUE(item.ShutDownSocket(round, GetTickCount()));
+  EXPECT_FALSE(item.RecvData());  // a marked connection reads no more
+  clock.Advance(4000);
+  EXPECT_TRUE(item.CloseSocket(round));
+  EXPECT_TRUE(item.IsValidSocket());
+  clock.Advance(1);
+  EXPECT_TRUE(item.CloseSocket(round));
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(item.GetQueuedSendCount(), 0);
+  win32::SetClockSource(previous);
+}
+
+TEST_F(ServerSocketItemTest, PeerEndClosesOnceAndResets) {
+  ::close(peer);
+  peer = -1;
+  ASSERT_TRUE(Pump());
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 1);
+  EXPECT_EQ(item.GetRountID(), 2);
+  EXPECT_EQ(item.GetClientAddr(), 0u);
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_FALSE(item.CloseSocket(1));
+  EXPECT_TRUE(item.CloseSocket(2));  // idle: nothing more is reported
+  EXPECT_EQ(sink.closes, 1);
+}
+
+}  // namespace
