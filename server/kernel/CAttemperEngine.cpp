@@ -327,10 +327,11 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
 }
 
 void CAttemperEngine::DispatchTimerPass(CTimerItemArray* pTimerItems) {
-  // Visited from the end; the count is read again on every step, because a callback
-  // may kill every timer (the list then shrinks under the visit).
+  // Visited from the end. The count is read again on every step: a callback may kill
+  // every timer, and the list then shrinks under the visit; the pass ends there, so
+  // timers set again by that callback start counting on the next pass.
   for (INT i = pTimerItems->GetItemCount() - 1; i >= 0; --i) {
-    if (i >= pTimerItems->GetItemCount()) continue;
+    if (i >= pTimerItems->GetItemCount()) break;
     tagTimerItem* item = pTimerItems->GetItemAt(i);
     if (item == nullptr || !item->bActive) continue;
     item->nTimeLeave -= LONG(TIMER_SPACE);

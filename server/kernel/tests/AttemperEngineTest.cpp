@@ -85,10 +85,10 @@ Bytes Record(const T& head, Bytes data = {}) {
 
 struct AttemperFixture : ::testing::Test {
   RecordingTraceService trace;
-  CAttemperEngine engine;
-  RecordingAttemperSink sink;
+  RecordingAttemperSink sink;  // outlive the engine that calls them
   ClosingNetworkEngine network;
   ClosingSocketService socketService;
+  CAttemperEngine engine;
   CQueueServiceEvent poster;
 
   IUnknownEx* EngineUnknown() { return static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(&engine)); }
@@ -392,6 +392,7 @@ TEST_F(AttemperFixture, DataBaseResultsAreQueuedAsEventThree) {
 
 TEST(AttemperLifecycle, StartStopAndBindingRules) {
   RecordingTraceService trace;
+  RecordingAttemperSink first, second;
   CAttemperEngine engine;
   EXPECT_FALSE(engine.StartService());
   EXPECT_TRUE(trace.Has(u"Halvik游戏调度引擎外挂服务不存在", TraceLevel_Exception));
@@ -404,7 +405,6 @@ TEST(AttemperLifecycle, StartStopAndBindingRules) {
   EXPECT_FALSE(engine.SetAttemperEngineSink(&notASink));
   EXPECT_TRUE(trace.Has(u"Halvik游戏调度引擎外挂服务接口获取失败，挂接操作失败", TraceLevel_Exception));
 
-  RecordingAttemperSink first, second;
   ASSERT_TRUE(engine.SetAttemperEngineSink(&first));
   EXPECT_FALSE(engine.SetAttemperEngineSink(&second));
 
