@@ -1,6 +1,7 @@
 #include "CQueueService.h"
 
 #include "CVoskDataLocker.h"
+#include "thread.h"
 
 CQueueService::CQueueService() = default;
 
@@ -33,6 +34,8 @@ bool CQueueService::GetBurthenInfo(tagBurthenInfo& BurthenInfo) {
 
 bool CQueueService::StartService() {
   if (m_bService.load()) return true;
+  // A worker stopped from inside its own sink call may still be ending.
+  m_QueueServiceThread.ConcludeThread(INFINITE);
   {
     CVoskDataLocker locker(m_CriticalSection);
     if (m_pWakeUp == nullptr) {
@@ -58,6 +61,14 @@ bool CQueueService::ConcludeService() {
   if (m_pWakeUp != nullptr) {
     m_bStopping = true;
     m_pWakeUp->Post(1);
+  }
+  if (m_QueueServiceThread.GetThreadID() == GetCurrentThreadId() && m_QueueServiceThread.GetThreadID() != 0) {
+    // Called by the sink on the worker itself, which cannot wait for its own end: the
+    // worker stops after this record; the wake-up stays until the next stop or the end.
+    CVoskDataLocker locker(m_CriticalSection);
+    m_DataStorage.RemoveData(false);
+    m_pQueueServiceSink.store(nullptr);
+    return true;
   }
   m_QueueServiceThread.ConcludeThread(INFINITE);
   m_QueueServiceThread.UnInitThread();

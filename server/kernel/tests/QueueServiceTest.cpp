@@ -142,6 +142,34 @@ TEST_F(QueueFixture, ConcludeDropsWaitingRecordsAndUnbinds) {
   EXPECT_FALSE(queue.SetQueueServiceSink(nullptr));
 }
 
+// A sink that stops its own queue from inside a call: the worker ends after that record.
+class StoppingSink : public RecordingQueueSink {
+ public:
+  CQueueService* queue = nullptr;
+  void OnQueueServiceSink(WORD id, VOID* data, WORD size) override {
+    if (id == 66) queue->ConcludeService();
+    RecordingQueueSink::OnQueueServiceSink(id, data, size);
+  }
+};
+
+TEST(QueueService, ASinkMayStopItsOwnQueue) {
+  CQueueService queue;
+  StoppingSink sink;
+  sink.queue = &queue;
+  ASSERT_TRUE(queue.SetQueueServiceSink(&sink));
+  ASSERT_TRUE(queue.StartService());
+  ASSERT_TRUE(queue.AddToQueue(66, nullptr, 0));
+  ASSERT_TRUE(sink.WaitFor(1));
+  EXPECT_FALSE(queue.IsRunning());
+  // Restart works once the old worker has gone.
+  ASSERT_TRUE(queue.SetQueueServiceSink(&sink));
+  ASSERT_TRUE(queue.StartService());
+  ASSERT_TRUE(queue.AddToQueue(67, nullptr, 0));
+  ASSERT_TRUE(sink.WaitFor(1));
+  EXPECT_EQ(sink.Records().back().id, 67);
+  EXPECT_TRUE(queue.ConcludeService());
+}
+
 TEST_F(QueueFixture, PosterLimitsAndRecords) {
   Start();
   CQueueServiceEvent poster;
