@@ -2,6 +2,7 @@
 // dialog layer. No Qt here: kernel code includes this.
 #pragma once
 
+#include "thread.h"
 #include "types.h"
 
 inline constexpr UINT WM_VSCROLL = 0x0115;
