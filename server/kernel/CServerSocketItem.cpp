@@ -155,7 +155,13 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   } else {
     buffer = m_OverLappedSendActive[m_OverLappedSendActive.GetItemCount() - 1];
   }
-  if (buffer != nullptr && DWORD(wire) >= kPacketBufferSize - buffer->m_WSABuffer.len) buffer = QueueNewSendBuffer();
+  if (buffer != nullptr && DWORD(wire) >= kPacketBufferSize - buffer->m_WSABuffer.len) {
+    if (m_OverLappedSendActive.GetItemCount() >= kMaxQueuedSends) {
+      CloseSocket(m_wRountID, true);
+      return false;
+    }
+    buffer = QueueNewSendBuffer();
+  }
   if (buffer == nullptr) return false;  // no buffer to be had: the packet is dropped
   std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, packet, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
@@ -200,9 +206,9 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
   return true;
 }
 
-bool CServerSocketItem::CloseSocket(WORD wRountID) {
+bool CServerSocketItem::CloseSocket(WORD wRountID, bool bImmediately) {
   if (wRountID != m_wRountID) return false;
-  if (m_OverLappedSendActive.GetItemCount() > 0 && m_dwShutDownTick != 0 &&
+  if (!bImmediately && m_OverLappedSendActive.GetItemCount() > 0 && m_dwShutDownTick != 0 &&
       ElapsedTicks(GetTickCount(), m_dwShutDownTick) <= kShutDownSendGrace)
     return true;  // the queued data is still going out
   if (m_hSocket != INVALID_SOCKET) {

@@ -71,6 +71,9 @@ class CServerSocketItem {
  public:
   static constexpr DWORD kRecvBufferSize = 81920;
   static constexpr DWORD kShutDownSendGrace = 4000;  // ms a marked item keeps sending
+  // Send buffers one connection may have waiting (4 MiB): a peer that never reads is
+  // closed instead of growing the server without end.
+  static constexpr INT kMaxQueuedSends = 256;
 
   CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                     win32::CompletionPort* pCompletionPort = nullptr);
@@ -88,7 +91,8 @@ class CServerSocketItem {
   bool OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD dwThancferred, WORD wRountID);
   bool OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD dwThancferred, WORD wRountID, bool bFailed = false);
   bool SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID, WORD wRountID);
-  bool CloseSocket(WORD wRountID);
+  // bImmediately: close even while a marked connection still has sends queued.
+  bool CloseSocket(WORD wRountID, bool bImmediately = false);
   bool ShutDownSocket(WORD wRountID, DWORD dwTickCount);
   bool AllowBatchSend(WORD wRountID, bool bAllowBatch);
   void ResetSocketData();

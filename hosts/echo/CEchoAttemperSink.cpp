@@ -1,0 +1,14 @@
+#include "CEchoAttemperSink.h"
+
+void* CEchoAttemperSink::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
+  QUERYINTERFACE(IAttemperEngineSink, guid, dwQueryVer);
+  QUERYINTERFACE_IUNKNOWNEX(IAttemperEngineSink, guid, dwQueryVer);
+  return nullptr;
+}
+
+bool CEchoAttemperSink::OnEventTCPNetworkRead(DWORD dwCommand, VOID* pData, WORD wDataSize, DWORD dwSocketID) {
+  WORD main = CommandMain(dwCommand);
+  if (main == 0) return true;
+  m_pNetworkEngine->SendData(dwSocketID, main, CommandSub(dwCommand), pData, wDataSize);
+  return true;
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "EchoServerProcess.h"
+#include "RawPacketClient.h"
+
+namespace {
+
+std::vector<BYTE> Pattern(std::size_t n, BYTE seed) {
+  std::vector<BYTE> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = BYTE(seed + i * 7);
+  return out;
+}
+
+class KernelEchoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new EchoServerProcess;
+    ASSERT_TRUE(server->Start());
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(server->Stop(), 0);
+    delete server;
+    server = nullptr;
+  }
+  std::unique_ptr<RawPacketClient> Client() {
+    auto client = std::make_unique<RawPacketClient>(EchoServerProcess::kTestKey);
+    EXPECT_TRUE(client->Connect(server->port()));
+    return client;
+  }
+  // A connection that must keep working whatever the others do.
+  void ExpectEcho(RawPacketClient& client, WORD main, WORD sub, const std::vector<BYTE>& data) {
+    ASSERT_TRUE(client.Send(main, sub, data));
+    RawPacket reply;
+    ASSERT_TRUE(client.Receive(reply));
+    EXPECT_EQ(reply.main, main);
+    EXPECT_EQ(reply.sub, sub);
+    EXPECT_EQ(reply.data, data);
+  }
+  static EchoServerProcess* server;
+};
+EchoServerProcess* KernelEchoTest::server = nullptr;
+
+TEST_F(KernelEchoTest, EchoesEveryPacketOfANonZeroMainCommand) {
+  auto client = Client();
+  for (std::size_t size : {0u, 1u, 8u, 12u, 255u, 256u, 1000u, 16000u, 16363u}) {
+    SCOPED_TRACE(size);
+    ExpectEcho(*client, WORD(1 + size % 7), WORD(size), Pattern(size, BYTE(size)));
+  }
+  // Link keeping: main 0 sub 2 comes back from the engine itself.
+  ExpectEcho(*client, 0, 2, {1, 2, 3, 4});
+  // Several packets in one write come back in order.
+  std::vector<BYTE> burst;
+  for (WORD sub = 1; sub <= 20; ++sub) {
+    std::vector<BYTE> p = client->Encode(3, sub, Pattern(sub * 50u, BYTE(sub)));
+    burst.insert(burst.end(), p.begin(), p.end());
+  }
+  ASSERT_TRUE(client->SendRaw(burst));
+  for (WORD sub = 1; sub <= 20; ++sub) {
+    RawPacket reply;
+    ASSERT_TRUE(client->Receive(reply));
+    EXPECT_EQ(reply.sub, sub);
+    EXPECT_EQ(reply.data, Pattern(sub * 50u, BYTE(sub)));
+  }
+}
+
+TEST_F(KernelEchoTest, ManyClientsAtOnce) {
+  constexpr int kClients = 32, kPackets = 40;
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c)
+    threads.emplace_back([&, c] {
+      RawPacketClient client(EchoServerProcess::kTestKey);
+      if (!client.Connect(server->port())) return;
+      for (int i = 0; i < kPackets; ++i) {
+        std::vector<BYTE> data = Pattern(std::size_t((c * 131 + i * 17) % 3000), BYTE(c + i));
+        RawPacket reply;
+        if (!client.Send(7, WORD(i), data) || !client.Receive(reply)) return;
+        if (reply.main != 7 || reply.sub != i || reply.data != data) return;
+      }
+      ++good;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good.load(), kClients);
+}
+
+TEST_F(KernelEchoTest, HostileInputEndsOnlyThatConnection) {
+  auto bystander = Client();
+  ExpectEcho(*bystander, 1, 1, {9});
+  RawPacketClient hand(EchoServerProcess::kTestKey);
+  std::vector<BYTE> conforming = hand.Encode(1, 1, Pattern(40, 1));
+  std::vector<BYTE> badVersion = conforming;
+  badVersion[0] = 4;
+  std::vector<BYTE> oddSize(conforming.begin(), conforming.begin() + 49);  // W 49 claiming 51 plain bytes
+  oddSize[1] = 3;
+  oddSize[2] = 49;
+  std::vector<BYTE> garbage = Pattern(300, 0x5A);
+  garbage[0] = 0xC3;
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    bool halfClose;  // the peer stops sending after the bytes
+  };
+  std::vector<Case> cases = {
+      {"garbage head", garbage, false},
+      {"wrong version", badVersion, false},
+      {"W 16385", {5, 0, 0x01, 0x40, 1, 2, 3, 4}, false},
+      {"W 16384 overruns a packet buffer", {5, 0, 0x00, 0x40, 1, 2, 3, 4}, false},
+      {"W 16373 overruns a packet buffer", {5, 0, 0xF5, 0x3F, 1, 2, 3, 4}, false},
+      {"W 7", {5, 0, 7, 0, 0, 0, 0, 0}, false},
+      {"rebuilt size past the wire", oddSize, false},
+      {"main 0 sub 7", hand.Encode(0, 7, {}), false},
+      {"truncated packet", std::vector<BYTE>(conforming.begin(), conforming.begin() + 30), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hostile = Client();
+    ExpectEcho(*hostile, 2, 2, {1});  // a proper packet first: the connection is known to the server
+    ASSERT_TRUE(hostile->SendRaw(c.bytes));
+    if (c.halfClose) ::shutdown(hostile->fd(), SHUT_WR);
+    EXPECT_TRUE(hostile->WaitClosed());
+    ExpectEcho(*bystander, 1, 2, Pattern(100, 3));
+  }
+  EXPECT_TRUE(server->Running());
+}
+
+TEST_F(KernelEchoTest, PeerThatNeverReadsIsClosedAndOthersGoOn) {
+  auto bystander = Client();
+  auto flooder = Client();
+  std::vector<BYTE> request = flooder->Encode(4, 4, Pattern(16000, 4));
+  // Echo requests, never reading the answers: the server must not keep them for ever.
+  std::size_t sent = 0;
+  while (sent < (std::size_t(512) << 20) && flooder->SendRaw(request)) {
+    sent += request.size();
+    if (sent % (std::size_t(4) << 20) < request.size()) ExpectEcho(*bystander, 1, 3, Pattern(500, 5));
+  }
+  EXPECT_LT(sent, std::size_t(512) << 20);
+  ExpectEcho(*bystander, 1, 4, Pattern(16363, 6));
+}
+
+TEST_F(KernelEchoTest, SlowSenderIsClosedByTheDetectRound) {
+  auto bystander = Client();
+  ExpectEcho(*bystander, 1, 1, {1});
+  auto slow = Client();
+  std::vector<BYTE> packet = slow->Encode(1, 1, {1, 2, 3});
+  ASSERT_TRUE(slow->SendRaw(std::vector<BYTE>(packet.begin(), packet.begin() + 3)));
+  // Never a whole packet: the first detect round more than 4 s after the accept closes it.
+  EXPECT_TRUE(slow->WaitClosed(30000));
+  EXPECT_NE(server->ErrorText().find("TIME_BREAK_CONNECT"), std::string::npos);
+  ExpectEcho(*bystander, 1, 5, {5});
+}
+
+TEST(KernelEchoStop, StopsCleanlyWithConnectionsOpen) {
+  EchoServerProcess server;
+  ASSERT_TRUE(server.Start());
+  std::vector<std::unique_ptr<RawPacketClient>> clients;
+  for (int i = 0; i < 20; ++i) {
+    clients.push_back(std::make_unique<RawPacketClient>(EchoServerProcess::kTestKey));
+    ASSERT_TRUE(clients.back()->Connect(server.port()));
+    ASSERT_TRUE(clients.back()->Send(1, 1, {1}));
+  }
+  RawPacket reply;
+  ASSERT_TRUE(clients[0]->Receive(reply));
+  EXPECT_EQ(server.Stop(SIGINT), 0);
+  for (auto& c : clients) EXPECT_TRUE(c->WaitClosed());
+}
+
+TEST(KernelEchoStop, WrongKeyGetsNoEcho) {
+  EchoServerProcess server;
+  ASSERT_TRUE(server.Start());
+  RawPacketClient client("AnotherKey123456");
+  ASSERT_TRUE(client.Connect(server.port()));
+  ASSERT_TRUE(client.Send(1, 1, {1, 2, 3}));
+  RawPacket reply;
+  // Deciphered under the server's key the command is noise: either no echo that makes
+  // sense here or a closed connection, never a crash.
+  if (client.Receive(reply, 3000)) {
+    EXPECT_FALSE(reply.main == 1 && reply.sub == 1 && reply.data.size() == 3);
+  }
+  EXPECT_TRUE(server.Running());
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace

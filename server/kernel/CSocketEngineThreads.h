@@ -1,0 +1,56 @@
+// The network engine's own threads: completion workers, the accept thread and the
+// detect thread. Each is started and concluded by the engine only.
+#pragma once
+
+#include "CVoskThread.h"
+#include "iocp.h"
+#include "sync.h"
+
+class CTCPNetworkEngine;
+
+// Waits on the completion port and hands each completion to its item.
+class CServerSocketRSThread : public CVoskThread {
+ public:
+  bool InitThread(win32::CompletionPort* pCompletionPort);
+
+ protected:
+  bool OnEventThreadRun() override;
+
+ private:
+  win32::CompletionPort* m_pCompletionPort = nullptr;
+};
+
+// Accepts connections and gives each an item of the engine.
+class CSocketAcceptThread : public CVoskThread {
+ public:
+  bool InitThread(win32::CompletionPort* pCompletionPort, win32::ListenSocket* pListenSocket,
+                  CTCPNetworkEngine* pEngine);
+
+ protected:
+  bool OnEventThreadRun() override;
+
+ private:
+  win32::CompletionPort* m_pCompletionPort = nullptr;
+  win32::ListenSocket* m_pListenSocket = nullptr;
+  CTCPNetworkEngine* m_pEngine = nullptr;
+};
+
+// Posts the close sweep every round and the link-keeping detect every 21st round.
+class CSocketDetectThread : public CVoskThread {
+ public:
+  static constexpr DWORD kDefaultRoundMs = 500;
+
+  bool InitThread(CTCPNetworkEngine* pEngine, DWORD dwRoundMs = kDefaultRoundMs);
+  // Ends the current wait at once; call before ConcludeThread.
+  void WakeForStop() { m_StopEvent.Set(); }
+
+ protected:
+  bool OnEventThreadStrat() override;
+  bool OnEventThreadRun() override;
+
+ private:
+  CTCPNetworkEngine* m_pEngine = nullptr;
+  DWORD m_dwRoundMs = kDefaultRoundMs;
+  DWORD m_dwTickCount = 0;
+  win32::Event m_StopEvent{true, false};
+};

@@ -1,0 +1,396 @@
+#include "CTCPNetworkEngine.h"
+
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "CTraceService.h"
+#include "CVoskDataLocker.h"
+#include "ComponentFactory.h"
+#include "Packet.h"
+#include "PacketCipher.h"
+#include "clock.h"
+
+CTCPNetworkEngine::CTCPNetworkEngine() = default;
+
+CTCPNetworkEngine::~CTCPNetworkEngine() {
+  ConcludeService();
+  for (INT i = 0; i < m_StorageSocketItem.GetItemCount(); ++i) delete m_StorageSocketItem[i];
+  m_StorageSocketItem.RemoveAllItems();
+  m_ActiveSocketItem.RemoveAllItems();
+  m_FreeSocketItem.RemoveAllItems();
+}
+
+void CTCPNetworkEngine::Release() { delete this; }
+
+void* CTCPNetworkEngine::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
+  QUERYINTERFACE(ITCPNetworkEngine, guid, dwQueryVer);
+  QUERYINTERFACE(IQueueServiceSink, guid, dwQueryVer);
+  QUERYINTERFACE_IUNKNOWNEX(ITCPNetworkEngine, guid, dwQueryVer);
+  return nullptr;
+}
+
+bool CTCPNetworkEngine::StartFailed(const char16_t* text) {
+  CTraceService::TraceString(text, TraceLevel_Exception);
+  m_bService = false;
+  return false;
+}
+
+bool CTCPNetworkEngine::StartService() {
+  if (m_bService) {
+    CTraceService::TraceString(u"Halvik游戏网络引擎重复启动，启动操作忽略", TraceLevel_Warning);
+    return true;
+  }
+  if (!m_SendQueueService.SetQueueServiceSink(static_cast<IUnknownEx*>(static_cast<ITCPNetworkEngine*>(this))))
+    return StartFailed(u"Halvik游戏网络引擎与触发服务绑定失败");
+  // The cipher is made ready before several threads use it.
+  if (!AesInitialize()) return StartFailed(u"Halvik游戏网络引擎通讯密钥未配置");
+
+  DWORD processors = std::thread::hardware_concurrency();
+  if (processors == 0) processors = 1;
+  if (!m_CompletionPort.IsOpen() && !m_CompletionPort.Create(processors))
+    return StartFailed(u"Halvik游戏网络引擎完成端口创建失败");
+
+  win32::ListenSocket::OpenStep step = win32::ListenSocket::OpenStep::None;
+  if (!m_ListenSocket.Open(m_wServicePort, kListenBacklog, true, &step)) {
+    switch (step) {
+      case win32::ListenSocket::OpenStep::Option: return StartFailed(u"Halvik游戏网络引擎 setsockopt 失败");
+      case win32::ListenSocket::OpenStep::Bind: return StartFailed(u"Halvik游戏网络引擎监听端口被占用，端口绑定失败");
+      case win32::ListenSocket::OpenStep::Listen: return StartFailed(u"Halvik游戏网络引擎监听端口被占用，端口监听失败");
+      default: return StartFailed(u"Halvik游戏网络引擎监听 SOCKET 创建失败");
+    }
+  }
+  if (m_wServicePort == 0) {
+    m_wCurrentPort = m_ListenSocket.Port();
+    CTraceService::TraceFormat(TraceLevel_Info, u"开始监听端口：%d(随机)", int(m_wCurrentPort));
+  } else {
+    m_wCurrentPort = m_wServicePort;
+    CTraceService::TraceFormat(TraceLevel_Info, u"开始监听端口：%d", int(m_wCurrentPort));
+  }
+
+  try {
+    if (!m_SendQueueService.StartService()) return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
+  } catch (...) {
+    return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
+  }
+
+  for (DWORD i = 0; i < processors; ++i) {
+    auto* thread = new (std::nothrow) CServerSocketRSThread;
+    if (thread == nullptr) return StartFailed(u"Halvik游戏网络引擎读写线程服务创建失败");
+    m_SocketRSThreads.emplace_back(thread);
+    if (!thread->InitThread(&m_CompletionPort)) return StartFailed(u"Halvik游戏网络引擎读写线程服务配置失败");
+  }
+  if (!m_SocketAcceptThread.InitThread(&m_CompletionPort, &m_ListenSocket, this))
+    return StartFailed(u"Halvik游戏网络引擎网络监听线程服务配置");
+
+  for (auto& thread : m_SocketRSThreads)
+    if (!thread->StartThread()) return StartFailed(u"Halvik游戏网络引擎读写线程服务启动失败");
+  m_SocketDetectThread.InitThread(this, m_dwDetectRoundMs);
+  if (!m_SocketDetectThread.StartThread()) return StartFailed(u"Halvik游戏网络引擎检测线程服务启动失败");
+  // Running before the first accept, so the first connection's bind event goes out.
+  m_bService = true;
+  if (!m_SocketAcceptThread.StartThread()) return StartFailed(u"Halvik游戏网络引擎监听线程服务启动失败");
+  return true;
+}
+
+bool CTCPNetworkEngine::ConcludeService() {
+  m_bService = false;
+  m_dwLastDetect = 0;
+
+  m_SocketDetectThread.WakeForStop();
+  m_SocketDetectThread.ConcludeThread(INFINITE);
+
+  m_ListenSocket.Wake();
+  m_SocketAcceptThread.ConcludeThread(INFINITE);
+  m_ListenSocket.Close();
+
+  m_SendQueueService.ConcludeService();
+
+  if (m_CompletionPort.IsOpen())
+    for (std::size_t i = 0; i < m_SocketRSThreads.size(); ++i) m_CompletionPort.PostCompletion(0, 0, nullptr);
+  for (auto& thread : m_SocketRSThreads) thread->ConcludeThread(INFINITE);
+  m_SocketRSThreads.clear();
+
+  // Every other thread of the engine has stopped: close what is left.
+  for (INT i = 0; i < m_ActiveSocketItem.GetItemCount(); ++i) {
+    CServerSocketItem* item = m_ActiveSocketItem[i];
+    CVoskDataLocker lock(item->GetSignedLock());
+    // At the stop nothing waits for queued sends: every socket is closed.
+    item->CloseSocket(item->GetRountID(), true);
+    item->ResetSocketData();
+  }
+  m_CompletionPort.Close();
+  {
+    CVoskDataLocker lock(m_CriticalSection);
+    m_FreeSocketItem.AppendArray(m_ActiveSocketItem);
+    m_ActiveSocketItem.RemoveAllItems();
+    m_ShutDownPending.RemoveAllItems();
+  }
+  m_ShutDownSweep.RemoveAllItems();
+  m_QueueServiceEvent.SetQueueService(nullptr);
+  return true;
+}
+
+bool CTCPNetworkEngine::SetTCPNetworkEngineEvent(IUnknownEx* pObject) {
+  if (m_bService) {
+    CTraceService::TraceString(u"Halvik游戏网络引擎处于服务状态，绑定操作忽略", TraceLevel_Exception);
+    return false;
+  }
+  if (!m_QueueServiceEvent.SetQueueService(pObject)) {
+    CTraceService::TraceString(u"Halvik游戏网络引擎与触发服务绑定失败", TraceLevel_Exception);
+    return false;
+  }
+  return true;
+}
+
+bool CTCPNetworkEngine::SetServiceParameter(WORD wServicePort, WORD wMaxConnect, DWORD) {
+  if (m_bService) {
+    CTraceService::TraceString(u"Halvik游戏网络引擎处于服务状态，端口绑定操作忽略", TraceLevel_Exception);
+    return false;
+  }
+  m_wServicePort = wServicePort;
+  m_wCurrentPort = wServicePort;
+  m_wMaxConnect = wMaxConnect;
+  return true;
+}
+
+bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID, const VOID* pData,
+                                 WORD wDataSize) {
+  if (!m_bService || wDataSize > kMaxSendSize) return false;
+  // What no packet can carry is refused here, not dropped later on the queue thread.
+  if (wDataSize > kPacketMaxData || (wDataSize > 0 && pData == nullptr)) return false;
+  BYTE record[sizeof(tagSendDataRequest) + kPacketMaxData];
+  tagSendDataRequest request{wMainCmdID, wSubCmdID, dwSocketID, wDataSize, 0};
+  std::memcpy(record, &request, sizeof(request));
+  if (wDataSize > 0) std::memcpy(record + sizeof(request), pData, wDataSize);
+  return m_SendQueueService.AddToQueue(QUEUE_SEND_REQUEST, record, WORD(sizeof(request) + wDataSize));
+}
+
+bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID) {
+  if (!m_bService) return false;
+  return SendData(dwSocketID, wMainCmdID, wSubCmdID, nullptr, 0);
+}
+
+bool CTCPNetworkEngine::SendDataBatch(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) {
+  return SendData(0, wMainCmdID, wSubCmdID, pData, wDataSize);
+}
+
+bool CTCPNetworkEngine::CloseSocket(DWORD dwSocketID) {
+  CServerSocketItem* item = EnumSocketItem(LOWORD(dwSocketID));
+  if (item == nullptr) return false;
+  CVoskDataLocker lock(item->GetSignedLock());
+  return item->CloseSocket(HIWORD(dwSocketID));
+}
+
+bool CTCPNetworkEngine::ShutDownSocket(DWORD dwSocketID) {
+  CServerSocketItem* item = EnumSocketItem(LOWORD(dwSocketID));
+  if (item == nullptr) return false;
+  {
+    CVoskDataLocker lock(m_CriticalSection);
+    m_ShutDownPending.AppendItem(dwSocketID);
+  }
+  CVoskDataLocker lock(item->GetSignedLock());
+  return item->ShutDownSocket(HIWORD(dwSocketID), GetTickCount());
+}
+
+bool CTCPNetworkEngine::AllowBatchSend(DWORD dwSocketID, bool bAllow) {
+  tagAllowBatchSend record{dwSocketID, BYTE(bAllow ? 1 : 0), {0, 0, 0}};
+  return m_SendQueueService.AddToQueue(QUEUE_ALLOW_BATCH, &record, sizeof(record));
+}
+
+bool CTCPNetworkEngine::PostCloseSweep() { return m_SendQueueService.AddToQueue(QUEUE_SAFE_CLOSE, nullptr, 0); }
+
+bool CTCPNetworkEngine::PostDetectSocket() {
+  return m_SendQueueService.AddToQueue(QUEUE_DETECT_SOCKET, nullptr, 0);
+}
+
+bool CTCPNetworkEngine::OnSocketAcceptEvent(CServerSocketItem* pServerSocketItem) {
+  if (pServerSocketItem == nullptr || !m_bService) return false;
+  return m_QueueServiceEvent.PostNetworkBindEvent(pServerSocketItem->GetSocketID(),
+                                                  pServerSocketItem->GetClientAddr());
+}
+
+bool CTCPNetworkEngine::OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize,
+                                          CServerSocketItem* pServerSocketItem) {
+  if (pServerSocketItem == nullptr || !m_bService) return false;
+  return m_QueueServiceEvent.PostNetworkReadEvent(pServerSocketItem->GetSocketID(), dwCommand, pBuffer, wDataSize);
+}
+
+bool CTCPNetworkEngine::OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) {
+  if (pServerSocketItem == nullptr || !m_bService) return false;
+  bool posted = m_QueueServiceEvent.PostNetworkShutEvent(
+      pServerSocketItem->GetSocketID(), pServerSocketItem->GetClientAddr(), pServerSocketItem->GetConnectTime());
+  FreeSocketItem(pServerSocketItem);
+  return posted;
+}
+
+CServerSocketItem* CTCPNetworkEngine::ActiveSocketItem() {
+  CVoskDataLocker lock(m_CriticalSection);
+  try {
+    INT freeCount = m_FreeSocketItem.GetItemCount();
+    if (freeCount > 0) {
+      CServerSocketItem* item = m_FreeSocketItem[freeCount - 1];
+      m_ActiveSocketItem.AppendItem(item);
+      m_FreeSocketItem.RemoveAt(freeCount - 1);
+      return item;
+    }
+    INT stored = m_StorageSocketItem.GetItemCount();
+    if (stored >= INT(m_wMaxConnect)) return nullptr;
+    auto* item = new (std::nothrow) CServerSocketItem(WORD(stored), this, &m_CompletionPort);
+    if (item == nullptr) return nullptr;
+    try {
+      m_StorageSocketItem.AppendItem(item);
+    } catch (...) {
+      delete item;
+      return nullptr;
+    }
+    m_ActiveSocketItem.AppendItem(item);
+    return item;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+CServerSocketItem* CTCPNetworkEngine::EnumSocketItem(WORD wIndex) {
+  CVoskDataLocker lock(m_CriticalSection);
+  if (wIndex >= m_StorageSocketItem.GetItemCount()) return nullptr;
+  return m_StorageSocketItem[wIndex];
+}
+
+bool CTCPNetworkEngine::FreeSocketItem(CServerSocketItem* pServerSocketItem) {
+  CVoskDataLocker lock(m_CriticalSection);
+  for (INT i = 0; i < m_ActiveSocketItem.GetItemCount(); ++i) {
+    if (m_ActiveSocketItem[i] != pServerSocketItem) continue;
+    m_ActiveSocketItem.RemoveAt(i);
+    m_FreeSocketItem.AppendItem(pServerSocketItem);
+    return true;
+  }
+  return false;
+}
+
+void CTCPNetworkEngine::CopyActiveItems(std::vector<CServerSocketItem*>& items) {
+  CVoskDataLocker lock(m_CriticalSection);
+  items.assign(m_ActiveSocketItem.GetData(), m_ActiveSocketItem.GetData() + m_ActiveSocketItem.GetItemCount());
+}
+
+void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) {
+  switch (wIdentifier) {
+    case QUEUE_SEND_REQUEST: {
+      if (wDataSize < sizeof(tagSendDataRequest)) return;
+      tagSendDataRequest request;
+      std::memcpy(&request, pData, sizeof(request));
+      if (wDataSize != sizeof(request) + request.wDataSize) return;
+      OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request));
+      return;
+    }
+    case QUEUE_SAFE_CLOSE:
+      OnCloseSweep();
+      return;
+    case QUEUE_ALLOW_BATCH: {
+      if (wDataSize != sizeof(tagAllowBatchSend)) return;
+      tagAllowBatchSend record;
+      std::memcpy(&record, pData, sizeof(record));
+      CServerSocketItem* item = EnumSocketItem(LOWORD(record.dwSocketID));
+      if (item == nullptr) return;
+      CVoskDataLocker lock(item->GetSignedLock());
+      item->AllowBatchSend(HIWORD(record.dwSocketID), record.cbAllow != 0);
+      return;
+    }
+    case QUEUE_DETECT_SOCKET:
+      OnDetectSocket();
+      return;
+    default:
+      return;
+  }
+}
+
+void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const BYTE* pData) {
+  if (request.dwSocketID != 0) {
+    CServerSocketItem* item = EnumSocketItem(LOWORD(request.dwSocketID));
+    if (item == nullptr) return;
+    CVoskDataLocker lock(item->GetSignedLock());
+    item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, HIWORD(request.dwSocketID));
+    return;
+  }
+  std::vector<CServerSocketItem*> items;
+  CopyActiveItems(items);
+  for (CServerSocketItem* item : items) {
+    CVoskDataLocker lock(item->GetSignedLock());
+    if (item->IsAllowBatch())
+      item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, item->GetRountID());
+  }
+}
+
+void CTCPNetworkEngine::OnCloseSweep() {
+  {
+    CVoskDataLocker lock(m_CriticalSection);
+    m_ShutDownSweep.AppendArray(m_ShutDownPending);
+    m_ShutDownPending.RemoveAllItems();
+  }
+  DWORD now = GetTickCount();
+  for (INT i = 0; i < m_ShutDownSweep.GetItemCount();) {
+    DWORD socketId = m_ShutDownSweep[i];
+    CServerSocketItem* item = EnumSocketItem(LOWORD(socketId));
+    if (item == nullptr) {
+      m_ShutDownSweep.RemoveAt(i);
+      continue;
+    }
+    CVoskDataLocker lock(item->GetSignedLock());
+    DWORD marked = item->GetShutDownTick();
+    if (marked == 0 || item->GetRountID() != HIWORD(socketId)) {
+      m_ShutDownSweep.RemoveAt(i);
+      continue;
+    }
+    if (ElapsedTicks(now, marked) <= kShutDownDelay) {
+      ++i;
+      continue;
+    }
+    item->CloseSocket(item->GetRountID());
+    m_ShutDownSweep.RemoveAt(i);
+  }
+}
+
+void CTCPNetworkEngine::OnDetectSocket() {
+  std::vector<CServerSocketItem*> items;
+  CopyActiveItems(items);
+  DWORD now = GetTickCount();
+  DWORD interval = ElapsedTicks(now, m_dwLastDetect);
+  if (interval < kDetectMinInterval) interval = kDetectMinInterval;
+  m_dwLastDetect = now;
+  for (CServerSocketItem* item : items) {
+    CVoskDataLocker lock(item->GetSignedLock());
+    if (!item->IsValidSocket()) continue;
+    DWORD received = item->GetRecvTickCount();
+    WORD round = item->GetRountID();
+    if (item->HasReceived()) {
+      if (now > received && now - received > interval) {
+        DWORD misses = item->AddDetectMiss();
+        CTraceService::TraceFormat(TraceLevel_Warning, u"BreakTickCount - Index=%d,RountID=%d,SocketID=%u,间隔(%d,%d)",
+                                   int(item->GetIndex()), int(round), static_cast<unsigned>(item->GetSocketID()),
+                                   int(now - received), int(interval));
+        if (misses >= 2) {
+          item->CloseSocket(round);
+          continue;
+        }
+      } else {
+        item->ResetDetectMiss();
+      }
+    } else if (now > received && now - received > kFirstPacketTimeout) {
+      CTraceService::TraceFormat(TraceLevel_Warning, u"TIME_BREAK_CONNECT - RountID=%d, SocketID=%u", int(round),
+                                 static_cast<unsigned>(item->GetSocketID()));
+      item->CloseSocket(round);
+      continue;
+    }
+    if (item->HasReceived() && item->IsValidSocket()) {
+      DWORD detect[2] = {now, 0};
+      try {
+        item->SendData(detect, sizeof(detect), kMainKeepAlive, kSubDetectSocket, round);
+      } catch (...) {
+      }
+    }
+  }
+}
+
+extern "C" VANTOR_API void* CreateTCPNetworkEngine(const GUID& guid, DWORD dwInterfaceVer) {
+  return CreateComponent<CTCPNetworkEngine>(guid, dwInterfaceVer, true);
+}

@@ -1,0 +1,121 @@
+// The server's TCP listener: accepts connections on one port, reads and decodes their
+// packets on one completion worker per processor, sends from its own queue thread, and
+// hands bind, read and shut events to the dispatch engine's queue.
+// Host threads may call every interface operation; start, stop and the bindings belong
+// to the host's thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "CQueueService.h"
+#include "CQueueServiceEvent.h"
+#include "CServerSocketItem.h"
+#include "CSocketEngineThreads.h"
+#include "CVoskArray.h"
+#include "ITCPNetworkEngine.h"
+#include "iocp.h"
+
+// Records of the engine's own queue.
+inline constexpr WORD QUEUE_SEND_REQUEST = 1;
+inline constexpr WORD QUEUE_SAFE_CLOSE = 2;
+inline constexpr WORD QUEUE_ALLOW_BATCH = 3;
+inline constexpr WORD QUEUE_DETECT_SOCKET = 4;
+
+struct tagSendDataRequest {
+  WORD wMainCmdID;
+  WORD wSubCmdID;
+  DWORD dwSocketID;  // 0: every connection that takes batch sends
+  WORD wDataSize;
+  WORD wReserved;
+};
+static_assert(sizeof(tagSendDataRequest) == 12);
+
+struct tagAllowBatchSend {
+  DWORD dwSocketID;
+  BYTE cbAllow;
+  BYTE cbReserved[3];
+};
+static_assert(sizeof(tagAllowBatchSend) == 8);
+
+class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine, public IServerSocketItemSink, public IQueueServiceSink {
+ public:
+  static constexpr int kListenBacklog = 200;
+  static constexpr WORD kMaxSendSize = 16376;
+  static constexpr DWORD kShutDownDelay = 200;         // ms a marked connection may still finish
+  static constexpr DWORD kDetectMinInterval = 9000;    // ms
+  static constexpr DWORD kFirstPacketTimeout = 4000;   // ms
+
+  CTCPNetworkEngine();
+  virtual ~CTCPNetworkEngine();
+  CTCPNetworkEngine(const CTCPNetworkEngine&) = delete;
+  CTCPNetworkEngine& operator=(const CTCPNetworkEngine&) = delete;
+
+  void Release() override;
+  void* QueryInterface(const GUID& guid, DWORD dwQueryVer) override;
+  bool StartService() override;
+  bool ConcludeService() override;
+
+  WORD GetServicePort() override { return m_wServicePort; }
+  WORD GetCurrentPort() override { return m_wCurrentPort; }
+  bool SetTCPNetworkEngineEvent(IUnknownEx* pObject) override;
+  bool SetServiceParameter(WORD wServicePort, WORD wMaxConnect, DWORD dwReserved) override;
+  bool SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) override;
+  bool SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID) override;
+  bool SendDataBatch(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) override;
+  bool CloseSocket(DWORD dwSocketID) override;
+  bool ShutDownSocket(DWORD dwSocketID) override;
+  bool AllowBatchSend(DWORD dwSocketID, bool bAllow) override;
+
+  bool OnSocketAcceptEvent(CServerSocketItem* pServerSocketItem) override;
+  bool OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize, CServerSocketItem* pServerSocketItem) override;
+  bool OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) override;
+
+  void OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) override;
+
+  // Called by the detect thread.
+  bool PostCloseSweep();
+  bool PostDetectSocket();
+
+  // An item for a new connection, or null at the connection limit (accept thread).
+  CServerSocketItem* ActiveSocketItem();
+  // The item at an index, or null.
+  CServerSocketItem* EnumSocketItem(WORD wIndex);
+  bool FreeSocketItem(CServerSocketItem* pServerSocketItem);
+
+  // Length of a detect-thread round (500 ms); set before the start. Tests and the
+  // echo host shorten it to see the sweeps sooner.
+  void SetDetectRound(DWORD dwRoundMs) { m_dwDetectRoundMs = dwRoundMs; }
+  bool IsService() const { return m_bService.load(); }
+
+ private:
+  void OnSendRequest(const tagSendDataRequest& request, const BYTE* pData);
+  void OnCloseSweep();
+  void OnDetectSocket();
+  void CopyActiveItems(std::vector<CServerSocketItem*>& items);
+  bool StartFailed(const char16_t* text);
+
+  std::atomic<bool> m_bService{false};
+  WORD m_wServicePort = 0;
+  WORD m_wCurrentPort = 0;
+  WORD m_wMaxConnect = 0;
+  DWORD m_dwLastDetect = 0;
+  DWORD m_dwDetectRoundMs = CSocketDetectThread::kDefaultRoundMs;
+
+  win32::ListenSocket m_ListenSocket;
+  win32::CompletionPort m_CompletionPort;
+
+  CCriticalSection m_CriticalSection;  // the item lists and the two shut-down lists
+  CVoskArray<CServerSocketItem*> m_StorageSocketItem;
+  CVoskArray<CServerSocketItem*> m_ActiveSocketItem;
+  CVoskArray<CServerSocketItem*> m_FreeSocketItem;
+  CVoskArray<DWORD> m_ShutDownPending;
+  CVoskArray<DWORD> m_ShutDownSweep;  // touched by the queue thread only
+
+  CQueueService m_SendQueueService;
+  CQueueServiceEvent m_QueueServiceEvent;
+  std::vector<std::unique_ptr<CServerSocketRSThread>> m_SocketRSThreads;
+  CSocketAcceptThread m_SocketAcceptThread;
+  CSocketDetectThread m_SocketDetectThread;
+};
