@@ -9,6 +9,7 @@
 // opened on the rows.  For example
 //   CREATE PROCEDURE gsp_gs_deletegameroom(INOUT return_value integer, wserverid integer,
 //                                          INOUT strerrordescribe text, INOUT rows refcursor DEFAULT NULL)
+// A parameter some callers leave out needs a DEFAULT (the refcursor always has DEFAULT NULL).
 // The name of the procedure is folded to lower case the same way ("GSP_GS_DeleteGameRoom"
 // -> gsp_gs_deletegameroom; "dbo.P" names schema dbo).
 //

@@ -18,6 +18,17 @@ INT TruncateToInt(double value) {
   return static_cast<INT>(std::trunc(value));
 }
 
+// How many bytes of a GBK text fit in `limit` without cutting a double-byte character.
+std::size_t GbkPrefix(const std::string& text, std::size_t limit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t width = BYTE(text[i]) >= 0x81 && BYTE(text[i]) <= 0xFE && i + 1 < text.size() ? 2 : 1;
+    if (i + width > limit) break;
+    i += width;
+  }
+  return i;
+}
+
 }  // namespace
 
 CDataBaseAide::CDataBaseAide(IUnknownEx* pIUnknownEx) { SetDataBase(pIUnknownEx); }
@@ -119,7 +130,7 @@ void CDataBaseAide::GetParameter(const WCHAR* pszItem, char szBuffer[], UINT uSi
   db::Variant value;
   m_pIDataBase->GetParameter(pszItem, value);
   std::string text = win32::Utf16ToGbk(value.ToText());
-  std::size_t count = std::min<std::size_t>(text.size(), uSize - 1);
+  std::size_t count = GbkPrefix(text, uSize - 1);
   text.copy(szBuffer, count);
   szBuffer[count] = 0;
   for (std::size_t i = count; i > 0 && szBuffer[i - 1] == ' '; --i) szBuffer[i - 1] = 0;
@@ -204,7 +215,7 @@ void CDataBaseAide::GetValue_String(const WCHAR* pszItem, char szString[], UINT 
   std::vector<WCHAR> buffer(uMaxCount, 0);
   m_pIDataBase->GetFieldValue(pszItem, buffer.data(), uMaxCount);
   std::string text = win32::Utf16ToGbk(buffer.data());
-  std::size_t count = std::min<std::size_t>(text.size(), uMaxCount - 1);
+  std::size_t count = GbkPrefix(text, uMaxCount - 1);
   std::memset(szString, 0, uMaxCount);
   text.copy(szString, count);
 }

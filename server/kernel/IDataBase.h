@@ -56,6 +56,7 @@ class IDataBase : public IUnknownEx {
   virtual LONG GetReturnValue() = 0;
   virtual void GetRecordsetValue(const WCHAR* pszItem, db::Variant& DBVarValue) = 0;
   virtual void ExecuteProcess(const WCHAR* pszSPName, bool bRecordset) = 0;
+  // Raw SQL without rows: only for texts of the program itself, never outside input.
   virtual void ExecuteSentence(const WCHAR* pszCommand, bool bRecordset) = 0;
 
  protected:

@@ -133,6 +133,12 @@ TEST_F(DataBaseObject, TypedReadersOverEveryColumnType) {
   EXPECT_EQ(aide.GetValue_LONGLONG(u"Real8"), -2);
   EXPECT_EQ(aide.GetValue_LONG(u"Real8"), -2);
   EXPECT_FLOAT_EQ(aide.GetValue_FLOAT(u"Real4"), 1.5f);
+  WCHAR cut[3];
+  aide.GetValue_String(u"Text", cut, 3);  // "abc" into three characters
+  EXPECT_EQ(std::u16string(cut), u"ab");
+  char wide[4];
+  aide.GetValue_String(u"Wide", wide, sizeof wide);  // never half a double-byte character
+  EXPECT_EQ(std::string(wide), win32::Utf16ToGbk(u"中"));
   WCHAR fixed[10];
   aide.GetValue_String(u"Fixed", fixed, 10);
   EXPECT_EQ(std::u16string(fixed), u"xy  ");
