@@ -7,3 +7,10 @@ halvik_test(NAME kernel_socket_item_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/CServerSocketItemTest.cpp
   LIBS Vantor
   ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
+halvik_test(NAME kernel_network_engine_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/CTCPNetworkEngineTest.cpp
+  LIBS Vantor
+  ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
+if(TARGET kernel_network_engine_tests)
+  target_include_directories(kernel_network_engine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endif()

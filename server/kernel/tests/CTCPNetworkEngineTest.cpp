@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CTCPNetworkEngine.h"
+#include "KernelEvents.h"
+#include "RawPacketClient.h"
+#include "RecordingTraceService.h"
+#include "text.h"
+
+namespace {
+
+constexpr const char* kKey = "0123456789ABCDEF";
+
+// Stands in for the dispatch engine's queue: keeps every network event it is given.
+class RecordingEventQueue : public IQueueService {
+ public:
+  struct Event {
+    WORD id;
+    std::vector<BYTE> data;
+    DWORD SocketId() const {
+      DWORD v = 0;
+      std::memcpy(&v, data.data() + (id == EVENT_TCP_NETWORK_READ ? 4 : 0), 4);
+      return v;
+    }
+  };
+  void Release() override {}
+  void* QueryInterface(const GUID& guid, DWORD ver) override {
+    QUERYINTERFACE(IQueueService, guid, ver);
+    QUERYINTERFACE_IUNKNOWNEX(IQueueService, guid, ver);
+    return nullptr;
+  }
+  bool StartService() override { return true; }
+  bool ConcludeService() override { return true; }
+  bool SetQueueServiceSink(IUnknownEx*) override { return true; }
+  bool GetBurthenInfo(tagBurthenInfo&) override { return false; }
+  bool AddToQueue(WORD id, const VOID* data, WORD size) override {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto* bytes = static_cast<const BYTE*>(data);
+    events_.push_back({id, std::vector<BYTE>(bytes, bytes + size)});
+    cond_.notify_all();
+    return true;
+  }
+  // Waits until `count` events of kind `id` have come; returns them.
+  std::vector<Event> WaitFor(WORD id, std::size_t count, int seconds = 20) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    std::vector<Event> found;
+    cond_.wait_for(guard, std::chrono::seconds(seconds), [&] {
+      found.clear();
+      for (const Event& e : events_) {
+        if (e.id == id) found.push_back(e);
+      }
+      return found.size() >= count;
+    });
+    return found;
+  }
+  std::size_t Count(WORD id) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::size_t n = 0;
+    for (const Event& e : events_) {
+      if (e.id == id) ++n;
+    }
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cond_;
+  std::vector<Event> events_;
+};
+
+class NetworkEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.SetDetectRound(50);  // sweeps every 50 ms, a detect round about every second
+    ASSERT_TRUE(engine.SetServiceParameter(0, 2, 0));
+    ASSERT_TRUE(engine.SetTCPNetworkEngineEvent(&queue));
+    ASSERT_TRUE(engine.StartService());
+  }
+  std::unique_ptr<RawPacketClient> Client(bool hello = true) {
+    auto client = std::make_unique<RawPacketClient>(kKey);
+    EXPECT_TRUE(client->Connect(engine.GetCurrentPort()));
+    if (hello) {
+      EXPECT_TRUE(client->Send(1, 1, {}));
+    }
+    return client;
+  }
+  RecordingTraceService trace;
+  RecordingEventQueue queue;
+  CTCPNetworkEngine engine;
+};
+
+TEST_F(NetworkEngineTest, ListensOnAChosenPortAndRefusesChangesWhileRunning) {
+  EXPECT_EQ(engine.GetServicePort(), 0);
+  ASSERT_NE(engine.GetCurrentPort(), 0);
+  std::u16string expected = FormatString(u"开始监听端口：%d(随机)", int(engine.GetCurrentPort()));
+  EXPECT_TRUE(trace.Has(expected, TraceLevel_Info));
+  EXPECT_FALSE(engine.SetServiceParameter(1, 1, 0));
+  EXPECT_TRUE(trace.Has(u"Halvik游戏网络引擎处于服务状态，端口绑定操作忽略", TraceLevel_Exception));
+  EXPECT_FALSE(engine.SetTCPNetworkEngineEvent(&queue));
+  EXPECT_TRUE(engine.StartService());
+  EXPECT_TRUE(trace.Has(u"Halvik游戏网络引擎重复启动，启动操作忽略", TraceLevel_Warning));
+}
+
+TEST_F(NetworkEngineTest, ReadEventsAndSendsReachTheRightConnection) {
+  auto client = Client(false);
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 1);
+  ASSERT_EQ(binds.size(), 1u);
+  DWORD id = binds[0].SocketId();
+  EXPECT_EQ(id, (DWORD(1) << 16) | 0);
+  DWORD address = 0;
+  std::memcpy(&address, binds[0].data.data() + 4, 4);
+  EXPECT_EQ(address, htonl(INADDR_LOOPBACK));
+  // Nothing goes to a connection before it has spoken.
+  ASSERT_TRUE(client->Send(5, 6, {1, 2, 3}));
+  auto reads = queue.WaitFor(EVENT_TCP_NETWORK_READ, 1);
+  ASSERT_EQ(reads.size(), 1u);
+  ASSERT_EQ(reads[0].data.size(), 15u);
+  tagNetworkReadEvent head;
+  std::memcpy(&head, reads[0].data.data(), sizeof(head));
+  EXPECT_EQ(head.wDataSize, 3);
+  EXPECT_EQ(head.dwSocketID, id);
+  EXPECT_EQ(head.dwCommand, MakeCommand(5, 6));
+
+  std::vector<BYTE> big(16377, 1);
+  EXPECT_FALSE(engine.SendData(id, 1, 1, big.data(), 16377));
+  EXPECT_FALSE(engine.SendData(id, 1, 1, big.data(), 16370));  // no packet can carry it
+  EXPECT_TRUE(engine.SendData(id, 8, 9, big.data(), 16363));
+  EXPECT_TRUE(engine.SendData(id, 8, 10));
+  RawPacket packet;
+  ASSERT_TRUE(client->Receive(packet));
+  EXPECT_EQ(packet.main, 8);
+  EXPECT_EQ(packet.sub, 9);
+  EXPECT_EQ(packet.data, std::vector<BYTE>(16363, 1));
+  ASSERT_TRUE(client->Receive(packet));
+  EXPECT_EQ(packet.sub, 10);
+  EXPECT_TRUE(packet.data.empty());
+}
+
+TEST_F(NetworkEngineTest, ConnectionLimitAndItemReuse) {
+  auto first = Client();
+  auto second = Client();
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 2);
+  ASSERT_EQ(binds.size(), 2u);
+  auto third = Client(false);
+  EXPECT_TRUE(third->WaitClosed());  // at the limit: accepted and closed at once
+  EXPECT_EQ(queue.Count(EVENT_TCP_NETWORK_BIND), 2u);
+
+  DWORD firstId = binds[0].SocketId();
+  EXPECT_FALSE(engine.CloseSocket(firstId + (DWORD(7) << 16)));  // a stale round
+  EXPECT_TRUE(engine.CloseSocket(firstId));
+  EXPECT_TRUE(first->WaitClosed());
+  auto shuts = queue.WaitFor(EVENT_TCP_NETWORK_SHUT, 1);
+  ASSERT_EQ(shuts.size(), 1u);
+  EXPECT_EQ(shuts[0].SocketId(), firstId);
+  EXPECT_FALSE(engine.CloseSocket(firstId));
+
+  auto fourth = Client();
+  binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 3);
+  ASSERT_EQ(binds.size(), 3u);
+  EXPECT_EQ(binds[2].SocketId(), firstId + (DWORD(1) << 16));  // same index, next round
+}
+
+TEST_F(NetworkEngineTest, ShutDownClosesOnALaterSweep) {
+  auto client = Client();
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 1);
+  ASSERT_EQ(binds.size(), 1u);
+  queue.WaitFor(EVENT_TCP_NETWORK_READ, 1);
+  EXPECT_TRUE(engine.ShutDownSocket(binds[0].SocketId()));
+  EXPECT_FALSE(engine.ShutDownSocket(binds[0].SocketId() + (DWORD(1) << 16)));
+  EXPECT_TRUE(client->WaitClosed());
+  EXPECT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_SHUT, 1).size(), 1u);
+}
+
+TEST_F(NetworkEngineTest, BatchSendsReachOnlyTheConnectionsThatTakeThem) {
+  auto first = Client();
+  auto second = Client();
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 2);
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 2).size(), 2u);
+  ASSERT_TRUE(engine.AllowBatchSend(binds[1].SocketId(), true));
+  ASSERT_TRUE(engine.SendDataBatch(3, 3, "batch", 5));
+  ASSERT_TRUE(engine.SendData(binds[0].SocketId(), 4, 4, "own", 3));
+  RawPacket packet;
+  ASSERT_TRUE(first->Receive(packet));
+  EXPECT_EQ(packet.main, 4);  // the batch never reached the first connection
+  ASSERT_TRUE(second->Receive(packet));
+  EXPECT_EQ(packet.main, 3);
+  EXPECT_EQ(packet.data, (std::vector<BYTE>{'b', 'a', 't', 'c', 'h'}));
+}
+
+TEST_F(NetworkEngineTest, SilentConnectionIsClosedAndAnsweringOneIsKept) {
+  auto talker = Client();
+  auto silent = Client(false);
+  EXPECT_TRUE(silent->WaitClosed(30000));
+  bool traced = false;
+  for (const auto& line : trace.Lines()) traced |= line.text.find(u"TIME_BREAK_CONNECT") == 0;
+  EXPECT_TRUE(traced);
+  // The talker answers the detect and stays.
+  ASSERT_TRUE(talker->Send(0, 2, {7}));
+  RawPacket packet;
+  ASSERT_TRUE(talker->Receive(packet));
+  EXPECT_EQ(packet.main, 0);
+  EXPECT_EQ(packet.sub, 2);
+  EXPECT_EQ(packet.data, std::vector<BYTE>{7});
+}
+
+TEST_F(NetworkEngineTest, StopsWithOpenConnectionsAndStartsAgain) {
+  auto client = Client();
+  queue.WaitFor(EVENT_TCP_NETWORK_READ, 1);
+  EXPECT_TRUE(engine.ConcludeService());
+  EXPECT_TRUE(client->WaitClosed());
+  EXPECT_FALSE(engine.SendData(1, 1, 1));
+  ASSERT_TRUE(engine.SetTCPNetworkEngineEvent(&queue));
+  ASSERT_TRUE(engine.StartService());
+  auto again = Client();
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 2);
+  ASSERT_EQ(binds.size(), 2u);
+  EXPECT_EQ(binds[1].SocketId() & 0xFFFF, 0u);  // the item is kept for the next start
+  EXPECT_EQ(binds[1].SocketId() >> 16, 3u);     // and its round moved on by two
+}
+
+TEST(NetworkEngineFactory, AnswersItsInterfacesByVersion) {
+  auto* engine = static_cast<ITCPNetworkEngine*>(CreateTCPNetworkEngine(IID_ITCPNetworkEngine, VER_KERNEL));
+  ASSERT_NE(engine, nullptr);
+  EXPECT_NE(engine->QueryInterface(IID_IQueueServiceSink, VER_KERNEL), nullptr);
+  EXPECT_EQ(engine->QueryInterface(IID_IUnknownEx, VER_KERNEL), static_cast<void*>(static_cast<IUnknownEx*>(engine)));
+  EXPECT_EQ(engine->QueryInterface(IID_ITCPNetworkEngine, 0x07010100), nullptr);
+  engine->Release();
+  RecordingTraceService trace;
+  EXPECT_EQ(CreateTCPNetworkEngine(IID_IQueueService, VER_KERNEL), nullptr);
+  EXPECT_TRUE(trace.Has(u"接口查询失败", TraceLevel_Exception));
+}
+
+}  // namespace
