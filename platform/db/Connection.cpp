@@ -33,10 +33,13 @@ void Connection::Open(const ConnectionSettings& settings) {
   std::string user = win32::Utf16ToUtf8(settings.user);
   std::string password = win32::Utf16ToUtf8(settings.password);
   std::string timeout = std::to_string(settings.connectTimeoutSeconds > 0 ? settings.connectTimeoutSeconds : 10);
-  const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout",
-                        "client_encoding", "options", "application_name", nullptr};
+  // Keepalives let a link that died without a word show as lost within about a minute.
+  const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding",
+                        "options", "application_name", "keepalives", "keepalives_idle", "keepalives_interval",
+                        "keepalives_count", nullptr};
   const char* values[] = {host.c_str(), port.c_str(), database.c_str(), user.c_str(), password.c_str(),
-                          timeout.c_str(), "UTF8", "-c DateStyle=ISO,MDY", "Halvik", nullptr};
+                          timeout.c_str(), "UTF8", "-c DateStyle=ISO,MDY", "Halvik", "1", "30", "10", "3",
+                          nullptr};
   // expand_dbname 0: a database name is only a name, never a connection string.
   conn_ = PQconnectdbParams(keys, values, 0);
   if (conn_ == nullptr) throw Fail(kErrorConnection, u"out of memory while connecting");
