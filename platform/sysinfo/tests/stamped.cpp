@@ -1,0 +1,1 @@
+int HalvikStampTestValue() { return 1; }
