@@ -55,6 +55,34 @@ BEGIN
   return_value := 5;
 END $$;
 
+CREATE TABLE halvik_rooms(serverid serial PRIMARY KEY, gameid integer NOT NULL, servicescore bigint NOT NULL,
+                          minentermember integer NOT NULL, servername text NOT NULL, customrule text NOT NULL,
+                          servicemachine text NOT NULL);
+GRANT SELECT, INSERT ON halvik_rooms TO halvik;
+GRANT USAGE ON SEQUENCE halvik_rooms_serverid_seq TO halvik;
+CREATE PROCEDURE halvik_insert_room(INOUT return_value integer, wgameid integer, lservicescore bigint,
+                                    cbminentermember integer, strservername text, strcustomrule text,
+                                    strservicemachine text, INOUT strerrordescribe text DEFAULT NULL,
+                                    INOUT rs refcursor DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  id integer;
+BEGIN
+  IF strservername = '' THEN
+    return_value := 1;
+    strerrordescribe := '房间名字不能为空，请重新输入';
+    RETURN;
+  END IF;
+  INSERT INTO halvik_rooms(gameid, servicescore, minentermember, servername, customrule, servicemachine)
+    VALUES (wgameid, lservicescore, cbminentermember, strservername, strcustomrule, strservicemachine)
+    RETURNING serverid INTO id;
+  return_value := 0;
+  OPEN rs FOR SELECT serverid AS "ServerID", gameid AS "GameID", servicescore AS "ServiceScore",
+                     minentermember AS "MinEnterMember", servername AS "ServerName", customrule AS "CustomRule",
+                     servicemachine AS "ServiceMachine"
+                FROM halvik_rooms WHERE serverid = id;
+END $$;
+
 CREATE TABLE halvik_notes(id serial PRIMARY KEY, note text NOT NULL);
 GRANT SELECT, INSERT ON halvik_notes TO halvik;
 GRANT USAGE ON SEQUENCE halvik_notes_id_seq TO halvik;

@@ -6,6 +6,9 @@
 //   halvik_two_sets()       -> two result sets: {X=1} and {Y,Z} x 2
 //   halvik_die(@nTimes)     -> ends its own session on the first nTimes calls (counted by the
 //                              sequence halvik_die_counter), then RETURN_VALUE = 5
+//   halvik_insert_room(@wGameID, @lServiceScore, @cbMinEnterMember, @strServerName, @strCustomRule,
+//                      @strServiceMachine, @strErrorDescribe out) -> the stored room as a row, or
+//                      RETURN_VALUE 1 and a reason for an empty name (the shape of the room store's calls)
 //   halvik_note(@strText)   -> inserts the text into table halvik_notes, RETURN_VALUE = its id
 #pragma once
 

@@ -199,6 +199,46 @@ TEST_F(DataBaseObject, ADriverErrorRaisesKind2WithOneTraceLine) {
   Echo(1);  // the object goes on working
 }
 
+TEST_F(DataBaseObject, ARoomStoreShapedCall) {
+  std::u16string rule(2048, u'0');
+  rule[0] = u'F';
+  struct Case {
+    const char16_t* name;
+    LONG expected;
+  } cases[] = {{u"欢乐房间", 0}, {u"", 1}};
+  for (const Case& c : cases) {
+    aide.ResetParameter();
+    aide.AddParameter(u"@wGameID", WORD(12));
+    aide.AddParameter(u"@lServiceScore", LONGLONG(5000000000LL));
+    aide.AddParameter(u"@cbMinEnterMember", BYTE(3));
+    aide.AddParameter(u"@strServerName", c.name);
+    aide.AddParameter(u"@strCustomRule", rule.c_str());
+    aide.AddParameter(u"@strServiceMachine", u"0123456789ABCDEF0123456789ABCDEF");
+    WCHAR describe[128] = u"";
+    aide.AddParameterOutput(u"@strErrorDescribe", describe, 256);
+    ASSERT_EQ(aide.ExecuteProcess(u"HALVIK_Insert_Room", true), c.expected);
+    if (c.expected != 0) {
+      aide.GetParameter(u"@strErrorDescribe", describe, 128);
+      EXPECT_EQ(std::u16string(describe), u"房间名字不能为空，请重新输入");
+      EXPECT_TRUE(database.IsRecordsetEnd());
+      continue;
+    }
+    ASSERT_FALSE(database.IsRecordsetEnd());
+    EXPECT_GT(aide.GetValue_WORD(u"ServerID"), 0);
+    EXPECT_EQ(aide.GetValue_WORD(u"GameID"), 12);
+    EXPECT_EQ(aide.GetValue_LONGLONG(u"ServiceScore"), 5000000000LL);
+    EXPECT_EQ(aide.GetValue_BYTE(u"MinEnterMember"), 3);
+    WCHAR name[32], machine[33];
+    std::vector<WCHAR> stored(2049);
+    aide.GetValue_String(u"ServerName", name, 32);
+    aide.GetValue_String(u"CustomRule", stored.data(), 2049);
+    aide.GetValue_String(u"ServiceMachine", machine, 33);
+    EXPECT_EQ(std::u16string(name), c.name);
+    EXPECT_EQ(std::u16string(stored.data()), rule);
+    EXPECT_EQ(std::u16string(machine), u"0123456789ABCDEF0123456789ABCDEF");
+  }
+}
+
 TEST(DataBaseSecrets, ThePasswordNeverReachesATraceOrAnError) {
   RecordingTraceService trace;
   db::ConnectionSettings s = Cluster().Settings();
