@@ -2,3 +2,8 @@
 halvik_test(NAME kernel_asynchronism_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/AsynchronismEngineTest.cpp
   LIBS Vantor)
+halvik_test(NAME kernel_socket_service_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/TCPSocketServiceTest.cpp
+  LIBS Vantor
+  ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
+target_include_directories(kernel_socket_service_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
