@@ -32,9 +32,11 @@ double BitsAsDouble(ULONGLONG bits) {
   return d;
 }
 
-// The bits the narrow readers take their first bytes from: integers and bools as the
-// platform's value area holds them; fractional values and dates by their whole-number value.
+// The bits the narrow readers take their first bytes from: integers by their value (sign
+// extended), bools as the platform's value area holds them (0xFFFF for true), fractional
+// values and dates by their whole-number value.
 ULONGLONG ReaderBits(const db::Variant& v) {
+  if (v.IsInteger()) return static_cast<ULONGLONG>(v.Integer());
   switch (v.Type()) {
     case db::VarType::R4:
     case db::VarType::R8:

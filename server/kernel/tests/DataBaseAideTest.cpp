@@ -3,6 +3,9 @@
 #include "CDataBase.h"
 #include "CDataBaseAide.h"
 #include "RecordingTraceService.h"
+#include "text.h"
+
+#include <cstring>
 
 namespace {
 
@@ -141,4 +144,108 @@ TEST(DataBaseAide, WithoutADatabaseEverythingIsNeutral) {
   EXPECT_EQ(bound.GetDataBase(IID_IDataBase, VER_KERNEL), static_cast<IDataBase*>(&database));
   CDataBaseAide copy = bound;
   EXPECT_EQ(copy.GetDataBase(IID_IDataBase, VER_KERNEL), static_cast<IDataBase*>(&database));
+}
+
+namespace {
+
+// A database object whose current field is whatever the test puts there.
+class FeedingDataBase : public CDataBase {
+ public:
+  void GetRecordsetValue(const WCHAR*, db::Variant& value) override { value = field; }
+  db::Variant field;
+};
+
+db::Variant Dec(const char* text) {
+  db::Decimal d;
+  EXPECT_TRUE(db::Decimal::Parse(text, d));
+  return db::Variant::FromDecimal(d);
+}
+
+double BitsAsDouble(ULONGLONG bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+}  // namespace
+
+TEST(DataBaseReaders, EveryNumericReaderOverEveryKind) {
+  struct Case {
+    const char* what;
+    db::Variant value;
+    LONGLONG ll;
+    double d;
+    DWORD dw;
+    INT n;
+    WORD w;
+    BYTE cb;
+  } cases[] = {
+      {"null", db::Variant::MakeNull(), 0, 0, 0, 0, 0, 0},
+      {"empty", db::Variant(), 0, 0, 0, 0, 0, 0},
+      {"bit true", db::Variant::FromBool(true), 0, BitsAsDouble(0xFFFF), 0xFFFF, -1, 0xFFFF, 2},
+      {"bit false", db::Variant::FromBool(false), 0, 0, 0, 0, 0, 0},
+      {"tinyint", db::Variant::FromUI1(200), 200, 200, 200, 200, 200, 200},
+      {"smallint -1", db::Variant::FromI2(-1), -1, -1, 0xFFFFFFFF, -1, 0xFFFF, 0xFF},
+      {"int", db::Variant::FromI4(-70000), -70000, -70000, DWORD(-70000), -70000, WORD(-70000), BYTE(-70000)},
+      // 2^53 + 1: a double cannot hold it, the 64-bit reader must
+      {"bigint", db::Variant::FromI8(9007199254740993LL), 9007199254740993LL, 9007199254740992.0, 1, 1, 1, 1},
+      {"double", db::Variant::FromR8(-2.75), -2, -2.75, 0xFFFFFFFE, -2, 0xFFFE, 0xFE},
+      {"real", db::Variant::FromR4(7.5f), 7, 7.5, 7, 7, 7, 7},
+      // above 2^32: the double reader takes the whole magnitude
+      {"decimal wide", Dec("5000000000.5"), 5000000000LL, 5000000000.5, 705032704, 705032704, 0xF200, 0},
+      {"decimal negative", Dec("-12.75"), -12, -12.75, 0xFFFFFFF4, -12, 0xFFF4, 0xF4},
+      {"date", db::Variant::FromDate(db::DateTime::FromParts(1900, 1, 1, 12)), 2, 2.5, 2, 2, 2, 2},
+      {"text", db::Variant::FromText(u"12"), 0, 0, 0, 0, 0, 0},
+  };
+  FeedingDataBase database;
+  CDataBaseAide aide(&database);
+  for (const Case& c : cases) {
+    database.field = c.value;
+    EXPECT_EQ(aide.GetValue_LONGLONG(u"f"), c.ll) << c.what;
+    EXPECT_EQ(aide.GetValue_DOUBLE(u"f"), c.d) << c.what;
+    EXPECT_EQ(aide.GetValue_DWORD(u"f"), c.dw) << c.what;
+    EXPECT_EQ(aide.GetValue_UINT(u"f"), c.dw) << c.what;
+    EXPECT_EQ(aide.GetValue_LONG(u"f"), LONG(c.dw)) << c.what;
+    EXPECT_EQ(aide.GetValue_INT(u"f"), c.n) << c.what;
+    EXPECT_EQ(aide.GetValue_WORD(u"f"), c.w) << c.what;
+    EXPECT_EQ(aide.GetValue_BYTE(u"f"), c.cb) << c.what;
+  }
+}
+
+TEST(DataBaseReaders, BoolDateAndTextReadersKeepTheirOutputForOtherKinds) {
+  FeedingDataBase database;
+  struct Case {
+    const char16_t* text;
+    bool valid;
+    db::DateTime expected;
+  } dates[] = {
+      {u"2026-12-19 01:02:03", true, db::DateTime::FromParts(2026, 12, 19, 1, 2, 3)},
+      {u"2026年12月19日01时02分03秒", true, db::DateTime::FromParts(2026, 12, 19, 1, 2, 3)},
+      {u"20261219010203", false, {}},  // no separators: the numbers run together
+      {u"2026-02-30 00:00:00", false, {}},
+  };
+  for (const Case& c : dates) {
+    database.field = db::Variant::FromText(c.text);
+    db::DateTime t;
+    EXPECT_TRUE(database.GetFieldValue(u"f", t));
+    EXPECT_EQ(t.IsValid(), c.valid) << win32::Utf16ToUtf8(c.text);
+    if (c.valid) {
+      EXPECT_EQ(t, c.expected);
+    }
+  }
+  database.field = db::Variant::FromI4(1);
+  bool flag = true;
+  EXPECT_FALSE(database.GetFieldValue(u"f", flag));
+  EXPECT_TRUE(flag);
+  database.field = db::Variant::MakeNull();
+  EXPECT_TRUE(database.GetFieldValue(u"f", flag));
+  EXPECT_FALSE(flag);
+  database.field = db::Variant::FromText(u"0123456789");
+  WCHAR eight[8];
+  CDataBaseAide aide(&database);
+  aide.GetValue_String(u"f", eight, 8);
+  EXPECT_EQ(std::u16string(eight), u"0123456");
+  db::Variant v;
+  aide.GetValue_VarValue(u"f", v);
+  EXPECT_EQ(v, database.field);
 }
