@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <cstdio>
@@ -25,8 +26,12 @@ int CountNear(const QImage& image, QColor colour) {
 TEST(LogViewTest, DemoShowsEveryLevelsColourInTheScreenshot) {
   std::string path = std::string(LOGVIEW_OUTPUT_DIR) + "/logview-demo.png";
   std::remove(path.c_str());
-  std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + LOGVIEW_PROGRAM + " --screenshot " + path;
+  char runtime[] = "/tmp/halvik-logview-XXXXXX";  // a private 0700 folder for Qt
+  ASSERT_NE(nullptr, mkdtemp(runtime));
+  std::string command = std::string("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=") + runtime + " " + LOGVIEW_PROGRAM +
+                        " --screenshot " + path;
   int status = std::system(command.c_str());
+  rmdir(runtime);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(0, WEXITSTATUS(status));
   QImage shot(QString::fromStdString(path));
