@@ -7,3 +7,13 @@ halvik_test(NAME kernel_socket_service_tests LABEL integration
   LIBS Vantor
   ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
 target_include_directories(kernel_socket_service_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# Against kernelecho, started by the test from the program folder.
+if(EXISTS ${CMAKE_SOURCE_DIR}/hosts/echo/CMakeLists.txt)
+  halvik_test(NAME kernel_socket_service_echo_tests LABEL integration
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/TCPSocketServiceEchoTest.cpp
+    LIBS Vantor
+    ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
+  target_include_directories(kernel_socket_service_echo_tests PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/hosts/echo/tests)
+  add_dependencies(kernel_socket_service_echo_tests kernelecho)
+endif()

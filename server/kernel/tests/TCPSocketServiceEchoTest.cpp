@@ -1,0 +1,83 @@
+// The TCP socket service against the kernel's own echo server, a separate process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CAttemperEngine.h"
+#include "CTCPSocketService.h"
+#include "EchoServerProcess.h"
+#include "RecordingAttemperSink.h"
+#include "RecordingTraceService.h"
+
+namespace {
+
+using Call = RecordingAttemperSink::Call;
+constexpr WORD kServiceID = 3;
+
+struct EchoFixture : ::testing::Test {
+  RecordingTraceService trace;
+  RecordingAttemperSink sink;
+  CAttemperEngine engine;
+  CTCPSocketService service;
+  EchoServerProcess echo;
+
+  void SetUp() override {
+    ASSERT_TRUE(echo.Start());
+    ASSERT_TRUE(engine.SetAttemperEngineSink(&sink));
+    auto* binding = QueryInterfaceOf<IAttemperSocketBinding>(static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(&engine)));
+    ASSERT_TRUE(binding->SetTCPSocketService(static_cast<IUnknownEx*>(static_cast<ITCPSocketService*>(&service))));
+    ASSERT_TRUE(engine.StartService());
+    service.SetServiceID(kServiceID);
+    ASSERT_TRUE(service.SetTCPSocketEvent(static_cast<IUnknownEx*>(engine.GetQueueService(IID_IQueueService, VER_KERNEL))));
+    ASSERT_TRUE(service.StartService());
+    sink.Clear();
+  }
+  void TearDown() override {
+    service.ConcludeService();
+    engine.ConcludeService();
+  }
+  std::size_t Count(const std::string& op) { return sink.Calls(op).size(); }
+  bool WaitFor(const std::string& op, std::size_t count) {
+    return sink.WaitUntil([&](const std::vector<Call>& calls) {
+      std::size_t n = 0;
+      for (const Call& c : calls) n += c.op == op ? 1 : 0;
+      return n >= count;
+    });
+  }
+};
+
+TEST_F(EchoFixture, EnciphredPacketsComeBackInOrderThenTheServerCloses) {
+  ASSERT_TRUE(service.Connect(u"localhost", echo.port()));
+  ASSERT_TRUE(WaitFor("SocketLink", 1));
+  EXPECT_EQ(sink.Calls("SocketLink")[0].value, 0u);
+
+  const std::vector<int> sizes = {0, 1, 11, 12, 100, 4096, 16363};
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::vector<BYTE> data(sizes[i]);
+    for (int j = 0; j < sizes[i]; ++j) data[j] = BYTE(i * 31 + j);
+    ASSERT_TRUE(service.SendData(WORD(10 + i), WORD(i), data.data(), WORD(data.size())));
+  }
+  ASSERT_TRUE(WaitFor("SocketRead", sizes.size()));
+  auto reads = sink.Calls("SocketRead");
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(sizes[i]);
+    EXPECT_EQ(reads[i].id, kServiceID);
+    EXPECT_EQ(reads[i].command, MakeCommand(WORD(10 + i), WORD(i)));
+    ASSERT_EQ(reads[i].data.size(), std::size_t(sizes[i]));
+    for (int j = 0; j < sizes[i]; ++j) ASSERT_EQ(reads[i].data[j], BYTE(i * 31 + j));
+  }
+
+  // A close by the host gives no event; the service links again.
+  EXPECT_TRUE(service.CloseSocket());
+  ASSERT_TRUE(service.Connect(u"127.0.0.1", echo.port()));
+  ASSERT_TRUE(WaitFor("SocketLink", 2));
+  EXPECT_EQ(Count("SocketShut"), 0u);
+
+  // The server goes away: reason 1.
+  echo.Stop();
+  ASSERT_TRUE(WaitFor("SocketShut", 1));
+  EXPECT_EQ(sink.Calls("SocketShut")[0].value, 1u);
+}
+
+}  // namespace
