@@ -5,7 +5,9 @@
 #include "CQueueService.h"
 #include "CTimerEngine.h"
 #include "CVoskArray.h"
+#include "CQueueServiceEvent.h"
 #include "ComponentFactory.h"
+#include "RecordingAttemperSink.h"
 #include "IAttemperEngine.h"
 #include "ITimerEngine.h"
 #include "module.h"
@@ -92,6 +94,29 @@ TEST(Factory, EnginesLoadByNameFromTheLibrary) {
   EXPECT_TRUE(timer->SetTimerEngineEvent(static_cast<IUnknownEx*>(attemper)));
   EXPECT_EQ(createTimer(IID_IAttemperEngine, VER_KERNEL), nullptr);
   EXPECT_EQ(createAttemper(IID_IAttemperEngine, 0x07010100), nullptr);
+
+  // A host's round trip: bind, start, a queued control event sets a timer, it fires.
+  RecordingAttemperSink sink;
+  sink.SetHook("Control", [&](const RecordingAttemperSink::Call&) { EXPECT_TRUE(timer->SetTimer(3, 50, 2, 8)); });
+  ASSERT_TRUE(attemper->SetAttemperEngineSink(&sink));
+  ASSERT_TRUE(attemper->StartService());
+  ASSERT_TRUE(timer->StartService());
+  CQueueServiceEvent poster;
+  ASSERT_TRUE(poster.SetQueueService(static_cast<IUnknownEx*>(attemper->GetQueueService(IID_IQueueService, VER_KERNEL))));
+  ASSERT_TRUE(poster.PostControlEvent(1, nullptr, 0));
+  ASSERT_TRUE(sink.WaitUntil([](const std::vector<RecordingAttemperSink::Call>& calls) {
+    return calls.size() >= 4;  // start, control, two timers
+  }));
+  EXPECT_TRUE(timer->ConcludeService());
+  EXPECT_TRUE(attemper->ConcludeService());
+  auto calls = sink.Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].op, "Start");
+  EXPECT_EQ(calls[1].op, "Control");
+  EXPECT_EQ(calls[2].op, "Timer");
+  EXPECT_EQ(calls[2].value, 8u);
+  EXPECT_EQ(calls[3].op, "Timer");
+  EXPECT_EQ(calls[4].op, "Conclude");
   timer->Release();
   attemper->Release();
   win32::FreeModule(module);
