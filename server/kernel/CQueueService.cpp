@@ -84,6 +84,8 @@ bool CQueueService::ConcludeService() {
 
 bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSize) {
   if (wDataSize > 0 && pData == nullptr) return false;
+  // The worker could only hand such a record on empty: refuse it here, visibly.
+  if (wDataSize > QUEUE_RECORD_BUFFER) return false;
   CVoskDataLocker locker(m_CriticalSection);
   bool kept = false;
   try {

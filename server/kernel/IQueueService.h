@@ -4,8 +4,7 @@
 #include "CVoskDataQueue.h"
 #include "IUnknownEx.h"
 
-// The largest record data a queue worker takes out in one piece; a bigger record
-// arrives with its identifier and size 0.
+// The largest record data a queue worker takes out in one piece; AddToQueue refuses more.
 inline constexpr WORD QUEUE_RECORD_BUFFER = 16384;
 
 VANTOR_DECLARE_IID(IQueueServiceSink, 0x88B5BF59, 0x3A98, 0x43B1, 0xAC, 0x85, 0xF1, 0x17, 0x5B, 0x29, 0x69, 0x40);
@@ -29,7 +28,8 @@ class IQueueService : public IServiceModule {
   // Binds what pObject gives for IQueueServiceSink; true when a sink is bound.
   virtual bool SetQueueServiceSink(IUnknownEx* pObject) = 0;
   virtual bool GetBurthenInfo(tagBurthenInfo& BurthenInfo) = 0;
-  // Copies the record into the queue; false when it could not be kept.
+  // Copies the record into the queue; false when it could not be kept or is larger
+  // than QUEUE_RECORD_BUFFER.
   virtual bool AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSize) = 0;
 
  protected:

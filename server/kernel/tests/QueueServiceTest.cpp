@@ -89,15 +89,17 @@ TEST_F(QueueFixture, EmptyAndOversizedRecordsAndAThrowingSink) {
   sink.throwOn = 5;
   std::vector<BYTE> big(QUEUE_RECORD_BUFFER + 1, 0xAB);
   ASSERT_TRUE(queue.AddToQueue(5, nullptr, 0));  // the sink throws on this one
-  ASSERT_TRUE(queue.AddToQueue(6, big.data(), WORD(big.size())));
+  EXPECT_FALSE(queue.AddToQueue(6, big.data(), WORD(big.size())));  // larger than the worker's buffer
+  ASSERT_TRUE(queue.AddToQueue(6, big.data(), QUEUE_RECORD_BUFFER));
   BYTE one = 9;
   ASSERT_TRUE(queue.AddToQueue(7, &one, 1));
   ASSERT_TRUE(sink.WaitFor(3));
   auto records = sink.Records();
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].id, 5);
   EXPECT_EQ(records[0].size, 0);
   EXPECT_EQ(records[1].id, 6);
-  EXPECT_EQ(records[1].size, 0);  // larger than the worker's buffer
+  EXPECT_EQ(records[1].size, QUEUE_RECORD_BUFFER);
   EXPECT_EQ(records[2].id, 7);
   EXPECT_EQ(records[2].data, std::vector<BYTE>{9});
 }
