@@ -248,6 +248,8 @@ std::shared_ptr<MessageQueue> detail::WindowQueue(HWND hwnd) {
   return record ? record->queue.lock() : nullptr;
 }
 
+void DispatchMessageHook(const MSG& msg) { DispatchMessageW(&msg); }
+
 DWORD NextTimerDelay() {
   std::uint64_t now = Clock().TickMs();
   std::uint64_t best = UINT64_MAX;

@@ -124,6 +124,10 @@ namespace win32 {
 HWND CreateProcedureWindow(WNDPROC proc, LONG_PTR userData, LPCWSTR className, LPCWSTR windowName,
                            DWORD style, HWND parent, UINT controlId, LPVOID param = nullptr);
 
+// DispatchMessageW in the shape of a loop's per-message hook:
+// CWinApp::SetMessageHook(&win32::DispatchMessageHook).
+void DispatchMessageHook(const MSG& msg);
+
 // Milliseconds until the calling thread's next window timer is due (0 when one is
 // due now), INFINITE when it has none.
 DWORD NextTimerDelay();

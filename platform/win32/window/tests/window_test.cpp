@@ -247,3 +247,21 @@ TEST(Window, RegisteredClassesAndThreadEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop of another toolkit drains the thread queue itself and hands each message on.
+TEST(Window, ForeignLoopHandsMessagesToTheDispatchHook) {
+  Recorder window;
+  ASSERT_TRUE(window.CreateMessageWindow());
+  window.PostMessage(WM_USER + 8, 1, 2);
+  PostThreadMessageW(GetCurrentThreadId(), WM_USER + 9, 0, 0);  // no window: dropped by the hook
+  pollfd p{win32::CurrentThreadQueue().fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 0), 1);
+  MSG msg;
+  while (win32::CurrentThreadQueue().Peek(msg, true)) win32::DispatchMessageHook(msg);
+  EXPECT_EQ(UserMessages(window), (std::vector<UINT>{WM_USER + 8}));
+  EXPECT_EQ(poll(&p, 1, 0), 0);  // drained: the descriptor is quiet again
+}
+
+}  // namespace
