@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace win32 {
@@ -78,7 +80,13 @@ bool ReplaceFile(const std::string& path, const std::string& data, unsigned mode
   return true;
 }
 
-bool UpdateFileLocked(const std::string& path, const std::function<bool(std::string&, bool)>& edit, unsigned mode) {
+bool UpdateFileLocked(const std::string& given, const std::function<bool(std::string&, bool)>& edit, unsigned mode) {
+  // A link is followed, so the file it names is replaced and the link stays.
+  std::string path = given;
+  char resolved[PATH_MAX];
+  struct stat link {};
+  if (lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && realpath(given.c_str(), resolved) != nullptr)
+    path = resolved;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     bool existed = access(path.c_str(), F_OK) == 0;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);

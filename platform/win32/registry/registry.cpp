@@ -149,7 +149,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
   std::string data(reinterpret_cast<const char*>(lpData), lpData == nullptr ? 0 : cbData);
   return Change([&](win32::Hive& hive, bool& write) {
     win32::Hive::Key* key = hive.Find(hKey->path);
-    if (key == nullptr) return win32::ERROR_KEY_DELETED;  // values of the root are not kept
+    if (key == nullptr) return hKey->root ? win32::ERROR_ACCESS_DENIED : win32::ERROR_KEY_DELETED;  // the root keeps no values
     key->values[win32::Hive::Fold(name)] = win32::Hive::Value{name, dwType, data};
     write = true;
     return LSTATUS(ERROR_SUCCESS);

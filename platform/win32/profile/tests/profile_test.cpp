@@ -171,6 +171,15 @@ TEST_F(ProfileFile, Utf16AndCp936FilesKeepTheirEncoding) {
   EXPECT_EQ(ReadBytes(), "[Server]\r\nName=" + win32::Utf16ToGbk(u"游戏") + "\r\nOther=" + win32::Utf16ToGbk(u"中") + "\r\n");
 }
 
+TEST_F(ProfileFile, WritingThroughALinkKeepsTheLink) {
+  WriteBytes("[A]\nx=1\n");
+  std::string link = dir_ + "/Link.ini";
+  std::filesystem::create_symlink(path_, link);
+  EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"y", u"2", win32::Utf8ToUtf16(link).c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(), "[A]\nx=1\ny=2\n");
+}
+
 TEST_F(ProfileFile, ConcurrentWritersFromTwoProcessesLoseNothing) {
   constexpr int kEach = 60;
   pid_t child = fork();

@@ -152,10 +152,10 @@ TEST_F(Registry, DamagedHiveIsRefusedAndKeptAsItIs) {
 
 constexpr int kWritesPerProcess = 80;
 
-// Writes its share of values; run alone it does nothing.
-TEST(RegistryChild, Writer) {
+// The second process of the two-process test: writes its share of values.
+TEST(RegistryChild, DISABLED_Writer) {
   const char* prefix = std::getenv("REGISTRY_TEST_WRITER");
-  if (prefix == nullptr) GTEST_SKIP() << "only run as the second process of the two-process test";
+  ASSERT_NE(prefix, nullptr);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Race", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
@@ -168,7 +168,7 @@ TEST(RegistryChild, Writer) {
 
 TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  std::vector<std::string> args = {self, "--gtest_filter=RegistryChild.Writer"};
+  std::vector<std::string> args = {self, "--gtest_filter=RegistryChild.DISABLED_Writer", "--gtest_also_run_disabled_tests"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
