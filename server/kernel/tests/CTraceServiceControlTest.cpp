@@ -178,6 +178,32 @@ TEST_F(CTraceServiceControlTest, LineArrivingAtExactlyTheLimitClearsTheControlAn
   EXPECT_EQ(RGB(255, 0, 0), log.GetCharFormatAt(0).crTextColor);
 }
 
+TEST_F(CTraceServiceControlTest, LevelsOutsideTheTableAreBlackWhateverTheirWidth) {
+  WatchedLog log;
+  Place(log);
+  const std::vector<LONG> levels = {7, 0x10002, -1, 3};
+  for (LONG level : levels) CTraceService::TraceString(u"x", enTraceLevel(level));
+  ASSERT_TRUE(log.WaitHandled(int(levels.size())));
+  log.RefreshControl();
+  const LONG line = LONG(kStamp.size() + 2);
+  EXPECT_EQ(RGB(0, 0, 0), log.GetCharFormatAt(0 * line).crTextColor);
+  EXPECT_EQ(RGB(0, 0, 0), log.GetCharFormatAt(1 * line).crTextColor);  // not level 2's red
+  EXPECT_EQ(RGB(0, 0, 0), log.GetCharFormatAt(2 * line).crTextColor);
+  EXPECT_EQ(RGB(255, 0, 0), log.GetCharFormatAt(3 * line).crTextColor);
+}
+
+TEST_F(CTraceServiceControlTest, LinesForAWindowWhoseControlIsGoneAreDroppedSafely) {
+  WatchedLog log;
+  Place(log);
+  dialog_.reset();  // the host's dialog takes the control with it
+  EXPECT_FALSE(log.IsWindow());
+  EXPECT_TRUE(CTraceService::TraceString(u"lost", TraceLevel_Info));
+  ASSERT_TRUE(log.WaitHandled(1));
+  EXPECT_EQ(u"", log.GetLogText());
+  EXPECT_FALSE(log.InsertString(u"lost too", CTraceLogModel::LineFormat(0)));
+  log.RefreshControl();
+}
+
 TEST_F(CTraceServiceControlTest, SavingNCharactersWritesExactly2NBytes) {
   WatchedLog log;
   Place(log);
