@@ -41,8 +41,9 @@ class CVoskArray {
   }
 
   INT AppendItem(ARG newElement) {
+    T element = newElement;  // it may live inside this array
     ReserveCapacity(m_nElementCount + 1);
-    m_pData[m_nElementCount] = newElement;
+    m_pData[m_nElementCount] = element;
     return m_nElementCount++;
   }
 
@@ -56,14 +57,31 @@ class CVoskArray {
     return m_nElementCount;
   }
 
-  // Inserts at nIndex (0..count), moving the later ones up.
-  void InsertAt(INT nIndex, ARG newElement) {
-    if (nIndex < 0 || nIndex > m_nElementCount) throw CVoskArrayError("CVoskArray insert out of range");
-    ReserveCapacity(m_nElementCount + 1);
-    for (INT i = m_nElementCount; i > nIndex; --i) m_pData[i] = m_pData[i - 1];
-    m_pData[nIndex] = newElement;
-    ++m_nElementCount;
+  // Inserts nCount copies at nIndex (0..count), moving the later ones up.
+  void InsertAt(INT nIndex, ARG newElement, INT nCount = 1) {
+    if (nIndex < 0 || nIndex > m_nElementCount || nCount < 0) throw CVoskArrayError("CVoskArray insert out of range");
+    if (nCount == 0) return;
+    T element = newElement;  // it may live inside this array
+    ReserveCapacity(m_nElementCount + nCount);
+    for (INT i = m_nElementCount - 1; i >= nIndex; --i) m_pData[i + nCount] = m_pData[i];
+    for (INT i = 0; i < nCount; ++i) m_pData[nIndex + i] = element;
+    m_nElementCount += nCount;
   }
+
+  // Sets the count: new elements are zero, dropped ones are zero-filled; storage is kept.
+  void SetItemCount(INT nNewCount) {
+    if (nNewCount < 0) throw CVoskArrayError("CVoskArray negative count");
+    if (nNewCount > m_nElementCount) {
+      ReserveCapacity(nNewCount);
+      for (INT i = m_nElementCount; i < nNewCount; ++i) m_pData[i] = T();
+    } else {
+      for (INT i = nNewCount; i < m_nElementCount; ++i) m_pData[i] = T();
+    }
+    m_nElementCount = nNewCount;
+  }
+  void SetItemGrow(INT nGrowStep) { SetGrowStep(nGrowStep); }
+  T* GetItemData() { return m_pData; }
+  const T* GetItemData() const { return m_pData; }
 
   void RemoveItems(INT nIndex, INT nCount) {
     if (nIndex < 0 || nCount < 0 || nIndex + nCount > m_nElementCount)

@@ -168,4 +168,31 @@ TEST(CVoskArray, RemovalAndBadRanges) {
   EXPECT_EQ(a.GetCapacity(), capacity);
 }
 
+TEST(CVoskArray, InsertSetCountAndSelfReferences) {
+  CVoskArray<DWORD> a;
+  a.AppendItem(1);
+  a.AppendItem(2);
+  a.InsertAt(1, 9, 3);
+  EXPECT_EQ(std::vector<DWORD>(a.GetItemData(), a.GetItemData() + a.GetItemCount()), (std::vector<DWORD>{1, 9, 9, 9, 2}));
+  a.InsertAt(5, 7);
+  EXPECT_EQ(a[5], 7u);
+  EXPECT_THROW(a.InsertAt(7, 1), CVoskArrayError);
+  a.SetItemCount(8);
+  EXPECT_EQ(a[6], 0u);
+  EXPECT_EQ(a[7], 0u);
+  a.SetItemCount(2);
+  a.SetItemCount(4);
+  EXPECT_EQ(a[2], 0u);  // dropped elements come back zero
+  EXPECT_EQ(a[3], 0u);
+  // An element of the array itself, appended while the storage moves.
+  CVoskArray<DWORD> b;
+  b.ReserveCapacity(1);  // 1 + 4
+  for (DWORD i = 0; i < 5; ++i) b.AppendItem(i + 100);
+  b.AppendItem(b[0]);
+  b.InsertAt(0, b[5], 20);
+  EXPECT_EQ(b[0], 100u);
+  EXPECT_EQ(b[19], 100u);
+  EXPECT_EQ(b.GetItemCount(), 26);
+}
+
 }  // namespace
