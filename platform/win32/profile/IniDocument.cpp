@@ -177,7 +177,10 @@ std::optional<std::vector<std::u16string>> IniDocument::SectionLines(std::u16str
 
 std::size_t IniDocument::AppendSection(std::u16string_view section) {
   if (!m_lines.empty() && !Trim(m_lines.back().raw).empty()) m_lines.push_back(Line{});
-  m_lines.push_back(Classify(u"[" + std::u16string(section) + u"]"));
+  std::u16string header(1, u'[');
+  header.append(section);
+  header.push_back(u']');
+  m_lines.push_back(Classify(std::move(header)));
   m_finalNewline = true;
   return m_lines.size() - 1;
 }

@@ -19,15 +19,15 @@ class Reader {
     return true;
   }
   bool U16(WORD& v) {
-    std::string b;
-    if (!Bytes(2, b)) return false;
-    v = WORD(BYTE(b[0]) | (BYTE(b[1]) << 8));
+    if (m_bytes.size() - m_pos < 2) return false;
+    v = WORD(Byte(0) | (Byte(1) << 8));
+    m_pos += 2;
     return true;
   }
   bool U32(DWORD& v) {
-    std::string b;
-    if (!Bytes(4, b)) return false;
-    v = DWORD(BYTE(b[0])) | (DWORD(BYTE(b[1])) << 8) | (DWORD(BYTE(b[2])) << 16) | (DWORD(BYTE(b[3])) << 24);
+    if (m_bytes.size() - m_pos < 4) return false;
+    v = DWORD(Byte(0)) | (DWORD(Byte(1)) << 8) | (DWORD(Byte(2)) << 16) | (DWORD(Byte(3)) << 24);
+    m_pos += 4;
     return true;
   }
   bool Text(std::u16string& out) {
@@ -41,6 +41,7 @@ class Reader {
   bool AtEnd() const { return m_pos == m_bytes.size(); }
 
  private:
+  BYTE Byte(std::size_t at) const { return BYTE(m_bytes[m_pos + at]); }
   const std::string& m_bytes;
   std::size_t m_pos = 0;
 };
