@@ -196,6 +196,24 @@ TEST_F(SocketServiceFixture, CommandOnlySendNeedsTheLinkDataSendOnlyTheSocket) {
   ::close(full);
 }
 
+TEST_F(SocketServiceFixture, SwappedLastAddressIsTakenInHostOrder) {
+  Link();
+  // After a connection, the last address given in the other byte order means the same host.
+  ASSERT_TRUE(service.Connect(DWORD(0x0100007F), server.Port()));
+  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(WaitFor("SocketLink", 2));
+}
+
+TEST_F(SocketServiceFixture, ReadRefusedByTheHostClosesWithoutShutEvent) {
+  sink.SetAnswer("SocketRead", RecordingAttemperSink::Answer::Refuse);
+  Link();
+  ASSERT_TRUE(server.Send(4, 4, BytesOf("no")));
+  EXPECT_TRUE(server.WaitClosed(server.Client()));  // the attemper closed the service's connection
+  sink.SetAnswer("SocketRead", RecordingAttemperSink::Answer::Accept);
+  Link();
+  EXPECT_TRUE(sink.Calls("SocketShut").empty());
+}
+
 struct BadStream {
   const char* name;
   Bytes bytes;
