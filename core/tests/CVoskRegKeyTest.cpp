@@ -26,6 +26,9 @@ class RegKey : public ::testing::Test {
 
 TEST_F(RegKey, MainKeyNameDefaultsToTheProgramAndIsCut) {
   EXPECT_EQ(std::u16string(CVoskRegKey::GetMainKeyName()), u"Lobby");
+  CVoskRegKey::SetMainKeyName(u"");
+  { CVoskRegKey first; }
+  EXPECT_EQ(std::u16string(CVoskRegKey::GetMainKeyName()), u"core_tests");
   std::u16string longName(80, u'm');
   CVoskRegKey::SetMainKeyName(longName.c_str());
   EXPECT_EQ(std::u16string(CVoskRegKey::GetMainKeyName()), longName.substr(0, 63));

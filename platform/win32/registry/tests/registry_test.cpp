@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Hive.h"
 #include "registry.h"
 #include "text.h"
 
@@ -148,6 +149,25 @@ TEST_F(Registry, DamagedHiveIsRefusedAndKeptAsItIs) {
   std::ifstream in(win32::RegistryHivePath(), std::ios::binary);
   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, junk);
+}
+
+TEST(HiveFile, EveryCutOrFlippedByteIsRefusedOrReadSafely) {
+  win32::Hive hive;
+  ASSERT_TRUE(hive.Load(""));
+  hive.Create(u"Software\\Halvik\\Lobby");
+  hive.Find(u"software\\halvik")->values[u"n"] = win32::Hive::Value{u"N", REG_DWORD, std::string("\x01\0\0\0", 4)};
+  hive.Find(u"Software\\Halvik\\Lobby")->values[u"s"] = win32::Hive::Value{u"S", REG_SZ, std::string("a\0\0\0", 4)};
+  std::string bytes = hive.Save();
+  win32::Hive back;
+  ASSERT_TRUE(back.Load(bytes));
+  EXPECT_EQ(back.Save(), bytes);
+  EXPECT_EQ(back.Children(u"SOFTWARE\\halvik"), std::vector<std::u16string>{u"Lobby"});
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) EXPECT_FALSE(back.Load(bytes.substr(0, cut))) << cut;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::string flipped = bytes;
+    flipped[i] = char(flipped[i] ^ 0xFF);
+    if (back.Load(flipped)) back.Save();  // whatever it read, it can write again
+  }
 }
 
 constexpr int kWritesPerProcess = 80;
