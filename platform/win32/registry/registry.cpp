@@ -71,6 +71,9 @@ LSTATUS Change(const std::function<LSTATUS(win32::Hive&, bool& write)>& edit) {
 
 bool Valid(HKEY key) { return key != nullptr; }
 
+// The fixed root handle stands for the root key object.
+HKEY Resolve(HKEY key) { return key == HKEY_CURRENT_USER ? &g_currentUser : key; }
+
 LSTATUS KeyOf(const win32::Hive& hive, HKEY key) {
   if (!Valid(key)) return win32::ERROR_INVALID_HANDLE;
   return hive.Exists(key->path) ? ERROR_SUCCESS : win32::ERROR_KEY_DELETED;
@@ -79,8 +82,6 @@ LSTATUS KeyOf(const win32::Hive& hive, HKEY key) {
 std::u16string Name(LPCWSTR name) { return name == nullptr ? std::u16string() : std::u16string(name); }
 
 }  // namespace
-
-const HKEY HKEY_CURRENT_USER = &g_currentUser;
 
 namespace win32 {
 std::string RegistryHivePath() {
@@ -97,6 +98,7 @@ std::string RegistryHivePath() {
 }  // namespace win32
 
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
+  hKey = Resolve(hKey);
   if (phkResult == nullptr) return win32::ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
@@ -113,6 +115,7 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHK
 
 LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM samDesired, void*, PHKEY phkResult,
                         DWORD* lpdwDisposition) {
+  hKey = Resolve(hKey);
   if (phkResult == nullptr) return win32::ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
@@ -135,12 +138,14 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
 }
 
 LSTATUS RegCloseKey(HKEY hKey) {
+  hKey = Resolve(hKey);
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
   if (!hKey->root) delete hKey;
   return ERROR_SUCCESS;
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
+  hKey = Resolve(hKey);
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
   if (!hKey->writable) return win32::ERROR_ACCESS_DENIED;
   if ((lpData == nullptr && cbData != 0) || lstrlenW(lpValueName) > 16383) return win32::ERROR_INVALID_PARAMETER;
@@ -157,6 +162,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
 }
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
+  hKey = Resolve(hKey);
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
   if (lpData != nullptr && lpcbData == nullptr) return win32::ERROR_INVALID_PARAMETER;
   win32::Hive hive;
@@ -182,6 +188,7 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, 
 }
 
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+  hKey = Resolve(hKey);
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
   if (!hKey->writable) return win32::ERROR_ACCESS_DENIED;
   std::u16string name = win32::Hive::Fold(Name(lpValueName));
@@ -194,6 +201,7 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
 }
 
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
+  hKey = Resolve(hKey);
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
   std::u16string path;
   if (lpSubKey == nullptr || lpSubKey[0] == 0 || !win32::Hive::Join(hKey->path, lpSubKey, path))
@@ -208,6 +216,7 @@ LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 
 LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD* lpcchName, DWORD*, LPWSTR lpClass, DWORD* lpcchClass,
                       void*) {
+  hKey = Resolve(hKey);
   if (!Valid(hKey)) return win32::ERROR_INVALID_HANDLE;
   if (lpName == nullptr || lpcchName == nullptr) return win32::ERROR_INVALID_PARAMETER;
   win32::Hive hive;

@@ -5,6 +5,7 @@
 // the file as it stands. A key handle may be used by one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "thread.h"
@@ -16,8 +17,8 @@ using PHKEY = HKEY*;
 using LSTATUS = LONG;
 using REGSAM = DWORD;
 
-// The only root kept.
-extern const HKEY HKEY_CURRENT_USER;
+// The only root kept: a fixed handle value, so every library that includes this agrees on it.
+const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t(0x80000001));
 
 inline constexpr DWORD REG_NONE = 0;
 inline constexpr DWORD REG_SZ = 1;
