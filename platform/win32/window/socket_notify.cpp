@@ -27,7 +27,8 @@ struct Watch {
   bool registered = false;   // in the epoll set
   bool connecting = false;   // a connect is under way
   bool connected = false;    // read and close readiness can be watched
-  bool readPending = false;  // FD_READ posted, not re-armed yet
+  bool listening = false;    // a listening socket: FD_ACCEPT only
+  bool readPending = false;  // FD_READ or FD_ACCEPT posted, not re-armed yet
   bool writeWanted = false;  // a send would have blocked
   bool closed = false;       // FD_CLOSE or a failed connect was posted: nothing more
 };
@@ -85,6 +86,7 @@ class Notifier {
   static std::uint32_t Interest(const Watch& w) {
     if (w.closed) return 0;
     if (w.connecting) return EPOLLOUT;
+    if (w.listening) return (w.events & FD_ACCEPT) && !w.readPending ? EPOLLIN : 0;
     if (!w.connected) return 0;
     std::uint32_t m = 0;
     if (!w.readPending) {
@@ -104,7 +106,12 @@ class Notifier {
 
   void Handle(Watch& w, std::uint32_t ev) {
     bool ok = true;
-    if (w.connecting) {
+    if (w.listening) {
+      if ((ev & EPOLLIN) && !w.readPending) {
+        w.readPending = true;
+        ok = Post(w, FD_ACCEPT, 0);
+      }
+    } else if (w.connecting) {
       w.connecting = false;
       int error = SocketErrorOf(w.fd);
       sockaddr_storage peer{};
@@ -213,6 +220,9 @@ int WSAAsyncSelect(SOCKET s, HWND hwnd, UINT message, LONG events) {
     sockaddr_storage peer{};
     socklen_t length = sizeof(peer);
     w.connected = getpeername(s, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    int listening = 0;
+    length = sizeof(listening);
+    w.listening = getsockopt(s, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening != 0;
   }
   w.hwnd = hwnd;
   w.message = message;
@@ -323,7 +333,8 @@ std::size_t WatchedSocketCount() {
 namespace detail {
 
 void SocketMessageDispatched(const MSG& msg) {
-  if (!Notifier::Exists() || WSAGETSELECTEVENT(msg.lParam) != FD_READ) return;
+  WORD event = WSAGETSELECTEVENT(msg.lParam);
+  if (!Notifier::Exists() || (event != FD_READ && event != FD_ACCEPT)) return;
   Notifier& notifier = Notifier::Get();
   std::lock_guard<std::mutex> guard(notifier.lock);
   auto it = notifier.watches.find(static_cast<SOCKET>(msg.wParam));

@@ -7,6 +7,7 @@
 //   dispatched (DispatchMessageW), so data the handler left unread is notified again.
 // - FD_WRITE after a send that would block (win32::SocketSend, or WantSocketWrite
 //   after a plain send), once the socket can take more.
+// - FD_ACCEPT on a listening socket while a connection waits; armed again like FD_READ.
 // - FD_CLOSE once, after the data still buffered was notified; error 0 for an orderly
 //   close by the peer, the reason (e.g. WSAECONNRESET) otherwise. Nothing after it.
 //
@@ -27,6 +28,7 @@ inline constexpr int SOCKET_ERROR = -1;
 
 inline constexpr LONG FD_READ = 0x01;
 inline constexpr LONG FD_WRITE = 0x02;
+inline constexpr LONG FD_ACCEPT = 0x08;
 inline constexpr LONG FD_CONNECT = 0x10;
 inline constexpr LONG FD_CLOSE = 0x20;
 

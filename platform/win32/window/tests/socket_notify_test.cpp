@@ -219,3 +219,43 @@ TEST(SocketConnect, RefusedConnectIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Accepts one connection per FD_ACCEPT.
+class AcceptWindow : public win32::MessageWindow {
+ public:
+  std::vector<int> accepted;
+  ~AcceptWindow() override {
+    for (int fd : accepted) close(fd);
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kNotify && WSAGETSELECTEVENT(lParam) == FD_ACCEPT) {
+      int fd = accept(static_cast<int>(wParam), nullptr, nullptr);
+      if (fd >= 0) accepted.push_back(fd);
+      return 0;
+    }
+    return MessageWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(SocketAccept, EachWaitingConnectionIsNotified) {
+  AcceptWindow window;
+  ASSERT_TRUE(window.CreateMessageWindow());
+  Listener listener;
+  ASSERT_EQ(WSAAsyncSelect(listener.fd, window.GetSafeHwnd(), kNotify, FD_ACCEPT), 0);
+  std::vector<int> clients;
+  for (int i = 0; i < 3; ++i) {
+    int c = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(listener.port);
+    ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    clients.push_back(c);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return window.accepted.size() == 3; }));
+  EXPECT_EQ(WSAAsyncSelect(listener.fd, nullptr, 0, 0), 0);
+  for (int c : clients) close(c);
+}
+
+}  // namespace
