@@ -123,9 +123,16 @@ COverLappedSend* CServerSocketItem::QueueNewSendBuffer() {
 }
 
 DWORD CServerSocketItem::StartSend() {
-  COverLappedSend* first = m_OverLappedSendActive[0];
-  return m_pCompletionPort->Send(m_Channel, first->m_WSABuffer.buf, first->m_WSABuffer.len, &first->m_OverLapped,
-                                 m_wRountID);
+  while (m_OverLappedSendActive.GetItemCount() > 0) {
+    COverLappedSend* first = m_OverLappedSendActive[0];
+    DWORD result = m_pCompletionPort->Send(m_Channel, first->m_WSABuffer.buf, first->m_WSABuffer.len,
+                                           &first->m_OverLapped, m_wRountID);
+    if (result != 0) return result;
+    // All of it went at once and no completion follows: the buffer is free again.
+    m_OverLappedSendActive.RemoveAt(0);
+    m_OverLappedSendFree.AppendItem(first);
+  }
+  return 0;
 }
 
 void CServerSocketItem::FreeQueuedSends() {

@@ -118,7 +118,8 @@ class CServerSocketItem {
  private:
   // A cleared send buffer appended to the queue, or null when none can be had.
   COverLappedSend* QueueNewSendBuffer();
-  // Starts sending queue entry 0; 0 or ERROR_IO_PENDING when under way.
+  // Sends the queue from entry 0 on: 0 when all of it went at once, ERROR_IO_PENDING
+  // while entry 0 is under way, else the error of a start that failed.
   DWORD StartSend();
   void FreeQueuedSends();
   // Decodes what the stream buffer holds; false for a malformed packet.

@@ -38,8 +38,11 @@ IoChannel::~IoChannel() {
 
 CompletionPort::~CompletionPort() { Close(); }
 
+std::atomic<std::uint64_t> CompletionPort::openings_{0};
+
 bool CompletionPort::Create(DWORD) {
   if (epoll_ >= 0) return false;
+  epoch_ = ++openings_;
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return false;
   wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC | EFD_SEMAPHORE);
@@ -185,11 +188,7 @@ DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, O
   channel.sendTotal_ = length;
   channel.sendDone_ = 0;
   DWORD result = PushSend(channel);
-  if (result == 0) {
-    Queue(Completion{length, channel.key_, overlapped, 0, tag});
-    return 0;
-  }
-  if (result != ERROR_IO_PENDING) return result;
+  if (result != ERROR_IO_PENDING) return result;  // all gone (0), or the start failed
   channel.send_ = overlapped;
   channel.sendTag_ = tag;
   if (!Arm(channel)) {
@@ -231,11 +230,44 @@ void CompletionPort::OnReady(std::uint64_t tag, std::uint32_t events, std::vecto
   }
 }
 
+namespace {
+
+// Readiness a worker took from epoll in one call and has not handled yet: fewer wake-ups
+// of sleeping workers when many sockets are busy.
+struct TakenEvents {
+  std::uint64_t epoch = 0;  // which opening of a port they came from
+  int count = 0;
+  int next = 0;
+  epoll_event events[16];
+};
+thread_local TakenEvents taken;
+
+}  // namespace
+
 bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds == INFINITE ? 0 : milliseconds);
   std::vector<Completion> found;
+  if (taken.epoch != epoch_) {
+    taken = TakenEvents();
+    taken.epoch = epoch_;
+  }
   for (;;) {
+    while (taken.next < taken.count && epoll_ >= 0) {
+      epoll_event& ev = taken.events[taken.next++];
+      if (ev.data.u64 == kWakeTag) {
+        std::uint64_t count = 0;
+        ssize_t r = ::read(wake_, &count, sizeof(count));
+        (void)r;
+        continue;
+      }
+      found.clear();
+      OnReady(ev.data.u64, ev.events, found);
+      if (found.empty()) continue;
+      for (std::size_t i = 1; i < found.size(); ++i) Queue(found[i]);
+      completion = found[0];
+      return completion.error == 0;
+    }
     {
       std::lock_guard<std::mutex> guard(readyLock_);
       if (!ready_.empty()) {
@@ -253,8 +285,7 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       timeout = left > 0 ? int(left) : 0;
     }
-    epoll_event ev{};
-    int n = ::epoll_wait(epoll_, &ev, 1, timeout);
+    int n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
     if (n < 0) {
       if (errno == EINTR) continue;
       completion = Completion{0, 0, nullptr, ERROR_ABANDONED_WAIT_0};
@@ -267,18 +298,8 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       }
       continue;
     }
-    if (ev.data.u64 == kWakeTag) {
-      std::uint64_t count = 0;
-      ssize_t r = ::read(wake_, &count, sizeof(count));
-      (void)r;
-      continue;
-    }
-    found.clear();
-    OnReady(ev.data.u64, ev.events, found);
-    if (found.empty()) continue;
-    for (std::size_t i = 1; i < found.size(); ++i) Queue(found[i]);
-    completion = found[0];
-    return completion.error == 0;
+    taken.count = n;
+    taken.next = 0;
   }
 }
 

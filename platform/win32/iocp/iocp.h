@@ -101,9 +101,10 @@ class CompletionPort {
   // error. ERROR_IO_PENDING when under way, otherwise the error (nothing completes).
   // `tag` comes back in the completion, so a starter can tell a late one from its own.
   DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag = 0);
-  // Sends the whole buffer, which must stay untouched until the completion. 0 when it
-  // went at once, ERROR_IO_PENDING while the rest waits; both complete later with the
-  // full length. Any other result is the error of a start that failed: no completion.
+  // Sends the whole buffer. 0 when it all went at once: no completion follows.
+  // ERROR_IO_PENDING while the rest waits: the buffer must stay untouched until the
+  // completion, which carries the full length (or an error). Any other result is the
+  // error of a start that failed: no completion either.
   DWORD Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped, DWORD tag = 0);
 
  private:
@@ -115,6 +116,8 @@ class CompletionPort {
   // Sends what it can; 0 done, ERROR_IO_PENDING for more, else the error.
   static DWORD PushSend(IoChannel& channel);
 
+  static std::atomic<std::uint64_t> openings_;
+  std::uint64_t epoch_ = 0;
   int epoll_ = -1;
   int wake_ = -1;
   std::mutex readyLock_;

@@ -116,10 +116,10 @@ TEST_F(IocpTest, SendCompletesOnlyWhenTheWholeBufferHasGone) {
   EXPECT_EQ(c.overlapped, &ov);
   reader.join();
   EXPECT_TRUE(received == data);
-  // A small send goes at once and still completes through the port.
+  // A small send goes at once: no completion follows.
   EXPECT_EQ(port.Send(channel, data.data(), 10, &ov), 0u);
-  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
-  EXPECT_EQ(c.bytes, 10u);
+  EXPECT_FALSE(port.GetCompletion(c, 0));
+  EXPECT_EQ(c.error, win32::WAIT_TIMEOUT);
   port.Dissociate(channel);
 }
 

@@ -1,0 +1,185 @@
+#include "PingPongClient.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Link {
+  int fd;
+  std::size_t sent = 0;
+  std::vector<BYTE> in;
+  bool dead = false;
+};
+
+bool Pump(int epoll, Link& link, const std::vector<BYTE>& request) {
+  while (link.sent < request.size()) {
+    ssize_t n = ::send(link.fd, request.data() + link.sent, request.size() - link.sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      link.sent += std::size_t(n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      epoll_event ev{};
+      ev.events = EPOLLIN | EPOLLOUT;
+      ev.data.ptr = &link;
+      ::epoll_ctl(epoll, EPOLL_CTL_MOD, link.fd, &ev);
+      return true;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PingPongClient::Connect(WORD port, int connections) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  for (int i = 0; i < connections; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fds_.push_back(fd);
+  }
+  return true;
+}
+
+void PingPongClient::CloseAll() {
+  for (int fd : fds_) ::close(fd);
+  fds_.clear();
+}
+
+PingPongResult PingPongClient::Run(const std::vector<BYTE>& request, double seconds, int threads) {
+  std::atomic<std::uint64_t> roundTrips{0}, errors{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+  auto start = Clock::now();
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      int epoll = ::epoll_create1(0);
+      std::vector<Link> links;
+      for (std::size_t i = std::size_t(t); i < fds_.size(); i += std::size_t(threads)) links.push_back(Link{fds_[i], 0, {}, false});
+      for (Link& link : links) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = &link;
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, link.fd, &ev);
+        if (!Pump(epoll, link, request)) link.dead = true;
+      }
+      std::vector<BYTE> buffer(65536);
+      std::uint64_t done = 0, bad = 0;
+      epoll_event events[128];
+      while (!stop.load(std::memory_order_relaxed)) {
+        int n = ::epoll_wait(epoll, events, 128, 50);
+        for (int i = 0; i < n; ++i) {
+          Link& link = *static_cast<Link*>(events[i].data.ptr);
+          if (link.dead) continue;
+          if (events[i].events & EPOLLOUT) {
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.ptr = &link;
+            ::epoll_ctl(epoll, EPOLL_CTL_MOD, link.fd, &ev);
+            if (!Pump(epoll, link, request)) link.dead = true;
+          }
+          if (!(events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) continue;
+          for (;;) {
+            ssize_t r = ::recv(link.fd, buffer.data(), buffer.size(), 0);
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (r <= 0) {
+              link.dead = true;
+              ++bad;
+              break;
+            }
+            link.in.insert(link.in.end(), buffer.begin(), buffer.begin() + r);
+            std::size_t at = 0;
+            while (link.in.size() - at >= 4) {
+              std::size_t wire = std::size_t(link.in[at + 2] | (link.in[at + 3] << 8));
+              if (wire < 4 || link.in.size() - at < wire) break;
+              if (wire == request.size() && std::memcmp(link.in.data() + at, request.data(), wire) == 0) {
+                ++done;
+                link.sent = 0;
+                if (!Pump(epoll, link, request)) link.dead = true;
+              } else if (wire != 20) {  // 20 bytes: the server's link-keeping detect
+                ++bad;
+              }
+              at += wire;
+            }
+            link.in.erase(link.in.begin(), link.in.begin() + std::ptrdiff_t(at));
+          }
+        }
+      }
+      roundTrips += done;
+      errors += bad;
+      // Let what is still under way arrive, so the next run starts clean.
+      for (Link& link : links) {
+        if (link.dead || link.sent < request.size()) continue;
+        std::size_t have = link.in.size();
+        while (have < request.size()) {
+          epoll_event ev;
+          if (::epoll_wait(epoll, &ev, 1, 2000) <= 0) break;
+          ssize_t r = ::recv(link.fd, buffer.data(), buffer.size(), 0);
+          if (r <= 0) break;
+          have += std::size_t(r);
+        }
+      }
+      ::close(epoll);
+    });
+  while (std::chrono::duration<double>(Clock::now() - start).count() < seconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  stop = true;
+  for (auto& w : workers) w.join();
+  return PingPongResult{elapsed, roundTrips.load(), errors.load()};
+}
+
+int PingPongClient::Hold(double seconds, int threads) {
+  std::atomic<int> closed{0};
+  std::vector<std::thread> workers;
+  auto start = Clock::now();
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      int epoll = ::epoll_create1(0);
+      for (std::size_t i = std::size_t(t); i < fds_.size(); i += std::size_t(threads)) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fds_[i];
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fds_[i], &ev);
+      }
+      BYTE buffer[4096];
+      epoll_event events[256];
+      while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+        int n = ::epoll_wait(epoll, events, 256, 100);
+        for (int i = 0; i < n; ++i) {
+          ssize_t r = ::recv(events[i].data.fd, buffer, sizeof(buffer), 0);
+          if (r == 0 || (r < 0 && errno != EAGAIN)) {
+            ++closed;
+            ::epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
+            continue;
+          }
+          // A detect is main 0 sub 1; its echo is the same bytes.
+          if (r > 0) ::send(events[i].data.fd, buffer, std::size_t(r), MSG_NOSIGNAL);
+        }
+      }
+      ::close(epoll);
+    });
+  for (auto& w : workers) w.join();
+  return closed.load();
+}
