@@ -1,6 +1,7 @@
 // The application object: owns the Qt application of the process and runs its
 // event loop, which also pumps the calling thread's message queue
-// (win32::CurrentThreadQueue). Create, use and destroy it on one thread, the
+// (win32::CurrentThreadQueue, watched through its descriptor) and the window
+// timers of the message layer. Create, use and destroy it on one thread, the
 // user-interface thread.
 #pragma once
 
@@ -11,10 +12,11 @@
 
 class CWinApp {
  public:
-  // Receives every thread message other than WM_QUIT that the loop takes from
-  // the queue, on the user-interface thread. The window layer sets it to hand
-  // messages for its windows to their window procedures; with no hook set such
-  // messages are taken and dropped.
+  // Receives every message other than WM_QUIT that the loop takes from the
+  // queue (PeekMessageW, so due WM_TIMER messages too), on the user-interface
+  // thread. The default is win32::DispatchMessageHook: a message goes to its
+  // window's procedure, thread messages without a window are dropped. A host
+  // may set its own (and call DispatchMessageW itself); null drops them all.
   using MessageHook = void (*)(const MSG& msg);
 
   // argc and argv must outlive the object (Qt keeps them). A Qt application
