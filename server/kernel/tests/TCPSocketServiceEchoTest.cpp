@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CAttemperEngine.h"
-#include "CTCPSocketService.h"
+#include "IAttemperEngine.h"
+#include "ITCPSocketService.h"
 #include "EchoServerProcess.h"
 #include "RecordingAttemperSink.h"
 #include "RecordingTraceService.h"
@@ -15,27 +15,35 @@ namespace {
 using Call = RecordingAttemperSink::Call;
 constexpr WORD kServiceID = 3;
 
+// Both engines made by their exported factories, as a host makes them.
 struct EchoFixture : ::testing::Test {
   RecordingTraceService trace;
   RecordingAttemperSink sink;
-  CAttemperEngine engine;
-  CTCPSocketService service;
+  IAttemperEngine* engine = nullptr;
+  ITCPSocketService* service = nullptr;
   EchoServerProcess echo;
 
   void SetUp() override {
     ASSERT_TRUE(echo.Start());
-    ASSERT_TRUE(engine.SetAttemperEngineSink(&sink));
-    auto* binding = QueryInterfaceOf<IAttemperSocketBinding>(static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(&engine)));
-    ASSERT_TRUE(binding->SetTCPSocketService(static_cast<IUnknownEx*>(static_cast<ITCPSocketService*>(&service))));
-    ASSERT_TRUE(engine.StartService());
-    service.SetServiceID(kServiceID);
-    ASSERT_TRUE(service.SetTCPSocketEvent(static_cast<IUnknownEx*>(engine.GetQueueService(IID_IQueueService, VER_KERNEL))));
-    ASSERT_TRUE(service.StartService());
+    engine = static_cast<IAttemperEngine*>(CreateAttemperEngine(IID_IAttemperEngine, VER_IAttemperEngine));
+    service = static_cast<ITCPSocketService*>(CreateTCPSocketService(IID_ITCPSocketService, VER_ITCPSocketService));
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(engine->SetAttemperEngineSink(&sink));
+    auto* binding = QueryInterfaceOf<IAttemperSocketBinding>(UnknownOf(engine));
+    ASSERT_NE(binding, nullptr);
+    ASSERT_TRUE(binding->SetTCPSocketService(UnknownOf(service)));
+    ASSERT_TRUE(engine->StartService());
+    service->SetServiceID(kServiceID);
+    ASSERT_TRUE(service->SetTCPSocketEvent(static_cast<IUnknownEx*>(engine->GetQueueService(IID_IQueueService, VER_KERNEL))));
+    ASSERT_TRUE(service->StartService());
     sink.Clear();
   }
   void TearDown() override {
-    service.ConcludeService();
-    engine.ConcludeService();
+    if (service) service->ConcludeService();
+    if (engine) engine->ConcludeService();
+    if (service) service->Release();
+    if (engine) engine->Release();
   }
   std::size_t Count(const std::string& op) { return sink.Calls(op).size(); }
   bool WaitFor(const std::string& op, std::size_t count) {
@@ -48,7 +56,7 @@ struct EchoFixture : ::testing::Test {
 };
 
 TEST_F(EchoFixture, EnciphredPacketsComeBackInOrderThenTheServerCloses) {
-  ASSERT_TRUE(service.Connect(u"localhost", echo.port()));
+  ASSERT_TRUE(service->Connect(u"localhost", echo.port()));
   ASSERT_TRUE(WaitFor("SocketLink", 1));
   EXPECT_EQ(sink.Calls("SocketLink")[0].value, 0u);
 
@@ -56,7 +64,7 @@ TEST_F(EchoFixture, EnciphredPacketsComeBackInOrderThenTheServerCloses) {
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     std::vector<BYTE> data(sizes[i]);
     for (int j = 0; j < sizes[i]; ++j) data[j] = BYTE(i * 31 + j);
-    ASSERT_TRUE(service.SendData(WORD(10 + i), WORD(i), data.data(), WORD(data.size())));
+    ASSERT_TRUE(service->SendData(WORD(10 + i), WORD(i), data.data(), WORD(data.size())));
   }
   ASSERT_TRUE(WaitFor("SocketRead", sizes.size()));
   auto reads = sink.Calls("SocketRead");
@@ -69,8 +77,8 @@ TEST_F(EchoFixture, EnciphredPacketsComeBackInOrderThenTheServerCloses) {
   }
 
   // A close by the host gives no event; the service links again.
-  EXPECT_TRUE(service.CloseSocket());
-  ASSERT_TRUE(service.Connect(u"127.0.0.1", echo.port()));
+  EXPECT_TRUE(service->CloseSocket());
+  ASSERT_TRUE(service->Connect(u"127.0.0.1", echo.port()));
   ASSERT_TRUE(WaitFor("SocketLink", 2));
   EXPECT_EQ(Count("SocketShut"), 0u);
 
