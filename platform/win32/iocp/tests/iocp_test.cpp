@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -209,6 +210,41 @@ TEST(ListenSocket, AcceptsOnAChosenPortAndWakesForAStop) {
   EXPECT_EQ(result.load(), -1);
   listener.Close();
   EXPECT_FALSE(listener.IsOpen());
+}
+
+TEST(ListenSocket, RunningOutOfDescriptorsIsWaitedOut) {
+  win32::ListenSocket listener;
+  ASSERT_TRUE(listener.Open(0, 16, false));
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(client, 0);
+  std::atomic<int> accepted{-2};
+  std::thread acceptor([&] {
+    DWORD peer = 0;
+    WORD peerPort = 0;
+    accepted = listener.Accept(peer, peerPort);
+  });
+  // Use up every descriptor, so the accept fails with EMFILE.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<int> spent;
+  for (int fd; (fd = ::dup(0)) >= 0;) spent.push_back(fd);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(listener.Port());
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  for (int i = 0; i < 10000 && listener.TransientErrors() == 0; ++i) ::usleep(1000);  // up to 10 s
+  EXPECT_GT(listener.TransientErrors(), 0u);
+  EXPECT_EQ(accepted.load(), -2);  // still waiting, not given up
+  for (int fd : spent) ::close(fd);
+  acceptor.join();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_GE(accepted.load(), 0);
+  if (accepted.load() >= 0) ::close(accepted.load());
+  ::close(client);
 }
 
 TEST(ListenSocket, PortInUseFailsAtBind) {
