@@ -5,7 +5,7 @@
 
 #include "types.h"
 
-// A fixed table of 1,024 slots keyed by strings (the hash of the MPQ archive format).
+// A fixed table of 1,024 slots keyed by strings, with a table-driven string hash.
 // It only fills up; nothing is removed. No lock: the first GetInstace must not race with
 // another, and callers serialise their own use.
 class StringHash {
