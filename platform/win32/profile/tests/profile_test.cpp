@@ -8,6 +8,8 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "IniDocument.h"
+#include "crand.h"
 #include "profile.h"
 #include "text.h"
 
@@ -178,6 +180,20 @@ TEST_F(ProfileFile, WritingThroughALinkKeepsTheLink) {
   EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"y", u"2", win32::Utf8ToUtf16(link).c_str()));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadBytes(), "[A]\nx=1\ny=2\n");
+}
+
+TEST(IniBytes, AnyBytesParseAndWriteBackSafely) {
+  win32::SeedRandom(7);
+  const char pieces[] = "[]=;\r\n \t\"'ab\xFF\xFE\xEF\xBB\xBF\xD6\xD0\x00\x80";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    int length = win32::Random() % 80;
+    for (int i = 0; i < length; ++i) bytes += pieces[win32::Random() % (sizeof(pieces) - 1)];
+    win32::IniDocument doc = win32::IniDocument::Parse(bytes);
+    doc.Set(u"S", u"k", u"v");
+    win32::IniDocument again = win32::IniDocument::Parse(doc.Serialize());
+    EXPECT_EQ(again.Get(u"s", u"K").value_or(u"<missing>"), u"v") << round;
+  }
 }
 
 TEST_F(ProfileFile, ConcurrentWritersFromTwoProcessesLoseNothing) {
