@@ -51,6 +51,22 @@ constexpr SubstitutionTables MakeTables() {
 }
 
 constexpr SubstitutionTables kTables = MakeTables();
+
+// Products by the inverse mixing factors 9, 11, 13 and 14.
+struct MixTables {
+  BYTE by9[256], by11[256], by13[256], by14[256];
+};
+constexpr MixTables MakeMixTables() {
+  MixTables t{};
+  for (int x = 0; x < 256; ++x) {
+    t.by9[x] = GfMultiply(BYTE(x), 9);
+    t.by11[x] = GfMultiply(BYTE(x), 11);
+    t.by13[x] = GfMultiply(BYTE(x), 13);
+    t.by14[x] = GfMultiply(BYTE(x), 14);
+  }
+  return t;
+}
+constexpr MixTables kMix = MakeMixTables();
 static_assert(kTables.sbox[0x00] == 0x63 && kTables.sbox[0x53] == 0xED && kTables.inverse[0x63] == 0x00);
 
 // Process-wide cipher state: written once under the lock, read-only afterwards.
@@ -240,10 +256,10 @@ void AesMixColumns(BYTE state[4][4]) {
 void AesInvMixColumns(BYTE state[4][4]) {
   for (int c = 0; c < 4; ++c) {
     BYTE a0 = state[0][c], a1 = state[1][c], a2 = state[2][c], a3 = state[3][c];
-    state[0][c] = BYTE(GfMultiply(a0, 14) ^ GfMultiply(a1, 11) ^ GfMultiply(a2, 13) ^ GfMultiply(a3, 9));
-    state[1][c] = BYTE(GfMultiply(a0, 9) ^ GfMultiply(a1, 14) ^ GfMultiply(a2, 11) ^ GfMultiply(a3, 13));
-    state[2][c] = BYTE(GfMultiply(a0, 13) ^ GfMultiply(a1, 9) ^ GfMultiply(a2, 14) ^ GfMultiply(a3, 11));
-    state[3][c] = BYTE(GfMultiply(a0, 11) ^ GfMultiply(a1, 13) ^ GfMultiply(a2, 9) ^ GfMultiply(a3, 14));
+    state[0][c] = BYTE(kMix.by14[a0] ^ kMix.by11[a1] ^ kMix.by13[a2] ^ kMix.by9[a3]);
+    state[1][c] = BYTE(kMix.by9[a0] ^ kMix.by14[a1] ^ kMix.by11[a2] ^ kMix.by13[a3]);
+    state[2][c] = BYTE(kMix.by13[a0] ^ kMix.by9[a1] ^ kMix.by14[a2] ^ kMix.by11[a3]);
+    state[3][c] = BYTE(kMix.by11[a0] ^ kMix.by13[a1] ^ kMix.by9[a2] ^ kMix.by14[a3]);
   }
 }
 
