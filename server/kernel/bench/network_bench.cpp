@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     PingPongClient probe;
     probe.Connect(kernel.port, 100);
     PingPongResult during = probe.Run(Request(64), seconds, 4);
-    std::printf("\nidle: %d connections opened, %llu answered, %d closed by the server over %.0f s of link keeping;\n"
+    std::printf("\nidle: %d connections opened (%llu round trips to greet them), %d closed by the server over %.0f s of link keeping;\n"
                 "      100 more connections meanwhile: %.0f msg/s of 64 bytes\n",
                 idle.Count(), static_cast<unsigned long long>(first.roundTrips), closed, holdSeconds,
                 double(during.roundTrips) / during.seconds);
