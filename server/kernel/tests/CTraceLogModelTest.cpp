@@ -15,8 +15,11 @@ struct LinkCase {
 
 std::vector<std::u16string> Pieces(const std::u16string& text) {
   std::vector<std::u16string> out;
-  for (const CTraceLogModel::Piece& p : CTraceLogModel::SplitLinks(text))
-    out.push_back((p.link ? u"@" : u"") + text.substr(p.start, p.length));
+  for (const CTraceLogModel::Piece& p : CTraceLogModel::SplitLinks(text)) {
+    std::u16string piece(p.link ? u"@" : u"");
+    piece.append(text, p.start, p.length);
+    out.push_back(piece);
+  }
   return out;
 }
 
