@@ -285,7 +285,11 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       timeout = left > 0 ? int(left) : 0;
     }
-    int n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
+    // A short look before sleeping: under load the next readiness is often a moment away.
+    int n = 0;
+    for (int spin = 0; spin < 50 && n == 0 && timeout != 0; ++spin)
+      n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+    if (n == 0) n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
     if (n < 0) {
       if (errno == EINTR) continue;
       completion = Completion{0, 0, nullptr, ERROR_ABANDONED_WAIT_0};
