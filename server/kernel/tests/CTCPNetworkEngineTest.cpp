@@ -89,6 +89,14 @@ class NetworkEngineTest : public ::testing::Test {
     }
     return client;
   }
+  void ExpectAlive(RawPacketClient& client) {
+    ASSERT_TRUE(client.Send(0, 2, {7}));
+    RawPacket packet;
+    ASSERT_TRUE(client.Receive(packet));
+    EXPECT_EQ(packet.main, 0);
+    EXPECT_EQ(packet.sub, 2);
+    EXPECT_EQ(packet.data, std::vector<BYTE>{7});
+  }
   RecordingTraceService trace;
   RecordingEventQueue queue;
   CTCPNetworkEngine engine;
@@ -199,13 +207,30 @@ TEST_F(NetworkEngineTest, SilentConnectionIsClosedAndAnsweringOneIsKept) {
   bool traced = false;
   for (const auto& line : trace.Lines()) traced |= line.text.find(u"TIME_BREAK_CONNECT") == 0;
   EXPECT_TRUE(traced);
-  // The talker answers the detect and stays.
-  ASSERT_TRUE(talker->Send(0, 2, {7}));
-  RawPacket packet;
-  ASSERT_TRUE(talker->Receive(packet));
-  EXPECT_EQ(packet.main, 0);
-  EXPECT_EQ(packet.sub, 2);
-  EXPECT_EQ(packet.data, std::vector<BYTE>{7});
+  ExpectAlive(*talker);
+}
+
+TEST_F(NetworkEngineTest, PeerThatFallsSilentIsClosedAfterTwoMissedRounds) {
+  auto talker = Client();
+  auto quiet = Client();  // spoke once, then never again, not even to the detects
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 2).size(), 2u);
+  bool closed = false;
+  auto start = std::chrono::steady_clock::now();
+  while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    RawPacket packet;
+    if (talker->ReceiveAny(packet, 100) && packet.main == 0 && packet.sub == 1) talker->Send(0, 1, packet.data);
+    pollfd p{quiet->fd(), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) {
+      BYTE buffer[256];
+      ssize_t n = ::recv(quiet->fd(), buffer, sizeof(buffer), 0);  // detects it leaves unanswered
+      closed = n <= 0;
+    }
+  }
+  EXPECT_TRUE(closed);
+  int breaks = 0;
+  for (const auto& line : trace.Lines()) breaks += line.text.find(u"BreakTickCount - Index=1,") == 0;
+  EXPECT_EQ(breaks, 2);
+  ExpectAlive(*talker);
 }
 
 TEST_F(NetworkEngineTest, StopsWithOpenConnectionsAndStartsAgain) {
