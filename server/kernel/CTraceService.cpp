@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "clock.h"
 #include "text.h"
@@ -12,19 +13,59 @@ namespace {
 // Written by the host's interface thread, read by every tracing thread.
 std::atomic<ITraceService*> g_pTraceService{nullptr};
 std::mutex g_StandardErrorMutex;
+
+// Calls in flight, counted in one of two slots chosen by the epoch's parity, so that a
+// change of registration can wait for the calls that may still use the old service
+// while new calls count in the other slot.
+std::atomic<unsigned> g_Epoch{0};
+std::atomic<int> g_InFlight[2];
+std::mutex g_RegistrationMutex;
+thread_local int t_TraceDepth = 0;
+
+class InFlightCall {
+ public:
+  InFlightCall() {
+    for (;;) {
+      epoch_ = g_Epoch.load();
+      g_InFlight[epoch_ & 1].fetch_add(1);
+      if (g_Epoch.load() == epoch_) break;
+      g_InFlight[epoch_ & 1].fetch_sub(1);
+    }
+    ++t_TraceDepth;
+  }
+  ~InFlightCall() {
+    --t_TraceDepth;
+    g_InFlight[epoch_ & 1].fetch_sub(1);
+  }
+  InFlightCall(const InFlightCall&) = delete;
+  InFlightCall& operator=(const InFlightCall&) = delete;
+
+ private:
+  unsigned epoch_;
+};
+
+// Swaps the registration and returns once no call can still be using the old one.
+void Register(ITraceService* service) {
+  std::lock_guard<std::mutex> guard(g_RegistrationMutex);
+  g_pTraceService.store(service);
+  unsigned epoch = g_Epoch.fetch_add(1);
+  if (t_TraceDepth > 0) return;  // called from inside a trace call: it cannot wait for itself
+  while (g_InFlight[epoch & 1].load() != 0) std::this_thread::yield();
+}
 }  // namespace
 
 bool CTraceService::SetTraceService(IUnknownEx* pObject) {
   if (pObject == nullptr) {
-    g_pTraceService.store(nullptr);
+    Register(nullptr);
     return false;
   }
   ITraceService* service = QueryInterfaceOf<ITraceService>(pObject);
-  g_pTraceService.store(service);
+  Register(service);
   return service != nullptr;
 }
 
 void* CTraceService::GetTraceService(const GUID& guid, DWORD dwQueryVer) {
+  InFlightCall call;
   ITraceService* service = g_pTraceService.load();
   if (service == nullptr) return nullptr;
   return service->QueryInterface(guid, dwQueryVer);
@@ -41,8 +82,11 @@ std::u16string CTraceService::StandardErrorLine(const SYSTEMTIME& time, const WC
 
 bool CTraceService::TraceString(const WCHAR* pszString, enTraceLevel TraceLevel) {
   if (pszString == nullptr) return false;
-  ITraceService* service = g_pTraceService.load();
-  if (service != nullptr) return service->TraceString(pszString, TraceLevel);
+  {
+    InFlightCall call;
+    ITraceService* service = g_pTraceService.load();
+    if (service != nullptr) return service->TraceString(pszString, TraceLevel);
+  }
 
   SYSTEMTIME now;
   GetLocalTime(&now);

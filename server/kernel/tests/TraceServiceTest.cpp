@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CTraceService.h"
+#include "sync.h"
 #include "RecordingTraceService.h"
 
 namespace {
@@ -71,6 +72,43 @@ TEST(TraceService, ManyThreadsTraceWhileTheSinkChanges) {
   switcher.join();
   EXPECT_EQ(a.Lines().size() + b.Lines().size(), 8000u);
   CTraceService::SetTraceService(nullptr);
+}
+
+TEST(TraceService, ChangingTheRegistrationWaitsForCallsStillInTheOldService) {
+  // A service whose call is held inside until the gate opens.
+  struct HeldTrace : ITraceService {
+    win32::Event entered{true, false};
+    win32::Event gate{true, false};
+    void Release() override {}
+    void* QueryInterface(const GUID& guid, DWORD ver) override {
+      QUERYINTERFACE(ITraceService, guid, ver);
+      QUERYINTERFACE_IUNKNOWNEX(ITraceService, guid, ver);
+      return nullptr;
+    }
+    bool TraceString(const WCHAR*, enTraceLevel) override {
+      entered.Set();
+      gate.Wait(INFINITE);
+      return true;
+    }
+  } held;
+  ASSERT_TRUE(CTraceService::SetTraceService(&held));
+  std::thread tracer([] { CTraceService::TraceString(u"slow", TraceLevel_Info); });
+  ASSERT_TRUE(held.entered.Wait(10000));
+  std::atomic<bool> cleared{false};
+  std::thread clearer([&] {
+    CTraceService::SetTraceService(nullptr);
+    cleared = true;
+  });
+  // Once the registration is gone, new calls no longer reach the held service while the clear waits.
+  while (CTraceService::GetTraceService(IID_ITraceService, VER_KERNEL) != nullptr) std::this_thread::yield();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CTraceService::TraceString(u"after", TraceLevel_Info));
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(cleared);
+  held.gate.Set();
+  clearer.join();
+  tracer.join();
+  EXPECT_TRUE(cleared);
 }
 
 }  // namespace
