@@ -95,7 +95,6 @@ bool CTCPNetworkEngine::StartService() {
 
 bool CTCPNetworkEngine::ConcludeService() {
   m_bService = false;
-  m_dwLastDetect = 0;
 
   m_SocketDetectThread.WakeForStop();
   m_SocketDetectThread.ConcludeThread(INFINITE);
@@ -105,6 +104,7 @@ bool CTCPNetworkEngine::ConcludeService() {
   m_ListenSocket.Close();
 
   m_SendQueueService.ConcludeService();
+  m_dwLastDetect = 0;  // the queue thread that uses it has stopped
 
   if (m_CompletionPort.IsOpen())
     for (std::size_t i = 0; i < m_SocketRSThreads.size(); ++i) m_CompletionPort.PostCompletion(0, 0, nullptr);
