@@ -19,7 +19,10 @@ class EchoServerProcess {
  public:
   static constexpr const char* kTestKey = "0123456789ABCDEF";
 
-  ~EchoServerProcess() { Stop(); }
+  ~EchoServerProcess() {
+    Stop();
+    if (!errorPath_.empty()) ::unlink(errorPath_.c_str());
+  }
 
   // Starts the server with the test key; its standard error goes to a file.
   bool Start(const std::string& extraArgument = "") {
