@@ -86,7 +86,7 @@ class Notifier {
   static std::uint32_t Interest(const Watch& w) {
     if (w.closed) return 0;
     if (w.connecting) return EPOLLOUT;
-    if (w.listening) return (w.events & FD_ACCEPT) && !w.readPending ? EPOLLIN : 0;
+    if (w.listening) return (w.events & FD_ACCEPT) && !w.readPending ? std::uint32_t(EPOLLIN) : 0u;
     if (!w.connected) return 0;
     std::uint32_t m = 0;
     if (!w.readPending) {

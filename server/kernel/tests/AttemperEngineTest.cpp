@@ -77,9 +77,9 @@ constexpr WORD kMarker = 9999;  // a custom event that follows each probe
 
 template <typename T>
 Bytes Record(const T& head, Bytes data = {}) {
-  Bytes out(sizeof(T));
+  Bytes out(sizeof(T) + data.size());
   std::memcpy(out.data(), &head, sizeof(T));
-  out.insert(out.end(), data.begin(), data.end());
+  if (!data.empty()) std::memcpy(out.data() + sizeof(T), data.data(), data.size());
   return out;
 }
 
