@@ -1,23 +1,8 @@
 #include "CAsynchronismEngine.h"
 
-#include <mutex>
-
+#include "CVoskDataLocker.h"
 #include "ComponentFactory.h"
 #include "window.h"
-
-namespace {
-// Holds a re-entrant critical section for a scope.
-class SectionGuard {
- public:
-  explicit SectionGuard(CCriticalSection& section) : section_(section) { section_.Lock(); }
-  ~SectionGuard() { section_.Unlock(); }
-  SectionGuard(const SectionGuard&) = delete;
-  SectionGuard& operator=(const SectionGuard&) = delete;
-
- private:
-  CCriticalSection& section_;
-};
-}  // namespace
 
 LRESULT CControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == CAsynchronismEngine::kNoticeMessage) {
@@ -59,25 +44,25 @@ void* CAsynchronismEngine::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
 bool CAsynchronismEngine::StartService() {
   if (m_bService) return true;
   if (!m_MessageThread.StartThread()) return false;
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   m_bService = true;
   return true;
 }
 
 bool CAsynchronismEngine::ConcludeService() {
   {
-    SectionGuard guard(m_CriticalSection);
+    CVoskDataLocker locker(m_CriticalSection);
     m_bService = false;
   }
   m_MessageThread.PostThreadMessageW(WM_QUIT, 0, 0);
   m_MessageThread.ConcludeThread(INFINITE);
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   m_DataStorage.RemoveData(false);
   return true;
 }
 
 bool CAsynchronismEngine::GetBurthenInfo(tagBurthenInfo& BurthenInfo) {
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   m_DataStorage.GetBurthenInfo(BurthenInfo);
   return true;
 }
@@ -91,7 +76,7 @@ int CAsynchronismEngine::FindSink(IAsynchronismEngineSink* pSink) {
 bool CAsynchronismEngine::RegisterAsynchronismEngineSink(IUnknownEx* pIUnknownEx) {
   auto* sink = QueryInterfaceOf<IAsynchronismEngineSink>(pIUnknownEx);
   if (sink == nullptr) return false;
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   if (FindSink(sink) >= 0) return false;
   m_AsynchronismEngineSinkArray.AppendItem(sink);
   return true;
@@ -100,7 +85,7 @@ bool CAsynchronismEngine::RegisterAsynchronismEngineSink(IUnknownEx* pIUnknownEx
 bool CAsynchronismEngine::UnRegisterAsynchronismEngineSink(IUnknownEx* pIUnknownEx) {
   auto* sink = QueryInterfaceOf<IAsynchronismEngineSink>(pIUnknownEx);
   if (sink == nullptr) return false;
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   int index = FindSink(sink);
   if (index < 0) return false;
   m_AsynchronismEngineSinkArray.RemoveAt(index);
@@ -115,7 +100,7 @@ bool CAsynchronismEngine::InsertRequest(WORD wRequestID, VOID* pBuffer, WORD wDa
   if (wDataSize > kMaxRequestSize || (pBuffer == nullptr && wDataSize > 0)) return false;
   auto* sink = QueryInterfaceOf<IAsynchronismEngineSink>(pIUnknownEx);
   if (sink == nullptr) return false;
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   // A sink that was never registered could be gone by the time its record is handed over.
   if (!m_bService || FindSink(sink) < 0) return false;
   if (!m_DataStorage.InsertData(wRequestID, pBuffer, wDataSize)) return false;
@@ -128,7 +113,7 @@ bool CAsynchronismEngine::InsertRequest(WORD wRequestID, VOID* pBuffer, WORD wDa
 }
 
 bool CAsynchronismEngine::OnMessageThreadStart() {
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   if (!m_ControlWnd.HasWindow() && !m_ControlWnd.CreateMessageWindow(GetDesktopWindow(), 10)) return false;
   bool success = true;
   for (INT i = 0; i < m_AsynchronismEngineSinkArray.GetItemCount(); ++i) {
@@ -145,7 +130,7 @@ bool CAsynchronismEngine::OnMessageThreadStart() {
 
 void CAsynchronismEngine::OnMessageThreadConclude() {
   m_ControlWnd.DestroyWindow();
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   for (INT i = 0; i < m_AsynchronismEngineSinkArray.GetItemCount(); ++i) {
     try {
       m_AsynchronismEngineSinkArray[i]->OnAsynchronismEngineConclude();
@@ -155,7 +140,7 @@ void CAsynchronismEngine::OnMessageThreadConclude() {
 }
 
 void CAsynchronismEngine::OnNotice(WORD wRequestID, IAsynchronismEngineSink* pSink) {
-  SectionGuard guard(m_CriticalSection);
+  CVoskDataLocker locker(m_CriticalSection);
   tagDataHead head{};
   if (!m_DataStorage.DistillData(head, m_cbBuffer, sizeof(m_cbBuffer))) return;
   // Unregistered since the insert: the record is dropped.

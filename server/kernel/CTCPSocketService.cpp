@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CTraceService.h"
+#include "CVoskDataLocker.h"
 #include "ComponentFactory.h"
 #include "Packet.h"
 #include "PacketCipher.h"
@@ -16,17 +17,6 @@
 #include "window.h"
 
 namespace {
-
-class SectionGuard {
- public:
-  explicit SectionGuard(CCriticalSection& section) : section_(section) { section_.Lock(); }
-  ~SectionGuard() { section_.Unlock(); }
-  SectionGuard(const SectionGuard&) = delete;
-  SectionGuard& operator=(const SectionGuard&) = delete;
-
- private:
-  CCriticalSection& section_;
-};
 
 inline constexpr BYTE kStatusIdle = 0;
 inline constexpr BYTE kStatusConnected = 2;
@@ -77,7 +67,7 @@ CTCPSocketService::~CTCPSocketService() {
   if (m_bService) ConcludeService();
   m_WindowThread.PostThreadMessageW(WM_QUIT, 0, 0);
   m_WindowThread.ConcludeThread(INFINITE);
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   if (m_hSocket != INVALID_SOCKET) closesocket(m_hSocket);
   m_hSocket = INVALID_SOCKET;
 }
@@ -124,7 +114,7 @@ bool CTCPSocketService::ConcludeService() {
   // The queue's thread finishes what it is doing first, so no socket is made after this.
   m_QueueService.ConcludeService();
   {
-    SectionGuard guard(m_SocketLock);
+    CVoskDataLocker locker(m_SocketLock);
     if (m_hSocket != INVALID_SOCKET) closesocket(m_hSocket);
     ResetMembers();
   }
@@ -164,7 +154,7 @@ bool CTCPSocketService::PostOwn(WORD wIdentifier, const VOID* pData, WORD wDataS
 }
 
 bool CTCPSocketService::CloseSocket() {
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   if (m_hSocket != INVALID_SOCKET) return PostOwn(kQueueClose, nullptr, 0);
   ResetMembers();
   return true;
@@ -192,7 +182,7 @@ bool CTCPSocketService::Connect(const WCHAR* pszServerAddr, WORD wPort) {
 
 bool CTCPSocketService::Connect(DWORD dwServerIP, WORD wPort) {
   {
-    SectionGuard guard(m_SocketLock);
+    CVoskDataLocker locker(m_SocketLock);
     if (m_bConnectedBefore && ByteSwap(dwServerIP) == m_dwLastServerIP) dwServerIP = ByteSwap(dwServerIP);
     m_dwServerIP = dwServerIP;
     m_dwLastServerIP = dwServerIP;
@@ -216,7 +206,7 @@ bool CTCPSocketService::Connect(DWORD dwServerIP, WORD wPort) {
 bool CTCPSocketService::SendData(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) {
   if (wDataSize > kPacketMaxData || (pData == nullptr && wDataSize > 0)) return false;
   BYTE packet[kPacketBufferSize];
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   if (m_hSocket == INVALID_SOCKET) return false;
   int wire = EncodePacket(wMainCmdID, wSubCmdID, pData, wDataSize, packet);
   if (wire <= 0) return false;
@@ -230,7 +220,7 @@ bool CTCPSocketService::SendData(WORD wMainCmdID, WORD wSubCmdID, const VOID* pD
 
 bool CTCPSocketService::SendData(WORD wMainCmdID, WORD wSubCmdID) {
   {
-    SectionGuard guard(m_SocketLock);
+    CVoskDataLocker locker(m_SocketLock);
     if (m_hSocket == INVALID_SOCKET || m_cbSocketStatus != kStatusConnected) return false;
   }
   return SendData(wMainCmdID, wSubCmdID, nullptr, 0);
@@ -262,7 +252,7 @@ void CTCPSocketService::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
 void CTCPSocketService::PerformConnect(DWORD dwServerIP, WORD wPort) {
   const char16_t* failure = nullptr;
   {
-    SectionGuard guard(m_SocketLock);
+    CVoskDataLocker locker(m_SocketLock);
     m_dwServerIP = dwServerIP;
     m_wPort = wPort;
     if (m_dwServerIP == kAddressNone || m_wPort == 0) {
@@ -307,14 +297,14 @@ void CTCPSocketService::PerformConnect(DWORD dwServerIP, WORD wPort) {
   }
   if (failure != nullptr) {
     CTraceService::TraceString(failure, TraceLevel_Exception);
-    SectionGuard guard(m_SocketLock);
+    CVoskDataLocker locker(m_SocketLock);
     CloseWithReason(kShutException, m_dwRound);
   }
 }
 
 void CTCPSocketService::PerformSend(const BYTE* pData, WORD wDataSize) {
   m_dwQueuedSend -= wDataSize;
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   if (m_hSocket == INVALID_SOCKET) return;
   // Behind bytes that wait already, so the stream keeps its order.
   if (!m_PendingSend.empty()) {
@@ -336,7 +326,7 @@ void CTCPSocketService::PerformSend(const BYTE* pData, WORD wDataSize) {
 }
 
 void CTCPSocketService::FlushPending() {
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   std::size_t sent = 0;
   while (m_hSocket != INVALID_SOCKET && sent < m_PendingSend.size()) {
     std::size_t rest = m_PendingSend.size() - sent;
@@ -355,7 +345,7 @@ void CTCPSocketService::FlushPending() {
 }
 
 void CTCPSocketService::PerformClose(bool bAnyRound, DWORD dwRound) {
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   if (!bAnyRound && dwRound != m_dwRound) return;  // a newer connection: not this close's
   if (m_hSocket != INVALID_SOCKET) closesocket(m_hSocket);
   ResetMembers();
@@ -367,14 +357,14 @@ void CTCPSocketService::CloseWithReason(BYTE cbReason, DWORD dwRound) {
   if (GetCurrentThreadId() == m_QueueService.GetThreadID()) {
     PerformClose(false, dwRound);
   } else {
-    SectionGuard guard(m_SocketLock);
+    CVoskDataLocker locker(m_SocketLock);
     if (m_hSocket != INVALID_SOCKET) PostOwn(kQueueClose, &dwRound, sizeof(dwRound));
   }
   m_QueueServiceEvent.PostSocketShutEvent(m_wServiceID, cbReason);
 }
 
 void CTCPSocketService::OnSocketNotify(SOCKET s, WORD wEvent, WORD wError) {
-  SectionGuard guard(m_SocketLock);
+  CVoskDataLocker locker(m_SocketLock);
   if (s != m_hSocket || s == INVALID_SOCKET) return;  // a socket that is gone
   DWORD round = m_dwRound;
   switch (wEvent) {
