@@ -1,5 +1,6 @@
 // A plain blocking loopback server for one client at a time, framing and enciphering
-// packets by hand over the AES block routine, for tests of outgoing connections.
+// packets by hand, for tests of outgoing connections; it enciphers with the AES
+// instructions where the processor has them.
 #pragma once
 
 #include <arpa/inet.h>
@@ -8,25 +9,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "PacketCipher.h"
+#include "RawPacketFrame.h"
 #include "types.h"
 
-struct ServerPacket {
-  WORD main = 0;
-  WORD sub = 0;
-  std::vector<BYTE> data;
-};
+using ServerPacket = RawPacket;
 
 class RawPacketServer {
  public:
-  explicit RawPacketServer(const std::string& keyText = "0123456789ABCDEF") {
-    BYTE key[16] = {};
-    std::memcpy(key, keyText.data(), keyText.size() < 16 ? keyText.size() : 16);
-    AesExpandKey(key, schedule_);
+  explicit RawPacketServer(const std::string& keyText = "0123456789ABCDEF") : frame_(keyText, AesNativeAvailable()) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -67,67 +61,21 @@ class RawPacketServer {
   }
 
   std::vector<BYTE> Encode(WORD main, WORD sub, const std::vector<BYTE>& data) const {
-    std::vector<BYTE> plain = {BYTE(main), BYTE(main >> 8), BYTE(sub), BYTE(sub >> 8)};
-    plain.insert(plain.end(), data.begin(), data.end());
-    plain.resize(plain.size() + 16 - plain.size() % 16, 0);  // 1 to 16 zero bytes
-    for (std::size_t i = 0; i < plain.size(); i += 16) AesEncryptBlockWith(schedule_, plain.data() + i, AesNativeAvailable());
-    std::size_t wire = 4 + plain.size();
-    std::vector<BYTE> out = {5, BYTE((8 + data.size()) & 0xFF), BYTE(wire & 0xFF), BYTE(wire >> 8)};
-    out.insert(out.end(), plain.begin(), plain.end());
-    return out;
+    return frame_.Encode(main, sub, data);
   }
-  bool SendRaw(const std::vector<BYTE>& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-      ssize_t n = ::send(client_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += std::size_t(n);
-    }
-    return true;
-  }
+  bool SendRaw(const std::vector<BYTE>& bytes) { return RawPacketFrame::SendAll(client_, bytes); }
   bool Send(WORD main, WORD sub, const std::vector<BYTE>& data = {}) { return SendRaw(Encode(main, sub, data)); }
 
   // One packet of the current client; false on its close, a bad frame or the time limit.
   bool Receive(ServerPacket& packet, int milliseconds = 10000) { return ReceiveFrom(client_, packet, milliseconds); }
   bool ReceiveFrom(int fd, ServerPacket& packet, int milliseconds = 10000) {
-    BYTE head[4];
-    if (!ReadExactly(fd, head, 4, milliseconds)) return false;
-    std::size_t wire = std::size_t(head[2] | (head[3] << 8));
-    if (head[0] != 5 || wire < 20 || (wire - 4) % 16 != 0) return false;
-    std::vector<BYTE> body(wire - 4);
-    if (!ReadExactly(fd, body.data(), body.size(), milliseconds)) return false;
-    for (std::size_t i = 0; i < body.size(); i += 16) AesDecryptBlockWith(schedule_, body.data() + i, AesNativeAvailable());
-    std::size_t plain = body.size() + (BYTE(head[1] - 4) & 15) - 12;
-    if (plain < 8 || plain > wire) return false;
-    packet.main = WORD(body[0] | (body[1] << 8));
-    packet.sub = WORD(body[2] | (body[3] << 8));
-    packet.data.assign(body.begin() + 4, body.begin() + std::ptrdiff_t(plain - 4));
-    return true;
+    return frame_.Receive(fd, packet, milliseconds);
   }
   // True once the peer on fd has closed (end of stream or reset).
-  bool WaitClosed(int fd, int milliseconds = 10000) {
-    BYTE buffer[4096];
-    for (;;) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, milliseconds) <= 0) return false;
-      if (::recv(fd, buffer, sizeof(buffer), 0) <= 0) return true;
-    }
-  }
+  bool WaitClosed(int fd, int milliseconds = 10000) { return RawPacketFrame::WaitClosed(fd, milliseconds); }
 
  private:
-  static bool ReadExactly(int fd, BYTE* out, std::size_t n, int milliseconds) {
-    std::size_t got = 0;
-    while (got < n) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, milliseconds) <= 0) return false;
-      ssize_t r = ::recv(fd, out + got, n - got, 0);
-      if (r <= 0) return false;
-      got += std::size_t(r);
-    }
-    return true;
-  }
-
-  BYTE schedule_[176] = {};
+  RawPacketFrame frame_;
   int listen_ = -1;
   int client_ = -1;
   std::vector<int> old_;
