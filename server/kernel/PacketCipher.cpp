@@ -98,8 +98,22 @@ __attribute__((target("aes,sse2"))) void NativeDecryptSchedule(const BYTE schedu
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 160), load(0));
 }
 
-// Enciphers `blocks` blocks in place, four at a time where it can.
-__attribute__((target("aes,sse2"))) void NativeEncrypt(const BYTE schedule[176], BYTE* data, int blocks) {
+template <bool kEncrypt>
+__attribute__((target("aes,sse2"))) inline __m128i NativeRound(__m128i block, __m128i key) {
+  if constexpr (kEncrypt) return _mm_aesenc_si128(block, key);
+  else return _mm_aesdec_si128(block, key);
+}
+
+template <bool kEncrypt>
+__attribute__((target("aes,sse2"))) inline __m128i NativeLastRound(__m128i block, __m128i key) {
+  if constexpr (kEncrypt) return _mm_aesenclast_si128(block, key);
+  else return _mm_aesdeclast_si128(block, key);
+}
+
+// Enciphers or deciphers `blocks` blocks in place, four at a time where it can. To
+// decipher, `schedule` is the inverse-cipher schedule made by NativeDecryptSchedule.
+template <bool kEncrypt>
+__attribute__((target("aes,sse2"))) void NativeBlocks(const BYTE schedule[176], BYTE* data, int blocks) {
   __m128i k[11];
   for (int i = 0; i < 11; ++i) k[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule + 16 * i));
   auto* p = reinterpret_cast<__m128i*>(data);
@@ -110,51 +124,25 @@ __attribute__((target("aes,sse2"))) void NativeEncrypt(const BYTE schedule[176],
     __m128i b2 = _mm_xor_si128(_mm_loadu_si128(p + i + 2), k[0]);
     __m128i b3 = _mm_xor_si128(_mm_loadu_si128(p + i + 3), k[0]);
     for (int r = 1; r < 10; ++r) {
-      b0 = _mm_aesenc_si128(b0, k[r]);
-      b1 = _mm_aesenc_si128(b1, k[r]);
-      b2 = _mm_aesenc_si128(b2, k[r]);
-      b3 = _mm_aesenc_si128(b3, k[r]);
+      b0 = NativeRound<kEncrypt>(b0, k[r]);
+      b1 = NativeRound<kEncrypt>(b1, k[r]);
+      b2 = NativeRound<kEncrypt>(b2, k[r]);
+      b3 = NativeRound<kEncrypt>(b3, k[r]);
     }
-    _mm_storeu_si128(p + i, _mm_aesenclast_si128(b0, k[10]));
-    _mm_storeu_si128(p + i + 1, _mm_aesenclast_si128(b1, k[10]));
-    _mm_storeu_si128(p + i + 2, _mm_aesenclast_si128(b2, k[10]));
-    _mm_storeu_si128(p + i + 3, _mm_aesenclast_si128(b3, k[10]));
+    _mm_storeu_si128(p + i, NativeLastRound<kEncrypt>(b0, k[10]));
+    _mm_storeu_si128(p + i + 1, NativeLastRound<kEncrypt>(b1, k[10]));
+    _mm_storeu_si128(p + i + 2, NativeLastRound<kEncrypt>(b2, k[10]));
+    _mm_storeu_si128(p + i + 3, NativeLastRound<kEncrypt>(b3, k[10]));
   }
   for (; i < blocks; ++i) {
     __m128i b = _mm_xor_si128(_mm_loadu_si128(p + i), k[0]);
-    for (int r = 1; r < 10; ++r) b = _mm_aesenc_si128(b, k[r]);
-    _mm_storeu_si128(p + i, _mm_aesenclast_si128(b, k[10]));
+    for (int r = 1; r < 10; ++r) b = NativeRound<kEncrypt>(b, k[r]);
+    _mm_storeu_si128(p + i, NativeLastRound<kEncrypt>(b, k[10]));
   }
 }
 
-// `schedule` here is the inverse-cipher schedule made by NativeDecryptSchedule.
-__attribute__((target("aes,sse2"))) void NativeDecrypt(const BYTE schedule[176], BYTE* data, int blocks) {
-  __m128i k[11];
-  for (int i = 0; i < 11; ++i) k[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule + 16 * i));
-  auto* p = reinterpret_cast<__m128i*>(data);
-  int i = 0;
-  for (; i + 4 <= blocks; i += 4) {
-    __m128i b0 = _mm_xor_si128(_mm_loadu_si128(p + i), k[0]);
-    __m128i b1 = _mm_xor_si128(_mm_loadu_si128(p + i + 1), k[0]);
-    __m128i b2 = _mm_xor_si128(_mm_loadu_si128(p + i + 2), k[0]);
-    __m128i b3 = _mm_xor_si128(_mm_loadu_si128(p + i + 3), k[0]);
-    for (int r = 1; r < 10; ++r) {
-      b0 = _mm_aesdec_si128(b0, k[r]);
-      b1 = _mm_aesdec_si128(b1, k[r]);
-      b2 = _mm_aesdec_si128(b2, k[r]);
-      b3 = _mm_aesdec_si128(b3, k[r]);
-    }
-    _mm_storeu_si128(p + i, _mm_aesdeclast_si128(b0, k[10]));
-    _mm_storeu_si128(p + i + 1, _mm_aesdeclast_si128(b1, k[10]));
-    _mm_storeu_si128(p + i + 2, _mm_aesdeclast_si128(b2, k[10]));
-    _mm_storeu_si128(p + i + 3, _mm_aesdeclast_si128(b3, k[10]));
-  }
-  for (; i < blocks; ++i) {
-    __m128i b = _mm_xor_si128(_mm_loadu_si128(p + i), k[0]);
-    for (int r = 1; r < 10; ++r) b = _mm_aesdec_si128(b, k[r]);
-    _mm_storeu_si128(p + i, _mm_aesdeclast_si128(b, k[10]));
-  }
-}
+constexpr auto NativeEncrypt = NativeBlocks<true>;
+constexpr auto NativeDecrypt = NativeBlocks<false>;
 
 void LoadState(const BYTE block[16], BYTE state[4][4]) {
   for (int i = 0; i < 16; ++i) state[i % 4][i / 4] = block[i];
