@@ -183,19 +183,23 @@ void CDownLoad::OnRedirect() {
       found = true;
     }
   }
+  // The redirect's own body is stepped over when its length is known.
+  bool bodyKnown = m_HeadTranslate.HasContentLength() && !m_HeadTranslate.HasTransferCoding();
+  DWORD bodySize = m_HeadTranslate.GetTotalFileSize();
   m_HeadTranslate.CleanData();
   if (!found || location.empty() || location.size() >= 260 || ++m_wRedirectCount > MAX_REDIRECT) {
     FailDownLoad(DOWNLOAD_FAILED_SERVER);
     return;
   }
-  if (location[0] == u'/') {
-    CopyText(m_DownLoadInfo.szUrlPath, std::u16string_view(location));
-    if (!SendRequestData(m_DownLoadInfo.szHostName, m_DownLoadInfo.szUrlPath) && m_DownLoadStatus != DownLoadStatus_Idle)
-      FailDownLoad(DOWNLOAD_FAILED_SERVER);
+  if (location[0] != u'/') {
+    m_WEBSocket.CloseSocket(SHUT_REASON_NORMAL);
+    ConnectServer(location.c_str());
     return;
   }
-  m_WEBSocket.CloseSocket(SHUT_REASON_NORMAL);
-  ConnectServer(location.c_str());
+  CopyText(m_DownLoadInfo.szUrlPath, std::u16string_view(location));
+  if (bodyKnown) m_WEBSocket.DiscardResponseBody(bodySize);
+  if (!SendRequestData(m_DownLoadInfo.szHostName, m_DownLoadInfo.szUrlPath) && m_DownLoadStatus != DownLoadStatus_Idle)
+    FailDownLoad(DOWNLOAD_FAILED_SERVER);
 }
 
 void CDownLoad::OnSocketDataMain(void* pcbMailData, WORD wStreamSize) {

@@ -77,6 +77,7 @@ BYTE CWEBSocket::ConnectServer(const WCHAR* pszServer, WORD wPort) {
   if (m_hSocket != INVALID_SOCKET) CloseSocket(SHUT_REASON_NORMAL);
   m_bHeadValid = false;
   m_wHeadSize = 0;
+  m_dwDiscardSize = 0;
   std::memset(m_cbHeadData, 0, sizeof(m_cbHeadData));
 
   DWORD address = 0;
@@ -169,6 +170,10 @@ WORD CWEBSocket::SendRequestData(void* pData, WORD wDataSize) {
   return wDataSize;
 }
 
+void CWEBSocket::DiscardResponseBody(DWORD dwBodySize) {
+  m_dwDiscardSize = dwBodySize > m_wHeadRest ? dwBodySize - m_wHeadRest : 0;
+}
+
 void CWEBSocket::CloseSocket(BYTE cbShutReason) {
   if (HasWindow()) DestroyWindow();
   m_pcbDataBuffer.reset();
@@ -177,6 +182,7 @@ void CWEBSocket::CloseSocket(BYTE cbShutReason) {
   m_bNeedBuffer = false;
   m_bHeadValid = false;
   m_wHeadSize = 0;
+  m_dwDiscardSize = 0;
   m_cbSocketStatus = SOCKET_STATUS_IDLE;
   ++m_wRequestID;
   if (m_hSocket == INVALID_SOCKET) return;
@@ -217,6 +223,19 @@ LRESULT CWEBSocket::OnSocketNotify(WPARAM wParam, LPARAM lParam) {
 }
 
 void CWEBSocket::OnSocketNotifyRead() {
+  if (!m_bHeadValid && m_dwDiscardSize > 0) {
+    BYTE buffer[READ_BUFFER_SIZE];
+    DWORD want = m_dwDiscardSize < sizeof(buffer) ? m_dwDiscardSize : DWORD(sizeof(buffer));
+    int read = win32::SocketRecv(m_hSocket, buffer, static_cast<int>(want));
+    if (read == SOCKET_ERROR) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) CloseSocket(SHUT_REASON_EXCEPTION);
+    } else if (read == 0) {
+      CloseSocket(SHUT_REASON_REMOTE);
+    } else {
+      m_dwDiscardSize -= static_cast<DWORD>(read);
+    }
+    return;
+  }
   if (!m_bHeadValid) {
     if (m_wHeadSize >= HEAD_BUFFER_SIZE) {
       CloseSocket(SHUT_REASON_EXCEPTION);  // a head that does not fit
@@ -241,6 +260,7 @@ void CWEBSocket::OnSocketNotifyRead() {
     WORD received = m_wHeadSize;
     m_wHeadSize = headSize;
     WORD requestID = m_wRequestID;
+    m_wHeadRest = static_cast<WORD>(received - headSize);
     if (m_pIWEBSocketSink != nullptr) m_pIWEBSocketSink->OnSocketDataHead(m_cbHeadData, headSize, StatusCode(m_cbHeadData, headSize));
     if (received > headSize && requestID == m_wRequestID && m_pIWEBSocketSink != nullptr)
       m_pIWEBSocketSink->OnSocketDataMain(m_cbHeadData + headSize, static_cast<WORD>(received - headSize));

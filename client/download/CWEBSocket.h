@@ -32,6 +32,10 @@ class DOWNLOAD_API CWEBSocket : public win32::MessageWindow {
   // Bytes accepted (all of them, some perhaps waiting to go out), 0 on failure.
   WORD SendRequestData(void* pData, WORD wDataSize);
   void CloseSocket(BYTE cbShutReason);
+  // From inside OnSocketDataHead, before a new request on the same connection: the
+  // response just received has a body of dwBodySize bytes after its head, which is
+  // dropped rather than taken for the next head.
+  void DiscardResponseBody(DWORD dwBodySize);
 
   BYTE GetSocketStatus() const { return m_cbSocketStatus; }
   // Bytes waiting for the socket to take them.
@@ -51,6 +55,8 @@ class DOWNLOAD_API CWEBSocket : public win32::MessageWindow {
   BYTE m_cbSocketStatus = SOCKET_STATUS_IDLE;
   BYTE m_cbHeadData[HEAD_BUFFER_SIZE] = {};
   WORD m_wHeadSize = 0;
+  WORD m_wHeadRest = 0;        // bytes after the head in the read that completed it
+  DWORD m_dwDiscardSize = 0;   // body bytes of an earlier response still to drop
   std::unique_ptr<BYTE[]> m_pcbDataBuffer;
   DWORD m_dwBufferData = 0;
   DWORD m_dwBufferSize = 0;

@@ -69,6 +69,24 @@ TEST_F(DownLoadTest, RelativeRedirectIsRequestedAgainOnTheSameConnection) {
   EXPECT_EQ(server.Accepted(), 1);
 }
 
+// The redirect's own body, partly arriving after the new request went out, is
+// stepped over and not taken for the next head.
+TEST_F(DownLoadTest, RelativeRedirectBodyIsSteppedOver) {
+  ScriptedServer server([&](int fd, int) {
+    std::string request;
+    ReadUntil(fd, "\r\n\r\n", request);
+    SendAll(fd, "HTTP/1.1 302 Found\r\nLocation: /n\r\nContent-Length: 20\r\n\r\n0123456789");
+    ReadUntil(fd, "\r\n\r\n", request);
+    server.Record(request);
+    SendAll(fd, "abcdefghijHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    PeerClosed(fd);
+  });
+  EXPECT_TRUE(Run(Url(server.Port(), "/o")));
+  EXPECT_EQ(sink_.events, (Events{"status 0", "status 1", "info 2  /n", "status 2"}));
+  EXPECT_EQ(sink_.data, "ok");
+  EXPECT_EQ(server.Records(), (std::vector<std::string>{Request("/n")}));
+}
+
 TEST_F(DownLoadTest, AbsoluteRedirectOpensANewConnection) {
   ScriptedServer target([&](int fd, int) {
     std::string request;
