@@ -295,6 +295,9 @@ TEST_F(SocketFixture, BadTargetsAreRefusedWithoutConnecting) {
   };
   for (const Case& c : cases) EXPECT_EQ(socket->Connect(c.address, c.port), CONNECT_FAILURE) << c.name;
   EXPECT_EQ(socket->Connect(DWORD(0xFFFFFFFF), port), CONNECT_FAILURE);
+  // A name the resolver refuses without asking anyone: no connect to 255.255.255.255.
+  EXPECT_EQ(socket->Connect(u"bad..name", port), CONNECT_FAILURE);
+  EXPECT_EQ(socket->GetLastFailureText(), u"目标服务器地址无法解析");
   EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
   DrainMessages();
   EXPECT_TRUE(sink.events.empty());
