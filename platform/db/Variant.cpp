@@ -79,64 +79,41 @@ bool Decimal::Parse(std::string_view text, Decimal& out) {
   return true;
 }
 
-Variant Variant::MakeNull() {
-  Variant v;
-  v.type_ = VarType::Null;
-  return v;
-}
+Variant Variant::MakeNull() { return Variant(VarType::Null); }
 
-#define DB_VARIANT_INTEGER(Name, Type, Kind) \
-  Variant Variant::Name(Type value) {        \
-    Variant v;                               \
-    v.type_ = VarType::Kind;                 \
-    v.integer_ = value;                      \
-    return v;                                \
-  }
-DB_VARIANT_INTEGER(FromI1, signed char, I1)
-DB_VARIANT_INTEGER(FromUI1, BYTE, UI1)
-DB_VARIANT_INTEGER(FromI2, SHORT, I2)
-DB_VARIANT_INTEGER(FromI4, INT, I4)
-DB_VARIANT_INTEGER(FromI8, LONGLONG, I8)
-#undef DB_VARIANT_INTEGER
+Variant Variant::FromI1(signed char value) { return Variant(VarType::I1, value); }
+Variant Variant::FromUI1(BYTE value) { return Variant(VarType::UI1, value); }
+Variant Variant::FromI2(SHORT value) { return Variant(VarType::I2, value); }
+Variant Variant::FromI4(INT value) { return Variant(VarType::I4, value); }
+Variant Variant::FromI8(LONGLONG value) { return Variant(VarType::I8, value); }
+Variant Variant::FromBool(bool value) { return Variant(VarType::Bool, value ? 1 : 0); }
 
 Variant Variant::FromR4(float value) {
-  Variant v;
-  v.type_ = VarType::R4;
+  Variant v(VarType::R4);
   v.real_ = value;
   return v;
 }
 
 Variant Variant::FromR8(double value) {
-  Variant v;
-  v.type_ = VarType::R8;
+  Variant v(VarType::R8);
   v.real_ = value;
   return v;
 }
 
 Variant Variant::FromDecimal(const Decimal& value) {
-  Variant v;
-  v.type_ = VarType::Decimal;
+  Variant v(VarType::Decimal);
   v.decimal_ = value;
   return v;
 }
 
-Variant Variant::FromBool(bool value) {
-  Variant v;
-  v.type_ = VarType::Bool;
-  v.integer_ = value ? 1 : 0;
-  return v;
-}
-
 Variant Variant::FromText(std::u16string value) {
-  Variant v;
-  v.type_ = VarType::Text;
+  Variant v(VarType::Text);
   v.text_ = std::move(value);
   return v;
 }
 
 Variant Variant::FromDate(const DateTime& value) {
-  Variant v;
-  v.type_ = VarType::Date;
+  Variant v(VarType::Date);
   v.date_ = value;
   return v;
 }

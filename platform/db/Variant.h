@@ -85,6 +85,8 @@ class Variant {
   bool operator==(const Variant&) const = default;
 
  private:
+  explicit Variant(VarType type, LONGLONG integer = 0) : type_(type), integer_(integer) {}
+
   VarType type_ = VarType::Empty;
   LONGLONG integer_ = 0;
   double real_ = 0;
