@@ -129,17 +129,24 @@ bool CDataBase::SetConnectionInfo(DWORD dwDBAddr, WORD wPort, const WCHAR* szDat
   return true;
 }
 
-void CDataBase::OpenConnection() {
+template <typename Step>
+auto CDataBase::RunStep(Step step) -> decltype(step()) {
   try {
+    return step();
+  } catch (const db::Error& error) {
+    OnADOException(SQLException_Syntax, error);
+  }
+}
+
+void CDataBase::OpenConnection() {
+  RunStep([this] {
     CloseConnection();
     try {
       m_Connection.Open(m_Settings);
     } catch (const db::Error&) {
       m_Connection.Open(m_Settings);
     }
-  } catch (const db::Error& error) {
-    OnADOException(SQLException_Syntax, error);
-  }
+  });
 }
 
 void CDataBase::CloseConnection() {
@@ -177,19 +184,11 @@ void CDataBase::CloseRecordset() {
 void CDataBase::BindToRecordset(void*) {}
 
 void CDataBase::MoveToNext() {
-  try {
-    m_Recordset.MoveNext();
-  } catch (const db::Error& error) {
-    OnADOException(SQLException_Syntax, error);
-  }
+  RunStep([this] { m_Recordset.MoveNext(); });
 }
 
 void CDataBase::MoveToFirst() {
-  try {
-    m_Recordset.MoveFirst();
-  } catch (const db::Error& error) {
-    OnADOException(SQLException_Syntax, error);
-  }
+  RunStep([this] { m_Recordset.MoveFirst(); });
 }
 
 // A procedure that gave no rows leaves the record set closed, which reads as its end.
@@ -204,19 +203,11 @@ LONG CDataBase::GetReturnValue() {
 }
 
 void CDataBase::GetRecordsetValue(const WCHAR* pszItem, db::Variant& DBVarValue) {
-  try {
-    DBVarValue = m_Recordset.Value(Text(pszItem));
-  } catch (const db::Error& error) {
-    OnADOException(SQLException_Syntax, error);
-  }
+  RunStep([&] { DBVarValue = m_Recordset.Value(Text(pszItem)); });
 }
 
 DWORD CDataBase::GetActualSize(const WCHAR* pszParamName) {
-  try {
-    return m_Recordset.ActualSize(Text(pszParamName));
-  } catch (const db::Error& error) {
-    OnADOException(SQLException_Syntax, error);
-  }
+  return RunStep([&] { return m_Recordset.ActualSize(Text(pszParamName)); });
 }
 
 bool CDataBase::IsRecordsetOpened() { return m_Recordset.IsOpen(); }
@@ -264,11 +255,7 @@ void CDataBase::ExecuteSentence(const WCHAR* pszCommand, bool) {
   if (!IsConnectError()) OnADOException(SQLException_Syntax, *failure);
   while (!TryConnectAgain(false, &*failure)) {
   }
-  try {
-    m_Connection.ExecuteStatement(Text(pszCommand));
-  } catch (const db::Error& error) {
-    OnADOException(SQLException_Syntax, error);
-  }
+  RunStep([&] { m_Connection.ExecuteStatement(Text(pszCommand)); });
 }
 
 bool CDataBase::TryConnectAgain(bool bFocusConnect, const db::Error* pComError) {

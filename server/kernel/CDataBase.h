@@ -78,6 +78,9 @@ class VANTOR_API CDataBase : public IDataBase {
  private:
   // Formats, traces and throws the driver error as kind enErrorType.
   [[noreturn]] void OnADOException(enSQLException enErrorType, const db::Error& error);
+  // Runs step; a driver error it raises is thrown on as a syntax exception.
+  template <typename Step>
+  auto RunStep(Step step) -> decltype(step());
   void SetSettings(std::u16string strAddress, WORD wPort, const WCHAR* szData, const WCHAR* szName,
                    const WCHAR* szPass);
 
