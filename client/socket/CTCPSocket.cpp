@@ -54,7 +54,7 @@ CTCPSocket::CTCPSocket() : m_pAlive(std::make_shared<bool>(true)) {}
 
 CTCPSocket::~CTCPSocket() {
   m_bDestroying = true;
-  CloseWithReason(SHUT_REASON_NORMAL);
+  CloseWithReason(ITCPSocketSink::kShutNormal);
   DropSocket();  // one the sink may have opened while it heard of the close
   *m_pAlive = false;
   if (GetWindowThreadProcessId(GetSafeHwnd(), nullptr) == GetCurrentThreadId()) DestroyWindow();
@@ -79,7 +79,7 @@ bool CTCPSocket::SetTCPSocketSink(IUnknownEx* pIUnknownEx) {
 bool CTCPSocket::SetProxyServerInfo(BYTE cbProxyType, const tagProxyServer& ProxyServer) {
   // Connections always go directly to the server: a proxy is refused rather than kept
   // unused, so the caller never believes it goes through one.
-  return cbProxyType == PROXY_NONE;
+  return cbProxyType == ITCPSocket::kProxyNone;
 }
 
 BYTE CTCPSocket::RefuseConnect(std::u16string text, BYTE result) {
@@ -89,26 +89,26 @@ BYTE CTCPSocket::RefuseConnect(std::u16string text, BYTE result) {
 
 BYTE CTCPSocket::Connect(const WCHAR* pszServerIP, WORD wPort) {
   if (pszServerIP == nullptr || pszServerIP[0] == 0 || wPort == 0)
-    return RefuseConnect(u"目标服务器地址格式不正确，请检查后再次尝试！", CONNECT_FAILURE);
+    return RefuseConnect(u"目标服务器地址格式不正确，请检查后再次尝试！", ITCPSocket::kConnectFailure);
   DWORD address = kAddressNone;
   try {
-    if (!ResolveAddress(pszServerIP, address)) return RefuseConnect(u"目标服务器地址无法解析", CONNECT_FAILURE);
+    if (!ResolveAddress(pszServerIP, address)) return RefuseConnect(u"目标服务器地址无法解析", ITCPSocket::kConnectFailure);
   } catch (...) {
-    return RefuseConnect(u"目标服务器地址无法解析", CONNECT_EXCEPTION);
+    return RefuseConnect(u"目标服务器地址无法解析", ITCPSocket::kConnectException);
   }
   return Connect(address, wPort);
 }
 
 BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
   // A refused connect leaves a connection that is open or under way as it is.
-  if (m_hSocket != INVALID_SOCKET) return RefuseConnect(u"连接 SOCKET 句柄已经存在", CONNECT_FAILURE);
-  if (m_cbSocketStatus != SOCKET_STATUS_IDLE) return RefuseConnect(u"连接状态不是等待连接状态", CONNECT_FAILURE);
+  if (m_hSocket != INVALID_SOCKET) return RefuseConnect(u"连接 SOCKET 句柄已经存在", ITCPSocket::kConnectFailure);
+  if (m_cbSocketStatus != ITCPSocket::kStatusIdle) return RefuseConnect(u"连接状态不是等待连接状态", ITCPSocket::kConnectFailure);
   if (m_bDestroying || dwServerIP == kAddressNone || wPort == 0)
-    return RefuseConnect(u"目标服务器地址格式不正确，请检查后再次尝试！", CONNECT_FAILURE);
+    return RefuseConnect(u"目标服务器地址格式不正确，请检查后再次尝试！", ITCPSocket::kConnectFailure);
   try {
     m_dwLastSendTime = m_dwLastRecvTime = NowSeconds();
     SOCKET s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return RefuseConnect(FormatString(u"SOCKET 创建失败%d", win32::WsaErrorFromErrno(errno)), CONNECT_FAILURE);
+    if (s < 0) return RefuseConnect(FormatString(u"SOCKET 创建失败%d", win32::WsaErrorFromErrno(errno)), ITCPSocket::kConnectFailure);
     m_hSocket = s;
     ++m_dwRound;
     EmptyBuffers();
@@ -144,21 +144,21 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
     if (!failureText.empty()) {
       // Only the new socket ends; it was never open, so there is no shut event.
       DropSocket();
-      return RefuseConnect(std::move(failureText), CONNECT_FAILURE);
+      return RefuseConnect(std::move(failureText), ITCPSocket::kConnectFailure);
     }
-    m_cbSocketStatus = SOCKET_STATUS_WAIT;
+    m_cbSocketStatus = ITCPSocket::kStatusConnecting;
     SetTimer(kConnectTimer, kConnectTimeout);
-    return CONNECT_SUCCESS;
+    return ITCPSocket::kConnectSuccess;
   } catch (...) {
     DropSocket();
-    return RefuseConnect(u"连接产生未知异常错误", CONNECT_EXCEPTION);
+    return RefuseConnect(u"连接产生未知异常错误", ITCPSocket::kConnectException);
   }
 }
 
 bool CTCPSocket::SendData(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) {
   if (m_hSocket == INVALID_SOCKET || wDataSize > kPacketMaxData || (pData == nullptr && wDataSize > 0)) return false;
   // A connection under way takes no data yet.
-  if (m_cbSocketStatus != SOCKET_STATUS_CONNECT) return false;
+  if (m_cbSocketStatus != ITCPSocket::kStatusConnected) return false;
   BYTE packet[kPacketBufferSize];
   int wire = EncodePacket(wMainCmdID, wSubCmdID, pData, wDataSize, packet);
   if (wire <= 0 || !SendPacket(packet, std::size_t(wire))) return false;
@@ -167,7 +167,7 @@ bool CTCPSocket::SendData(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WO
 }
 
 bool CTCPSocket::SendData(WORD wMainCmdID, WORD wSubCmdID) {
-  if (m_hSocket == INVALID_SOCKET || m_cbSocketStatus != SOCKET_STATUS_CONNECT) return false;
+  if (m_hSocket == INVALID_SOCKET || m_cbSocketStatus != ITCPSocket::kStatusConnected) return false;
   return SendData(wMainCmdID, wSubCmdID, nullptr, 0);
 }
 
@@ -227,7 +227,7 @@ void CTCPSocket::EmptyBuffers() {
 }
 
 bool CTCPSocket::DropSocket() {
-  m_cbSocketStatus = SOCKET_STATUS_IDLE;
+  m_cbSocketStatus = ITCPSocket::kStatusIdle;
   if (GetWindowThreadProcessId(GetSafeHwnd(), nullptr) == GetCurrentThreadId()) KillTimer(kConnectTimer);
   EmptyBuffers();
   if (m_hSocket == INVALID_SOCKET) return false;
@@ -273,10 +273,10 @@ LRESULT CTCPSocket::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CTCPSocket::OnSocketNotifyConnect(SOCKET s, WORD wError) {
-  if (m_cbSocketStatus != SOCKET_STATUS_WAIT) return;
+  if (m_cbSocketStatus != ITCPSocket::kStatusConnecting) return;
   KillTimer(kConnectTimer);
   if (wError == 0) {
-    m_cbSocketStatus = SOCKET_STATUS_CONNECT;
+    m_cbSocketStatus = ITCPSocket::kStatusConnected;
   } else {
     DropSocket();  // a failed connect is told by the link event alone
   }
@@ -320,18 +320,18 @@ void CTCPSocket::OnSocketNotifyRead(SOCKET s) {
       if (!handled) throw ReadFailure{u"Halvik游戏网络数据包处理失败"};
     }
   } catch (...) {
-    if (*alive && round == m_dwRound && m_hSocket == s) CloseWithReason(SHUT_REASON_NORMAL);
+    if (*alive && round == m_dwRound && m_hSocket == s) CloseWithReason(ITCPSocketSink::kShutNormal);
   }
 }
 
 void CTCPSocket::OnSocketNotifyClose(SOCKET s) {
-  m_cbSocketStatus = SOCKET_STATUS_IDLE;
-  CloseWithReason(SHUT_REASON_REMOTE_CLOSE);
+  m_cbSocketStatus = ITCPSocket::kStatusIdle;
+  CloseWithReason(ITCPSocketSink::kShutRemoteClose);
 }
 
 void CTCPSocket::OnConnectTimer() {
   KillTimer(kConnectTimer);
-  if (m_cbSocketStatus == SOCKET_STATUS_WAIT) CloseWithReason(SHUT_REASON_TIME_OUT);
+  if (m_cbSocketStatus == ITCPSocket::kStatusConnecting) CloseWithReason(ITCPSocketSink::kShutTimeOut);
 }
 
 extern "C" VOSKSOCKET_API void* CreateTCPSocket(const GUID& guid, DWORD dwInterfaceVer) {

@@ -35,7 +35,7 @@ class VOSKSOCKET_API CTCPSocket : public win32::MessageWindow, public ITCPSocket
   DWORD GetLastRecvTime() override { return m_dwLastRecvTime; }
   bool TestProxyServer() override { return false; }
   bool SetProxyServerInfo(BYTE cbProxyType, const tagProxyServer& ProxyServer) override;
-  void CloseSocket() override { CloseWithReason(SHUT_REASON_NORMAL); }
+  void CloseSocket() override { CloseWithReason(ITCPSocketSink::kShutNormal); }
   BYTE Connect(const WCHAR* pszServerIP, WORD wPort) override;
   BYTE Connect(DWORD dwServerIP, WORD wPort) override;
   bool SendData(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) override;
@@ -66,7 +66,7 @@ class VOSKSOCKET_API CTCPSocket : public win32::MessageWindow, public ITCPSocket
 
   WORD m_wSocketID = 0;
   SOCKET m_hSocket = INVALID_SOCKET;
-  BYTE m_cbSocketStatus = SOCKET_STATUS_IDLE;
+  BYTE m_cbSocketStatus = ITCPSocket::kStatusIdle;
   ITCPSocketSink* m_pITCPSocketSink = nullptr;
   DWORD m_dwLastSendTime = 0;
   DWORD m_dwLastRecvTime = 0;

@@ -10,29 +10,10 @@
 #define VOSKSOCKET_API
 #endif
 
-// Socket status.
-inline constexpr BYTE SOCKET_STATUS_IDLE = 0;
-inline constexpr BYTE SOCKET_STATUS_WAIT = 1;     // connecting
-inline constexpr BYTE SOCKET_STATUS_CONNECT = 2;  // connected
-
-// Shut reasons.
-inline constexpr BYTE SHUT_REASON_NORMAL = 1;      // closed on this side
-inline constexpr BYTE SHUT_REASON_REMOTE_CLOSE = 2;  // closed by the server
-inline constexpr BYTE SHUT_REASON_TIME_OUT = 3;    // the connect did not complete in time
-
-// Results of Connect.
-inline constexpr BYTE CONNECT_SUCCESS = 0;    // connect started; the outcome comes as a link event
-inline constexpr BYTE CONNECT_FAILURE = 1;
-inline constexpr BYTE CONNECT_EXCEPTION = 2;  // failed for an unknown reason
-
-// Proxy kinds.
-inline constexpr BYTE PROXY_NONE = 0;
-inline constexpr BYTE PROXY_HTTP = 1;
-inline constexpr BYTE PROXY_SOCKS4 = 2;
-inline constexpr BYTE PROXY_SOCKS5 = 3;
-
+// Proxy settings as the lobby keeps them (the downloader shares the record).
+#ifndef HALVIK_TAG_PROXY_SERVER_DEFINED
+#define HALVIK_TAG_PROXY_SERVER_DEFINED
 #pragma pack(push, 1)
-// Proxy settings as the lobby keeps them.
 struct tagProxyServer {
   WORD wProxyPort;
   WCHAR szUserName[32];
@@ -41,6 +22,7 @@ struct tagProxyServer {
 };
 #pragma pack(pop)
 static_assert(sizeof(tagProxyServer) == 194);
+#endif
 
 VANTOR_DECLARE_IID(ITCPSocketSink, 0xDB0F09DD, 0x65E4, 0x441F, 0x94, 0xB1, 0xFE, 0x80, 0x8C, 0x1D, 0xF2, 0x65);
 
@@ -48,9 +30,14 @@ VANTOR_DECLARE_IID(ITCPSocketSink, 0xDB0F09DD, 0x65E4, 0x441F, 0x94, 0xB1, 0xFE,
 class ITCPSocketSink : public IUnknownEx {
  public:
   static constexpr const GUID& kIID = IID_ITCPSocketSink;
+  // Shut reasons.
+  static constexpr BYTE kShutNormal = 1;       // closed on this side
+  static constexpr BYTE kShutRemoteClose = 2;  // closed by the server
+  static constexpr BYTE kShutTimeOut = 3;      // the connect did not complete in time
+
   // The connect attempt ended: 0 connected, otherwise the error code (e.g. 10061 refused).
   virtual bool OnEventTCPSocketLink(WORD wSocketID, INT nErrorCode) = 0;
-  // An open connection was closed (a SHUT_REASON_*).
+  // An open connection was closed (a kShut* reason).
   virtual bool OnEventTCPSocketShut(WORD wSocketID, BYTE cbShutReason) = 0;
   // A packet arrived (command: main in the low word, sub in the high word). False
   // means it was not handled: the connection is closed.
@@ -65,6 +52,20 @@ VANTOR_DECLARE_IID(ITCPSocket, 0xA870D592, 0x447A, 0x40BD, 0xAE, 0x4E, 0x5E, 0x6
 class ITCPSocket : public IUnknownEx {
  public:
   static constexpr const GUID& kIID = IID_ITCPSocket;
+  // Socket status.
+  static constexpr BYTE kStatusIdle = 0;
+  static constexpr BYTE kStatusConnecting = 1;
+  static constexpr BYTE kStatusConnected = 2;
+  // Results of Connect.
+  static constexpr BYTE kConnectSuccess = 0;    // started; the outcome comes as a link event
+  static constexpr BYTE kConnectFailure = 1;
+  static constexpr BYTE kConnectException = 2;  // failed for an unknown reason
+  // Proxy kinds.
+  static constexpr BYTE kProxyNone = 0;
+  static constexpr BYTE kProxyHttp = 1;
+  static constexpr BYTE kProxySocks4 = 2;
+  static constexpr BYTE kProxySocks5 = 3;
+
   virtual void SetTCPSocketID(WORD wSocketID) = 0;
   virtual bool SetTCPSocketSink(IUnknownEx* pIUnknownEx) = 0;
   virtual BYTE GetSocketStatus() = 0;
@@ -72,7 +73,7 @@ class ITCPSocket : public IUnknownEx {
   virtual DWORD GetLastRecvTime() = 0;
   // Always false: this socket has no proxy to test.
   virtual bool TestProxyServer() = 0;
-  // Only PROXY_NONE is taken (true); a proxy kind is refused with false, because this
+  // Only kProxyNone is taken (true); a proxy kind is refused with false, because this
   // socket always connects directly.
   virtual bool SetProxyServerInfo(BYTE cbProxyType, const tagProxyServer& ProxyServer) = 0;
   virtual void CloseSocket() = 0;

@@ -29,7 +29,7 @@ TEST(SocketAgainstKernelEcho, EchoesInOrderUpToTheLargestPacketThenRemoteClose) 
   RecordingSocketSink sink;
   auto socket = std::make_unique<CTCPSocket>();
   ASSERT_TRUE(socket->SetTCPSocketSink(sink.Unknown()));
-  ASSERT_EQ(socket->Connect(u"127.0.0.1", echo.port()), CONNECT_SUCCESS);
+  ASSERT_EQ(socket->Connect(u"127.0.0.1", echo.port()), ITCPSocket::kConnectSuccess);
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Kind::Link) == 1; }, 20));
   ASSERT_EQ(sink.events[0].value, 0);
 
@@ -51,8 +51,8 @@ TEST(SocketAgainstKernelEcho, EchoesInOrderUpToTheLargestPacketThenRemoteClose) 
 
   echo.Stop();
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Kind::Shut) == 1; }, 30));
-  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_REMOTE_CLOSE);
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
+  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutRemoteClose);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ struct SocketFixture : ::testing::Test {
   }
   void Link() {
     std::size_t links = sink.Count(Kind::Link);
-    ASSERT_EQ(socket->Connect(u"127.0.0.1", server.Port()), CONNECT_SUCCESS);
-    EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_WAIT);
+    ASSERT_EQ(socket->Connect(u"127.0.0.1", server.Port()), ITCPSocket::kConnectSuccess);
+    EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnecting);
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(PumpFor(Kind::Link, links + 1));
     ASSERT_EQ(sink.events.back().value, 0);
-    ASSERT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_CONNECT);
+    ASSERT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnected);
   }
   // A packet that reaches the sink shows that everything the server sent before it was handled.
   void Marker(WORD sub) {
@@ -74,12 +74,12 @@ struct SocketFixture : ::testing::Test {
 };
 
 TEST_F(SocketFixture, RefusedConnectIsALinkEventWithTheErrorAndNoShut) {
-  ASSERT_EQ(socket->Connect(u"127.0.0.1", UnusedLoopbackPort()), CONNECT_SUCCESS);
+  ASSERT_EQ(socket->Connect(u"127.0.0.1", UnusedLoopbackPort()), ITCPSocket::kConnectSuccess);
   ASSERT_TRUE(PumpFor(Kind::Link));
   DrainMessages();
   ASSERT_EQ(sink.events.size(), 1u);
   EXPECT_EQ(sink.events[0].value, WSAECONNREFUSED);
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
   // The socket is ready for the next attempt.
   Link();
   EXPECT_EQ(sink.Count(Kind::Shut), 0u);
@@ -204,9 +204,9 @@ TEST_F(SocketFixture, RefusedOrFailingReadClosesWithReasonOne) {
     two.insert(two.end(), second.begin(), second.end());
     ASSERT_TRUE(server.SendRaw(two));
     ASSERT_TRUE(PumpFor(Kind::Shut));
-    EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_NORMAL);
+    EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutNormal);
     EXPECT_EQ(sink.Count(Kind::Read), 1u);
-    EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
+    EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
     EXPECT_TRUE(server.WaitClosed(server.Client()));
     server.CloseClient();
   }
@@ -218,7 +218,7 @@ TEST_F(SocketFixture, MalformedStreamClosesWithReasonOne) {
   bad[0] = 6;
   ASSERT_TRUE(server.SendRaw(bad));
   ASSERT_TRUE(PumpFor(Kind::Shut));
-  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_NORMAL);
+  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutNormal);
   EXPECT_EQ(sink.Count(Kind::Read), 0u);
 }
 
@@ -226,8 +226,8 @@ TEST_F(SocketFixture, ServerCloseIsReasonTwo) {
   Link();
   server.CloseClient();
   ASSERT_TRUE(PumpFor(Kind::Shut));
-  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_REMOTE_CLOSE);
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
+  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutRemoteClose);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
   EXPECT_FALSE(socket->SendData(1, 1));
 }
 
@@ -236,7 +236,7 @@ TEST_F(SocketFixture, CloseSocketIsReasonOneOnceAndASinkFailureIsDropped) {
   sink.throwOnShut = true;
   socket->CloseSocket();
   ASSERT_EQ(sink.Count(Kind::Shut), 1u);
-  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_NORMAL);
+  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutNormal);
   EXPECT_TRUE(server.WaitClosed(server.Client()));
   socket->CloseSocket();
   DrainMessages();
@@ -269,10 +269,10 @@ TEST_F(SocketFixture, PacketSizes) {
 
 TEST_F(SocketFixture, ConnectWhileConnectedIsRefusedAndKeepsTheConnection) {
   Link();
-  EXPECT_EQ(socket->Connect(u"127.0.0.1", server.Port()), CONNECT_FAILURE);
-  EXPECT_EQ(socket->Connect(htonl(INADDR_LOOPBACK), server.Port()), CONNECT_FAILURE);
+  EXPECT_EQ(socket->Connect(u"127.0.0.1", server.Port()), ITCPSocket::kConnectFailure);
+  EXPECT_EQ(socket->Connect(htonl(INADDR_LOOPBACK), server.Port()), ITCPSocket::kConnectFailure);
   EXPECT_FALSE(socket->GetLastFailureText().empty());
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_CONNECT);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnected);
   ASSERT_TRUE(socket->SendData(2, 2, "ok", 2));
   ServerPacket packet;
   ASSERT_TRUE(server.Receive(packet));
@@ -293,17 +293,17 @@ TEST_F(SocketFixture, BadTargetsAreRefusedWithoutConnecting) {
       {"port 0", u"127.0.0.1", 0},
       {"no address", u"255.255.255.255", port},
   };
-  for (const Case& c : cases) EXPECT_EQ(socket->Connect(c.address, c.port), CONNECT_FAILURE) << c.name;
-  EXPECT_EQ(socket->Connect(DWORD(0xFFFFFFFF), port), CONNECT_FAILURE);
+  for (const Case& c : cases) EXPECT_EQ(socket->Connect(c.address, c.port), ITCPSocket::kConnectFailure) << c.name;
+  EXPECT_EQ(socket->Connect(DWORD(0xFFFFFFFF), port), ITCPSocket::kConnectFailure);
   // A name the resolver refuses without asking anyone: no connect to 255.255.255.255.
-  EXPECT_EQ(socket->Connect(u"bad..name", port), CONNECT_FAILURE);
+  EXPECT_EQ(socket->Connect(u"bad..name", port), ITCPSocket::kConnectFailure);
   EXPECT_EQ(socket->GetLastFailureText(), u"目标服务器地址无法解析");
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
   DrainMessages();
   EXPECT_TRUE(sink.events.empty());
   EXPECT_FALSE(server.Accept(200));  // nothing reached the server
   // A host name is resolved.
-  ASSERT_EQ(socket->Connect(u"localhost", port), CONNECT_SUCCESS);
+  ASSERT_EQ(socket->Connect(u"localhost", port), ITCPSocket::kConnectSuccess);
   ASSERT_TRUE(server.Accept());
   ASSERT_TRUE(PumpFor(Kind::Link));
   EXPECT_EQ(sink.events[0].value, 0);
@@ -312,31 +312,31 @@ TEST_F(SocketFixture, BadTargetsAreRefusedWithoutConnecting) {
 TEST_F(SocketFixture, SendsWhileConnectingAreRefused) {
   FullBacklogListener silent;
   ASSERT_TRUE(silent.Full());
-  ASSERT_EQ(socket->Connect(u"127.0.0.1", silent.Port()), CONNECT_SUCCESS);
+  ASSERT_EQ(socket->Connect(u"127.0.0.1", silent.Port()), ITCPSocket::kConnectSuccess);
   DrainMessages();
-  ASSERT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_WAIT);
+  ASSERT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnecting);
   EXPECT_FALSE(socket->SendData(1, 2));
   EXPECT_FALSE(socket->SendData(1, 2, "x", 1));
-  EXPECT_EQ(socket->Connect(u"127.0.0.1", silent.Port()), CONNECT_FAILURE);
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_WAIT);
+  EXPECT_EQ(socket->Connect(u"127.0.0.1", silent.Port()), ITCPSocket::kConnectFailure);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnecting);
   socket->CloseSocket();
   ASSERT_EQ(sink.Count(Kind::Shut), 1u);
-  EXPECT_EQ(sink.events[0].value, SHUT_REASON_NORMAL);
+  EXPECT_EQ(sink.events[0].value, ITCPSocketSink::kShutNormal);
 }
 
 TEST_F(SocketFixture, ConnectThatNeverCompletesEndsAfterFiveSeconds) {
   FullBacklogListener silent;
   ASSERT_TRUE(silent.Full());
-  ASSERT_EQ(socket->Connect(u"127.0.0.1", silent.Port()), CONNECT_SUCCESS);
+  ASSERT_EQ(socket->Connect(u"127.0.0.1", silent.Port()), ITCPSocket::kConnectSuccess);
   clock.Advance(CTCPSocket::kConnectTimeout - 1);
   DrainMessages();
   EXPECT_TRUE(sink.events.empty());
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_WAIT);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnecting);
   clock.Advance(1);
   ASSERT_TRUE(PumpFor(Kind::Shut));
   ASSERT_EQ(sink.events.size(), 1u);
-  EXPECT_EQ(sink.events[0].value, SHUT_REASON_TIME_OUT);
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_IDLE);
+  EXPECT_EQ(sink.events[0].value, ITCPSocketSink::kShutTimeOut);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
   // The timer is gone with the attempt.
   clock.Advance(60000);
   DrainMessages();
@@ -347,7 +347,7 @@ TEST_F(SocketFixture, LinkedConnectionOutlivesTheConnectTimer) {
   Link();
   clock.Advance(60000);
   DrainMessages();
-  EXPECT_EQ(socket->GetSocketStatus(), SOCKET_STATUS_CONNECT);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusConnected);
   EXPECT_EQ(sink.Count(Kind::Shut), 0u);
 }
 
@@ -400,8 +400,8 @@ TEST_F(SocketFixture, ProxySettingsAreRefused) {
   proxy.wProxyPort = 1080;
   std::u16string host = u"127.0.0.1";
   std::memcpy(proxy.szProxyServer, host.data(), host.size() * 2);
-  EXPECT_TRUE(socket->SetProxyServerInfo(PROXY_NONE, proxy));
-  for (BYTE kind : {PROXY_HTTP, PROXY_SOCKS4, PROXY_SOCKS5, BYTE(4)})
+  EXPECT_TRUE(socket->SetProxyServerInfo(ITCPSocket::kProxyNone, proxy));
+  for (BYTE kind : {ITCPSocket::kProxyHttp, ITCPSocket::kProxySocks4, ITCPSocket::kProxySocks5, BYTE(4)})
     EXPECT_FALSE(socket->SetProxyServerInfo(kind, proxy)) << int(kind);
   EXPECT_FALSE(socket->TestProxyServer());
 }
@@ -419,11 +419,11 @@ TEST_F(SocketFixture, SinkMustAnswerItsInterface) {
   EXPECT_FALSE(socket->SetTCPSocketSink(&other));
   EXPECT_FALSE(socket->SetTCPSocketSink(nullptr));
   // Without a sink a packet is not handled: the connection ends.
-  ASSERT_EQ(socket->Connect(u"127.0.0.1", server.Port()), CONNECT_SUCCESS);
+  ASSERT_EQ(socket->Connect(u"127.0.0.1", server.Port()), ITCPSocket::kConnectSuccess);
   ASSERT_TRUE(server.Accept());
-  ASSERT_TRUE(PumpUntil([&] { return socket->GetSocketStatus() == SOCKET_STATUS_CONNECT; }));
+  ASSERT_TRUE(PumpUntil([&] { return socket->GetSocketStatus() == ITCPSocket::kStatusConnected; }));
   ASSERT_TRUE(server.Send(1, 1, BytesOf("x")));
-  ASSERT_TRUE(PumpUntil([&] { return socket->GetSocketStatus() == SOCKET_STATUS_IDLE; }));
+  ASSERT_TRUE(PumpUntil([&] { return socket->GetSocketStatus() == ITCPSocket::kStatusIdle; }));
   EXPECT_TRUE(server.WaitClosed(server.Client()));
 }
 
@@ -432,7 +432,7 @@ TEST_F(SocketFixture, SinkMayReleaseTheSocketInsideARead) {
   ASSERT_NE(face, nullptr);
   auto* made = static_cast<ITCPSocket*>(face);
   ASSERT_TRUE(made->SetTCPSocketSink(sink.Unknown()));
-  ASSERT_EQ(made->Connect(u"127.0.0.1", server.Port()), CONNECT_SUCCESS);
+  ASSERT_EQ(made->Connect(u"127.0.0.1", server.Port()), ITCPSocket::kConnectSuccess);
   ASSERT_TRUE(server.Accept());
   ASSERT_TRUE(PumpFor(Kind::Link));
   sink.onRead = [&] { made->Release(); };
@@ -442,7 +442,7 @@ TEST_F(SocketFixture, SinkMayReleaseTheSocketInsideARead) {
   ASSERT_TRUE(server.SendRaw(two));
   ASSERT_TRUE(PumpFor(Kind::Shut));
   EXPECT_EQ(sink.Count(Kind::Read), 1u);
-  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_NORMAL);
+  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutNormal);
   EXPECT_TRUE(server.WaitClosed(server.Client()));
   DrainMessages();
 }
@@ -460,17 +460,17 @@ TEST(SocketFactory, AnswersItsInterfacesUnderTheVersionRule) {
   auto* unknown = static_cast<IUnknownEx*>(made->QueryInterface(IID_IUnknownEx, VER_KERNEL));
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(QueryInterfaceOf<ITCPSocket>(unknown), made);
-  EXPECT_EQ(made->GetSocketStatus(), SOCKET_STATUS_IDLE);
+  EXPECT_EQ(made->GetSocketStatus(), ITCPSocket::kStatusIdle);
 
   RecordingSocketSink sink;
   ASSERT_TRUE(made->SetTCPSocketSink(sink.Unknown()));
   RawPacketServer server;
-  ASSERT_EQ(made->Connect(u"127.0.0.1", server.Port()), CONNECT_SUCCESS);
+  ASSERT_EQ(made->Connect(u"127.0.0.1", server.Port()), ITCPSocket::kConnectSuccess);
   ASSERT_TRUE(server.Accept());
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Kind::Link) == 1; }));
   made->Release();  // closes with reason 1
   ASSERT_EQ(sink.Count(Kind::Shut), 1u);
-  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, SHUT_REASON_NORMAL);
+  EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutNormal);
   EXPECT_TRUE(server.WaitClosed(server.Client()));
 }
 
