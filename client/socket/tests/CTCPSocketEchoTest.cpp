@@ -2,7 +2,11 @@
 // socket sends comes back whole and in order, and the server's end is a remote close.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CTCPSocket.h"
@@ -11,6 +15,8 @@
 #include "Packet.h"
 #include "RecordingSocketSink.h"
 #include "pump.h"
+#include "thread.h"
+#include "window.h"
 
 namespace {
 
@@ -53,6 +59,58 @@ TEST(SocketAgainstKernelEcho, EchoesInOrderUpToTheLargestPacketThenRemoteClose) 
   ASSERT_TRUE(PumpUntil([&] { return sink.Count(Kind::Shut) == 1; }, 30));
   EXPECT_EQ(sink.Of(Kind::Shut)[0].value, ITCPSocketSink::kShutRemoteClose);
   EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
+}
+
+// The lobby's shape: the socket lives on its own thread, which runs a plain
+// GetMessageW loop; everything happens inside the sink's calls.
+TEST(SocketAgainstKernelEcho, WorksFromItsOwnWindowThreadLoop) {
+  EchoServerProcess echo;
+  ASSERT_TRUE(echo.Start()) << echo.ErrorText();
+  constexpr int kRounds = 50;
+  std::atomic<DWORD> windowThread{0};
+  std::atomic<bool> otherThreadCalled{false};
+  std::atomic<int> echoed{0};
+  std::promise<void> finished;
+
+  std::thread lobby([&] {
+    windowThread = GetCurrentThreadId();
+    RecordingSocketSink sink;
+    auto socket = std::make_unique<CTCPSocket>();
+    socket->SetTCPSocketSink(sink.Unknown());
+    auto onThisThread = [&] {
+      if (GetCurrentThreadId() != windowThread) otherThreadCalled = true;
+    };
+    sink.onLink = [&] {
+      onThisThread();
+      if (sink.events.back().value != 0 || !socket->SendData(30, 0, "0", 1)) PostQuitMessage(1);
+    };
+    sink.onRead = [&] {
+      onThisThread();
+      int n = ++echoed;
+      if (n == kRounds) {
+        socket->CloseSocket();
+        PostQuitMessage(0);
+        return;
+      }
+      std::string text = std::to_string(n);
+      socket->SendData(30, WORD(n), text.data(), WORD(text.size()));
+    };
+    sink.onShut = onThisThread;
+    if (socket->Connect(u"127.0.0.1", echo.port()) != ITCPSocket::kConnectSuccess) PostQuitMessage(1);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    socket.reset();
+    finished.set_value();
+  });
+  bool done = finished.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  if (!done) PostThreadMessageW(windowThread, WM_QUIT, 0, 0);
+  lobby.join();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(echoed.load(), kRounds);
+  EXPECT_FALSE(otherThreadCalled.load());
 }
 
 }  // namespace
