@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 
 #include <cstring>
 #include <new>
@@ -188,6 +189,7 @@ void CWEBSocket::CloseSocket(BYTE cbShutReason) {
   if (m_hSocket == INVALID_SOCKET) return;
   ::closesocket(m_hSocket);
   m_hSocket = INVALID_SOCKET;
+  ++m_dwSocketRound;
   if (cbShutReason != SHUT_REASON_NORMAL && m_pIWEBSocketSink != nullptr) m_pIWEBSocketSink->OnSocketShut(cbShutReason);
 }
 
@@ -213,10 +215,16 @@ LRESULT CWEBSocket::OnSocketNotify(WPARAM wParam, LPARAM lParam) {
       break;
     case FD_READ: OnSocketNotifyRead(); break;
     case FD_WRITE: OnSocketNotifyWrite(); break;
-    case FD_CLOSE:
-      // An orderly close by the server, or a reset (a socket error).
-      CloseSocket(error == 0 ? SHUT_REASON_REMOTE : SHUT_REASON_EXCEPTION);
+    case FD_CLOSE: {
+      // An orderly close by the server, or a reset (a socket error). Data still
+      // waiting is read first: it may end a body that runs to the close.
+      DWORD round = m_dwSocketRound;
+      int waiting = 0;
+      while (error == 0 && m_dwSocketRound == round && ioctl(m_hSocket, FIONREAD, &waiting) == 0 && waiting > 0)
+        OnSocketNotifyRead();
+      if (m_dwSocketRound == round) CloseSocket(error == 0 ? SHUT_REASON_REMOTE : SHUT_REASON_EXCEPTION);
       break;
+    }
     default: break;
   }
   return 0;

@@ -62,6 +62,7 @@ class DOWNLOAD_API CWEBSocket : public win32::MessageWindow {
   DWORD m_dwBufferSize = 0;
   bool m_bNeedBuffer = false;
   SOCKET m_hSocket = INVALID_SOCKET;
+  DWORD m_dwSocketRound = 0;  // advanced by every close of a socket
   IWEBSocketSink* m_pIWEBSocketSink = nullptr;
   BYTE m_cbProxyType = PROXY_NONE;
   alignas(2) tagProxyServer m_ProxyServer{};

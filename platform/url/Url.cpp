@@ -233,7 +233,7 @@ BOOL InternetCanonicalizeUrlW(LPCWSTR url, LPWSTR buffer, DWORD* length, DWORD f
     std::size_t hostBegin = at == std::u16string_view::npos ? 0 : at + 1;
     out += authority.substr(0, hostBegin);
     for (char16_t c : authority.substr(hostBegin)) out += Lower(c);
-    if (path.empty()) path = u"/";
+    if (path.empty()) path.push_back(u'/');
   }
   if (flags & ICU_DECODE) path = win32::UrlUnescape(path);
   if (!(flags & ICU_NO_META) && !path.empty() && path[0] == '/') path = RemoveDotSegments(path);
