@@ -447,6 +447,33 @@ TEST_F(SocketFixture, SinkMayReleaseTheSocketInsideARead) {
   DrainMessages();
 }
 
+TEST_F(SocketFixture, SinkMayReconnectInsideARead) {
+  Link();
+  int firstClient = server.Client();
+  bool reconnected = false;
+  sink.onRead = [&] {
+    if (reconnected) return;
+    reconnected = true;
+    socket->CloseSocket();
+    EXPECT_EQ(socket->Connect(u"127.0.0.1", server.Port()), ITCPSocket::kConnectSuccess);
+  };
+  // The packet behind belongs to the old connection: it is never handed over.
+  Bytes two = server.Encode(1, 1, BytesOf("a"));
+  Bytes second = server.Encode(1, 2, BytesOf("b"));
+  two.insert(two.end(), second.begin(), second.end());
+  ASSERT_TRUE(server.SendRaw(two));
+  ASSERT_TRUE(PumpFor(Kind::Shut));
+  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(PumpFor(Kind::Link, 2));
+  EXPECT_EQ(sink.events.back().value, 0);
+  EXPECT_TRUE(server.WaitClosed(firstClient));
+  Marker(3);
+  auto reads = sink.Of(Kind::Read);
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0].command, MakeCommand(1, 1));
+  EXPECT_EQ(reads[1].command, MakeCommand(99, 3));
+}
+
 TEST(SocketFactory, AnswersItsInterfacesUnderTheVersionRule) {
   // Loaded by name, as the lobby does.
   HMODULE module = win32::LoadModule(u"VoskSocket.dll");
