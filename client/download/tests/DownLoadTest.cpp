@@ -211,6 +211,29 @@ TEST_F(DownLoadTest, RequestLineEscapesBlanksAndControls) {
   EXPECT_EQ(server.Records(), (std::vector<std::string>{Request("/my%20file%0D%0AX-Evil:%201.zip?a=A")}));
 }
 
+// The path goes out in CP936, whole, however long the texts are.
+TEST_F(DownLoadTest, LongPathInTheAnsiCodePage) {
+  ScriptedServer server([&](int fd, int) {
+    std::string request;
+    ReadUntil(fd, "\r\n\r\n", request);
+    server.Record(request);
+    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n!");
+    PeerClosed(fd);
+  });
+  std::u16string path = u"/";
+  std::string gbk = "/";
+  for (int i = 0; i < 200; ++i) {
+    path += u"\u4E2D";
+    gbk += "\xD6\xD0";
+  }
+  path += u"%0d%0a%0d%0a%0d%0a%0d%0a%0d%0a";  // ten controls, escaped again on the way out
+  gbk += "%0D%0A%0D%0A%0D%0A%0D%0A%0D%0A";
+  EXPECT_TRUE(Run(Url(server.Port(), "") + path));
+  EXPECT_EQ(sink_.events.back(), "status 2");
+  ASSERT_EQ(server.Records().size(), 1u);
+  EXPECT_EQ(server.Records()[0], Request(gbk));
+}
+
 TEST_F(DownLoadTest, SecondDownloadWhileRunningIsRefusedAndCloseIsSilent) {
   ScriptedServer server([&](int fd, int) {
     std::string request;
