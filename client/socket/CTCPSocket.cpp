@@ -112,18 +112,17 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
     m_hSocket = s;
     ++m_dwRound;
     EmptyBuffers();
-    const char16_t* failure = nullptr;
     std::u16string failureText;
     linger lingering{1, 5};
     if (!HasWindow() && !CreateMessageWindow(GetDesktopWindow(), 10)) {
-      failure = u"SOCKET 内部窗口创建失败";
+      failureText = u"SOCKET 内部窗口创建失败";
     } else if (setsockopt(s, SOL_SOCKET, SO_LINGER, &lingering, sizeof(lingering)) != 0) {
-      failure = u"setsockopt 失败!";
+      failureText = u"setsockopt 失败!";
     } else {
       m_wSocketID = WORD(s & 0xFFFF);
       // FD_WRITE too: the rest of a packet the socket could not take goes when it can.
       if (WSAAsyncSelect(s, GetSafeHwnd(), kSocketNotify, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) != 0) {
-        failure = u"绑定内部窗口错误";
+        failureText = u"绑定内部窗口错误";
       } else {
         sockaddr_in target{};
         target.sin_family = AF_INET;
@@ -140,7 +139,6 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
         }
       }
     }
-    if (failure != nullptr) failureText = failure;
     if (!failureText.empty()) {
       // Only the new socket ends; it was never open, so there is no shut event.
       DropSocket();
@@ -148,6 +146,7 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
     }
     m_cbSocketStatus = ITCPSocket::kStatusConnecting;
     SetTimer(kConnectTimer, kConnectTimeout);
+    m_strFailure.clear();
     return ITCPSocket::kConnectSuccess;
   } catch (...) {
     DropSocket();

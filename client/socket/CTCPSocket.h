@@ -41,7 +41,8 @@ class VOSKSOCKET_API CTCPSocket : public win32::MessageWindow, public ITCPSocket
   bool SendData(WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) override;
   bool SendData(WORD wMainCmdID, WORD wSubCmdID) override;
 
-  // Why the last Connect failed; the component shows and traces nothing itself.
+  // Why the last Connect failed (empty after one that started); the component shows
+  // and traces nothing itself.
   const std::u16string& GetLastFailureText() const { return m_strFailure; }
   // Bytes of sent packets still waiting for the socket.
   std::size_t GetPendingSendSize() const { return m_PendingSend.size() - m_dwPendingBegin; }
