@@ -104,9 +104,7 @@ TEST(Factory, EnginesLoadByNameFromTheLibrary) {
   CQueueServiceEvent poster;
   ASSERT_TRUE(poster.SetQueueService(static_cast<IUnknownEx*>(attemper->GetQueueService(IID_IQueueService, VER_KERNEL))));
   ASSERT_TRUE(poster.PostControlEvent(1, nullptr, 0));
-  ASSERT_TRUE(sink.WaitUntil([](const std::vector<RecordingAttemperSink::Call>& calls) {
-    return calls.size() >= 4;  // start, control, two timers
-  }));
+  ASSERT_TRUE(sink.WaitForCalls(4));  // start, control, two timers
   EXPECT_TRUE(timer->ConcludeService());
   EXPECT_TRUE(attemper->ConcludeService());
   auto calls = sink.Calls();

@@ -64,6 +64,15 @@ class RecordingAttemperSink : public IAttemperEngineSink {
     std::unique_lock<std::mutex> guard(mutex_);
     return cond_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return calls_.size() >= n; });
   }
+  // Waits until at least n calls of the operation are recorded; false after the time limit.
+  bool WaitForCalls(const std::string& op, size_t n, int timeoutMs = 10000) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    return cond_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+      size_t count = 0;
+      for (const Call& c : calls_) count += c.op == op ? 1 : 0;
+      return count >= n;
+    });
+  }
   // Waits until pred(calls) holds; false after the time limit.
   bool WaitUntil(const std::function<bool(const std::vector<Call>&)>& pred, int timeoutMs = 10000) {
     std::unique_lock<std::mutex> guard(mutex_);

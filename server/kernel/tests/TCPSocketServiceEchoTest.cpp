@@ -47,11 +47,7 @@ struct EchoFixture : ::testing::Test {
   }
   std::size_t Count(const std::string& op) { return sink.Calls(op).size(); }
   bool WaitFor(const std::string& op, std::size_t count) {
-    return sink.WaitUntil([&](const std::vector<Call>& calls) {
-      std::size_t n = 0;
-      for (const Call& c : calls) n += c.op == op ? 1 : 0;
-      return n >= count;
-    });
+    return sink.WaitForCalls(op, count);
   }
 };
 

@@ -47,11 +47,7 @@ struct SocketServiceFixture : ::testing::Test {
   }
 
   bool WaitFor(const std::string& op, std::size_t count = 1) {
-    return sink.WaitUntil([&](const std::vector<Call>& calls) {
-      std::size_t n = 0;
-      for (const Call& c : calls) n += c.op == op ? 1 : 0;
-      return n >= count;
-    });
+    return sink.WaitForCalls(op, count);
   }
   // Connects to the raw server and waits for the link event.
   void Link() {
