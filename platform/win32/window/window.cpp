@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
@@ -63,6 +64,8 @@ std::u16string Fold(LPCWSTR text) {
   return out;
 }
 
+std::atomic<const win32::ForeignWindowHooks*> g_foreign{nullptr};
+
 void Forget(const RecordPtr& record) {
   record->alive = false;
   record->timers.clear();
@@ -72,6 +75,7 @@ void Forget(const RecordPtr& record) {
     table.windows.erase(reinterpret_cast<std::uintptr_t>(record->hwnd));
   }
   win32::detail::ForgetWindowSockets(record->hwnd);
+  if (const win32::ForeignWindowHooks* hooks = g_foreign.load()) hooks->windowGone(record->hwnd);
 }
 
 // The windows a thread owns; those still alive when the thread ends are dropped.
@@ -250,6 +254,8 @@ std::shared_ptr<MessageQueue> detail::WindowQueue(HWND hwnd) {
 
 void DispatchMessageHook(const MSG& msg) { DispatchMessageW(&msg); }
 
+void SetForeignWindowHooks(const ForeignWindowHooks* hooks) { g_foreign.store(hooks); }
+
 DWORD NextTimerDelay() {
   std::uint64_t now = Clock().TickMs();
   std::uint64_t best = UINT64_MAX;
@@ -294,7 +300,11 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return hwnd == kDesktop || Find(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+  if (hwnd == kDesktop || Find(hwnd) != nullptr) return TRUE;
+  const win32::ForeignWindowHooks* hooks = g_foreign.load();
+  return hwnd != nullptr && hooks != nullptr && hooks->isWindow(hwnd);
+}
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   RecordPtr record = Find(hwnd);
@@ -326,7 +336,37 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     found = record->hwnd;
     lowest = value;
   }
-  return found;
+  if (found != nullptr) return found;
+  const win32::ForeignWindowHooks* hooks = g_foreign.load();
+  return hooks != nullptr ? hooks->findWindow(className, windowName) : nullptr;
+}
+
+namespace {
+INT CopyOut(const std::u16string& text, LPWSTR buffer, INT count) {
+  if (buffer == nullptr || count <= 0) return 0;
+  INT length = static_cast<INT>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(count - 1)));
+  std::copy_n(text.data(), length, buffer);
+  buffer[length] = 0;
+  return length;
+}
+}  // namespace
+
+INT GetClassNameW(HWND hwnd, LPWSTR buffer, INT count) {
+  RecordPtr record = Find(hwnd);
+  if (!record) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return CopyOut(record->className, buffer, count);
+}
+
+INT GetWindowTextW(HWND hwnd, LPWSTR buffer, INT count) {
+  RecordPtr record = Find(hwnd);
+  if (!record) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return CopyOut(record->title, buffer, count);
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
@@ -385,6 +425,10 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const win32::ForeignWindowHooks* hooks = g_foreign.load(); hooks != nullptr && hwnd != nullptr && !Find(hwnd)) {
+    LRESULT result = 0;
+    if (hooks->sendMessage(hwnd, message, wParam, lParam, &result)) return result;
+  }
   RecordPtr record = FindOwn(hwnd);
   if (!record) return 0;
   return Call(record, message, wParam, lParam);

@@ -83,12 +83,19 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 // Sends WM_DESTROY and WM_NCDESTROY, then forgets the handle: messages still queued
 // for it are dropped. Safe inside the window's own procedure; a second call fails.
 BOOL DestroyWindow(HWND hwnd);
+// Also true for a live window of another process reached through the link layer.
 BOOL IsWindow(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 HWND GetParent(HWND hwnd);
 INT GetDlgCtrlID(HWND hwnd);
-// A live window of this process by class (and, when given, by title).
+// A live window of this process by class (and, when given, by title); when this
+// process has none, one of another process reached through the link layer.
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+
+// The class name and title of a window of this process, cut to the buffer (count in
+// characters, terminator included); the number of characters copied.
+INT GetClassNameW(HWND hwnd, LPWSTR buffer, INT count);
+INT GetWindowTextW(HWND hwnd, LPWSTR buffer, INT count);
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
@@ -98,6 +105,7 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 // Any thread; false (ERROR_INVALID_WINDOW_HANDLE) for a window that is gone.
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The window's own thread only: calls its procedure at once, re-entry allowed.
+// A handle of the link layer (another process's window) goes there instead.
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Waits for a message of the calling thread; FALSE for WM_QUIT, -1 on a bad filter.
@@ -131,6 +139,19 @@ void DispatchMessageHook(const MSG& msg);
 // Milliseconds until the calling thread's next window timer is due (0 when one is
 // due now), INFINITE when it has none.
 DWORD NextTimerDelay();
+
+// Windows of other processes (the link layer): asked about handles that this process's
+// table does not hold, and told when a window of the table is gone. Any thread.
+struct ForeignWindowHooks {
+  BOOL (*isWindow)(HWND hwnd);
+  // True when `hwnd` is a foreign window: the message was sent (or failed, last error
+  // set) and *result holds the answer.
+  bool (*sendMessage)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  HWND (*findWindow)(LPCWSTR className, LPCWSTR windowName);
+  void (*windowGone)(HWND hwnd);
+};
+// Installs the hooks (null removes them); the object must outlive its installation.
+void SetForeignWindowHooks(const ForeignWindowHooks* hooks);
 
 // Windows the calling thread owns, and all windows of the process (for tests).
 std::size_t ThreadWindowCount();

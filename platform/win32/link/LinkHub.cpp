@@ -1,0 +1,469 @@
+#include "LinkHub.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "LinkFrame.h"
+#include "text.h"
+
+namespace win32::link {
+namespace {
+
+// Posted to a thread's pump window when a send waits in its inbox.
+inline constexpr UINT kPumpMessage = 0x8000 + 0x4C4B;
+
+LRESULT PumpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kPumpMessage) {
+    LinkHub& hub = LinkHub::Get();
+    if (auto inbox = hub.CurrentInbox()) hub.ServeInbox(inbox);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const BYTE* at = static_cast<const BYTE*>(data);
+  while (size > 0) {
+    ssize_t n = send(fd, at, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PeerCredentials(int fd, ucred* cred) {
+  socklen_t length = sizeof(*cred);
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, cred, &length) == 0;
+}
+
+std::string ComputeDirectory() {
+  std::string base;
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') base = std::string(runtime) + "/halvik";
+  else base = "/tmp/halvik-" + std::to_string(geteuid());
+  if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st{};
+  if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
+    return {};
+  return base;
+}
+
+}  // namespace
+
+void Reply(int fd, DWORD status, LRESULT result) {
+  tagLinkReply reply{kLinkReplyMagic, status, static_cast<LONGLONG>(result)};
+  WriteAll(fd, &reply, sizeof(reply));
+  close(fd);
+}
+
+int ConnectTo(DWORD handle, pid_t* ownerPid) {
+  if (handle < kLinkHandleFirst || handle > kLinkHandleLast) return -1;
+  std::string path = LinkHub::Get().SocketPath(handle);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int rc;
+  do rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  while (rc != 0 && errno == EINTR);
+  ucred cred{};
+  if (rc != 0 || !PeerCredentials(fd, &cred) || cred.uid != geteuid()) {
+    close(fd);
+    return -1;
+  }
+  if (ownerPid) *ownerPid = cred.pid;
+  return fd;
+}
+
+LinkHub& LinkHub::Get() {
+  static LinkHub* hub = new LinkHub;  // lives as long as the process
+  return *hub;
+}
+
+LinkHub::LinkHub() {
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  thread_ = std::thread([this] { Run(); });
+  thread_.detach();
+}
+
+const std::string& LinkHub::Directory() {
+  static const std::string directory = ComputeDirectory();
+  return directory;
+}
+
+std::string LinkHub::SocketPath(DWORD handle) {
+  const std::string& directory = Directory();
+  if (directory.empty()) return {};
+  return directory + "/" + std::to_string(handle);
+}
+
+std::shared_ptr<Inbox> LinkHub::CurrentInbox() {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = inboxes_.find(GetCurrentThreadId());
+  return it == inboxes_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Inbox> LinkHub::InboxForCurrentThread() {
+  DWORD thread = GetCurrentThreadId();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = inboxes_.find(thread);
+    if (it != inboxes_.end() && it->second->pump != nullptr) return it->second;
+  }
+  auto inbox = std::make_shared<Inbox>();
+  inbox->thread = thread;
+  inbox->eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (inbox->eventFd < 0) return nullptr;
+  // Created outside the lock: creation runs window code that may ask the hub.
+  inbox->pump = CreateProcedureWindow(&PumpProc, 0, u"HalvikLinkPump", nullptr, WS_CHILD, GetDesktopWindow(), 0);
+  if (inbox->pump == nullptr) {
+    close(inbox->eventFd);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  inboxes_[thread] = inbox;
+  return inbox;
+}
+
+HWND LinkHub::Link(HWND local) {
+  if (HWND existing = HandleOf(local)) return existing;
+  if (local == nullptr || !IsWindow(local) || GetWindowThreadProcessId(local, nullptr) != GetCurrentThreadId()) {
+    SetLastError(local != nullptr && IsWindow(local) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (Directory().empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  std::shared_ptr<Inbox> inbox = InboxForCurrentThread();
+  if (!inbox) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  WCHAR className[256] = {};
+  WCHAR title[256] = {};
+  GetClassNameW(local, className, 256);
+  GetWindowTextW(local, title, 256);
+
+  static thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<DWORD> pick(kLinkHandleFirst, kLinkHandleLast);
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    DWORD handle = pick(random);
+    std::string path = SocketPath(handle);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) break;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) break;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      int error = errno;
+      close(fd);
+      if (error != EADDRINUSE) break;
+      // A socket left by a process that ended is taken over; a live one is not.
+      int probe = ConnectTo(handle);
+      if (probe >= 0) close(probe);
+      else unlink(path.c_str());
+      continue;
+    }
+    if (listen(fd, 64) != 0) {
+      close(fd);
+      unlink(path.c_str());
+      break;
+    }
+    // Class and title for lookups by other processes; written whole, then renamed.
+    std::string info = path + ".info";
+    std::string temporary = info + ".tmp";
+    if (FILE* file = std::fopen(temporary.c_str(), "w")) {
+      std::string text = Utf16ToUtf8(className) + "\n" + Utf16ToUtf8(title) + "\n";
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+      std::rename(temporary.c_str(), info.c_str());
+    }
+    Endpoint endpoint;
+    endpoint.handle = handle;
+    endpoint.local = local;
+    endpoint.thread = GetCurrentThreadId();
+    endpoint.listenFd = fd;
+    endpoint.path = path;
+    endpoint.info = info;
+    endpoint.inbox = inbox;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      endpoint.key = nextKey_++;
+      listeners_[endpoint.key] = handle;
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.u64 = endpoint.key;
+      epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+      endpoints_[handle] = std::move(endpoint);
+    }
+    return reinterpret_cast<HWND>(std::uintptr_t{handle});
+  }
+  SetLastError(ERROR_ACCESS_DENIED);
+  return nullptr;
+}
+
+HWND LinkHub::HandleOf(HWND local) {
+  if (local == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(lock_);
+  auto value = reinterpret_cast<std::uintptr_t>(local);
+  if (value >= kLinkHandleFirst && value <= kLinkHandleLast) {
+    auto it = endpoints_.find(static_cast<DWORD>(value));
+    return it == endpoints_.end() ? nullptr : local;
+  }
+  for (const auto& [handle, endpoint] : endpoints_)
+    if (endpoint.local == local) return reinterpret_cast<HWND>(std::uintptr_t{handle});
+  return nullptr;
+}
+
+HWND LinkHub::LocalOf(DWORD handle, DWORD* ownerThread) {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = endpoints_.find(handle);
+  if (it == endpoints_.end()) return nullptr;
+  if (ownerThread) *ownerThread = it->second.thread;
+  return it->second.local;
+}
+
+std::size_t LinkHub::Count() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return endpoints_.size();
+}
+
+void LinkHub::WindowGone(HWND local) {
+  std::shared_ptr<Inbox> orphan;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = endpoints_.begin(); it != endpoints_.end(); ++it) {
+      if (it->second.local != local) continue;
+      Endpoint& endpoint = it->second;
+      epoll_ctl(epoll_, EPOLL_CTL_DEL, endpoint.listenFd, nullptr);
+      close(endpoint.listenFd);
+      unlink(endpoint.path.c_str());
+      unlink(endpoint.info.c_str());
+      listeners_.erase(endpoint.key);
+      endpoints_.erase(it);
+      break;
+    }
+    for (auto it = inboxes_.begin(); it != inboxes_.end(); ++it)
+      if (it->second->pump == local) {
+        orphan = it->second;
+        inboxes_.erase(it);
+        break;
+      }
+  }
+  if (orphan) {
+    // The thread's pump is gone (the thread ends): nothing will serve what waits.
+    std::lock_guard<std::mutex> guard(orphan->lock);
+    for (PendingSend& item : orphan->items) Reply(item.fd, kLinkStatusNoWindow, 0);
+    orphan->items.clear();
+    orphan->pump = nullptr;
+    close(orphan->eventFd);
+    orphan->eventFd = -1;
+  }
+}
+
+void LinkHub::ServeInbox(const std::shared_ptr<Inbox>& inbox) {
+  for (;;) {
+    PendingSend item;
+    {
+      std::lock_guard<std::mutex> guard(inbox->lock);
+      if (inbox->eventFd >= 0) {
+        std::uint64_t count;
+        while (read(inbox->eventFd, &count, sizeof(count)) > 0) {
+        }
+      }
+      if (inbox->items.empty()) return;
+      item = std::move(inbox->items.front());
+      inbox->items.pop_front();
+    }
+    LRESULT result = 0;
+    DWORD status = kLinkStatusNoWindow;
+    if (IsWindow(item.local) && GetWindowThreadProcessId(item.local, nullptr) == GetCurrentThreadId()) {
+      COPYDATASTRUCT data{item.dwData, static_cast<DWORD>(item.data.size()), item.data.empty() ? nullptr : item.data.data()};
+      result = SendMessageW(item.local, WM_COPYDATA, static_cast<WPARAM>(item.sender), reinterpret_cast<LPARAM>(&data));
+      status = kLinkStatusDelivered;
+    }
+    Reply(item.fd, status, result);
+  }
+}
+
+bool LinkHub::OwnedBy(DWORD handle, pid_t pid) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (endpoints_.count(handle)) return pid == getpid();
+  }
+  pid_t owner = 0;
+  int fd = ConnectTo(handle, &owner);
+  if (fd < 0) return false;
+  close(fd);
+  return owner == pid;
+}
+
+void LinkHub::Run() {
+  epoll_event events[32];
+  for (;;) {
+    int count = epoll_wait(epoll_, events, 32, -1);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      std::uint64_t key = events[i].data.u64;
+      int listenFd = -1;
+      DWORD handle = 0;
+      bool isConnection = false;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto listener = listeners_.find(key);
+        if (listener != listeners_.end()) {
+          handle = listener->second;
+          listenFd = endpoints_[handle].listenFd;
+        } else {
+          isConnection = connections_.count(key) > 0;
+        }
+      }
+      if (listenFd >= 0) Accept(listenFd, handle);
+      else if (isConnection) Read(key);
+    }
+  }
+}
+
+void LinkHub::Accept(int listenFd, DWORD handle) {
+  for (;;) {
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    ucred cred{};
+    if (!PeerCredentials(fd, &cred) || cred.uid != geteuid()) {
+      close(fd);  // another user's process: not a word
+      continue;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    std::uint64_t key = nextKey_++;
+    Connection& connection = connections_[key];
+    connection.fd = fd;
+    connection.handle = handle;
+    connection.pid = cred.pid;
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLRDHUP;
+    ev.data.u64 = key;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+  }
+}
+
+void LinkHub::Drop(std::uint64_t key) {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = connections_.find(key);
+  if (it == connections_.end()) return;
+  epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
+  close(it->second.fd);
+  connections_.erase(it);
+}
+
+void LinkHub::Read(std::uint64_t key) {
+  for (;;) {
+    Connection* connection;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      auto it = connections_.find(key);
+      if (it == connections_.end()) return;
+      connection = &it->second;
+    }
+    // Only this thread touches a connection's buffer.
+    BYTE chunk[16384];
+    std::size_t want = sizeof(chunk);
+    if (connection->buffer.size() >= sizeof(tagLinkRequest)) {
+      tagLinkRequest head;
+      std::memcpy(&head, connection->buffer.data(), sizeof(head));
+      std::size_t total = sizeof(head) + head.cbData;
+      want = std::min(want, total - connection->buffer.size());
+    } else {
+      want = sizeof(tagLinkRequest) - connection->buffer.size();
+    }
+    ssize_t n = recv(connection->fd, chunk, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      Drop(key);  // a probe, or a peer gone before its request was whole
+      return;
+    }
+    connection->buffer.insert(connection->buffer.end(), chunk, chunk + n);
+    if (connection->buffer.size() < sizeof(tagLinkRequest)) continue;
+    tagLinkRequest head;
+    std::memcpy(&head, connection->buffer.data(), sizeof(head));
+    if (head.dwMagic != kLinkRequestMagic || head.cbData > kLinkMaxCopyData || head.dwTarget != connection->handle) {
+      int fd;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        fd = connection->fd;
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+        connections_.erase(key);
+      }
+      Reply(fd, kLinkStatusRefused, 0);
+      return;
+    }
+    if (connection->buffer.size() < sizeof(head) + head.cbData) continue;
+    Connection done;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      done = std::move(*connection);
+      epoll_ctl(epoll_, EPOLL_CTL_DEL, done.fd, nullptr);
+      connections_.erase(key);
+    }
+    Complete(std::move(done));
+    return;
+  }
+}
+
+void LinkHub::Complete(Connection connection) {
+  tagLinkRequest head;
+  std::memcpy(&head, connection.buffer.data(), sizeof(head));
+  PendingSend item;
+  item.fd = connection.fd;
+  item.dwData = head.dwData;
+  // The reply target must be a window of the process that sent: anything else is 0.
+  item.sender = head.dwSender != 0 && OwnedBy(head.dwSender, connection.pid) ? head.dwSender : 0;
+  item.data.assign(connection.buffer.begin() + sizeof(head), connection.buffer.end());
+  std::shared_ptr<Inbox> inbox;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = endpoints_.find(head.dwTarget);
+    if (it != endpoints_.end()) {
+      item.local = it->second.local;
+      inbox = it->second.inbox;
+    }
+  }
+  if (!inbox) {
+    Reply(item.fd, kLinkStatusNoWindow, 0);
+    return;
+  }
+  HWND pump;
+  {
+    std::lock_guard<std::mutex> guard(inbox->lock);
+    if (inbox->eventFd < 0) {
+      Reply(item.fd, kLinkStatusNoWindow, 0);
+      return;
+    }
+    inbox->items.push_back(std::move(item));
+    std::uint64_t one = 1;
+    (void)!write(inbox->eventFd, &one, sizeof(one));
+    pump = inbox->pump;
+  }
+  PostMessageW(pump, kPumpMessage, 0, 0);
+}
+
+}  // namespace win32::link

@@ -1,0 +1,102 @@
+// The process's side of the link: its linked windows, their listening sockets, the
+// I/O thread that reads requests, and each owning thread's inbox of sends to serve.
+//
+// Threads: the I/O thread reads sockets and hands complete requests to the inbox of
+// the window's thread; that thread runs them (ServeInbox) from its message loop, via
+// a hidden pump window, or while it waits for a send of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "link.h"
+
+namespace win32::link {
+
+// A request waiting for its window's thread; its connection gets the reply.
+struct PendingSend {
+  int fd = -1;
+  HWND local = nullptr;
+  DWORD sender = 0;
+  DWORD dwData = 0;
+  std::vector<BYTE> data;
+};
+
+struct Inbox {
+  DWORD thread = 0;
+  int eventFd = -1;
+  HWND pump = nullptr;
+  std::mutex lock;
+  std::deque<PendingSend> items;
+};
+
+class LinkHub {
+ public:
+  static LinkHub& Get();
+
+  HWND Link(HWND local);
+  HWND HandleOf(HWND local);
+  HWND LocalOf(DWORD handle, DWORD* ownerThread = nullptr);
+  void WindowGone(HWND local);
+  std::size_t Count();
+
+  // The calling thread's inbox, or null when it has no linked window.
+  std::shared_ptr<Inbox> CurrentInbox();
+  // Runs the sends waiting in the calling thread's inbox.
+  void ServeInbox(const std::shared_ptr<Inbox>& inbox);
+
+  const std::string& Directory();
+  std::string SocketPath(DWORD handle);
+
+ private:
+  struct Endpoint {
+    DWORD handle = 0;
+    HWND local = nullptr;
+    DWORD thread = 0;
+    int listenFd = -1;
+    std::uint64_t key = 0;
+    std::string path;
+    std::string info;
+    std::shared_ptr<Inbox> inbox;
+  };
+  struct Connection {
+    int fd = -1;
+    DWORD handle = 0;
+    pid_t pid = 0;
+    std::vector<BYTE> buffer;
+  };
+
+  LinkHub();
+  std::shared_ptr<Inbox> InboxForCurrentThread();
+  void Run();
+  void Accept(int listenFd, DWORD handle);
+  void Read(std::uint64_t key);
+  void Drop(std::uint64_t key);
+  void Complete(Connection connection);
+  // True when the link handle names a window of process `pid`.
+  bool OwnedBy(DWORD handle, pid_t pid);
+
+  std::mutex lock_;
+  int epoll_ = -1;
+  std::uint64_t nextKey_ = 1;
+  std::unordered_map<DWORD, Endpoint> endpoints_;            // by link handle
+  std::unordered_map<std::uint64_t, DWORD> listeners_;        // epoll key -> handle
+  std::unordered_map<std::uint64_t, Connection> connections_;  // epoll key -> connection
+  std::unordered_map<DWORD, std::shared_ptr<Inbox>> inboxes_;  // by thread
+  std::thread thread_;
+};
+
+// Sends a reply and closes the connection.
+void Reply(int fd, DWORD status, LRESULT result);
+// Connects to a link handle's socket and checks that its owner is this user; -1 else.
+// The owner's pid is given back when asked for.
+int ConnectTo(DWORD handle, pid_t* ownerPid = nullptr);
+
+}  // namespace win32::link

@@ -1,0 +1,206 @@
+#include "link.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "LinkFrame.h"
+#include "LinkHub.h"
+#include "text.h"
+
+namespace win32 {
+namespace {
+
+DWORD HandleValue(HWND hwnd) { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+HWND HandleFrom(DWORD value) { return reinterpret_cast<HWND>(std::uintptr_t{value}); }
+
+bool Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const BYTE* at = static_cast<const BYTE*>(data);
+  while (size > 0) {
+    ssize_t n = send(fd, at, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The link handle a receiver may use to answer: the sender's own linked window, or 0.
+DWORD SenderHandle(WPARAM wParam) {
+  HWND own = LinkHandleOf(reinterpret_cast<HWND>(wParam));
+  return own ? HandleValue(own) : 0;
+}
+
+// Sends one request on a link socket and waits for its reply, serving the calling
+// thread's own inbox meanwhile.
+bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, LRESULT* result) {
+  if (data.cbData > kLinkMaxCopyData || (data.cbData > 0 && data.lpData == nullptr)) return Fail(ERROR_INVALID_PARAMETER);
+  int fd = link::ConnectTo(target);
+  if (fd < 0) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  tagLinkRequest head{kLinkRequestMagic, target, SenderHandle(wParam), static_cast<DWORD>(data.dwData), data.cbData};
+  if (!WriteAll(fd, &head, sizeof(head)) || (data.cbData > 0 && !WriteAll(fd, data.lpData, data.cbData))) {
+    close(fd);
+    return Fail(ERROR_BROKEN_PIPE);
+  }
+  link::LinkHub& hub = link::LinkHub::Get();
+  std::shared_ptr<link::Inbox> inbox = hub.CurrentInbox();
+  tagLinkReply reply{};
+  std::size_t got = 0;
+  while (got < sizeof(reply)) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {inbox ? inbox->eventFd : -1, POLLIN, 0}};
+    if (poll(fds, inbox ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (inbox && (fds[1].revents & POLLIN)) hub.ServeInbox(inbox);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = recv(fd, reinterpret_cast<BYTE*>(&reply) + got, sizeof(reply) - got, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  close(fd);
+  if (got < sizeof(reply) || reply.dwMagic != kLinkReplyMagic) return Fail(ERROR_BROKEN_PIPE);
+  if (reply.dwStatus == kLinkStatusNoWindow) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (reply.dwStatus != kLinkStatusDelivered) return Fail(ERROR_ACCESS_DENIED);
+  if (result) *result = static_cast<LRESULT>(reply.lResult);
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+BOOL HookIsWindow(HWND hwnd) {
+  if (!IsLinkHandle(hwnd)) return FALSE;
+  DWORD handle = HandleValue(hwnd);
+  if (HWND local = link::LinkHub::Get().LocalOf(handle)) return IsWindow(local);
+  int fd = link::ConnectTo(handle);
+  if (fd < 0) return FALSE;
+  close(fd);
+  return TRUE;
+}
+
+bool HookSendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!IsLinkHandle(hwnd)) return false;
+  *result = 0;
+  LinkSendMessage(hwnd, message, wParam, lParam, result);
+  return true;
+}
+
+HWND HookFindWindow(LPCWSTR className, LPCWSTR windowName) {
+  const std::string& directory = LinkDirectory();
+  if (directory.empty()) return nullptr;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return nullptr;
+  std::vector<DWORD> candidates;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".info") != 0) continue;
+    HWND handle = HandleFromDecimal(name.substr(0, name.size() - 5).c_str());
+    if (!IsLinkHandle(handle)) continue;
+    std::ifstream file(directory + "/" + name);
+    std::string cls, title;
+    std::getline(file, cls);
+    std::getline(file, title);
+    if (className && lstrcmpiW(Utf8ToUtf16(cls).c_str(), className) != 0) continue;
+    if (windowName && lstrcmpW(Utf8ToUtf16(title).c_str(), windowName) != 0) continue;
+    candidates.push_back(HandleValue(handle));
+  }
+  closedir(dir);
+  std::sort(candidates.begin(), candidates.end());
+  for (DWORD candidate : candidates)
+    if (HookIsWindow(HandleFrom(candidate))) return HandleFrom(candidate);
+  return nullptr;
+}
+
+void HookWindowGone(HWND hwnd) { link::LinkHub::Get().WindowGone(hwnd); }
+
+const ForeignWindowHooks kHooks{&HookIsWindow, &HookSendMessage, &HookFindWindow, &HookWindowGone};
+
+struct InstallHooks {
+  InstallHooks() { SetForeignWindowHooks(&kHooks); }
+} g_installHooks;
+
+}  // namespace
+
+HWND LinkWindow(HWND hwnd) { return link::LinkHub::Get().Link(hwnd); }
+
+HWND LinkHandleOf(HWND hwnd) { return link::LinkHub::Get().HandleOf(hwnd); }
+
+HWND LocalWindowOf(HWND linkHandle) {
+  if (!IsLinkHandle(linkHandle)) return nullptr;
+  return link::LinkHub::Get().LocalOf(HandleValue(linkHandle));
+}
+
+bool IsLinkHandle(HWND hwnd) {
+  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(hwnd);
+  return value >= kLinkHandleFirst && value <= kLinkHandleLast;
+}
+
+bool LinkSendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (target == nullptr) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  HWND local = target;
+  DWORD handle = 0;
+  if (IsLinkHandle(target)) {
+    handle = HandleValue(target);
+    local = link::LinkHub::Get().LocalOf(handle);
+  } else if (HWND linked = LinkHandleOf(target)) {
+    handle = HandleValue(linked);
+  }
+  // A window of this thread: its procedure at once.
+  if (local != nullptr && IsWindow(local) && GetWindowThreadProcessId(local, nullptr) == GetCurrentThreadId()) {
+    LRESULT answer = SendMessageW(local, message, wParam, lParam);
+    if (result) *result = answer;
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  }
+  if (handle == 0) return Fail(local != nullptr && IsWindow(local) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+  if (message != WM_COPYDATA || lParam == 0) return Fail(ERROR_ACCESS_DENIED);
+  return SendThroughSocket(handle, wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam), result);
+}
+
+std::u16string HandleToDecimal(HWND hwnd) {
+  return Utf8ToUtf16(std::to_string(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(hwnd))));
+}
+
+HWND HandleFromDecimal(const char* text) {
+  if (text == nullptr) return nullptr;
+  const char* at = text;
+  bool negative = false;
+  if (*at == '+' || *at == '-') negative = *at++ == '-';
+  if (*at == 0) return nullptr;
+  unsigned long long value = 0;
+  for (; *at; ++at) {
+    if (*at < '0' || *at > '9') return nullptr;
+    value = value * 10 + static_cast<unsigned>(*at - '0');
+    if (value > 0xFFFFFFFFull) return nullptr;
+  }
+  if (negative && value != 0) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
+}
+
+HWND HandleFromDecimal(const char16_t* text) {
+  if (text == nullptr) return nullptr;
+  std::string narrow;
+  for (; *text; ++text) {
+    if (*text > 0x7F) return nullptr;
+    narrow.push_back(static_cast<char>(*text));
+  }
+  return HandleFromDecimal(narrow.c_str());
+}
+
+const std::string& LinkDirectory() { return link::LinkHub::Get().Directory(); }
+
+std::size_t LinkedWindowCount() { return link::LinkHub::Get().Count(); }
+
+}  // namespace win32

@@ -1,0 +1,182 @@
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "LinkTestSupport.h"
+
+namespace {
+
+// A window that records the copy-data records it gets, on the thread that made it.
+struct Recorder {
+  struct Record {
+    DWORD dwData;
+    std::string text;
+    WPARAM sender;
+    DWORD thread;
+  };
+  std::vector<Record> records;
+  LRESULT answer = 77;
+  HWND local = nullptr;
+
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Recorder*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_COPYDATA && self) {
+      auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+      self->records.push_back({static_cast<DWORD>(data->dwData),
+                               std::string(static_cast<const char*>(data->lpData), data->cbData), wParam,
+                               GetCurrentThreadId()});
+      return self->answer;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  explicit Recorder(LPCWSTR className = u"LinkRecorder") {
+    local = win32::CreateProcedureWindow(&Proc, reinterpret_cast<LONG_PTR>(this), className, u"rec", WS_CHILD,
+                                         GetDesktopWindow(), 0);
+  }
+  ~Recorder() {
+    if (IsWindow(local)) DestroyWindow(local);
+  }
+};
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0;
+}
+
+TEST(LinkHandles, DecimalText) {
+  struct Case {
+    const char* text;
+    std::uintptr_t value;
+  } cases[] = {{"1234567890", 1234567890}, {"2147483647", 0x7FFFFFFF}, {"4294967295", 0xFFFFFFFF}, {"4294967296", 0},
+               {"", 0}, {"12a", 0}, {"-5", 0}, {"+77", 77}, {" 1", 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(win32::HandleFromDecimal(c.text)), c.value) << c.text;
+  EXPECT_EQ(win32::HandleFromDecimal(u"1073741824"), reinterpret_cast<HWND>(std::uintptr_t{0x40000000}));
+  EXPECT_EQ(win32::HandleToDecimal(reinterpret_cast<HWND>(std::uintptr_t{1073741825})), u"1073741825");
+}
+
+TEST(LinkHandles, FolderIsPrivate) {
+  const std::string& directory = win32::LinkDirectory();
+  ASSERT_EQ(directory, linktest::PrivateRuntimeDir::Path() + "/halvik");
+  struct stat st{};
+  ASSERT_EQ(stat(directory.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+}
+
+TEST(LinkHandles, LifeOfALinkedWindow) {
+  auto recorder = std::make_unique<Recorder>();
+  HWND handle = win32::LinkWindow(recorder->local);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(win32::IsLinkHandle(handle));
+  EXPECT_EQ(win32::LinkWindow(recorder->local), handle);
+  EXPECT_EQ(win32::LinkWindow(handle), handle);
+  EXPECT_EQ(win32::LinkHandleOf(recorder->local), handle);
+  EXPECT_EQ(win32::LocalWindowOf(handle), recorder->local);
+  EXPECT_TRUE(IsWindow(handle));
+  std::string socketPath = win32::LinkDirectory() + "/" + linktest::Decimal(handle);
+  EXPECT_TRUE(Exists(socketPath));
+  EXPECT_TRUE(Exists(socketPath + ".info"));
+  // This process's own window is found by its own handle.
+  EXPECT_EQ(FindWindowW(u"LinkRecorder", nullptr), recorder->local);
+  EXPECT_EQ(FindWindowW(u"NoSuchLinkClass", nullptr), nullptr);
+
+  recorder.reset();
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_FALSE(Exists(socketPath));
+  EXPECT_FALSE(Exists(socketPath + ".info"));
+  EXPECT_EQ(win32::LinkedWindowCount(), 0u);
+  LRESULT answer = 5;
+  COPYDATASTRUCT data{1, 0, nullptr};
+  EXPECT_FALSE(win32::LinkSendMessage(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), &answer));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(SendMessageW(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+}
+
+TEST(LinkHandles, OnlyTheOwnerThreadLinks) {
+  Recorder recorder;
+  HWND result = reinterpret_cast<HWND>(1);
+  DWORD error = 0;
+  std::thread([&] {
+    result = win32::LinkWindow(recorder.local);
+    error = GetLastError();
+  }).join();
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+}
+
+TEST(LinkSend, SameThreadGoesStraightToTheProcedure) {
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  char text[] = "abc";
+  COPYDATASTRUCT data{0x101, 3, text};
+  LRESULT answer = 0;
+  ASSERT_TRUE(win32::LinkSendMessage(handle, WM_COPYDATA, 9, reinterpret_cast<LPARAM>(&data), &answer));
+  EXPECT_EQ(answer, 77);
+  EXPECT_EQ(SendMessageW(handle, WM_COPYDATA, 9, reinterpret_cast<LPARAM>(&data)), 77);
+  ASSERT_EQ(recorder.records.size(), 2u);
+  EXPECT_EQ(recorder.records[0].text, "abc");
+  EXPECT_EQ(recorder.records[0].sender, 9u);
+}
+
+// A send from another thread crosses the socket and runs on the window's thread.
+TEST(LinkSend, OtherThreadIsServedInTheOwnersLoop) {
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  std::atomic<bool> done{false};
+  bool delivered = false;
+  LRESULT answer = 0;
+  HWND workerHandle = nullptr;
+  bool plainMessage = true;
+  DWORD plainError = 0;
+  std::thread worker([&] {
+    Recorder own(u"LinkWorker");
+    workerHandle = win32::LinkWindow(own.local);
+    std::string big(10240, 'x');
+    COPYDATASTRUCT data{0x201, static_cast<DWORD>(big.size()), big.data()};
+    delivered = win32::LinkSendMessage(handle, WM_COPYDATA, reinterpret_cast<WPARAM>(own.local),
+                                       reinterpret_cast<LPARAM>(&data), &answer);
+    plainMessage = win32::LinkSendMessage(handle, WM_USER, 0, 0, &answer);
+    plainError = GetLastError();
+    done = true;
+  });
+  EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_TRUE(delivered);
+  EXPECT_EQ(answer, 77);
+  EXPECT_FALSE(plainMessage);
+  EXPECT_EQ(plainError, ERROR_ACCESS_DENIED);
+  ASSERT_EQ(recorder.records.size(), 1u);
+  EXPECT_EQ(recorder.records[0].thread, GetCurrentThreadId());
+  EXPECT_EQ(recorder.records[0].text.size(), 10240u);
+  // The local sender was put on the wire as its link handle.
+  EXPECT_EQ(recorder.records[0].sender, reinterpret_cast<WPARAM>(workerHandle));
+}
+
+// Frames outside the rules get a refusal and reach no window.
+TEST(LinkSend, BadFramesAreRefused) {
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  Recorder other(u"LinkOther");
+  HWND otherHandle = win32::LinkWindow(other.local);
+  struct Case {
+    const char* what;
+    tagLinkRequest head;
+  } cases[] = {
+      {"too large", linktest::Head(handle, 0, 1, win32::kLinkMaxCopyData + 1)},
+      {"bad magic", tagLinkRequest{0x12345678, static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(handle)), 0, 1, 0}},
+      {"another window's socket", linktest::Head(otherHandle, 0, 1, 0)},
+  };
+  for (const Case& c : cases) {
+    std::atomic<int> status{99};
+    std::thread sender([&] { status = linktest::RawSend(handle, c.head, nullptr, 0); });
+    linktest::PumpUntil([&] { return status.load() != 99; });
+    sender.join();
+    EXPECT_EQ(status.load(), static_cast<int>(kLinkStatusRefused)) << c.what;
+  }
+  EXPECT_TRUE(recorder.records.empty());
+  EXPECT_TRUE(other.records.empty());
+}
+
+}  // namespace
