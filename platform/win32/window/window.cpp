@@ -103,13 +103,17 @@ RecordPtr Find(HWND hwnd) {
   return it->second;
 }
 
+// A live window, or null with the last error set.
+RecordPtr FindLive(HWND hwnd) {
+  RecordPtr record = Find(hwnd);
+  if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return record;
+}
+
 // A live window of the calling thread, or null with the last error set.
 RecordPtr FindOwn(HWND hwnd) {
-  RecordPtr record = Find(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  RecordPtr record = FindLive(hwnd);
+  if (!record) return nullptr;
   if (record->owner != GetCurrentThreadId()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
@@ -352,29 +356,20 @@ INT CopyOut(const std::u16string& text, LPWSTR buffer, INT count) {
 }  // namespace
 
 INT GetClassNameW(HWND hwnd, LPWSTR buffer, INT count) {
-  RecordPtr record = Find(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  RecordPtr record = FindLive(hwnd);
+  if (!record) return 0;
   return CopyOut(record->className, buffer, count);
 }
 
 INT GetWindowTextW(HWND hwnd, LPWSTR buffer, INT count) {
-  RecordPtr record = Find(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  RecordPtr record = FindLive(hwnd);
+  if (!record) return 0;
   return CopyOut(record->title, buffer, count);
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-  RecordPtr record = Find(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  RecordPtr record = FindLive(hwnd);
+  if (!record) return 0;
   switch (index) {
     case GWLP_USERDATA: return record->userData.load();
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(record->proc.load());
@@ -384,11 +379,8 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  RecordPtr record = Find(hwnd);
-  if (!record) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  RecordPtr record = FindLive(hwnd);
+  if (!record) return 0;
   switch (index) {
     case GWLP_USERDATA: return record->userData.exchange(value);
     case GWLP_WNDPROC:
