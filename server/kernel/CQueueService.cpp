@@ -5,10 +5,7 @@
 
 CQueueService::CQueueService() = default;
 
-CQueueService::~CQueueService() {
-  ConcludeService();
-  delete m_pWakeUp;
-}
+CQueueService::~CQueueService() { ConcludeService(); }
 
 void CQueueService::Release() {
   if (IsValid()) delete this;
@@ -39,7 +36,7 @@ bool CQueueService::StartService() {
   {
     CVoskDataLocker locker(m_CriticalSection);
     if (m_pWakeUp == nullptr) {
-      m_pWakeUp = new (std::nothrow) win32::Semaphore(0);
+      m_pWakeUp.reset(new (std::nothrow) win32::Semaphore(0));
       if (m_pWakeUp == nullptr) throw u"Halvik游戏队列对象完成端口创建失败";
     }
   }
@@ -74,8 +71,7 @@ bool CQueueService::ConcludeService() {
   m_QueueServiceThread.UnInitThread();
   {
     CVoskDataLocker locker(m_CriticalSection);
-    delete m_pWakeUp;
-    m_pWakeUp = nullptr;
+    m_pWakeUp.reset();
     m_DataStorage.RemoveData(false);
   }
   m_pQueueServiceSink.store(nullptr);
@@ -99,7 +95,7 @@ bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSi
 }
 
 bool CQueueService::WaitWakeUp() {
-  win32::Semaphore* wakeUp = m_pWakeUp;
+  win32::Semaphore* wakeUp = m_pWakeUp.get();
   if (wakeUp == nullptr) return false;
   wakeUp->Wait(INFINITE);
   return !m_bStopping.load();

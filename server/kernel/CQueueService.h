@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "CQueueServiceThread.h"
 #include "CVoskDataQueue.h"
@@ -45,7 +46,7 @@ class VANTOR_API CQueueService : public IQueueService {
   std::atomic<bool> m_bStopping{false};
   std::atomic<IQueueServiceSink*> m_pQueueServiceSink{nullptr};
   CCriticalSection m_CriticalSection;  // guards the data queue and the wake-up count
-  win32::Semaphore* m_pWakeUp = nullptr;  // exists while started
+  std::unique_ptr<win32::Semaphore> m_pWakeUp;  // exists while started
   CQueueServiceThread m_QueueServiceThread;
   CVoskDataQueue m_DataStorage;
 };
