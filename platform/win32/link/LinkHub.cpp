@@ -68,14 +68,14 @@ void Reply(int fd, DWORD status, LRESULT result) {
   close(fd);
 }
 
-int ConnectTo(DWORD handle, pid_t* ownerPid) {
+int ConnectTo(DWORD handle, pid_t* ownerPid, bool probe) {
   if (handle < kLinkHandleFirst || handle > kLinkHandleLast) return -1;
   std::string path = LinkHub::Get().SocketPath(handle);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.empty() || path.size() >= sizeof(address.sun_path)) return -1;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (probe ? SOCK_NONBLOCK : 0), 0);
   if (fd < 0) return -1;
   int rc;
   do rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
@@ -174,11 +174,7 @@ HWND LinkHub::Link(HWND local) {
       int error = errno;
       close(fd);
       if (error != EADDRINUSE) break;
-      // A socket left by a process that ended is taken over; a live one is not.
-      int probe = ConnectTo(handle);
-      if (probe >= 0) close(probe);
-      else unlink(path.c_str());
-      continue;
+      continue;  // taken (or left by a process that ended): another number
     }
     if (listen(fd, 64) != 0) {
       close(fd);
@@ -308,7 +304,7 @@ bool LinkHub::OwnedBy(DWORD handle, pid_t pid) {
     if (endpoints_.count(handle)) return pid == getpid();
   }
   pid_t owner = 0;
-  int fd = ConnectTo(handle, &owner);
+  int fd = ConnectTo(handle, &owner, true);
   if (fd < 0) return false;
   close(fd);
   return owner == pid;

@@ -96,7 +96,8 @@ class LinkHub {
 // Sends a reply and closes the connection.
 void Reply(int fd, DWORD status, LRESULT result);
 // Connects to a link handle's socket and checks that its owner is this user; -1 else.
-// The owner's pid is given back when asked for.
-int ConnectTo(DWORD handle, pid_t* ownerPid = nullptr);
+// The owner's pid is given back when asked for. A probe never waits: a listener with
+// a full backlog counts as unreachable.
+int ConnectTo(DWORD handle, pid_t* ownerPid = nullptr, bool probe = false);
 
 }  // namespace win32::link

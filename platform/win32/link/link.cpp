@@ -84,7 +84,7 @@ BOOL HookIsWindow(HWND hwnd) {
   if (!IsLinkHandle(hwnd)) return FALSE;
   DWORD handle = HandleValue(hwnd);
   if (HWND local = link::LinkHub::Get().LocalOf(handle)) return IsWindow(local);
-  int fd = link::ConnectTo(handle);
+  int fd = link::ConnectTo(handle, nullptr, true);
   if (fd < 0) return FALSE;
   close(fd);
   return TRUE;

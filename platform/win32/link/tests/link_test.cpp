@@ -180,3 +180,32 @@ TEST(LinkSend, BadFramesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window goes while a send for it waits in its thread's inbox.
+TEST(LinkSend, WindowGoneBeforeItsTurn) {
+  auto recorder = std::make_unique<Recorder>();
+  HWND handle = win32::LinkWindow(recorder->local);
+  std::atomic<bool> done{false};
+  bool delivered = true;
+  DWORD error = 0;
+  std::thread worker([&] {
+    char text[] = "late";
+    COPYDATASTRUCT data{1, 4, text};
+    LRESULT answer = 0;
+    delivered = win32::LinkSendMessage(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), &answer);
+    error = GetLastError();
+    done = true;
+  });
+  // The wake-up for the waiting send is in this thread's queue: the request is here.
+  pollfd wake{win32::CurrentThreadQueue().fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&wake, 1, 30000), 1);
+  recorder.reset();
+  EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_FALSE(delivered);
+  EXPECT_EQ(error, ERROR_INVALID_WINDOW_HANDLE);
+}
+
+}  // namespace
