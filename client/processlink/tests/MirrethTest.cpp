@@ -40,10 +40,10 @@ struct RawWindow {
 };
 
 std::vector<BYTE> Record(WORD version, WORD size, WORD main, WORD sub, const std::string& data) {
-  std::vector<BYTE> bytes(sizeof(tagProcessPacketHead));
   tagProcessPacketHead head{version, size, main, sub};
+  std::vector<BYTE> bytes(sizeof(head) + data.size());
   std::memcpy(bytes.data(), &head, sizeof(head));
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  if (!data.empty()) std::memcpy(bytes.data() + sizeof(head), data.data(), data.size());
   return bytes;
 }
 

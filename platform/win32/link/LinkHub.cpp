@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <random>
 
@@ -89,10 +90,20 @@ int ConnectTo(DWORD handle, pid_t* ownerPid, bool probe) {
   return fd;
 }
 
+namespace {
+std::atomic<LinkHub*> g_hub{nullptr};
+}
+
 LinkHub& LinkHub::Get() {
-  static LinkHub* hub = new LinkHub;  // lives as long as the process
+  static LinkHub* hub = [] {
+    auto* made = new LinkHub;  // lives as long as the process
+    g_hub.store(made);
+    return made;
+  }();
   return *hub;
 }
+
+LinkHub* LinkHub::Existing() { return g_hub.load(); }
 
 LinkHub::LinkHub() {
   epoll_ = epoll_create1(EPOLL_CLOEXEC);

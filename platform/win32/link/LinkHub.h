@@ -40,6 +40,8 @@ struct Inbox {
 class LinkHub {
  public:
   static LinkHub& Get();
+  // The hub when something made it already, else null.
+  static LinkHub* Existing();
 
   HWND Link(HWND local);
   HWND HandleOf(HWND local);

@@ -123,7 +123,9 @@ HWND HookFindWindow(LPCWSTR className, LPCWSTR windowName) {
   return nullptr;
 }
 
-void HookWindowGone(HWND hwnd) { link::LinkHub::Get().WindowGone(hwnd); }
+void HookWindowGone(HWND hwnd) {
+  if (link::LinkHub* hub = link::LinkHub::Existing()) hub->WindowGone(hwnd);
+}
 
 const ForeignWindowHooks kHooks{&HookIsWindow, &HookSendMessage, &HookFindWindow, &HookWindowGone};
 
