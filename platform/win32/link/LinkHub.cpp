@@ -331,26 +331,24 @@ void LinkHub::Run() {
     }
     for (int i = 0; i < count; ++i) {
       std::uint64_t key = events[i].data.u64;
-      int listenFd = -1;
-      DWORD handle = 0;
-      bool isConnection = false;
+      bool isListener;
       {
         std::lock_guard<std::mutex> guard(lock_);
-        auto listener = listeners_.find(key);
-        if (listener != listeners_.end()) {
-          handle = listener->second;
-          listenFd = endpoints_[handle].listenFd;
-        } else {
-          isConnection = connections_.count(key) > 0;
-        }
+        isListener = listeners_.count(key) > 0;
       }
-      if (listenFd >= 0) Accept(listenFd, handle);
-      else if (isConnection) Read(key);
+      if (isListener) Accept(key);
+      else Read(key);
     }
   }
 }
 
-void LinkHub::Accept(int listenFd, DWORD handle) {
+void LinkHub::Accept(std::uint64_t listenerKey) {
+  // Under the lock: the window may go (and its socket close) on its own thread.
+  std::lock_guard<std::mutex> guard(lock_);
+  auto listener = listeners_.find(listenerKey);
+  if (listener == listeners_.end()) return;
+  DWORD handle = listener->second;
+  int listenFd = endpoints_[handle].listenFd;
   for (;;) {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
@@ -359,7 +357,6 @@ void LinkHub::Accept(int listenFd, DWORD handle) {
       close(fd);  // another user's process: not a word
       continue;
     }
-    std::lock_guard<std::mutex> guard(lock_);
     std::uint64_t key = nextKey_++;
     Connection& connection = connections_[key];
     connection.fd = fd;

@@ -78,7 +78,7 @@ class LinkHub {
   LinkHub();
   std::shared_ptr<Inbox> InboxForCurrentThread();
   void Run();
-  void Accept(int listenFd, DWORD handle);
+  void Accept(std::uint64_t listenerKey);
   void Read(std::uint64_t key);
   void Drop(std::uint64_t key);
   void Complete(Connection connection);
