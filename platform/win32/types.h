@@ -43,6 +43,10 @@ using HANDLE = void*;
 using HMODULE = void*;
 using HINSTANCE = void*;
 
+// A socket is the system's descriptor.
+using SOCKET = int;
+inline constexpr SOCKET INVALID_SOCKET = -1;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -10,9 +10,6 @@
 #include "sync.h"
 #include "types.h"
 
-using SOCKET = int;
-inline constexpr SOCKET INVALID_SOCKET = -1;
-
 class CServerSocketItem;
 
 // How an item reports to its engine; called with the item's lock held.

@@ -22,8 +22,6 @@
 #include "thread.h"
 #include "types.h"
 
-using SOCKET = int;
-inline constexpr SOCKET INVALID_SOCKET = -1;
 inline constexpr int SOCKET_ERROR = -1;
 
 inline constexpr LONG FD_READ = 0x01;
