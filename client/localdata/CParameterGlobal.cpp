@@ -84,6 +84,7 @@ void CParameterGlobal::DefaultParameter() {
 }
 
 void CParameterGlobal::LoadParameter() {
+  m_strPasswordError.clear();
   CVoskRegKey key;
   if (key.OpenRegKey(kInterface, false)) {
     sevrin::ReadOption(key, u"SalienceTable", m_bSalienceTable);
@@ -132,16 +133,24 @@ void CParameterGlobal::LoadParameter() {
 
 void CParameterGlobal::LoadProxyPassword(CVoskRegKey& key) {
   std::memset(m_ProxyServer.szPassword, 0, sizeof(m_ProxyServer.szPassword));
+  m_strPasswordError.clear();
   DWORD type = REG_NONE;
   DWORD size = 0;
   if (RegQueryValueExW(key.GetRegKey(), kPassword, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return;
 
   if (type == REG_BINARY) {
     std::string blob(size, '\0');
-    if (key.GetBinary(kPassword, blob.data(), size) != size) return;
+    if (key.GetBinary(kPassword, blob.data(), size) != size) {
+      m_strPasswordError = "the stored proxy password cannot be read";
+      return;
+    }
     win32::ProtectResult plain = win32::Unprotect(blob);
     // Taken only when it is a whole text that fits the field with its terminator.
-    if (plain.ok() && plain.bytes.size() % 2 == 0 && plain.bytes.size() < sizeof(m_ProxyServer.szPassword))
+    if (!plain.ok())
+      m_strPasswordError = plain.error;
+    else if (plain.bytes.size() % 2 != 0 || plain.bytes.size() >= sizeof(m_ProxyServer.szPassword))
+      m_strPasswordError = "the stored proxy password is not a text of at most 31 characters";
+    else
       std::memcpy(m_ProxyServer.szPassword, plain.bytes.data(), plain.bytes.size());
     explicit_bzero(plain.bytes.data(), plain.bytes.size());
     return;
@@ -150,7 +159,10 @@ void CParameterGlobal::LoadProxyPassword(CVoskRegKey& key) {
   if (type == REG_SZ) {
     // An earlier installation stored it as text: take it once and store it protected instead.
     TCHAR szPassword[32] = {};
-    if (key.GetString(kPassword, szPassword, DWORD(CountArray(szPassword))) == 0) return;
+    if (key.GetString(kPassword, szPassword, DWORD(CountArray(szPassword))) == 0) {
+      m_strPasswordError = "the stored proxy password is longer than 31 characters";
+      return;
+    }
     std::memcpy(m_ProxyServer.szPassword, szPassword, sizeof(szPassword));
     explicit_bzero(szPassword, sizeof(szPassword));
     SaveProxyPassword(key);
@@ -165,8 +177,15 @@ bool CParameterGlobal::SaveProxyPassword(CVoskRegKey& key) {
   explicit_bzero(plain.data(), plain.size());
   explicit_bzero(szPassword, sizeof(szPassword));
   // Never fall back to the plain text.
-  if (!sealed.ok()) return false;
-  return key.WriteBinary(kPassword, sealed.bytes.data(), DWORD(sealed.bytes.size()));
+  if (!sealed.ok()) {
+    m_strPasswordError = sealed.error;
+    return false;
+  }
+  if (!key.WriteBinary(kPassword, sealed.bytes.data(), DWORD(sealed.bytes.size()))) {
+    m_strPasswordError = "the proxy password cannot be stored";
+    return false;
+  }
+  return true;
 }
 
 bool CParameterGlobal::SaveParameter() {
@@ -208,6 +227,7 @@ bool CParameterGlobal::SaveParameter() {
   }
 
   if (key.OpenRegKey(kProxy, true)) {
+    m_strPasswordError.clear();
     ok = key.WriteValue(u"ProxyType", m_cbProxyType) && ok;
     ok = key.WriteValue(u"ProxyPort", m_ProxyServer.wProxyPort) && ok;
     ok = WriteText(key, u"UserName", m_ProxyServer.szUserName) && ok;

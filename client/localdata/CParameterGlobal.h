@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "CParameterGame.h"
 #include "CParameterServer.h"
@@ -34,6 +35,10 @@ class CParameterGlobal {
   // cannot be allocated.
   CParameterGame* GetParameterGame(const tagGameKind* pGameKind);
   CParameterServer* GetParameterServer(const tagGameServer* pGameServer);
+
+  // Why the stored proxy password could not be taken (last load) or protected (last save);
+  // empty when it could. It never holds the password.
+  const std::string& GetPasswordError() const { return m_strPasswordError; }
 
   // "Option\Interface"
   bool m_bSalienceTable;
@@ -72,6 +77,7 @@ class CParameterGlobal {
   void LoadProxyPassword(class CVoskRegKey& key);
   bool SaveProxyPassword(class CVoskRegKey& key);
 
+  std::string m_strPasswordError;
   std::map<WORD, std::unique_ptr<CParameterGame>> m_ParameterGameMap;
   std::map<WORD, std::unique_ptr<CParameterServer>> m_ParameterServerMap;
 

@@ -1,7 +1,10 @@
 #include "CParameterGlobal.h"
 #include "CVoskRegKey.h"
 #include "LocalDataFixture.h"
+#include "protect.h"
 #include "registry.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -155,15 +158,26 @@ TEST_F(Parameter, TheProxyPasswordIsStoredProtected) {
   TCHAR back[32];
   std::memcpy(back, loaded.m_ProxyServer.szPassword, sizeof(back));
   EXPECT_EQ(std::u16string(back), u"Secr3t-口令");
+  EXPECT_EQ(loaded.GetPasswordError(), "");
+
+  // A key file others may read is not used: the save fails and writes no text in its place.
+  ASSERT_EQ(chmod(win32::ProtectKeyPath().c_str(), 0644), 0);
+  EXPECT_FALSE(saved.SaveParameter());
+  EXPECT_NE(saved.GetPasswordError().find("0600"), std::string::npos);
+  EXPECT_EQ(Kind(u"Option\\ProxyServer", u"Password"), REG_BINARY);
+  ASSERT_EQ(chmod(win32::ProtectKeyPath().c_str(), 0600), 0);
 
   // Another user's key (or an altered blob) gives nothing, and loses nothing stored.
   setenv("XDG_CONFIG_HOME", (dir_ + "/other").c_str(), 1);
   std::filesystem::create_directories(dir_ + "/other/HalvikGamePlatform");
   std::filesystem::copy_file(dir_ + "/config/HalvikGamePlatform/registry.hive",
                              dir_ + "/other/HalvikGamePlatform/registry.hive");
+  ASSERT_TRUE(win32::Protect("own key").ok());
   CParameterGlobal foreign;
   foreign.LoadParameter();
   EXPECT_EQ(foreign.m_ProxyServer.szPassword[0], 0);
+  EXPECT_NE(foreign.GetPasswordError().find("another"), std::string::npos);
+  EXPECT_EQ(foreign.GetPasswordError().find("Secr3t"), std::string::npos);
   EXPECT_EQ(Kind(u"Option\\ProxyServer", u"Password"), REG_BINARY);
 }
 
