@@ -157,3 +157,13 @@ TEST_F(GlobalServer, TheDefaultFolderIsTheProgramFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sevrin, CarriesItsVersionStamp) {
+  DWORD version = 0;
+  ASSERT_TRUE(CVoskService::GetModuleVersion(u"Sevrin.dll", version));
+  EXPECT_EQ(version, 0x06010100u);
+}
+
+}  // namespace
