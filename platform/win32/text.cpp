@@ -244,7 +244,7 @@ struct Sink {
   }
 };
 
-struct Spec {
+struct FieldFormat {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = -1;
   int precision = -1;
@@ -254,60 +254,60 @@ void Pad(Sink& out, int n, WCHAR c) {
   for (int i = 0; i < n; ++i) out.Put(c);
 }
 
-void PutText(Sink& out, std::u16string_view text, const Spec& spec) {
-  if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) text = text.substr(0, spec.precision);
-  int pad = spec.width > static_cast<int>(text.size()) ? spec.width - static_cast<int>(text.size()) : 0;
-  if (!spec.left) Pad(out, pad, u' ');
+void PutText(Sink& out, std::u16string_view text, const FieldFormat& field) {
+  if (field.precision >= 0 && text.size() > static_cast<std::size_t>(field.precision)) text = text.substr(0, field.precision);
+  int pad = field.width > static_cast<int>(text.size()) ? field.width - static_cast<int>(text.size()) : 0;
+  if (!field.left) Pad(out, pad, u' ');
   out.Put(text);
-  if (spec.left) Pad(out, pad, u' ');
+  if (field.left) Pad(out, pad, u' ');
 }
 
-void PutNumber(Sink& out, unsigned long long magnitude, bool negative, int base, bool upper, const Spec& spec) {
+void PutNumber(Sink& out, unsigned long long magnitude, bool negative, int base, bool upper, const FieldFormat& field) {
   char digits[72];
   int n = 0;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  if (magnitude == 0 && spec.precision != 0) digits[n++] = '0';
+  if (magnitude == 0 && field.precision != 0) digits[n++] = '0';
   while (magnitude != 0) {
     digits[n++] = set[magnitude % base];
     magnitude /= base;
   }
-  int zeros = spec.precision > n ? spec.precision - n : 0;
+  int zeros = field.precision > n ? field.precision - n : 0;
   std::string prefix;
   if (negative) prefix = "-";
-  else if (spec.plus && base == 10) prefix = "+";
-  else if (spec.space && base == 10) prefix = " ";
-  if (spec.alt && base == 16 && n > 0 && !(n == 1 && digits[0] == '0')) prefix += upper ? "0X" : "0x";
-  if (spec.alt && base == 8 && zeros == 0 && !(n > 0 && digits[n - 1] == '0')) zeros = 1;
+  else if (field.plus && base == 10) prefix = "+";
+  else if (field.space && base == 10) prefix = " ";
+  if (field.alt && base == 16 && n > 0 && !(n == 1 && digits[0] == '0')) prefix += upper ? "0X" : "0x";
+  if (field.alt && base == 8 && zeros == 0 && !(n > 0 && digits[n - 1] == '0')) zeros = 1;
   int body = static_cast<int>(prefix.size()) + zeros + n;
-  int pad = spec.width > body ? spec.width - body : 0;
-  if (spec.zero && !spec.left && spec.precision < 0) {
+  int pad = field.width > body ? field.width - body : 0;
+  if (field.zero && !field.left && field.precision < 0) {
     zeros += pad;
     pad = 0;
   }
-  if (!spec.left) Pad(out, pad, u' ');
+  if (!field.left) Pad(out, pad, u' ');
   out.PutAscii(prefix.data(), prefix.size());
   Pad(out, zeros, u'0');
   while (n > 0) out.Put(WCHAR(digits[--n]));
-  if (spec.left) Pad(out, pad, u' ');
+  if (field.left) Pad(out, pad, u' ');
 }
 
-void PutFloat(Sink& out, double value, char conv, const Spec& spec) {
+void PutFloat(Sink& out, double value, char conv, const FieldFormat& field) {
   char fmt[32];
   int k = 0;
   fmt[k++] = '%';
-  if (spec.left) fmt[k++] = '-';
-  if (spec.plus) fmt[k++] = '+';
-  if (spec.space) fmt[k++] = ' ';
-  if (spec.zero) fmt[k++] = '0';
-  if (spec.alt) fmt[k++] = '#';
+  if (field.left) fmt[k++] = '-';
+  if (field.plus) fmt[k++] = '+';
+  if (field.space) fmt[k++] = ' ';
+  if (field.zero) fmt[k++] = '0';
+  if (field.alt) fmt[k++] = '#';
   fmt[k++] = '*';
   fmt[k++] = '.';
   fmt[k++] = '*';
   fmt[k++] = conv;
   fmt[k] = 0;
   char text[512];
-  int precision = spec.precision < 0 ? 6 : (spec.precision > 100 ? 100 : spec.precision);
-  int width = spec.width > 300 ? 300 : spec.width;
+  int precision = field.precision < 0 ? 6 : (field.precision > 100 ? 100 : field.precision);
+  int width = field.width > 300 ? 300 : field.width;
   int n = std::snprintf(text, sizeof(text), fmt, width < 0 ? 0 : width, precision, value);
   if (n < 0) return;
   out.PutAscii(text, static_cast<std::size_t>(n) < sizeof(text) ? n : sizeof(text) - 1);
@@ -326,40 +326,40 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
       out.Put(u'%');
       continue;
     }
-    Spec spec;
+    FieldFormat field;
     for (;; ++p) {
-      if (*p == u'-') spec.left = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
-      else if (*p == u'0') spec.zero = true;
-      else if (*p == u'#') spec.alt = true;
+      if (*p == u'-') field.left = true;
+      else if (*p == u'+') field.plus = true;
+      else if (*p == u' ') field.space = true;
+      else if (*p == u'0') field.zero = true;
+      else if (*p == u'#') field.alt = true;
       else break;
     }
     if (*p == u'*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = -spec.width;
+      field.width = va_arg(args, int);
+      if (field.width < 0) {
+        field.left = true;
+        field.width = -field.width;
       }
       ++p;
     } else {
       while (*p >= u'0' && *p <= u'9') {
-        spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*p - u'0');
-        if (spec.width > 100000) spec.width = 100000;
+        field.width = (field.width < 0 ? 0 : field.width) * 10 + (*p - u'0');
+        if (field.width > 100000) field.width = 100000;
         ++p;
       }
     }
     if (*p == u'.') {
       ++p;
-      spec.precision = 0;
+      field.precision = 0;
       if (*p == u'*') {
-        spec.precision = va_arg(args, int);
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = va_arg(args, int);
+        if (field.precision < 0) field.precision = -1;
         ++p;
       } else {
         while (*p >= u'0' && *p <= u'9') {
-          spec.precision = spec.precision * 10 + (*p - u'0');
-          if (spec.precision > 100000) spec.precision = 100000;
+          field.precision = field.precision * 10 + (*p - u'0');
+          if (field.precision > 100000) field.precision = 100000;
           ++p;
         }
       }
@@ -389,7 +389,7 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
         if (narrow && !wide64) v = static_cast<short>(v);
         bool neg = v < 0;
         unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        PutNumber(out, mag, neg, 10, false, spec);
+        PutNumber(out, mag, neg, 10, false, field);
         break;
       }
       case u'u':
@@ -399,29 +399,29 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
         unsigned long long v = wide64 ? va_arg(args, unsigned long long) : va_arg(args, unsigned int);
         if (narrow && !wide64) v = static_cast<unsigned short>(v);
         int base = conv == u'u' ? 10 : (conv == u'o' ? 8 : 16);
-        PutNumber(out, v, false, base, conv == u'X', spec);
+        PutNumber(out, v, false, base, conv == u'X', field);
         break;
       }
       case u'c': {
         WCHAR c = static_cast<WCHAR>(va_arg(args, int));
         WCHAR s[1] = {c};
-        PutText(out, std::u16string_view(s, 1), spec);
+        PutText(out, std::u16string_view(s, 1), field);
         break;
       }
       case u's':
       case u'S': {
         if (narrow) {
           const char* s = va_arg(args, const char*);
-          PutText(out, s == nullptr ? u"(null)" : win32::Utf8ToUtf16(s), spec);
+          PutText(out, s == nullptr ? u"(null)" : win32::Utf8ToUtf16(s), field);
         } else {
           const WCHAR* s = va_arg(args, const WCHAR*);
           if (s == nullptr) {
-            PutText(out, u"(null)", spec);
+            PutText(out, u"(null)", field);
           } else {
             std::size_t n = 0;
             // With a precision, read no further than it allows.
-            while ((spec.precision < 0 || n < static_cast<std::size_t>(spec.precision)) && s[n] != 0) ++n;
-            PutText(out, std::u16string_view(s, n), spec);
+            while ((field.precision < 0 || n < static_cast<std::size_t>(field.precision)) && s[n] != 0) ++n;
+            PutText(out, std::u16string_view(s, n), field);
           }
         }
         break;
@@ -432,13 +432,13 @@ void Format(Sink& out, const WCHAR* format, va_list args) {
       case u'E':
       case u'g':
       case u'G':
-        PutFloat(out, va_arg(args, double), static_cast<char>(conv), spec);
+        PutFloat(out, va_arg(args, double), static_cast<char>(conv), field);
         break;
       case u'p': {
         void* v = va_arg(args, void*);
-        Spec ps = spec;
-        ps.precision = 2 * static_cast<int>(sizeof(void*));
-        PutNumber(out, reinterpret_cast<std::uintptr_t>(v), false, 16, true, ps);
+        FieldFormat pointerField = field;
+        pointerField.precision = 2 * static_cast<int>(sizeof(void*));
+        PutNumber(out, reinterpret_cast<std::uintptr_t>(v), false, 16, true, pointerField);
         break;
       }
       default:
