@@ -1,0 +1,3 @@
+halvik_test(NAME engine_files_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/PackReaderTest.cpp
+  LIBS hge_static minizip)
