@@ -1,10 +1,6 @@
 # Files part: zip packs through minizip, inflate and CRC through zlib.
 find_package(ZLIB REQUIRED)
-foreach(engine_target hge_static hge)
-  if(TARGET ${engine_target})
-    target_link_libraries(${engine_target} PUBLIC minizip ZLIB::ZLIB)
-  endif()
-endforeach()
+target_link_libraries(hge_deps INTERFACE minizip ZLIB::ZLIB)
 
 # The scrambling tool for game data, with the engine's own scrambling values.
 add_executable(PackScramble ${CMAKE_CURRENT_SOURCE_DIR}/tools/PackScramble.cpp
