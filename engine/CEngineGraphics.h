@@ -1,0 +1,53 @@
+// The engine's graphics part: device, batching, projection, textures, targets and
+// screenshots. Owned by HGE_Impl, which forwards the Gfx_/Target_/Texture_ slots and
+// System_SaveScreenshot here. Engine thread only.
+#pragma once
+
+#include "EngineContext.h"
+
+class CEngineGraphics {
+ public:
+  explicit CEngineGraphics(EngineContext& context);
+  ~CEngineGraphics();
+  CEngineGraphics(const CEngineGraphics&) = delete;
+  CEngineGraphics& operator=(const CEngineGraphics&) = delete;
+
+  // Start-up and shut-down, called by System_Initiate / System_Close. Initiate posts its
+  // own error and returns false on failure. Without a window (context.Window() null) the
+  // part must still work on a device that draws nothing.
+  bool Initiate();
+  void Shutdown();
+  bool Exists() const { return initiated_; }
+
+  // State changes made after the device exists.
+  void SetTextureFilter(bool on);           // state 3: flush, then switch
+  bool SwitchWindowed(bool windowed);       // state 1 / Alt+Enter; false = refused
+  void FrameRateChanged(int oldFps, int newFps);  // state 24, sign change only
+  void Resize(int width, int height);       // size message with a parent window
+
+  void SaveScreenshot(const char* filename);
+  bool BeginScene(HTARGET target);
+  void FinishScene();
+  void Clear(DWORD color);
+  void DrawLine(float x1, float y1, float x2, float y2, DWORD color, float z);
+  void DrawTriangle(const hgeTriangleData* triple);
+  void DrawQuad(const hgeQuadData* quad);
+  hgeVertexData* OpenBatch(int prim_type, HTEXTURE tex, int blend, int* max_prim);
+  void CloseBatch(int nprim);
+  void SetClipRect(int x, int y, int w, int h);
+  void SetViewTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
+  HTARGET TargetMake(int width, int height, bool zbuffer);
+  void TargetRelease(HTARGET target);
+  HTEXTURE TargetTexture(HTARGET target);
+  HTEXTURE TextureMake(int width, int height);
+  HTEXTURE TextureLoadImage(const char* filename, DWORD size, bool mipmap);
+  void TextureRelease(HTEXTURE tex);
+  int TextureWidth(HTEXTURE tex, bool original);
+  int TextureHeight(HTEXTURE tex, bool original);
+  DWORD* TextureLockPixels(HTEXTURE tex, bool readOnly, int left, int top, int width, int height);
+  void TextureUnlockPixels(HTEXTURE tex);
+
+ private:
+  EngineContext& context_;
+  bool initiated_ = false;
+};

@@ -1,0 +1,61 @@
+// The engine's sound part: effects, music modules, streams and voices over the audio
+// library. Owned by HGE_Impl, which forwards the Sound_/Music_/Stream_/Voice_ slots here
+// and calls Start/Stop on start-up, shut-down and state 4. Engine thread only.
+#pragma once
+
+#include "EngineContext.h"
+
+class CEngineSound {
+ public:
+  explicit CEngineSound(EngineContext& context);
+  ~CEngineSound();
+  CEngineSound(const CEngineSound&) = delete;
+  CEngineSound& operator=(const CEngineSound&) = delete;
+
+  // Loads the library and opens the device at state 20's rate; posts its own error and
+  // returns false when the library is missing. Stop frees everything.
+  bool Start();
+  void Stop();
+  bool Loaded() const { return loaded_; }
+  // States 21-23 changed (the part reads the new values from the engine).
+  void VolumesChanged();
+
+  HEFFECT LoadEffect(const char* filename, DWORD size);
+  void FreeEffect(HEFFECT eff);
+  HCHANNEL PlayEffect(HEFFECT eff);
+  HCHANNEL PlayEffectTuned(HEFFECT eff, int volume, int pan, float pitch, bool loop);
+  HMUSIC LoadModule(const char* filename, DWORD size);
+  void FreeModule(HMUSIC mus);
+  HCHANNEL PlayModule(HMUSIC mus, bool loop, int volume, int order, int row);
+  void SetAmplify(HMUSIC music, int ampl);
+  int GetAmplify(HMUSIC music);
+  int GetOrderCount(HMUSIC music);
+  void SetOrderRow(HMUSIC music, int order, int row);
+  bool GetOrderRow(HMUSIC music, int* order, int* row);
+  void SetInstrumentVolume(HMUSIC music, int instrument, int volume);
+  int GetInstrumentVolume(HMUSIC music, int instrument);
+  void SetTrackVolume(HMUSIC music, int track, int volume);
+  int GetTrackVolume(HMUSIC music, int track);
+  HSTREAM StreamOpen(const char* filename, DWORD size);
+  void StreamClose(HSTREAM stream);
+  HCHANNEL StreamStart(HSTREAM stream, bool loop, int volume);
+  void SetPan(HCHANNEL chn, int pan);
+  void SetVolume(HCHANNEL chn, int volume);
+  void SetPitch(HCHANNEL chn, float pitch);
+  void Pause(HCHANNEL chn);
+  void Resume(HCHANNEL chn);
+  void StopVoice(HCHANNEL chn);
+  void PauseAll();
+  void ResumeAll();
+  void StopAll();
+  bool IsPlaying(HCHANNEL chn);
+  float GetLength(HCHANNEL chn);
+  float GetPosition(HCHANNEL chn);
+  void SetPosition(HCHANNEL chn, float seconds);
+  void SlideTo(HCHANNEL chn, float time, int volume, int pan, float pitch);
+  bool IsSliding(HCHANNEL chn);
+
+ private:
+  EngineContext& context_;
+  bool loaded_ = false;
+};
