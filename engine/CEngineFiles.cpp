@@ -1,51 +1,161 @@
 #include "CEngineFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
+#include "PackPaths.h"
+#include "PackScramble.h"
+#include "ZipPackReader.h"
+
+namespace {
+
+char* CopyOut(char (&buffer)[260], const std::string& text) {
+  std::snprintf(buffer, sizeof(buffer), "%s", text.c_str());
+  return buffer;
+}
+
+}  // namespace
+
+// The program folder is filled in by the engine after this part is made; it is
+// asked for at each use.
 CEngineFiles::CEngineFiles(EngineContext& context) : context_(context) {}
 CEngineFiles::~CEngineFiles() { PackDetachAll(); }
 
-// Plain disk reading until the pack reader arrives.
+std::string CEngineFiles::DiskFolder() { return CPackPaths::EngineToDisk(context_.ProgramFolder()); }
+
+void* CEngineFiles::Fail(const char* filename, const char* reason) {
+  if (reason != nullptr) context_.WriteLog("%s: %s", filename, reason);
+  context_.PostError("资源加载失败: %s", filename);
+  return nullptr;
+}
+
 void* CEngineFiles::Read(const char* filename, DWORD* size) {
-  if (!filename) return nullptr;
-  FILE* f = std::fopen(FullPath(filename), "rb");
-  if (!f) {
-    context_.PostError("资源加载失败: %s", filename);
-    return nullptr;
+  if (filename == nullptr || filename[0] == '\0') return Fail("", nullptr);
+  if (!CPackPaths::IsAbsoluteName(filename)) {
+    bool found = false;
+    void* data = ReadFromPacks(filename, size, &found);
+    if (found) return data;
   }
-  std::fseek(f, 0, SEEK_END);
-  long length = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  void* data = length > 0 ? std::malloc(static_cast<size_t>(length)) : std::malloc(1);
-  if (!data || (length > 0 && std::fread(data, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length))) {
+  return ReadFromDisk(filename, size);
+}
+
+void* CEngineFiles::ReadFromPacks(const char* filename, DWORD* size, bool* found) {
+  std::string key = CPackPaths::PackEntryKey(filename);
+  for (const tagPackRecord& pack : packs_) {
+    CZipPackReader reader;
+    if (!reader.Open(pack.szDiskPath) || !reader.Locate(key)) continue;
+    // A matching entry ends the search, read or not.
+    *found = true;
+    std::vector<BYTE> bytes;
+    std::string error;
+    if (!reader.ReadCurrent(pack.szPassword, bytes, &error)) return Fail(filename, error.c_str());
+    void* data = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (data == nullptr) return Fail(filename, "out of memory");
+    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    if (size != nullptr) *size = DWORD(bytes.size());
+    return data;
+  }
+  return nullptr;
+}
+
+void* CEngineFiles::ReadFromDisk(const char* filename, DWORD* size) {
+  auto path = CPackPaths::ResolveOnDisk(DiskFolder(), filename, true);
+  if (!path) return Fail(filename, "no such file inside the program folder");
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(filename, std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size > off_t(std::numeric_limits<DWORD>::max())) {
+    ::close(fd);
+    return Fail(filename, "not a readable file");
+  }
+  size_t length = size_t(st.st_size);
+  BYTE* data = static_cast<BYTE*>(std::malloc(length == 0 ? 1 : length));
+  if (data == nullptr) {
+    ::close(fd);
+    return Fail(filename, "out of memory");
+  }
+  size_t done = 0;
+  while (done < length) {
+    ssize_t got = ::read(fd, data + done, length - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += size_t(got);
+  }
+  ::close(fd);
+  if (done != length) {
     std::free(data);
-    std::fclose(f);
-    context_.PostError("资源加载失败: %s", filename);
-    return nullptr;
+    return Fail(filename, "short read");
   }
-  std::fclose(f);
-  if (size) *size = static_cast<DWORD>(length);
+  if (context_.Engine().State_GetFlag(HGE_DESCRAMBLE)) DescrambleFileData(data, DWORD(done));
+  if (size != nullptr) *size = DWORD(done);
   return data;
 }
+
 void CEngineFiles::Release(void* data) { std::free(data); }
-bool CEngineFiles::PackAttach(const char*, const char*) { return false; }
-void CEngineFiles::PackDetach(const char*) {}
-void CEngineFiles::PackDetachAll() {}
+
+bool CEngineFiles::PackAttach(const char* filename, const char* password) {
+  if (filename == nullptr) return false;
+  std::string full = FullPath(filename);
+  if (full.empty()) return false;
+  std::string key = CPackPaths::UpperAscii(full);
+  for (const tagPackRecord& pack : packs_)
+    if (pack.szKey == key) return false;
+  std::string secret = password != nullptr ? password : "";
+  if (secret.size() > kMaxPasswordLength) {
+    context_.WriteLog("pack password longer than %zu characters: %s", kMaxPasswordLength, filename);
+    return false;
+  }
+  std::string disk = CPackPaths::EngineToDisk(full);
+  CZipPackReader reader;
+  if (!reader.Open(disk)) return false;
+  reader.Close();
+  packs_.push_front({std::move(key), std::move(disk), std::move(secret)});
+  return true;
+}
+
+void CEngineFiles::PackDetach(const char* filename) {
+  if (filename == nullptr) return;
+  std::string key = CPackPaths::UpperAscii(FullPath(filename));
+  for (auto it = packs_.begin(); it != packs_.end(); ++it) {
+    if (it->szKey == key) {
+      packs_.erase(it);
+      return;
+    }
+  }
+}
+
+void CEngineFiles::PackDetachAll() { packs_.clear(); }
 
 char* CEngineFiles::FullPath(const char* filename) {
-  if (!filename) {
-    std::snprintf(path_, sizeof(path_), "%s", context_.ProgramFolder());
-  } else if (filename[0] == '/' || filename[0] == '\\') {
-    std::snprintf(path_, sizeof(path_), "%s", filename);
-  } else {
-    std::snprintf(path_, sizeof(path_), "%s%s", context_.ProgramFolder(), filename);
-  }
-  for (char* p = path_; *p; ++p)
-    if (*p == '\\') *p = '/';
-  return path_;
+  if (filename == nullptr) return CopyOut(path_, context_.ProgramFolder());
+  auto path = CPackPaths::ResolveOnDisk(DiskFolder(), filename, false);
+  return CopyOut(path_, path ? CPackPaths::DiskToEngine(*path) : std::string());
 }
-char* CEngineFiles::FindFiles(const char*) { return nullptr; }
-char* CEngineFiles::FindFolders(const char*) { return nullptr; }
-void CEngineFiles::EndSearch() {}
+
+char* CEngineFiles::Search(const char* mask, bool folders) {
+  if (mask != nullptr) {
+    search_.End();
+    std::string text = mask;
+    size_t slash = text.find_last_of("/\\");
+    std::string pattern = slash == std::string::npos ? text : text.substr(slash + 1);
+    std::string folder = slash == std::string::npos ? std::string(".") : text.substr(0, slash + 1);
+    if (slash == 0) folder = "/";
+    auto disk = CPackPaths::ResolveOnDisk(DiskFolder(), folder, true);
+    if (!disk || !search_.Start(*disk, pattern, folders)) return nullptr;
+  }
+  const char* name = search_.Next();
+  return name != nullptr ? CopyOut(found_, name) : nullptr;
+}
+
+char* CEngineFiles::FindFiles(const char* mask) { return Search(mask, false); }
+char* CEngineFiles::FindFolders(const char* mask) { return Search(mask, true); }
+void CEngineFiles::EndSearch() { search_.End(); }

@@ -1,13 +1,21 @@
 // The engine's files part: File_Read through the attached zip packs (newest first), then
 // the disk relative to the program folder (descrambled with state 7), full paths and the
 // file/folder search. Owned by HGE_Impl, which forwards the File_/Pack_ slots here.
-// Engine thread only, except File_Read / File_Release (loading threads use them).
+// Engine thread only; a loading thread may call Read / Release while the engine thread
+// changes no packs and runs no path lookup or search (there are no locks).
 #pragma once
 
+#include <deque>
+#include <string>
+
 #include "EngineContext.h"
+#include "PackFolderSearch.h"
 
 class CEngineFiles {
  public:
+  // The longest pack password kept; a longer one is refused.
+  static constexpr size_t kMaxPasswordLength = 63;
+
   explicit CEngineFiles(EngineContext& context);
   ~CEngineFiles();
   CEngineFiles(const CEngineFiles&) = delete;
@@ -18,6 +26,8 @@ class CEngineFiles {
   bool PackAttach(const char* filename, const char* password);
   void PackDetach(const char* filename);
   void PackDetachAll();
+  // Program folder plus name, '\' turned to '/', each existing component in the
+  // case it has on disk. Empty for a relative name that climbs out of the folder.
   char* FullPath(const char* filename);
   char* FindFiles(const char* mask);
   char* FindFolders(const char* mask);
@@ -25,6 +35,21 @@ class CEngineFiles {
   void EndSearch();
 
  private:
+  struct tagPackRecord {
+    std::string szKey;       // full path upper-cased: what attach and detach compare
+    std::string szDiskPath;  // the file as found on disk
+    std::string szPassword;  // empty = none
+  };
+
+  std::string DiskFolder();
+  void* ReadFromPacks(const char* filename, DWORD* size, bool* found);
+  void* ReadFromDisk(const char* filename, DWORD* size);
+  void* Fail(const char* filename, const char* reason);
+  char* Search(const char* mask, bool folders);
+
   EngineContext& context_;
   char path_[260] = {};
+  char found_[260] = {};
+  std::deque<tagPackRecord> packs_;  // newest first
+  CPackFolderSearch search_;
 };
