@@ -107,16 +107,23 @@ bool CEngineFiles::PackAttach(const char* filename, const char* password) {
   std::string full = FullPath(filename);
   if (full.empty()) return false;
   std::string key = CPackPaths::UpperAscii(full);
-  for (const tagPackRecord& pack : packs_)
-    if (pack.szKey == key) return false;
+  for (const tagPackRecord& pack : packs_) {
+    if (pack.szKey == key) {
+      context_.PostError("pack attached already: %s", filename);
+      return false;
+    }
+  }
   std::string secret = password != nullptr ? password : "";
   if (secret.size() > kMaxPasswordLength) {
-    context_.WriteLog("pack password longer than %zu characters: %s", kMaxPasswordLength, filename);
+    context_.PostError("pack password longer than %zu characters: %s", kMaxPasswordLength, filename);
     return false;
   }
   std::string disk = CPackPaths::EngineToDisk(full);
   CZipPackReader reader;
-  if (!reader.Open(disk)) return false;
+  if (!reader.Open(disk)) {
+    context_.PostError("not a readable zip pack: %s", filename);
+    return false;
+  }
   reader.Close();
   packs_.push_front({std::move(key), std::move(disk), std::move(secret)});
   return true;

@@ -86,6 +86,7 @@ TEST_F(EngineFiles, AttachRefusesDuplicatesAndNonPacks) {
   EXPECT_FALSE(hge_->Pack_Attach(upper.c_str()));  // same file by case and slash
   packtest::WriteFile(root_ / "text.zip", "not a zip");
   EXPECT_FALSE(hge_->Pack_Attach(Rel("text.zip").c_str()));
+  EXPECT_EQ(std::string(hge_->System_LastError()), "not a readable zip pack: " + Rel("text.zip"));
   EXPECT_FALSE(hge_->Pack_Attach(Rel("missing.zip").c_str()));
   std::string pack2 = MakePack("Two.zip", {{"a.txt", "a"}});
   EXPECT_FALSE(hge_->Pack_Attach(pack2.c_str(), std::string(64, 'p').c_str()));
