@@ -17,8 +17,13 @@
 
 namespace {
 
+// A text that does not fit whole gives an empty buffer: a cut path names another file.
 char* CopyOut(char (&buffer)[260], const std::string& text) {
-  std::snprintf(buffer, sizeof(buffer), "%s", text.c_str());
+  if (text.size() >= sizeof(buffer)) {
+    buffer[0] = '\0';
+  } else {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+  }
   return buffer;
 }
 

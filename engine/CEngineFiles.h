@@ -27,7 +27,8 @@ class CEngineFiles {
   void PackDetach(const char* filename);
   void PackDetachAll();
   // Program folder plus name, '\' turned to '/', each existing component in the
-  // case it has on disk. Empty for a relative name that climbs out of the folder.
+  // case it has on disk. Empty for a relative name that climbs out of the folder,
+  // and for a path of 260 bytes or more.
   char* FullPath(const char* filename);
   char* FindFiles(const char* mask);
   char* FindFolders(const char* mask);

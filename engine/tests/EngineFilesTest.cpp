@@ -130,6 +130,7 @@ TEST_F(EngineFiles, DiskNamesWithoutCaseAndNeverOutsideTheProgramFolder) {
                         Rel("ferrow\\images\\gui\\check.png");
   EXPECT_EQ(ReadText(outside), "<null>");
   EXPECT_STREQ(hge_->File_FullPath(outside.c_str()), "");
+  EXPECT_STREQ(hge_->File_FullPath(std::string(300, 'x').c_str()), "");  // too long to hold
 
   std::string folder = hge_->File_FullPath(nullptr);
   EXPECT_EQ(folder, win32::ProgramFolder() + "/");
