@@ -3,7 +3,12 @@
 // and calls Start/Stop on start-up, shut-down and state 4. Engine thread only.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "EngineContext.h"
+#include "audio/bass23.h"
 
 class CEngineSound {
  public:
@@ -19,6 +24,9 @@ class CEngineSound {
   bool Loaded() const { return loaded_; }
   // States 21-23 changed (the part reads the new values from the engine).
   void VolumesChanged();
+  bool Silent() const { return silent_; }
+  // The library's name ("bass23.dll"); tests may name another, process-wide.
+  static void SetLibraryName(const std::string& name);
 
   HEFFECT LoadEffect(const char* filename, DWORD size);
   void FreeEffect(HEFFECT eff);
@@ -56,6 +64,25 @@ class CEngineSound {
   bool IsSliding(HCHANNEL chn);
 
  private:
+  struct Functions;
+  // One stream the engine keeps data alive for: the file data of a stream opened from a
+  // file (back through File_Release), or our own copy of a block given in memory.
+  struct StreamRecord {
+    HSTREAM stream = 0;
+    void* fileData = nullptr;
+    std::vector<BYTE> copy;
+  };
+  // The data of `name or memory`: memory when size is non-zero, else File_Read.
+  void* ReadData(const char* filename, DWORD size, DWORD* length);
+  void ReleaseData(void* data, DWORD size);
+  HEFFECT DecodeEffect(const void* data, DWORD length);
+  bool Bind();
+  void ReleaseRecords();
+
   EngineContext& context_;
+  HMODULE library_ = nullptr;
+  std::unique_ptr<Functions> fn_;
   bool loaded_ = false;
+  bool silent_ = false;
+  std::vector<StreamRecord> streams_;  // newest last
 };
