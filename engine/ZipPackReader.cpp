@@ -1,6 +1,7 @@
 #include "ZipPackReader.h"
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -54,6 +55,9 @@ CZipPackReader::~CZipPackReader() { Close(); }
 
 bool CZipPackReader::Open(const std::string& path) {
   Close();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  m_nFileSize = (unsigned long long)st.st_size;
   m_hArchive = unzOpen64(path.c_str());
   return m_hArchive != nullptr;
 }
@@ -94,6 +98,7 @@ bool CZipPackReader::ReadCurrent(std::string_view password, std::vector<BYTE>& o
   if (m_hArchive == nullptr) return Fail(error, "pack not open");
   unz_file_info64 info;
   if (!InfoOf(Archive(m_hArchive), info, nullptr)) return Fail(error, "pack entry unreadable");
+  if (info.compressed_size > m_nFileSize) return Fail(error, "pack entry damaged: larger than the pack");
   if (info.flag & kEncryptedFlag) return ReadEncrypted(password, out, error);
   if (!PlausibleSize(info, info.compressed_size, error)) return false;
   return ReadPlain(DWORD(info.uncompressed_size), out, error);

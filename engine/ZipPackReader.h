@@ -37,4 +37,5 @@ class CZipPackReader {
   bool ReadEncrypted(std::string_view password, std::vector<BYTE>& out, std::string* error);
 
   void* m_hArchive = nullptr;
+  unsigned long long m_nFileSize = 0;  // no entry can hold more than the pack
 };

@@ -127,6 +127,25 @@ TEST(ZipPackReader, DamagedPacksAreRefused) {
   std::string error;
   EXPECT_EQ(ReadEntry(reader, "A.TXT", "", &error), "<failed>");
   EXPECT_NE(error.find("CRC"), std::string::npos) << error;
+
+  // a directory claiming sizes the data cannot hold is refused before allocating
+  struct Patch {
+    size_t offset;  // in the central directory record
+    const char* reason;
+  } patches[] = {{24, "impossible size"}, {20, "larger than the pack"}};
+  for (const Patch& p : patches) {
+    ASSERT_TRUE(packtest::WriteZip(pack, {{"b.txt", std::string(200, 'b')}}));
+    std::ifstream in(pack, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    bytes.replace(central + p.offset, 4, "\xF0\xFF\xFF\x7F");
+    packtest::WriteFile(pack, bytes);
+    ASSERT_TRUE(reader.Open(pack));
+    EXPECT_EQ(ReadEntry(reader, "B.TXT", "", &error), "<failed>");
+    EXPECT_NE(error.find(p.reason), std::string::npos) << error;
+  }
 }
 
 TEST(FileScramble, FixedVectorsOfOurValues) {
