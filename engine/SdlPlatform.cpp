@@ -25,7 +25,8 @@ LPARAM KeyParam(int scancode, bool repeat, bool up) {
 
 SdlPlatform::~SdlPlatform() {
   DestroyGameWindow();
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Video stays initialised for the process: quitting it unloads the display driver.
+  (void)videoStarted_;
 }
 
 bool SdlPlatform::EnsureVideo() {
