@@ -27,6 +27,21 @@ char* CopyOut(char (&buffer)[260], const std::string& text) {
   return buffer;
 }
 
+// The last '/' or '\\' of a GBK text, skipping the trail bytes of double-byte
+// characters (a trail byte may be 0x5C).
+size_t LastSeparator(const std::string& text) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = (unsigned char)text[i];
+    if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+      ++i;
+    } else if (c == '/' || c == '\\') {
+      last = i;
+    }
+  }
+  return last;
+}
+
 }  // namespace
 
 // The program folder is filled in by the engine after this part is made; it is
@@ -157,7 +172,7 @@ char* CEngineFiles::Search(const char* mask, bool folders) {
   if (mask != nullptr) {
     search_.End();
     std::string text = mask;
-    size_t slash = text.find_last_of("/\\");
+    size_t slash = LastSeparator(text);
     std::string pattern = slash == std::string::npos ? text : text.substr(slash + 1);
     std::string folder = slash == std::string::npos ? std::string(".") : text.substr(0, slash + 1);
     if (slash == 0) folder = "/";

@@ -171,6 +171,14 @@ TEST_F(EngineFiles, FindFilesAndFoldersByMask) {
     folders.push_back(n);
   EXPECT_EQ(folders, (std::vector<std::string>{"A", "B"}));
 
+  // a folder whose GBK name ends in the byte of a backslash
+  packtest::WriteFile(root_ / "乗" / "inner.txt", "");
+  std::string mask = Gbk(Rel("乗\\*.txt").c_str());
+  ASSERT_STREQ(hge_->File_FindFiles(mask.c_str()), "inner.txt");
+  EXPECT_STREQ(hge_->File_FindFolders(Gbk(Rel("*").c_str()).c_str()), "A");
+  EXPECT_STREQ(hge_->File_FindFolders(), "B");
+  EXPECT_STREQ(hge_->File_FindFolders(), Gbk("乗").c_str());
+
   ASSERT_NE(hge_->File_FindFiles(Rel("*").c_str()), nullptr);
   hge_->System_Close();  // ends the search
   EXPECT_EQ(hge_->File_FindFiles(), nullptr);
