@@ -305,3 +305,24 @@ TEST(MixerDevice, InitTwiceFailsAndNoSoundDeviceDescribesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real output path on SDL's dummy driver: opens, plays and closes cleanly.
+TEST(MixerDevice, DefaultDeviceOnTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(BASS_Init(-1, 22050, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  EXPECT_NE(std::string(BASS_GetDeviceDescription(1)).find("dummy"), std::string::npos);
+  auto wav = Wav16(22050, 1, 2000, Half);
+  HSAMPLE s = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 4, 0);
+  HCHANNEL ch = BASS_SampleGetChannel(s, FALSE);
+  BASS_ChannelSetFlags(ch, BASS_SAMPLE_LOOP);
+  EXPECT_TRUE(BASS_ChannelPlay(ch, TRUE));
+  EXPECT_TRUE(BASS_Free());
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  EXPECT_FALSE(BASS_Init(-1, 22050, 0, nullptr, nullptr));
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
