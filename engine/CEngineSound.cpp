@@ -1,5 +1,6 @@
 #include "CEngineSound.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "win32/module.h"
@@ -16,6 +17,12 @@ constexpr DWORD kMusicFlags = BASS_MUSIC_POSRESET | BASS_MUSIC_PRESCAN | BASS_MU
 
 DWORD MusicPosition(int order, int row) {
   return 0x80000000u + (static_cast<DWORD>(row) << 16) + (static_cast<DWORD>(order) & 0xFFFF);
+}
+
+// The sound's own frequency times a pitch factor, truncated, kept within what an INT holds.
+INT Tuned(DWORD freq, float pitch) {
+  double f = static_cast<double>(freq) * pitch;
+  return f < 1.0 ? 1 : f > 1000000.0 ? 1000000 : static_cast<INT>(f);
 }
 
 DWORD WithLoop(DWORD flags, bool loop) { return loop ? flags | BASS_SAMPLE_LOOP : flags & ~BASS_SAMPLE_LOOP; }
@@ -247,7 +254,7 @@ HCHANNEL CEngineSound::PlayEffectTuned(HEFFECT eff, int volume, int pan, float p
   BASS_SAMPLE info{};
   fn_->SampleGetInfo(eff, &info);
   HCHANNEL chn = fn_->SampleGetChannel(eff, FALSE);
-  fn_->ChannelSetAttributes(chn, static_cast<INT>(info.freq * pitch), volume, pan);
+  fn_->ChannelSetAttributes(chn, Tuned(info.freq, pitch), volume, pan);
   fn_->ChannelSetFlags(chn, WithLoop(info.flags, loop));
   fn_->ChannelPlay(chn, TRUE);
   return chn;
@@ -386,7 +393,7 @@ void CEngineSound::SetPitch(HCHANNEL chn, float pitch) {
   if (!loaded_) return;
   BASS_CHANNELINFO info{};
   fn_->ChannelGetInfo(chn, &info);
-  fn_->ChannelSetAttributes(chn, static_cast<INT>(info.freq * pitch), -1, -101);
+  fn_->ChannelSetAttributes(chn, Tuned(info.freq, pitch), -1, -101);
 }
 
 void CEngineSound::Pause(HCHANNEL chn) {
@@ -435,8 +442,8 @@ void CEngineSound::SlideTo(HCHANNEL chn, float time, int volume, int pan, float 
   if (!loaded_) return;
   BASS_CHANNELINFO info{};
   fn_->ChannelGetInfo(chn, &info);
-  INT freq = pitch == -1 ? -1 : static_cast<INT>(info.freq * pitch);
-  fn_->ChannelSlideAttributes(chn, freq, volume, pan, static_cast<DWORD>(time * 1000));
+  INT freq = pitch == -1 ? -1 : Tuned(info.freq, pitch);
+  fn_->ChannelSlideAttributes(chn, freq, volume, pan, time > 0 ? static_cast<DWORD>(std::min(time * 1000.0, 4.0e9)) : 0);
 }
 
 bool CEngineSound::IsSliding(HCHANNEL chn) {
