@@ -15,7 +15,9 @@
 //    (1 for 8-bit, 2 for 16-bit, 4 for float); seconds use the channel's own frequency.
 //  - Slides move linearly over the given milliseconds of mixed output while the channel
 //    plays.
-//  - A music position with bit 31 set is 0x80000000 + row x 65536 + order.
+//  - A music position with bit 31 set is 0x80000000 + row x 65536 + order. Modules always
+//    know their length (prescan is implied); BASS_MUSIC_POSRESET is taken and has no
+//    further effect; instrument volume can only mute (0) or play (any other value).
 //  - Thread: every function may be called from any thread; one lock guards the mixer.
 #pragma once
 
