@@ -175,7 +175,7 @@ char* CEngineFiles::Search(const char* mask, bool folders) {
     size_t slash = LastSeparator(text);
     std::string pattern = slash == std::string::npos ? text : text.substr(slash + 1);
     std::string folder = slash == std::string::npos ? std::string(".") : text.substr(0, slash + 1);
-    if (slash == 0) folder = "/";
+    if (slash == 0) folder.assign(1, '/');
     auto disk = CPackPaths::ResolveOnDisk(DiskFolder(), folder, true);
     if (!disk || !search_.Start(*disk, pattern, folders)) return nullptr;
   }

@@ -124,10 +124,14 @@ std::optional<std::string> CPackPaths::ResolveOnDisk(const std::string& programF
   std::string path = base;
   bool onDisk = true;
   for (const std::string& part : parts) {
-    std::string next = path + "/" + part;
+    std::string next = path;
+    next += '/';
+    next += part;
     if (onDisk && !Exists(next)) {
       if (auto other = FindWithoutCase(path, part)) {
-        next = path + "/" + *other;
+        next = path;
+        next += '/';
+        next += *other;
       } else {
         if (mustExist) return std::nullopt;
         onDisk = false;
@@ -135,6 +139,6 @@ std::optional<std::string> CPackPaths::ResolveOnDisk(const std::string& programF
     }
     path = std::move(next);
   }
-  if (path.empty()) path = "/";
+  if (path.empty()) path.assign(1, '/');
   return path;
 }
