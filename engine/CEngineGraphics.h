@@ -1,9 +1,17 @@
 // The engine's graphics part: device, batching, projection, textures, targets and
 // screenshots. Owned by HGE_Impl, which forwards the Gfx_/Target_/Texture_ slots and
-// System_SaveScreenshot here. Engine thread only.
+// System_SaveScreenshot here. Engine thread only, except the Texture_ calls other than
+// drawing, which a loading thread may make: textures live in a locked store and reach
+// the device when the engine thread first draws with them.
 #pragma once
 
 #include "EngineContext.h"
+#include "GfxRenderer.h"
+#include "GfxTextureStore.h"
+
+#include <memory>
+
+class GfxGLDevice;
 
 class CEngineGraphics {
  public:
@@ -14,7 +22,7 @@ class CEngineGraphics {
 
   // Start-up and shut-down, called by System_Initiate / System_Close. Initiate posts its
   // own error and returns false on failure. Without a window (context.Window() null) the
-  // part must still work on a device that draws nothing.
+  // part works on a device that draws nothing.
   bool Initiate();
   void Shutdown();
   bool Exists() const { return initiated_; }
@@ -47,7 +55,16 @@ class CEngineGraphics {
   DWORD* TextureLockPixels(HTEXTURE tex, bool readOnly, int left, int top, int width, int height);
   void TextureUnlockPixels(HTEXTURE tex);
 
+  // The device in use (a recording one without a window); for tests.
+  IGfxDevice* Device() { return device_.get(); }
+
  private:
+  bool Restore(int width, int height);
+
   EngineContext& context_;
   bool initiated_ = false;
+  GfxTextureStore textures_;
+  std::unique_ptr<IGfxDevice> device_;
+  GfxGLDevice* gl_ = nullptr;  // device_ when it is the GL one
+  std::unique_ptr<GfxRenderer> renderer_;
 };

@@ -1,0 +1,10 @@
+# Batching, clip, scenes, textures and pictures on the recording device.
+halvik_test(NAME engine_gfx_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/GfxRendererTest.cpp
+  LIBS hge_static)
+# The GL device on Mesa's software renderer without a display server.
+halvik_test(NAME engine_gfx_gl_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/GfxGLDeviceTest.cpp
+  LIBS hge_static
+  ENV SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1
+      LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/gfx-lsan.supp:fast_unwind_on_malloc=0)
