@@ -1,0 +1,95 @@
+// The graphics slots through the engine object, headless (no window: recording device).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "FakePlatform.h"
+#include "HGE_Impl.h"
+
+namespace {
+
+class GfxEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
+    ASSERT_NE(hge_, nullptr);
+    hge_->SetPlatform(std::make_unique<FakePlatform>());
+    hge_->State_SetFlag(HGE_USESOUND, false);
+    hge_->State_SetFlag(HGE_WINDOWED, true);
+    ASSERT_TRUE(hge_->System_Initiate());
+  }
+  void TearDown() override {
+    hge_->System_Close();
+    hge_->System_Release();
+  }
+  HGE_Impl* hge_ = nullptr;
+};
+
+std::vector<char> Dxt1(int w, int h) {
+  std::vector<char> d(128, 0);
+  auto put = [&](size_t at, std::uint32_t v) { std::memcpy(&d[at], &v, 4); };
+  std::memcpy(d.data(), "DDS ", 4);
+  put(4, 124);
+  put(12, static_cast<std::uint32_t>(h));
+  put(16, static_cast<std::uint32_t>(w));
+  put(76, 32);
+  put(80, 4);
+  std::memcpy(&d[84], "DXT1", 4);
+  d.resize(128 + ((w + 3) / 4) * ((h + 3) / 4) * 8, 0);
+  return d;
+}
+
+TEST_F(GfxEngineTest, TexturesThroughTheSlots) {
+  HTEXTURE made = hge_->Texture_Make(32, 16);
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(hge_->Texture_Width(made, true), 0);
+  EXPECT_EQ(hge_->Texture_Width(made, false), 32);
+  EXPECT_EQ(hge_->Texture_Height(made, false), 16);
+  DWORD* px = hge_->Texture_LockPixels(made, false, 0, 0, 0, 0);
+  ASSERT_NE(px, nullptr);
+  px[0] = 0xFFFFFFFFu;
+  hge_->Texture_UnlockPixels(made);
+
+  auto dds = Dxt1(8, 8);
+  HTEXTURE t = hge_->Texture_LoadImage(dds.data(), static_cast<DWORD>(dds.size()), false);
+  ASSERT_NE(t, 0u);
+  EXPECT_EQ(hge_->Texture_Width(t, true), 8);
+  EXPECT_EQ(hge_->Texture_LockPixels(t, true, 0, 0, 0, 0), nullptr);
+  EXPECT_EQ(hge_->Texture_LoadImage("junk", 4, false), 0u);
+
+  hge_->Texture_Release(t);
+  hge_->Texture_Release(t);      // twice: nothing happens
+  hge_->Texture_Release(12345);  // never made
+  EXPECT_EQ(hge_->Texture_Width(t, false), 0);
+  // `made` is left for System_Close to free (the leak checker watches).
+}
+
+TEST_F(GfxEngineTest, ScenesAndBatchesThroughTheSlots) {
+  int max = 0;
+  EXPECT_EQ(hge_->Gfx_OpenBatch(HGEPRIM_TRIPLES, 0, BLEND_DEFAULT, &max), nullptr);
+  ASSERT_TRUE(hge_->Gfx_BeginScene(0));
+  EXPECT_FALSE(hge_->Gfx_BeginScene(0));
+  ASSERT_NE(hge_->Gfx_OpenBatch(HGEPRIM_TRIPLES, 0, BLEND_DEFAULT, &max), nullptr);
+  EXPECT_EQ(max, 1333);
+  hge_->Gfx_CloseBatch(0);
+  hge_->Gfx_FinishScene();
+  HTARGET target = hge_->Target_Make(64, 64, false);
+  ASSERT_NE(target, 0u);
+  EXPECT_EQ(hge_->Texture_Width(hge_->Target_Texture(target), false), 64);
+  hge_->Target_Release(target);
+  hge_->Target_Release(target);
+}
+
+TEST_F(GfxEngineTest, ScreenshotTakesTheNextFreeName) {
+  namespace fs = std::filesystem;
+  fs::path folder = hge_->File_FullPath(nullptr);
+  for (const char* n : {"shot000.bmp", "shot001.bmp", "shot002.bmp"}) std::ofstream(folder / n) << "x";
+  hge_->System_SaveScreenshot(nullptr);
+  EXPECT_TRUE(fs::exists(folder / "shot003.bmp"));
+  EXPECT_GT(fs::file_size(folder / "shot003.bmp"), 54u);
+  for (const char* n : {"shot000.bmp", "shot001.bmp", "shot002.bmp", "shot003.bmp"}) fs::remove(folder / n);
+}
+
+}  // namespace
