@@ -13,6 +13,7 @@
 #include "module.h"
 #include "profile.h"
 #include "text.h"
+#include "window.h"
 
 namespace {
 
@@ -441,6 +442,16 @@ bool HGE_Impl::System_Start() {
           break;
         }
         WindowProc(msg.message, msg.wParam, msg.lParam);
+      }
+      // The thread's other windows (the game's link window) live in this loop too.
+      MSG posted;
+      while (!quit && PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE)) {
+        if (posted.message == WM_QUIT) {
+          quit = true;
+          break;
+        }
+        if (translateKeys_) TranslateMessage(&posted);
+        DispatchMessageW(&posted);
       }
       if (quit) break;
     }
