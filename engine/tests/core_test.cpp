@@ -379,6 +379,24 @@ TEST_F(EngineTest, LoopServesTheThreadsOtherWindowsAndItsQuit) {
   hge_->System_Close();
 }
 
+TEST_F(EngineTest, ParentWindowRunsOneFramePerStartAndPumpsNothing) {
+  hge_->State_SetWindow(HGE_HWNDPARENT, reinterpret_cast<HWND>(std::uintptr_t{42}));
+  hge_->State_SetFlag(HGE_WINDOWED, false);
+  ASSERT_TRUE(hge_->System_Initiate());
+  EXPECT_TRUE(hge_->State_GetFlag(HGE_WINDOWED));
+  EXPECT_EQ(fake_->createdClient.left, 0);
+  hge_->State_SetWindow(HGE_HWNDPARENT, nullptr);  // fixed once the window exists
+  EXPECT_NE(hge_->State_GetWindow(HGE_HWNDPARENT), nullptr);
+  fake_->Push(hgemsg::KeyDown, 'B', 1);
+  int frames = 0;
+  g_onFrame = [&] { return ++frames, false; };
+  EXPECT_TRUE(hge_->System_Start());
+  EXPECT_TRUE(hge_->System_Start());
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(fake_->messages.size(), 1u);
+  hge_->System_Close();
+}
+
 TEST_F(EngineTest, RandomSequenceIsTheProcessLcg) {
   hge_->Rand_SetSeed(1);
   const int expected[] = {79, 32, 87, 53, 11};
