@@ -18,8 +18,9 @@
 namespace {
 
 // The process's engine and its references; hgeCreate and System_Release may run on
-// several threads (loading threads build sprites), so both go under one lock.
-std::mutex g_engineLock;
+// several threads (loading threads build sprites), so both go under one lock. It is
+// re-entrant: closing the last reference may free objects that give back their own.
+std::recursive_mutex g_engineLock;
 HGE_Impl* g_engine = nullptr;
 int g_references = 0;
 
@@ -66,7 +67,7 @@ struct HGE_Impl::InputEvent {
 
 extern "C" __attribute__((visibility("default"))) HGE* hgeCreate(int ver) {
   if (ver != HGE_VERSION) return nullptr;
-  std::lock_guard<std::mutex> lock(g_engineLock);
+  std::lock_guard<std::recursive_mutex> lock(g_engineLock);
   if (!g_engine) {
     g_engine = new HGE_Impl();
     g_references = 0;
@@ -76,7 +77,7 @@ extern "C" __attribute__((visibility("default"))) HGE* hgeCreate(int ver) {
 }
 
 HGE_Impl* HGE_Impl::Instance() {
-  std::lock_guard<std::mutex> lock(g_engineLock);
+  std::lock_guard<std::recursive_mutex> lock(g_engineLock);
   return g_engine;
 }
 
@@ -103,7 +104,7 @@ void HGE_Impl::SetPlatform(std::unique_ptr<EnginePlatform> platform) {
 }
 
 void HGE_Impl::System_Release() {
-  std::lock_guard<std::mutex> lock(g_engineLock);
+  std::lock_guard<std::recursive_mutex> lock(g_engineLock);
   if (g_engine != this || g_references <= 0) return;
   if (--g_references > 0) return;
   if (hwnd_) System_Close();
