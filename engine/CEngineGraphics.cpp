@@ -113,6 +113,8 @@ void CEngineGraphics::SaveScreenshot(const char* filename) {
   renderer_->SaveScreenshot(path);
 }
 
+bool CEngineGraphics::InScene() const { return renderer_ && renderer_->InScene(); }
+
 bool CEngineGraphics::BeginScene(HTARGET target) { return renderer_ && renderer_->BeginScene(target); }
 void CEngineGraphics::FinishScene() {
   if (renderer_) renderer_->FinishScene();

@@ -26,6 +26,7 @@ class CEngineGraphics {
   bool Initiate();
   void Shutdown();
   bool Exists() const { return initiated_; }
+  bool InScene() const;
 
   // State changes made after the device exists.
   void SetTextureFilter(bool on);           // state 3: flush, then switch

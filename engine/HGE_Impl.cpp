@@ -169,7 +169,7 @@ bool HGE_Impl::System_OpenUrl(const char* url) { return url && platform_->OpenUr
 void HGE_Impl::State_SetFlag(hgeFlagState state, bool value) {
   switch (state) {
     case HGE_WINDOWED:
-      if (hwndParent_ || windowed_ == value) break;
+      if (hwndParent_ || windowed_ == value || graphics_->InScene()) break;
       if (graphics_->Exists()) ApplyWindowed(value);
       else windowed_ = value;
       break;
@@ -237,6 +237,7 @@ void HGE_Impl::State_SetValue(hgeValueState state, int value) {
       if (sound_->Loaded()) sound_->VolumesChanged();
       break;
     case HGE_FPS: {
+      if (graphics_->InScene()) break;
       int old = hgeFps_;
       hgeFps_ = value;
       fixedDelta_ = value > 0 ? static_cast<int>(1000.0f / static_cast<float>(value)) : 0;

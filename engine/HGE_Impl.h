@@ -231,7 +231,6 @@ class HGE_Impl final : public HGE, public EngineContext {
   int windowPercent_ = 100;
   int powerStatus_ = HGEPWR_UNSUPPORTED;
   RECT rectWindowed_{}, rectFullScreen_{};
-  bool inScene_ = false;
 
   float time_ = 0.0f;
   float deltaTime_ = 0.0f;

@@ -82,6 +82,18 @@ TEST_F(GfxEngineTest, ScenesAndBatchesThroughTheSlots) {
   hge_->Target_Release(target);
 }
 
+TEST_F(GfxEngineTest, WindowedAndFrameRateWaitWhileASceneIsOpen) {
+  hge_->State_SetValue(HGE_FPS, 30);
+  ASSERT_TRUE(hge_->Gfx_BeginScene(0));
+  hge_->State_SetFlag(HGE_WINDOWED, false);
+  hge_->State_SetValue(HGE_FPS, 60);
+  EXPECT_TRUE(hge_->State_GetFlag(HGE_WINDOWED));
+  EXPECT_EQ(hge_->State_GetValue(HGE_FPS), 30);
+  hge_->Gfx_FinishScene();
+  hge_->State_SetValue(HGE_FPS, 60);
+  EXPECT_EQ(hge_->State_GetValue(HGE_FPS), 60);
+}
+
 TEST_F(GfxEngineTest, ScreenshotTakesTheNextFreeName) {
   namespace fs = std::filesystem;
   fs::path folder = hge_->File_FullPath(nullptr);
