@@ -1,4 +1,5 @@
 # Bitmap fonts and text tables read through the engine's file access.
 halvik_test(NAME engine_font_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/TextTableTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/FontDescriptionTest.cpp
   LIBS hge_static)
