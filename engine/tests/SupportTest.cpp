@@ -127,6 +127,15 @@ TEST_F(SupportTest, SpriteTextureRectanglesAndMirroring) {
   n.SetTexture(t);
   v = Drawn(t, BLEND_DEFAULT, 1, [&] { n.Render(0, 0); });
   ExpectUV(TexCoords(v), cases[1].uv, "texture set later");
+  // A handle the engine does not know reports size 0: the coordinates stay finite and unchanged.
+  n.SetTexture(12345);
+  n.SetTexture(t);
+  v = Drawn(t, BLEND_DEFAULT, 1, [&] { n.Render(0, 0); });
+  ExpectUV(TexCoords(v), cases[1].uv, "unknown texture in between");
+  hgeWarpGrid g(2, 2);
+  g.SetTexture(12345);
+  g.SetSourceRect(0, 0, 16, 16);
+  EXPECT_EQ(g.GetNode(1, 1)->tx, 0.0f);
   hge_->Texture_Release(t);
 }
 
