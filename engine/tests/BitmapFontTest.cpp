@@ -6,6 +6,7 @@
 
 #include "FakePlatform.h"
 #include "FontFilesKit.h"
+#include "GfxRecordingDevice.h"
 #include "HGE_Impl.h"
 #include "hgeBitmapFont.h"
 
@@ -140,10 +141,17 @@ TEST_F(Font, MeasuresPlacesAndDraws) {
     }
   }
   // drawn inside a scene; texts outside the font and a null text draw nothing
+  auto* dev = dynamic_cast<GfxRecordingDevice*>(static_cast<HGE_Impl*>(hge_)->Graphics().Device());
+  ASSERT_NE(dev, nullptr);
+  dev->Reset();
   ASSERT_TRUE(hge_->Gfx_BeginScene(0));
   font.Render(10, 10, HGETEXT_CENTER, "AB\nBA?");
   font.Render(10, 10, HGETEXT_LEFT, nullptr);
   hge_->Gfx_FinishScene();
+  std::vector<int> drawn;
+  for (const auto& call : dev->Calls())
+    if (call.op == GfxRecordingDevice::Op::Draw) drawn.push_back(call.b);
+  EXPECT_EQ(drawn, std::vector<int>{4});  // four letters, one texture: one batch of quads
   EXPECT_TRUE(font.Layout(0, 0, HGETEXT_LEFT, "??\n?").empty());
 
   // turned a quarter: letters run down the screen, lines step to the left
