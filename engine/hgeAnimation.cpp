@@ -3,9 +3,11 @@
 #include <cmath>
 
 namespace {
-// Frame sizes and positions count in whole texels, rounded to the nearest.
-int Whole(float v) { return static_cast<int>(std::lround(v)); }
+bool g_rounded = true;
+int Whole(float v) { return g_rounded ? static_cast<int>(std::lround(v)) : static_cast<int>(v); }
 }  // namespace
+
+void hgeAnimation::SetRoundedFrames(bool nearest) { g_rounded = nearest; }
 
 hgeAnimation::hgeAnimation(HTEXTURE tex, int nframes, float FPS, float x, float y, float w, float h)
     : hgeSprite(tex, x, y, w, h), orig_width(hge->Texture_Width(tex, true)), bPlaying(false),

@@ -32,6 +32,10 @@ class hgeAnimation : public hgeSprite {
   void SetFrame(int n);
   void SetFrames(int n) { nFrames = n; }
 
+  // Frame sizes and positions in whole texels: rounded to the nearest (the default) or, as
+  // the slot game's build has them, truncated. Process-wide; set before animations run.
+  static void SetRoundedFrames(bool nearest);
+
   int GetMode() const { return Mode; }
   float GetSpeed() const { return 1.0f / fSpeed; }
   int GetFrame() const { return nCurFrame; }

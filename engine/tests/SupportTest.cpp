@@ -245,6 +245,36 @@ TEST_F(SupportTest, AnimationFrameLayoutInRowBands) {
   hge_->Texture_Release(t);
 }
 
+TEST_F(SupportTest, AnimationWholeTexelsRoundOrTruncate) {
+  HTEXTURE t = Image(128, 64);
+  ASSERT_NE(t, 0u);
+  // Frames 2.6 wide from x 0: the first band skips 128 / 3 = 42 frames when rounded,
+  // 128 / 2 = 64 when truncated, and the next bands have as many columns.
+  struct Case {
+    bool nearest;
+    float w;
+    int frame;
+    float u, v;
+  };
+  const Case cases[] = {
+      {true, 2.6f, 49, 2.6f * 7, 8},
+      {true, 2.6f, 70, 2.6f * 28, 8},
+      {false, 2.6f, 70, 2.6f * 6, 8},
+      {true, 32, 5, 32, 8},
+      {false, 32, 5, 32, 8},
+  };
+  for (const Case& c : cases) {
+    hgeAnimation::SetRoundedFrames(c.nearest);
+    hgeAnimation a(t, 100, 4, 0, 0, c.w, 8);
+    a.SetFrame(c.frame);
+    auto v = Drawn(t, BLEND_DEFAULT, 1, [&] { a.Render(0, 0); });
+    EXPECT_NEAR(v[0].tx * 128, c.u, 1e-3) << c.nearest << " frame " << c.frame;
+    EXPECT_NEAR(v[0].ty * 64, c.v, 1e-3) << c.nearest << " frame " << c.frame;
+  }
+  hgeAnimation::SetRoundedFrames(true);
+  hge_->Texture_Release(t);
+}
+
 TEST_F(SupportTest, AnimationModes) {
   HTEXTURE t = Image(128, 32);
   ASSERT_NE(t, 0u);
