@@ -15,7 +15,6 @@ class FontDescription {
   };
 
   static constexpr size_t kMaxLine = 255;
-  static constexpr size_t kMaxPath = 259;
 
   // False when the first line is not "[HGEFONT]"; lines that do not match are left out.
   bool Parse(const std::string& text, const std::string& fontFile);

@@ -32,7 +32,7 @@ void hgeBitmapFont::Load(const char* filename, bool bMipmap) {
   }
   for (const FontDescription::Line& line : description.Lines()) {
     if (line.kind == FontDescription::Line::Bitmap) {
-      if (line.image.size() > FontDescription::kMaxPath) return;  // no such file can exist
+      // an image path too long for the engine's files fails to load like a missing one
       HTEXTURE tex = hge->Texture_LoadImage(line.image.c_str(), 0, bMipmap);
       if (tex == 0) return;
       if (hTexture) older_.push_back(hTexture);

@@ -93,8 +93,10 @@ TEST_F(Font, BadFiles) {
   EXPECT_NE(noImage.GetSprite('A'), nullptr);
   EXPECT_EQ(noImage.GetSprite('B'), nullptr);
 
+  const size_t logged = Log().size();
   hgeBitmapFont tooLong(Write("l.fnt", "[HGEFONT]\nBitmap=" + std::string(250, 'x') + "\nChar=41,0,0,3,3,0,0\n").c_str());
   EXPECT_EQ(tooLong.GetSprite('A'), nullptr);
+  EXPECT_GT(Log().size(), logged);  // the engine's files refused the image aloud
 
   // a second image: both textures are given back (the leak checker watches)
   hgeBitmapFont twoImages(Write("2.fnt", "[HGEFONT]\nBitmap=font.dds\nChar=41,0,0,3,3,0,0\nBitmap=font.dds\n"
