@@ -49,7 +49,9 @@ TEST_F(Table, GrammarCases) {
   };
   int index = 0;
   for (const Case& c : cases) {
-    const std::string name = "t" + std::to_string(index++) + ".txt";
+    std::string name(1, 't');
+    name += std::to_string(index++);
+    name += ".txt";
     const std::string before = Log();
     hgeTextTable table(Write(name, c.file).c_str());
     const std::vector<Pair> got = Listed(table);
