@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
+#include "HeadlessEngine.h"
 #include "FontFilesKit.h"
 #include "GfxRecordingDevice.h"
 #include "HGE_Impl.h"
@@ -12,30 +12,13 @@
 
 namespace {
 
-std::string Dxt1(int w, int h) {
-  std::string d(128, '\0');
-  auto put = [&](size_t at, std::uint32_t v) { std::memcpy(&d[at], &v, 4); };
-  std::memcpy(d.data(), "DDS ", 4);
-  put(4, 124);
-  put(12, static_cast<std::uint32_t>(h));
-  put(16, static_cast<std::uint32_t>(w));
-  put(76, 32);
-  put(80, 4);
-  std::memcpy(&d[84], "DXT1", 4);
-  d.resize(128 + ((w + 3) / 4) * ((h + 3) / 4) * 8, '\0');
-  return d;
-}
-
 class Font : public FontFiles {
  protected:
   void SetUp() override {
     FontFiles::SetUp();
-    auto* impl = static_cast<HGE_Impl*>(hge_);
-    impl->SetPlatform(std::make_unique<FakePlatform>());
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    ASSERT_TRUE(hge_->System_Initiate());
-    Write("font.dds", Dxt1(64, 32));
+    ASSERT_TRUE(StartHeadless(static_cast<HGE_Impl*>(hge_)));
+    const std::vector<char> image = Dxt1Image(64, 32);
+    Write("font.dds", std::string(image.begin(), image.end()));
   }
   void TearDown() override {
     hge_->System_Close();

@@ -5,41 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FakePlatform.h"
-#include "HGE_Impl.h"
+#include "HeadlessEngine.h"
 
 namespace {
 
-class GfxEngineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    ASSERT_NE(hge_, nullptr);
-    hge_->SetPlatform(std::make_unique<FakePlatform>());
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    ASSERT_TRUE(hge_->System_Initiate());
-  }
-  void TearDown() override {
-    hge_->System_Close();
-    hge_->System_Release();
-  }
-  HGE_Impl* hge_ = nullptr;
-};
-
-std::vector<char> Dxt1(int w, int h) {
-  std::vector<char> d(128, 0);
-  auto put = [&](size_t at, std::uint32_t v) { std::memcpy(&d[at], &v, 4); };
-  std::memcpy(d.data(), "DDS ", 4);
-  put(4, 124);
-  put(12, static_cast<std::uint32_t>(h));
-  put(16, static_cast<std::uint32_t>(w));
-  put(76, 32);
-  put(80, 4);
-  std::memcpy(&d[84], "DXT1", 4);
-  d.resize(128 + ((w + 3) / 4) * ((h + 3) / 4) * 8, 0);
-  return d;
-}
+class GfxEngineTest : public HeadlessEngineTest {};
 
 TEST_F(GfxEngineTest, TexturesThroughTheSlots) {
   HTEXTURE made = hge_->Texture_Make(32, 16);
@@ -52,7 +22,7 @@ TEST_F(GfxEngineTest, TexturesThroughTheSlots) {
   px[0] = 0xFFFFFFFFu;
   hge_->Texture_UnlockPixels(made);
 
-  auto dds = Dxt1(8, 8);
+  auto dds = Dxt1Image(8, 8);
   HTEXTURE t = hge_->Texture_LoadImage(dds.data(), static_cast<DWORD>(dds.size()), false);
   ASSERT_NE(t, 0u);
   EXPECT_EQ(hge_->Texture_Width(t, true), 8);

@@ -7,8 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "HGE_Impl.h"
+#include "HeadlessEngine.h"
 #include "hgeAnimation.h"
 #include "hgeBox.h"
 #include "hgeSprite.h"
@@ -19,40 +18,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-std::vector<char> Dxt1(int w, int h) {
-  std::vector<char> d(128, 0);
-  auto put = [&](size_t at, std::uint32_t v) { std::memcpy(&d[at], &v, 4); };
-  std::memcpy(d.data(), "DDS ", 4);
-  put(4, 124);
-  put(12, static_cast<std::uint32_t>(h));
-  put(16, static_cast<std::uint32_t>(w));
-  put(76, 32);
-  put(80, 4);
-  std::memcpy(&d[84], "DXT1", 4);
-  d.resize(128 + ((w + 3) / 4) * ((h + 3) / 4) * 8, 0);
-  return d;
-}
-
 struct XY {
   float x, y;
 };
 
-class SupportTest : public ::testing::Test {
+class SupportTest : public HeadlessEngineTest {
  protected:
-  void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    ASSERT_NE(hge_, nullptr);
-    hge_->SetPlatform(std::make_unique<FakePlatform>());
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    ASSERT_TRUE(hge_->System_Initiate());
-  }
-  void TearDown() override {
-    hge_->System_Close();
-    hge_->System_Release();
-  }
   HTEXTURE Image(int w, int h) {
-    auto dds = Dxt1(w, h);
+    auto dds = Dxt1Image(w, h);
     return hge_->Texture_LoadImage(dds.data(), static_cast<DWORD>(dds.size()), false);
   }
   // Runs draw inside a scene and returns the first 4*quads vertices it sent to the engine.
@@ -89,7 +62,6 @@ class SupportTest : public ::testing::Test {
       EXPECT_FLOAT_EQ(got[i].y, want[i].y) << what << " v " << i;
     }
   }
-  HGE_Impl* hge_ = nullptr;
 };
 
 TEST_F(SupportTest, SpriteTextureRectanglesAndMirroring) {
