@@ -4,5 +4,5 @@ target_link_libraries(hge_deps INTERFACE minizip ZLIB::ZLIB)
 
 # The scrambling tool for game data, with the engine's own scrambling values.
 add_executable(PackScramble ${CMAKE_CURRENT_SOURCE_DIR}/tools/PackScramble.cpp
-                            ${CMAKE_CURRENT_SOURCE_DIR}/PackScramble.cpp)
-target_include_directories(PackScramble PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform)
+                            ${CMAKE_CURRENT_SOURCE_DIR}/files/PackScramble.cpp)
+target_include_directories(PackScramble PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/files ${CMAKE_SOURCE_DIR}/platform)
