@@ -204,6 +204,14 @@ BOOL CWnd::Attach(QWidget* widget) {
   return TRUE;
 }
 
+HWND CWnd::GetSafeHwnd() const { return reinterpret_cast<HWND>(GetWidget()); }
+
+BOOL CWnd::AttachHandle(HWND handle) {
+  // The message layer's handles are small numbers; a widget is never there.
+  if (reinterpret_cast<std::uintptr_t>(handle) < 0x10000) return FALSE;
+  return Attach(reinterpret_cast<QWidget*>(handle));
+}
+
 QWidget* CWnd::Detach() {
   QWidget* widget = impl_->widget.data();
   impl_->alive.store(false);
