@@ -139,7 +139,11 @@ QString TextOf(const QWidget* widget) {
 }
 
 void SetTextOf(QWidget* widget, const QString& text) {
-  if (auto* w = qobject_cast<QLineEdit*>(widget)) return w->setText(text);
+  if (auto* w = qobject_cast<QLineEdit*>(widget)) {
+    if (auto* limits = dynamic_cast<ui::EditValidator*>(const_cast<QValidator*>(w->validator())))
+      limits->Expect(text.size());
+    return w->setText(text);
+  }
   if (auto* w = qobject_cast<QPlainTextEdit*>(widget)) return w->setPlainText(text);
   if (auto* w = qobject_cast<QTextEdit*>(widget)) return w->setPlainText(text);
   if (auto* w = qobject_cast<QAbstractButton*>(widget)) return w->setText(text);
