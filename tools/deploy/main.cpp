@@ -1,0 +1,8 @@
+// Brannock: the operator's deployment tool. "--generate KIT" runs the script
+// generation without a window.
+#include "CommandLineMode.h"
+
+int main(int argc, char** argv) {
+  if (brannock::IsCommandLineMode(argc, argv)) return brannock::RunCommandLineMode(argc, argv);
+  return 2;
+}
