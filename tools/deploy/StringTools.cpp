@@ -176,4 +176,16 @@ std::u16string NumberToVersion(std::u16string_view text) {
   return digits[0] + u"." + digits[1] + u"." + digits[2] + u"." + digits[3];
 }
 
+std::u16string Convert(Conversion conversion, bool forward, std::u16string_view text, IToolPrompt& prompt) {
+  switch (conversion) {
+    case Conversion::Xor: return forward ? XorEncryptText(text, prompt) : XorDecryptText(text, prompt);
+    case Conversion::MD5: return forward ? MD5Text(text) : u"MD5 加密暂时不知道怎么解密";
+    case Conversion::IP: return forward ? IPToNumber(text) : NumberToIP(text);
+    case Conversion::Version: return forward ? VersionToNumber(text) : NumberToVersion(text);
+    case Conversion::None: break;
+  }
+  prompt.Message(u"囧zn");
+  return {};
+}
+
 }  // namespace brannock

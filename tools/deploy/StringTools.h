@@ -32,4 +32,10 @@ std::u16string NumberToVersion(std::u16string_view text);
 
 inline constexpr std::u16string_view kBadNumberText = u"你所输入的信息有误";
 
+// The converter page's four choices; None when no choice is checked.
+enum class Conversion { None, Xor, MD5, IP, Version };
+// The chosen conversion forward (scramble, digest, to a number) or backward; without a
+// choice the prompt says so and the result is empty.
+std::u16string Convert(Conversion conversion, bool forward, std::u16string_view text, IToolPrompt& prompt);
+
 }  // namespace brannock

@@ -129,3 +129,16 @@ TEST(StringTools, NumbersBackToAddressesAndVersions) {
     EXPECT_EQ(NumberToVersion(c.number), c.version) << win32::Utf16ToUtf8(c.number);
   }
 }
+
+TEST(StringTools, ConverterChoices) {
+  RecordingPrompt prompt;
+  EXPECT_EQ(Convert(Conversion::MD5, true, u"abc", prompt), u"900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(Convert(Conversion::MD5, false, u"abc", prompt), u"MD5 加密暂时不知道怎么解密");
+  EXPECT_EQ(Convert(Conversion::IP, true, u"192.168.1.1", prompt), u"16885952");
+  EXPECT_EQ(Convert(Conversion::Version, false, u"16909060", prompt), u"1.2.3.4");
+  EXPECT_EQ(Convert(Conversion::Xor, false, Convert(Conversion::Xor, true, u"甲乙", prompt), prompt), u"甲乙");
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_EQ(Convert(Conversion::None, true, u"abc", prompt), u"");
+  EXPECT_EQ(Convert(Conversion::None, false, u"abc", prompt), u"");
+  EXPECT_EQ(prompt.Texts(), (std::vector<std::u16string>{u"囧zn", u"囧zn"}));
+}
