@@ -46,6 +46,7 @@ class CVoskDataQueue {
 
  private:
   bool RectifyBuffer(DWORD dwNeedSize);
+  VOID SettleReader();
   bool Append(WORD wIdentifier, DWORD dwDataSize, const tagDataBuffer pieces[], WORD wPieceCount);
 
   DWORD m_dwInsertPos;
