@@ -46,7 +46,12 @@ bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
 bool CVoskDataQueue::Append(WORD wIdentifier, DWORD dwDataSize, const tagDataBuffer pieces[], WORD wPieceCount) {
   if (dwDataSize > kMaxDataSize) return false;
   DWORD need = sizeof(tagDataHead) + dwDataSize;
+  m_bTakeBack = false;
   if (!RectifyBuffer(need)) return false;
+  m_bTakeBack = true;
+  m_dwTakeBackInsertPos = m_dwInsertPos;
+  m_dwTakeBackTerminalPos = m_dwTerminalPos;
+  m_dwTakeBackSize = need;
 
   BYTE* at = m_pDataQueueBuffer + m_dwInsertPos;
   BYTE head[4] = {BYTE(dwDataSize & 0xFF), BYTE(dwDataSize >> 8), BYTE(wIdentifier & 0xFF), BYTE(wIdentifier >> 8)};
@@ -90,7 +95,19 @@ bool CVoskDataQueue::DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBuf
   --m_dwDataPacketCount;
   m_dwDataSize -= length;
   m_dwDataQueryPos += length;
+  m_bTakeBack = false;
   SettleReader();
+  return true;
+}
+
+bool CVoskDataQueue::TakeBackData() {
+  if (!m_bTakeBack) return false;
+  m_bTakeBack = false;
+  m_dwInsertPos = m_dwTakeBackInsertPos;
+  m_dwTerminalPos = m_dwTakeBackTerminalPos;
+  --m_dwDataPacketCount;
+  m_dwDataSize -= m_dwTakeBackSize;
+  if (m_dwDataSize == 0) SettleReader();
   return true;
 }
 
@@ -109,6 +126,7 @@ VOID CVoskDataQueue::SettleReader() {
 }
 
 VOID CVoskDataQueue::RemoveData(bool bFreeMemory) {
+  m_bTakeBack = false;
   m_dwInsertPos = 0;
   m_dwTerminalPos = 0;
   m_dwDataQueryPos = 0;

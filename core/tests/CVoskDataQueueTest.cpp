@@ -200,6 +200,22 @@ TEST(DataQueue, RemoveDataKeepsOrFreesTheBuffer) {
   ExpectNext(q, 2, Bytes(16, 0));
 }
 
+TEST(DataQueue, OnlyTheLastInsertCanBeTakenBack) {
+  CVoskDataQueue q;
+  EXPECT_FALSE(q.TakeBackData());
+  ASSERT_TRUE(q.InsertData(1, Bytes(16, 1).data(), 16));
+  ASSERT_TRUE(q.InsertData(2, Bytes(16, 2).data(), 16));
+  ExpectNext(q, 1, Bytes(16, 1));
+  EXPECT_FALSE(q.TakeBackData());  // a take came between
+  ASSERT_TRUE(q.InsertData(3, Bytes(300, 3).data(), 300));  // grows the buffer
+  EXPECT_TRUE(q.TakeBackData());
+  EXPECT_EQ(Load(q).dwDataSize, 20u);
+  ASSERT_TRUE(q.InsertData(4, Bytes(5, 4).data(), 5));
+  ExpectNext(q, 2, Bytes(16, 2));
+  ExpectNext(q, 4, Bytes(5, 4));
+  EXPECT_EQ(q.GetDataPacketCount(), 0u);
+}
+
 TEST(DataQueue, ExactFitAtTheFrontOfADrainedQueueKeepsOrder) {
   // Drained with the reader on the mark, the next record fits exactly in front of it.
   CVoskDataQueue q;
@@ -269,6 +285,11 @@ TEST_P(DataQueueModel, MatchesAFifo) {
         WORD size = RecordSize(c.sizes, rng, echoData, id == 0);
         auto data = Bytes(size, BYTE(rng()));
         ASSERT_TRUE(q.InsertData(++id, data.data(), size));
+        if (rng() % 6 == 0) {
+          ASSERT_TRUE(q.TakeBackData());  // the caller's next step failed
+          ASSERT_FALSE(q.TakeBackData());
+          continue;
+        }
         bytes += sizeof(tagDataHead) + size;
         model.emplace_back(id, std::move(data));
       }
