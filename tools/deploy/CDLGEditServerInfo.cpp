@@ -95,6 +95,7 @@ void CDLGEditServerInfo::OnLoadLocal() {
 
 void CDLGEditServerInfo::OnLoadChosen() {
   CFileDialog dialog(TRUE, u"ini", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, u"配置文件 (*.ini)|*.ini;|", this);
+  dialog.SetTitle(u"请选择你需要加载的ini");
   if (dialog.DoModal() != IDOK) return;
   Load(dialog.GetPathName());
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
@@ -34,7 +35,8 @@ QWidget* Item(QWidget* dialog, UINT id) {
 void Click(QWidget* dialog, UINT id) {
   auto* button = qobject_cast<QAbstractButton*>(Item(dialog, id));
   ASSERT_NE(button, nullptr) << id;
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  // Near the left edge: a radio button or check box takes clicks on its mark and text only.
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
 }
 
 // Calls the action on the next modal window that is (or is not) a message box.
@@ -249,13 +251,34 @@ TEST_F(DialogsTest, UnsavedServersAreAskedAboutBeforeTheToolCloses) {
   ASSERT_TRUE(uitest::PumpUntil([&] { return !dialog_->IsWindowVisible(); }));
 }
 
-TEST_F(DialogsTest, MissingLocalFileIsWarnedAbout) {
+TEST_F(DialogsTest, MissingLocalFileIsWarnedAboutAndAnotherCanBeChosen) {
   Open();
   ChooseTab(2);
+  CDLGEditServerInfo& page = dialog_->EditorPage();
   std::u16string warning;
   AnswerNextBox(&warning);
-  Click(Page(dialog_->EditorPage()), CDLGEditServerInfo::IDC_LOCAL);
+  Click(Page(page), CDLGEditServerInfo::IDC_LOCAL);
   EXPECT_NE(warning.find(u"同目录下ServerInfo.ini不存在"), std::u16string::npos);
+  EXPECT_EQ(page.IniPath(), u"");
+
+  std::filesystem::path chosen = dir_ / "elsewhere" / "chosen.ini";
+  std::filesystem::create_directory(chosen.parent_path());
+  CServerList one;
+  one.Append({u"一区", u"1.2.3.4", u""});
+  RecordingPrompt quiet;
+  ASSERT_TRUE(one.Save(win32::Utf8ToUtf16(chosen.string()), quiet));
+  OnNextModal(false, [&](QDialog* files) {
+    EXPECT_EQ(files->windowTitle(), QStringLiteral("请选择你需要加载的ini"));
+    auto* dialog = qobject_cast<QFileDialog*>(files);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(QString::fromStdString(chosen.parent_path().string()));
+    dialog->selectFile(QString::fromStdString(chosen.string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Click(Page(page), CDLGEditServerInfo::IDC_CHOSEN);
+  EXPECT_EQ(page.IniPath(), win32::Utf8ToUtf16(chosen.string()));
+  ASSERT_EQ(page.ListBox().GetCount(), 1);
+  EXPECT_EQ(page.ListBox().GetText(0), u"一区");
 }
 
 TEST_F(DialogsTest, ScriptPageChecksItsFieldsAndGenerates) {
