@@ -113,6 +113,17 @@ TEST_F(GenerationTest, UnreadableTemplateEndsTheRunAndKeepsTheBatchFile) {
   EXPECT_EQ(Slurp(Kit("一键安装.bat")), Slurp(Fixtures() / "kit/脚本代码/一键安装.bat"));
 }
 
+TEST_F(GenerationTest, UnwritableOutputEndsTheRunAndKeepsTheBatchFile) {
+  Spill(Kit("存储过程/五子棋积分数据库"), "a file where the folder should be");
+  tagCreateInput input = Input();
+  input.bInstaller = false;
+  EXPECT_FALSE(Run(input));
+  ASSERT_EQ(prompt_.shown.size(), 1u);
+  EXPECT_NE(prompt_.shown[0].text.find(u"无法创建文件"), std::u16string::npos);
+  EXPECT_EQ(Slurp(Kit("一键安装.bat")), Slurp(Fixtures() / "kit/脚本代码/一键安装.bat"));
+  EXPECT_EQ(Slurp(Kit("数据库脚本/数据库删除.sql")), Slurp(Fixtures() / "kit/脚本代码/数据库脚本/数据库删除.sql"));
+}
+
 TEST_F(GenerationTest, InstallerFolderThatCannotBeMadeFailsTheFirstGame) {
   Spill(Out() / "Halvik游戏", "a file where the folder should be");
   tagCreateInput input = Input();
