@@ -66,7 +66,13 @@ bool DataFolder::Pack(std::string_view rel, const std::vector<std::string>& file
     if (!zip.Add(EngineName(f), bytes, password)) return Fail("cannot add " + f + " to " + path.string());
   }
   if (!zip.Close()) return Fail("cannot finish " + path.string());
-  for (const std::string& f : files) fs::remove(DiskPath(f), ec);
+  for (const std::string& f : files) {
+    fs::remove(DiskPath(f), ec);
+    // folders left empty go too, up to the root
+    for (fs::path dir = fs::path(DiskPath(f)).parent_path(); dir != fs::path(root_) && fs::is_empty(dir, ec) && !ec;
+         dir = dir.parent_path())
+      fs::remove(dir, ec);
+  }
   return true;
 }
 

@@ -98,7 +98,7 @@ TEST_F(DataKit, LooseFilesResolveAndTheKitLoadsTheManifest) {
 TEST_F(DataKit, AnEncryptedPackResolves) {
   DataFolder folder = Generate();
   ASSERT_TRUE(folder.Pack("engine.zip", folder.Files(), "pack secret")) << folder.Error();
-  EXPECT_FALSE(std::filesystem::exists(root_ / "enginedata" / "content.res"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "enginedata"));  // the loose files and their folders went
   ASSERT_TRUE(hge_->Pack_Attach((prefix_ + "engine.zip").c_str(), "pack secret"));
   ResolveAll();
   hge_->Pack_DetachAll();
