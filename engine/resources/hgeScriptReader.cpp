@@ -81,7 +81,8 @@ int hgeScriptReader::NextToken() {
     const char* begin = pos_;
     while (IsDigit(*pos_) || *pos_ == '.' || *pos_ == '-') ++pos_;
     if (IsHexLetter(*pos_)) {
-      while (IsHexLetter(*pos_)) ++pos_;
+      // a colour: it runs on over every hex digit, so 80FF00FF stays one value
+      while (IsHexLetter(*pos_) || IsDigit(*pos_)) ++pos_;
       SetText(begin, pos_);
       return code_ = TTSTRING;
     }

@@ -59,7 +59,7 @@ TEST_F(Cache, MessagesOfBrokenScripts) {
 TEST_F(Cache, BaseResourcesAndParameters) {
   std::string name = Script("base.res",
                             "Texture tex { filename = $ resgroup = 3 }\n"
-                            "Sprite s1 { texture = tex rect = 1, 2, 30, 20 hotspot = 4, 5 color = F0FF8040\n"
+                            "Sprite s1 { texture = tex rect = 1, 2, 30, 20 hotspot = 4, 5 color = 80FF0040\n"
                             "  zorder = 0.25 flip = true, false blendmode = COLORADD, ZWRITE resgroup = 3 }\n"
                             "Sprite s2 : s1 { rect = 10, 0, 8, 8 }\n"
                             "Sprite s3 { amplify = 9 zorder = 0.75 }\n"
@@ -73,7 +73,7 @@ TEST_F(Cache, BaseResourcesAndParameters) {
   EXPECT_FLOAT_EQ(x, 10.0f);
   EXPECT_FLOAT_EQ(w, 8.0f);
   EXPECT_EQ(s2->GetTexture(), cache.GetTexture("tex"));
-  EXPECT_EQ(s2->GetColor(2), 0xF0FF8040u);
+  EXPECT_EQ(s2->GetColor(2), 0x80FF0040u);  // one value, digits after the letters too
   EXPECT_FLOAT_EQ(s2->GetDepth(3), 0.25f);
   EXPECT_EQ(s2->GetBlendMode(), BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE);
   float hx, hy;
