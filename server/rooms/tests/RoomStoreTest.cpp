@@ -193,6 +193,24 @@ TEST_F(RoomStoreTest, GameListCarriesTheVersionsFoundBesideTheProgram) {
   EXPECT_TRUE(Messages::Texts().empty());
 }
 
+TEST_F(RoomStoreTest, ARefusedGameListIsShownAndKeepsTheListAsItWas) {
+  CModuleInfoManager modules;
+  CModuleInfoBuffer buffer;
+  ASSERT_TRUE(modules.LoadGameModuleInfo(buffer));
+  roomtest::Admin(
+      "ALTER PROCEDURE gsp_gs_loadgamegameitem(integer, refcursor) RENAME TO kept_loadgamegameitem;"
+      "CREATE PROCEDURE gsp_gs_loadgamegameitem(INOUT return_value integer, INOUT rs refcursor DEFAULT NULL) "
+      "LANGUAGE plpgsql AS $$ BEGIN return_value := 1; END $$;");
+  bool refused = modules.LoadGameModuleInfo(buffer);
+  roomtest::Admin(
+      "DROP PROCEDURE gsp_gs_loadgamegameitem(integer, refcursor);"
+      "ALTER PROCEDURE kept_loadgamegameitem(integer, refcursor) RENAME TO gsp_gs_loadgamegameitem;");
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(4u, buffer.GetModuleInfoCount());
+  ASSERT_EQ(1u, Messages::Texts().size());
+  EXPECT_EQ(u"游戏列表读取失败，请检查平台数据库", Messages::Texts()[0]);
+}
+
 TEST_F(RoomStoreTest, AnUnreachableDatabaseIsShownAndFails) {
   CModuleDBParameter& settings = roomtest::Settings();
   tagDataBaseParameter saved = *settings.GetPlatformDBParameter();

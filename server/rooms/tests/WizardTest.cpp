@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "CDlgServerItem.h"
+#include "CWinApp.h"
 #include "CDlgServerWizard.h"
 #include "ModuleHelpers.h"
 #include "RoomDatabase.h"
@@ -89,6 +90,27 @@ TEST_F(WizardTest, NewRoomPicksAModuleThenStoresItsOptions) {
             roomtest::AdminValue("SELECT server_name || '|' || server_port || '|' || game_id || '|' || database_addr || "
                                  "'|' || database_name FROM game_rooms WHERE server_id = " +
                                  std::to_string(option.wServerID)));
+}
+
+TEST_F(WizardTest, DoubleClickOnAnInstalledModuleMovesOnAndEscapeCancels) {
+  CDlgServerWizard wizard;
+  uitest::OnNextModal([&](QWidget* shown) {
+    auto* tree = static_cast<QTreeWidget*>(wizard.WizardItem1().ModuleList().GetWidget());
+    auto rowOf = [&](const std::u16string& name) {
+      CModuleListControl& list = wizard.WizardItem1().ModuleList();
+      for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItemText(i, 0) == name) return tree->visualItemRect(tree->topLevelItem(i)).center();
+      return QPoint();
+    };
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(u"未装游戏"));
+    uitest::App().PumpWaitingMessages();
+    EXPECT_EQ(0, wizard.GetActiveIndex());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowOf(u"测试游戏"));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return wizard.GetActiveIndex() == 1; }));
+    QTest::keyClick(shown, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(wizard.CreateGameServer());
+  EXPECT_EQ("0", roomtest::AdminValue("SELECT count(*) FROM game_rooms"));
 }
 
 TEST_F(WizardTest, ExistingRoomOpensAtTheOptionsAndARefusingPageComesToTheFront) {
