@@ -1,12 +1,14 @@
 // servermanager: the module manager's dialogs over the platform database, and the game
 // servers of the rooms it starts.
 //   servermanager [--database URI] [--module NAME.dll ...] [--room ID]
-// Without --database a private PostgreSQL cluster is started for the run. --module puts
+// Without --database the URI in HALVIK_DATABASE is used (it keeps the password off the
+// command line), and without that a private PostgreSQL cluster is started for the run. --module puts
 // a game module of this folder in the game list. --room starts that room's game server
 // without a window.
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+
+  if (uri.empty())
+    if (const char* fromEnvironment = std::getenv("HALVIK_DATABASE")) uri = fromEnvironment;
 
   DatabaseTarget database;
   try {
