@@ -50,6 +50,7 @@ void CServerUserItem::ResetUserItem() {
   m_wMobileUserDeskCount = 1;
   m_ItemContainer.clearBag();
   m_ItemContainer.build(this);
+  m_dwItemSequence = 0;
   m_lDayWinScore = 0;
   m_tDayWinTime = 0;
 }
@@ -63,6 +64,7 @@ void CServerUserItem::FillUserItem(const tagUserInfo& UserInfo, const tagUserInf
   m_UserScoreFormer.dwFleeCount = UserInfo.dwFleeCount;
   m_UserScoreFormer.dwExperience = UserInfo.dwExperience;
   std::memcpy(&m_UserInfo, &UserInfo, sizeof m_UserInfo);
+  m_dwItemSequence = m_UserInfo.dwItemSequence;
   std::memset(&m_RecordInfo, 0, sizeof m_RecordInfo);
   std::memset(&m_VariationInfo, 0, sizeof m_VariationInfo);
 
@@ -151,28 +153,23 @@ bool CServerUserItem::SetUserStatus(BYTE cbUserStatus, WORD wTableID, WORD wChai
 bool CServerUserItem::WriteUserScore(SCORE lScore, SCORE lGrade, SCORE lRevenue, DWORD dwUserMedal, BYTE cbScoreType,
                                      DWORD dwPlayTimeCount) {
   if (!IsValid() || cbScoreType == SCORE_TYPE_NULL) return false;
-  DWORD* counts[3] = {nullptr, nullptr, nullptr};
+  // Fields of packed records are changed in place, never through pointers.
   switch (cbScoreType) {
     case SCORE_TYPE_WIN:
-      counts[0] = &m_UserInfo.dwWinCount, counts[1] = &m_RecordInfo.dwWinCount, counts[2] = &m_VariationInfo.dwWinCount;
+      ++m_UserInfo.dwWinCount, ++m_RecordInfo.dwWinCount, ++m_VariationInfo.dwWinCount;
       break;
     case SCORE_TYPE_LOSE:
-      counts[0] = &m_UserInfo.dwLostCount, counts[1] = &m_RecordInfo.dwLostCount,
-      counts[2] = &m_VariationInfo.dwLostCount;
+      ++m_UserInfo.dwLostCount, ++m_RecordInfo.dwLostCount, ++m_VariationInfo.dwLostCount;
       break;
     case SCORE_TYPE_DRAW:
-      counts[0] = &m_UserInfo.dwDrawCount, counts[1] = &m_RecordInfo.dwDrawCount,
-      counts[2] = &m_VariationInfo.dwDrawCount;
+      ++m_UserInfo.dwDrawCount, ++m_RecordInfo.dwDrawCount, ++m_VariationInfo.dwDrawCount;
       break;
     case SCORE_TYPE_FLEE:
-      counts[0] = &m_UserInfo.dwFleeCount, counts[1] = &m_RecordInfo.dwFleeCount,
-      counts[2] = &m_VariationInfo.dwFleeCount;
+      ++m_UserInfo.dwFleeCount, ++m_RecordInfo.dwFleeCount, ++m_VariationInfo.dwFleeCount;
       break;
     default:
       break;
   }
-  for (DWORD* count : counts)
-    if (count) ++*count;
   m_bVariation = true;
 
   DWORD minutes = static_cast<DWORD>((static_cast<ULONGLONG>(dwPlayTimeCount) + 59) / 60);
@@ -325,7 +322,7 @@ void CServerUserItem::QueryAccountStatus() {
 }
 
 void CServerUserItem::IncreaseWriteScoreIndex() {
-  m_dwWriteScoreIndex = m_dwWriteScoreIndex >= 0xFFFFFFFE ? 0 : m_dwWriteScoreIndex + 1;
+  m_dwWriteScoreIndex = NextWriteScoreIndex(m_dwWriteScoreIndex);
 }
 
 void CServerUserItem::SetDayWinScore(SCORE lScore) {

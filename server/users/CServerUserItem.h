@@ -22,7 +22,10 @@ class OSTREL_API CServerUserItem : public IServerUserItem, public IServerUserSer
   DWORD GetDBQuestID() override { return m_dwDBQuestID++; }
   DWORD GetLogonTime() override { return m_dwLogonTime; }
   DWORD GetInoutIndex() override { return m_dwInoutIndex; }
-  tagUserInfo* GetUserInfo() override { return &m_UserInfo; }
+  tagUserInfo* GetUserInfo() override {
+    m_UserInfo.dwItemSequence = m_dwItemSequence;
+    return &m_UserInfo;
+  }
   tagUserScore* GetUserScoreFormer() override { return &m_UserScoreFormer; }
   tagUserRule* GetUserRule() override { return &m_UserRule; }
   tagUserProperty* GetUserProperty() override { return &m_UserProperty; }
@@ -44,7 +47,9 @@ class OSTREL_API CServerUserItem : public IServerUserItem, public IServerUserSer
   SCORE GetUserGrade() override { return m_UserInfo.lGrade; }
   SCORE GetUserInsure() override { return m_UserInfo.lInsure; }
   SCORE GetWasteScore() override { return m_UserInfo.lWasteScore; }
-  DWORD& GetUserItemSequence() override { return m_UserInfo.dwItemSequence; }
+  // An aligned copy of the record's item sequence (the record is packed), written back
+  // into the record whenever the record is handed out.
+  DWORD& GetUserItemSequence() override { return m_dwItemSequence; }
   CGameItemContainer* GetUserItemContainer() override { return &m_ItemContainer; }
   SCORE GetTrusteeScore() override { return m_lTrusteeScore; }
   SCORE GetFrozenedScore() override { return m_lFrozenedScore; }
@@ -96,6 +101,9 @@ class OSTREL_API CServerUserItem : public IServerUserItem, public IServerUserSer
   void SetUserLogonCode(LPWSTR pszLogonCode) override;
   LPWSTR GetUserLogonCode() override { return m_szLogonCode; }
 
+  // The write-score index after `index`: from 0xFFFFFFFE it goes to 0.
+  static DWORD NextWriteScoreIndex(DWORD index) { return index >= 0xFFFFFFFE ? 0 : index + 1; }
+
   // For the user manager.
   void ResetUserItem();
   void SetServerUserItemSink(IServerUserItemSink* pIServerUserItemSink) { m_pIServerUserItemSink = pIServerUserItemSink; }
@@ -136,6 +144,7 @@ class OSTREL_API CServerUserItem : public IServerUserItem, public IServerUserSer
   WORD m_wMobileUserDeskPos = 0;
   WORD m_wMobileUserDeskCount = 1;
   WORD m_wMobileUserRule = 0x12;
+  DWORD m_dwItemSequence = 0;
   SCORE m_lDayWinScore = 0;
   std::int64_t m_tDayWinTime = 0;
 };
