@@ -27,8 +27,9 @@ CGameItem* CGameItemContainer::buildItem(UINT dwUserID, UINT& dwSequence, _stIte
   if (Item.wItemID == 0) return nullptr;
   _stItemModel* model = CGameItemInfo::findItem(Item.wItemID);
   if (model == nullptr) return nullptr;
-  if (Item.ItemSN != 0) {
-    if (m_setSN.count(Item.ItemSN) != 0) {
+  const ULONGLONG given = Item.ItemSN;
+  if (given != 0) {
+    if (m_setSN.count(given) != 0) {
       CTraceService::TraceString(u"道具装载重复!", TraceLevel_Warning);
       return nullptr;
     }
@@ -43,9 +44,10 @@ CGameItem* CGameItemContainer::buildItem(UINT dwUserID, UINT& dwSequence, _stIte
     }
     Item.ItemSN = sn;
   }
-  m_setSN.insert(Item.ItemSN);
+  const ULONGLONG sn = Item.ItemSN;
+  m_setSN.insert(sn);
   CGameItem* item = new CGameItem();
-  item->build(Item.ItemSN, model);
+  item->build(sn, model);
   item->setBuild(Item);
   return item;
 }
@@ -163,7 +165,8 @@ bool CGameItemContainer::newItemToBag(_stItemModel* pModel, _stItem& Item) {
     for (CGameItem* item : m_Slots) {
       if (Item.wItemCount == 0) break;
       if (item == nullptr || item->getItemID() != pModel->wItemID || item->isTotalFull()) continue;
-      WORD take = std::min(item->canTotalNum(), Item.wItemCount);
+      WORD left = Item.wItemCount;
+      WORD take = std::min(item->canTotalNum(), left);
       item->changeItemStack(take, false);
       item->setUpdate(true);
       m_pOwner->OnChangeItemCallback(item->getItem(), true, true);
@@ -201,7 +204,8 @@ bool CGameItemContainer::useTo(CGameItem* pItem, WORD wCount) {
     CTraceService::TraceString(u"使用道具的数量为0!", TraceLevel_Warning);
     return false;
   }
-  wCount = std::min(wCount, pItem->getItemNum());
+  WORD have = pItem->getItemNum();
+  wCount = std::min(wCount, have);
   pItem->changeItemStack(wCount, true);
   m_pOwner->OnChangeItemCallback(pItem->getItem(), true, true);
   if (pItem->getItemNum() == 0) {
