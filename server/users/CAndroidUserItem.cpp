@@ -7,7 +7,7 @@
 #include "RoomProtocol.h"
 #include "text.h"
 
-std::vector<tagAndroidTimerItem*> CAndroidUserItem::m_TimerItemBuffer;
+CAndroidUserItem::TimerItemBuffer CAndroidUserItem::m_TimerItemBuffer;
 
 CAndroidUserItem::CAndroidUserItem() = default;
 

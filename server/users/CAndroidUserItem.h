@@ -85,5 +85,11 @@ class OSTREL_API CAndroidUserItem : public IAndroidUserItem {
   IAndroidUserManager* m_pIAndroidUserManager = nullptr;
   IAndroidGameSink* m_pIAndroidGameSink = nullptr;
 
-  static std::vector<tagAndroidTimerItem*> m_TimerItemBuffer;
+  // Owns the records it holds; they are freed when the process ends.
+  struct TimerItemBuffer : std::vector<tagAndroidTimerItem*> {
+    ~TimerItemBuffer() {
+      for (tagAndroidTimerItem* item : *this) delete item;
+    }
+  };
+  static TimerItemBuffer m_TimerItemBuffer;
 };
