@@ -27,6 +27,23 @@ T ReadHead(const VOID* pData) {
 
 BYTE* After(VOID* pData, std::size_t head) { return static_cast<BYTE*>(pData) + head; }
 
+// Tells the network engine, once the read event is handled, that it no longer waits.
+class ReadTaken {
+ public:
+  ReadTaken(ITCPNetworkEngineBacklog* backlog, DWORD socketId, WORD size)
+      : m_backlog(backlog), m_socketId(socketId), m_size(size) {}
+  ~ReadTaken() {
+    if (m_backlog != nullptr) m_backlog->OnNetworkReadTaken(m_socketId, m_size);
+  }
+  ReadTaken(const ReadTaken&) = delete;
+  ReadTaken& operator=(const ReadTaken&) = delete;
+
+ private:
+  ITCPNetworkEngineBacklog* m_backlog;
+  DWORD m_socketId;
+  WORD m_size;
+};
+
 }  // namespace
 
 CAttemperEngine::CAttemperEngine() = default;
@@ -71,12 +88,17 @@ bool CAttemperEngine::StartService() {
   m_QueueService.StartService();  // its error text passes to the caller
   m_BoundSockets.RemoveAllItems();
   m_bService = true;
+  if (m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(true);
+  m_bReporting = m_pNetworkBacklog != nullptr;
   return true;
 }
 
 bool CAttemperEngine::ConcludeService() {
   m_bService = false;
   m_QueueService.ConcludeService();
+  // The read events still queued are gone with the queue.
+  if (m_bReporting && m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(false);
+  m_bReporting = false;
   m_QueueServiceEvent.SetQueueService(nullptr);
   if (m_pIAttemperEngineSink != nullptr) {
     try {
@@ -90,7 +112,11 @@ bool CAttemperEngine::ConcludeService() {
 }
 
 bool CAttemperEngine::SetNetworkEngine(IUnknownEx* pObject) {
+  if (m_bReporting && m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(false);
   m_pITCPNetworkEngine = QueryInterfaceOf<ITCPNetworkEngine>(pObject);
+  m_pNetworkBacklog = m_pITCPNetworkEngine != nullptr ? QueryInterfaceOf<ITCPNetworkEngineBacklog>(pObject) : nullptr;
+  m_bReporting = m_pNetworkBacklog != nullptr && m_bService;
+  if (m_bReporting) m_pNetworkBacklog->SetReadReports(true);
   return m_pITCPNetworkEngine != nullptr;
 }
 
@@ -288,6 +314,7 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
       if (wDataSize < sizeof(tagNetworkReadEvent)) return;
       auto head = ReadHead<tagNetworkReadEvent>(pData);
       if (wDataSize != sizeof(head) + head.wDataSize) return;
+      ReadTaken report(m_pNetworkBacklog, head.dwSocketID, head.wDataSize);
       if (m_pIAttemperEngineSink == nullptr) return;
       bool taken = false;
       try {
