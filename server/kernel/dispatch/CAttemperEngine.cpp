@@ -1,5 +1,7 @@
 #include "CAttemperEngine.h"
 
+#include <cassert>
+
 #include "CTraceService.h"
 #include "ComponentFactory.h"
 #include "CVoskDataLocker.h"
@@ -225,12 +227,16 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
   if (wDataSize > 0 && pData == nullptr) return;
   switch (wIdentifier) {
     case EVENT_TIMER: {
-      if (wDataSize != sizeof(CTimerItemArray)) return;
+      if (wDataSize != sizeof(tagTimerPass)) return;
       // The pass is the timer engine's live list, handed over by address on the timer
       // thread. A copy that came through the queue holds no usable object: drop it.
       if (GetCurrentThreadId() == m_QueueService.GetThreadID()) return;
       if (m_pIAttemperEngineSink == nullptr) return;
-      DispatchTimerPass(static_cast<CTimerItemArray*>(pData));
+      tagTimerPass pass;
+      std::memcpy(&pass, pData, sizeof(pass));
+      if (pass.pTimerItems == nullptr || pass.pLock == nullptr) return;
+      CVoskDataLocker timerLock(*pass.pLock);  // after the attemper's own
+      DispatchTimerPass(pass);
       return;
     }
     case EVENT_CONTROL: {
@@ -353,7 +359,10 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
   }
 }
 
-void CAttemperEngine::DispatchTimerPass(CTimerItemArray* pTimerItems) {
+void CAttemperEngine::DispatchTimerPass(const tagTimerPass& pass) {
+  CTimerItemArray* pTimerItems = pass.pTimerItems;
+  // The list may be changed by any thread that holds its lock, so the walk holds it too.
+  assert(pass.pLock->IsHeldByCurrentThread() && m_CriticalSection.IsHeldByCurrentThread());
   // Visited from the end. The count is read again on every step: a callback may kill
   // every timer, and the list then shrinks under the visit; the pass ends there, so
   // timers set again by that callback start counting on the next pass.

@@ -59,7 +59,7 @@ class VANTOR_API CAttemperEngine : public IAttemperEngine,
  private:
   IUnknownEx* Unknown() { return static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(this)); }
   void DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSize);
-  void DispatchTimerPass(CTimerItemArray* pTimerItems);
+  void DispatchTimerPass(const tagTimerPass& pass);
 
   bool m_bService = false;
   CQueueService m_QueueService;
