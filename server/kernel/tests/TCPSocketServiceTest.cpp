@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,12 +104,25 @@ TEST_F(SocketServiceFixture, LinksReadsAndSends) {
 TEST_F(SocketServiceFixture, AFloodingPeerIsNotReadWhileTheDispatcherIsBehind) {
   constexpr DWORD kLimit = 256 * 1024;
   service.SetReadBacklogLimit(kLimit);
-  std::mutex gate;
-  std::condition_variable opened;
-  bool open = false;
-  sink.SetHook("SocketRead", [&](const Call&) {
-    std::unique_lock<std::mutex> lock(gate);
-    opened.wait(lock, [&] { return open; });
+  // Shared with the hook, which the dispatch thread may still run after this test's end.
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    void Open() {
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        open = true;
+      }
+      opened.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  // Whatever fails below, the dispatcher is let go before the engines stop.
+  std::unique_ptr<Gate, void (*)(Gate*)> release(gate.get(), [](Gate* g) { g->Open(); });
+  sink.SetHook("SocketRead", [gate](const Call&) {
+    std::unique_lock<std::mutex> lock(gate->lock);
+    gate->opened.wait(lock, [&] { return gate->open; });
   });
   Link();
   auto* queue = static_cast<IQueueService*>(engine.GetQueueService(IID_IQueueService, VER_KERNEL));
@@ -138,11 +152,7 @@ TEST_F(SocketServiceFixture, AFloodingPeerIsNotReadWhileTheDispatcherIsBehind) {
   // One receive buffer may be decoded past the limit.
   EXPECT_LE(peak, kLimit + CTCPSocketService::kRecvBufferSize + 2 * packet.size());
   EXPECT_EQ(trace.CountContaining(u"网络读取暂停"), 1u);
-  {
-    std::lock_guard<std::mutex> lock(gate);
-    open = true;
-  }
-  opened.notify_all();
+  gate->Open();
   // Reading resumes as the queue drains; nothing is lost.
   if (offset != 0) {
     ASSERT_TRUE(server.SendRaw(Bytes(packet.begin() + offset, packet.end())));
