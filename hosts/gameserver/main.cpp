@@ -7,6 +7,7 @@
 //   --stepped-clock   time moves only by "advance MS" lines on standard input, each
 //                     answered "advanced MS" once the room has handled that time (tests)
 // Stops cleanly on SIGINT or SIGTERM (or the end of standard input with --stepped-clock).
+// The trace goes to a log window when a display is there, else to standard error.
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
@@ -20,6 +21,7 @@
 
 #include "CServiceUnits.h"
 #include "DataBaseUri.h"
+#include "LogWindow.h"
 #include "RoomDataBase.h"
 #include "SteppedClock.h"
 #include "db/PostgresCluster.h"
@@ -132,7 +134,10 @@ int main(int argc, char** argv) {
       std::printf("%u\n", unsigned(units.Port()));
       if (cluster) std::printf("database postgresql://127.0.0.1:%u/halvik\n", unsigned(cluster->Port()));
       std::fflush(stdout);
-      Serve(signals, clock.get());
+      if (clock == nullptr && DisplayAvailable())
+        RunLogWindow(argc, argv, std::u16string(u"gameserver – ") + config.option.szServerName, signals);
+      else
+        Serve(signals, clock.get());
     } else {
       std::fprintf(stderr, "gameserver: %s\n", error.c_str());
       status = 1;
