@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<tagAndroidParameter> stock;
-  if (!PrepareRoomDataBase(settings, config, stock, error)) {
+  RoomTables tables;
+  if (!PrepareRoomDataBase(settings, config, tables, error)) {
     std::fprintf(stderr, "gameserver: %s\n", error.c_str());
     return 1;
   }
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     CServiceUnits units(config, settings);
-    if (units.Start(static_cast<WORD>(port), stock, error)) {
+    if (units.Start(static_cast<WORD>(port), tables, error)) {
       std::printf("%u\n", unsigned(units.Port()));
       if (cluster) std::printf("database postgresql://127.0.0.1:%u/halvik\n", unsigned(cluster->Port()));
       std::fflush(stdout);
