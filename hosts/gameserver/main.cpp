@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Logins here are by password; no Kerberos encryption is tried (unless asked for).
+  ::setenv("PGGSSENCMODE", "disable", 0);
+
   // Every engine thread inherits this mask; the main thread takes the signals.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -128,14 +131,17 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  std::unique_ptr<LogWindow> window;
+  if (clock == nullptr && DisplayAvailable())
+    window = std::make_unique<LogWindow>(argc, argv, std::u16string(u"gameserver – ") + config.option.szServerName);
   {
     CServiceUnits units(config, settings);
     if (units.Start(static_cast<WORD>(port), tables, error)) {
       std::printf("%u\n", unsigned(units.Port()));
       if (cluster) std::printf("database postgresql://127.0.0.1:%u/halvik\n", unsigned(cluster->Port()));
       std::fflush(stdout);
-      if (clock == nullptr && DisplayAvailable())
-        RunLogWindow(argc, argv, std::u16string(u"gameserver – ") + config.option.szServerName, signals);
+      if (window)
+        window->Run(signals);
       else
         Serve(signals, clock.get());
     } else {
@@ -145,6 +151,7 @@ int main(int argc, char** argv) {
     if (clock) clock->Stop();
     units.Stop();
   }
+  window.reset();
   if (clock) win32::SetClockSource(nullptr);
   if (cluster) cluster->Stop();
   ::close(signals);
