@@ -303,6 +303,7 @@ bool CAttemperEngineSink::OnLogonSuccess(DWORD dwSocketID, VOID* pData, WORD wDa
   std::memset(plus.szPassword, 0, sizeof plus.szPassword);
   if (!inserted) return refuse(u"服务器繁忙，请稍后再试！");
   binding->pIServerUserItem = user;
+  user->GetTimeInfo()->dwEndGameTimer = plus.dwLogonTime;  // waiting since the logon
   m_InsureWritten[user->GetUserID()] = 0;
   // The bag as stored; an item of an unknown model or a serial already present stays out.
   CGameItemContainer* bag = user->GetUserItemContainer();
