@@ -31,7 +31,7 @@ BOOL CDrovenFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     return TRUE;
   }
   if (message == WM_SIZE && m_pView && LOWORD(static_cast<DWORD>(lParam)) > 0 && HIWORD(static_cast<DWORD>(lParam)) > 0) {
-    ui::MoveWindow(m_pView->GetGameViewHwnd(), 0, 0, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+    m_pView->GetGameViewHwnd()->MoveWindow(0, 0, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
     *result = 0;
     return TRUE;
   }

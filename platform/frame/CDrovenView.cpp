@@ -25,7 +25,6 @@ class GameViewWidget : public QWidget {
     view_->Paint();
     if (const QImage* image = QImageOf(view_->m_BackBuffer)) QPainter(this).drawImage(0, 0, *image);
   }
-  void resizeEvent(QResizeEvent*) override { view_->SendMessage(WM_SIZE, 0, MAKELPARAM(width(), height())); }
   void mousePressEvent(QMouseEvent* e) override {
     Send(e->button() == Qt::LeftButton ? WM_LBUTTONDOWN : 0, e);
   }

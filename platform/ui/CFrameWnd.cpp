@@ -27,9 +27,6 @@ class FrameWidget : public QWidget {
   explicit FrameWidget(CFrameWnd* owner) : owner_(owner) {}
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    owner_->SendMessage(WM_SIZE, 0, MAKELPARAM(width(), height()));
-  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     owner_->SendMessage(WM_CLOSE);
@@ -107,57 +104,9 @@ BOOL CFrameWnd::ModifyStyleEx(DWORD remove, DWORD add) {
   return TRUE;
 }
 
-void CFrameWnd::SetWindowText(const WCHAR* text) {
-  SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-
-std::u16string CFrameWnd::GetWindowText() const {
-  QWidget* w = GetWidget();
-  return w ? ui::ToU16(w->windowTitle()) : std::u16string();
-}
-
-BOOL CFrameWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
-  QWidget* w = GetWidget();
-  if (!w) return FALSE;
-  if (!(flags & SWP_NOMOVE)) w->move(x, y);
-  if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
-  return TRUE;
-}
-
-void CFrameWnd::GetWindowRect(RECT* rect) const {
-  QWidget* w = GetWidget();
-  if (!rect) return;
-  QRect r = w ? w->frameGeometry() : QRect();
-  *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-void CFrameWnd::GetClientRect(RECT* rect) const { ui::GetClientRect(this, rect); }
-
-BOOL CFrameWnd::ShowWindow(int command) {
-  QWidget* w = GetWidget();
-  if (!w) return FALSE;
-  bool wasVisible = w->isVisible();
-  switch (command) {
-    case SW_HIDE: w->hide(); break;
-    case SW_MINIMIZE: w->showMinimized(); break;
-    case SW_RESTORE: w->showNormal(); break;
-    default: w->show(); break;
-  }
-  return wasVisible ? TRUE : FALSE;
-}
-
 BOOL CFrameWnd::IsIconic() const {
   QWidget* w = GetWidget();
   return w && (w->windowState() & Qt::WindowMinimized) ? TRUE : FALSE;
-}
-
-void CFrameWnd::Invalidate(BOOL) {
-  ++m_dwInvalidated;
-  if (QWidget* w = GetWidget()) w->update();
-}
-
-LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,29 +128,3 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
 }
-
-namespace ui {
-
-void MoveWindow(CWnd* wnd, int x, int y, int cx, int cy, BOOL repaint) {
-  QWidget* w = wnd ? wnd->GetWidget() : nullptr;
-  if (!w) return;
-  w->setGeometry(x, y, cx, cy);
-  if (repaint) w->update();
-}
-
-void GetClientRect(const CWnd* wnd, RECT* rect) {
-  if (!rect) return;
-  QWidget* w = wnd ? wnd->GetWidget() : nullptr;
-  *rect = {0, 0, w ? w->width() : 0, w ? w->height() : 0};
-}
-
-void ShowWindow(CWnd* wnd, int command) {
-  QWidget* w = wnd ? wnd->GetWidget() : nullptr;
-  if (!w) return;
-  if (command == SW_HIDE)
-    w->hide();
-  else
-    w->show();
-}
-
-}  // namespace ui

@@ -2,7 +2,8 @@
 // frame. It gets WM_CREATE while Create runs, WM_SIZE, the left-button and
 // mouse-move messages, WM_NCHITTEST before a press (HTCAPTION there, or a posted
 // WM_NCLBUTTONDOWN with HTCAPTION, starts moving the window), WM_SETTEXT and
-// WM_CLOSE. Closing the application's main window ends its loop.
+// WM_CLOSE. Closing the application's main window ends its loop. ShowWindow
+// takes SW_MINIMIZE and SW_RESTORE too.
 // Threads: the user-interface thread (see CWnd).
 #pragma once
 
@@ -28,34 +29,15 @@ class CFrameWnd : public CWnd {
   DWORD GetExStyle() const { return m_dwExStyle; }
   BOOL ModifyStyle(DWORD remove, DWORD add);
   BOOL ModifyStyleEx(DWORD remove, DWORD add);
-  void SetWindowText(const WCHAR* text);
-  std::u16string GetWindowText() const;
-
-  BOOL SetWindowPos(int x, int y, int cx, int cy, UINT flags);
-  void GetWindowRect(RECT* rect) const;
-  void GetClientRect(RECT* rect) const;
-  BOOL ShowWindow(int command);
   BOOL IsIconic() const;
-  void Invalidate(BOOL erase = TRUE);
-  // How often a repaint was asked for (for tests).
-  DWORD GetInvalidateCount() const { return m_dwInvalidated; }
 
  protected:
-  // WM_CLOSE destroys the window; WM_NCHITTEST answers HTCLIENT; WM_NCLBUTTONDOWN
-  // with HTCAPTION starts a move.
+  // WM_CLOSE hides the window (and ends the loop for the main window);
+  // WM_NCHITTEST answers HTCLIENT; WM_NCLBUTTONDOWN with HTCAPTION starts a move.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   friend class FrameWidget;
   DWORD m_dwStyle = 0;
   DWORD m_dwExStyle = 0;
-  DWORD m_dwInvalidated = 0;
 };
-
-// Child-window geometry of any window of the layer.
-namespace ui {
-void MoveWindow(CWnd* wnd, int x, int y, int cx, int cy, BOOL repaint = TRUE);
-void GetClientRect(const CWnd* wnd, RECT* rect);
-void ShowWindow(CWnd* wnd, int command);
-}  // namespace ui
