@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CApplyUser.h"
+#include "CFrameWnd.h"
+#include "CGameResource.h"
+#include "CRecordingCanvas.h"
+#include "CSkinListCtrlEx.h"
+#include "GameDialogs.h"
+#include "UiTestEnvironment.h"
+#include "text.h"
+
+namespace {
+
+std::string U8(const std::u16string& text) { return win32::Utf16ToUtf8(text); }
+
+// The game's bitmaps the controls load, as small fixtures.
+class GameData : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("beasts-data-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_ / "bitmap");
+    auto save = [&](int id, int w, int h, QColor colour) {
+      QImage image(w, h, QImage::Format_RGB32);
+      image.fill(colour);
+      image.save(QString::fromStdString((folder_ / "bitmap" / (std::to_string(id) + ".bmp")).string()));
+    };
+    save(114, 53, 19, QColor(60, 30, 10));
+    save(122, 256, 48, QColor(90, 90, 90));
+    save(123, 480, 18, QColor(255, 0, 255));
+    CGameResource::SetDataFolder(folder_.string());
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+ private:
+  std::filesystem::path folder_;
+};
+::testing::Environment* const g_data = ::testing::AddGlobalTestEnvironment(new GameData);
+
+struct UserList : ::testing::Test {
+  CFrameWnd parent;
+  CSkinListCtrlEx list;
+  void SetUp() override {
+    ASSERT_TRUE(parent.Create(nullptr, u"list", 0, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(list.Create(LVS_REPORT, RECT{0, 0, 300, 200}, &parent, 241));
+    list.InsertColumn(0, u"", LVCFMT_LEFT, 20);
+    list.InsertColumn(1, u"昵称", LVCFMT_LEFT, 80);
+    list.InsertColumn(2, u"财富", LVCFMT_LEFT, 80);
+    list.InsertColumn(3, u"级别", LVCFMT_RIGHT, 60);
+  }
+  std::vector<std::string> Column(int column) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(U8(list.GetItemText(i, column)));
+    return out;
+  }
+};
+
+TEST_F(UserList, RowsByNickname) {
+  list.AddOrUpdateUser({u"Ann", 10, u"新手", 12});
+  list.AddOrUpdateUser({u"Bob", -5, u"", 20});
+  list.AddOrUpdateUser({u"Ann", 99, u"高手", 14});  // listed: updated in place, icon kept
+  EXPECT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"99", "-5"}));
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"高手", ""}));
+  EXPECT_EQ(list.GetItemIcon(0), 12);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"", ""}));
+
+  list.RemoveUserByName(u"ann");  // letter case differs: nothing
+  EXPECT_EQ(list.GetItemCount(), 2);
+  EXPECT_FALSE(list.FindUserByName(u"BOB"));
+  list.RemoveUserByName(u"Bob");
+  EXPECT_EQ(Column(1), std::vector<std::string>{"Ann"});
+
+  std::u16string longName(200, u'名');
+  list.AddOrUpdateUser({longName, 1, u"", 0});
+  EXPECT_EQ(list.GetItemText(1, 1), longName.substr(0, 127));
+}
+
+TEST_F(UserList, ColumnClicksAlternateAndNumbersSortAsNumbers) {
+  list.AddOrUpdateUser({u"b", 9, u"3", 0});
+  list.AddOrUpdateUser({u"a", 10, u"12", 0});
+  list.AddOrUpdateUser({u"c", 100, u"-1", 0});
+  struct Click {
+    int column;
+    std::vector<std::string> names;
+  } clicks[] = {
+      {2, {"c", "a", "b"}},  // first click: descending, 100 > 10 > 9
+      {2, {"b", "a", "c"}},  // second: ascending
+      {1, {"c", "b", "a"}},  // another column goes on alternating: descending
+      {3, {"c", "b", "a"}},  // ascending by leading number: -1, 3, 12
+      {1, {"c", "b", "a"}},
+  };
+  for (const Click& click : clicks) {
+    emit qobject_cast<QTreeWidget*>(list.GetWidget())->header()->sectionClicked(click.column);
+    EXPECT_EQ(Column(1), click.names) << "column " << click.column;
+  }
+}
+
+TEST_F(UserList, SkinnedHeaderAndBars) {
+  EXPECT_TRUE(list.GetHeader().IsSubclassed());
+  auto* tree = qobject_cast<QTreeWidget*>(list.GetWidget());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(HasSkinScrollBars(&list));
+  EXPECT_FALSE(InstallSkinScrollBars(&list, list.GetIcons().GetBitmapHandle()));  // already there
+  EXPECT_FALSE(InstallSkinScrollBars(&parent, list.GetIcons().GetBitmapHandle()));  // does not scroll
+
+  // What the header draws, and in which colours.
+  CRecordingCanvas canvas;
+  CDC dc(&canvas);
+  list.GetHeader().Paint(&dc, 240, 19, {{RECT{0, 0, 80, 19}, u"昵称", LVCFMT_LEFT}, {RECT{80, 0, 140, 19}, u"级别", LVCFMT_RIGHT}});
+  std::vector<std::string> expected = {
+      "image bitmap114 0,0 240x19 from 0,0 53x19 copy",
+      "image bitmap114 0,0 80x19 from 0,0 53x19 copy",
+      "fill 0,0 79x1 #040000", "fill 0,0 1x18 #040000", "fill 79,0 1x19 #100000", "fill 0,18 80x1 #100000",
+      "text '昵称' 6,2 68x15 #C1A76C 宋体 13 fmt 0x8025",
+      "image bitmap114 80,0 60x19 from 0,0 53x19 copy",
+      "fill 80,0 59x1 #040000", "fill 80,0 1x18 #040000", "fill 139,0 1x19 #100000", "fill 80,18 60x1 #100000",
+      "text '级别' 86,2 48x15 #C1A76C 宋体 13 fmt 0x8027",
+  };
+  EXPECT_EQ(canvas.Calls(), expected);
+
+  COLORREF text = 0, back = 0;
+  CSkinListCtrlEx::OwnerDrawColours(false, &text, &back);
+  EXPECT_EQ(text, RGB(128, 15, 12));
+  EXPECT_EQ(back, RGB(227, 241, 238));
+}
+
+TEST(ApplyUser, QueueRules) {
+  CFrameWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, u"view", 0, RECT{0, 0, 600, 400}));
+  CApplyUser apply;
+  ASSERT_TRUE(apply.Create(&parent));
+  apply.ShowWindow(SW_HIDE);
+  apply.AddApplicant(u"Bob", -5);
+  apply.AddApplicant(u"bob", INT64_MAX);
+  apply.AddApplicant(u"Cy", 7);
+  apply.UpdateApplicantScore(u"BOB", 1);  // case ignored: the first row
+  apply.UpdateApplicantScore(u"nobody", 2);
+  apply.RemoveApplicant(u"nobody");
+  std::u16string name, score;
+  apply.GetApplicantRow(0, name, score);
+  EXPECT_EQ(U8(name) + " " + U8(score), "Bob 1");
+  apply.GetApplicantRow(1, name, score);
+  EXPECT_EQ(U8(name) + " " + U8(score), "bob 9223372036854775807");
+  apply.RemoveApplicant(u"BOB");
+  EXPECT_EQ(apply.GetApplicantCount(), 2);
+  apply.GetApplicantRow(0, name, score);
+  EXPECT_EQ(U8(name), "bob");
+  apply.GetApplicantRow(5, name, score);
+  EXPECT_TRUE(name.empty() && score.empty());
+  apply.AddApplicant(u"Neg", -5);
+  apply.GetApplicantRow(2, name, score);
+  EXPECT_EQ(U8(score), "-5");
+
+  // WM_USER + 1 goes on to the notify window.
+  struct Notified : CFrameWnd {
+    int got = 0;
+    BOOL OnWndMsg(UINT m, WPARAM w, LPARAM l, LRESULT* r) override {
+      if (m == WM_USER + 1) ++got;
+      return CFrameWnd::OnWndMsg(m, w, l, r);
+    }
+  } notified;
+  ASSERT_TRUE(notified.Create(nullptr, u"n", 0, RECT{0, 0, 10, 10}));
+  apply.SetNotifyWnd(&notified);
+  EXPECT_EQ(apply.SendMessage(WM_USER + 1, 3, 4), 1);
+  EXPECT_EQ(notified.got, 1);
+}
+
+// Runs the dialog modally; the action works the open dialog and closes it.
+template <typename Dialog>
+INT_PTR RunModal(Dialog& dialog, std::function<void(Dialog&)> action) {
+  uitest::OnNextModal([&](QWidget*) { action(dialog); });
+  return dialog.DoModal();
+}
+
+TEST(GameDialogs, OptionSwitches) {
+  struct Case {
+    const char* what;
+    int sound, music;
+    UINT command;
+    bool clearBoth;
+    int soundAfter, musicAfter;
+  } cases[] = {
+      {"cancel keeps both", 1, 0, IDCANCEL, true, 1, 0},
+      {"OK with both cleared", 1, 1, IDOK, true, 0, 0},
+      {"OK as shown", 0, 1, IDOK, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    CGameOption option;
+    option.m_bEnableSound = c.sound;
+    option.m_bEnableBGSound = c.music;
+    std::u16string title;
+    UINT shownSound = 9;
+    INT_PTR result = RunModal<CGameOption>(option, [&](CGameOption& d) {
+      title = d.GetWindowText();
+      shownSound = d.IsDlgButtonChecked(IDC_ENABLE_SOUND);
+      if (c.clearBoth) {
+        d.CheckDlgButton(IDC_ENABLE_SOUND, BST_UNCHECKED);
+        d.CheckDlgButton(IDC_ENABLE_BG_SOUND, BST_UNCHECKED);
+      }
+      d.SendMessage(WM_COMMAND, c.command, 0);
+    });
+    EXPECT_EQ(result, static_cast<INT_PTR>(c.command)) << c.what;
+    EXPECT_EQ(U8(title), "游戏配置") << c.what;
+    EXPECT_EQ(shownSound, c.sound == 1 ? BST_CHECKED : BST_UNCHECKED) << c.what;
+    EXPECT_EQ(option.m_bEnableSound, c.soundAfter) << c.what;
+    EXPECT_EQ(option.m_bEnableBGSound, c.musicAfter) << c.what;
+  }
+}
+
+TEST(GameDialogs, BankTipsAndQuitConfirmation) {
+  CBankTipsDlg tips;
+  tips.SetShowPosition(40, 30);
+  RECT at{};
+  EXPECT_EQ(RunModal<CBankTipsDlg>(tips, [&](CBankTipsDlg& d) {
+              d.GetWindowRect(&at);
+              d.SendMessage(WM_COMMAND, IDOK, 0);
+            }),
+            IDOK);
+  EXPECT_TRUE(tips.m_bDeposit);  // untouched radios: deposit
+  EXPECT_EQ(at.left, 40);
+  EXPECT_EQ(at.top, 30);
+
+  CBankTipsDlg withdraw;
+  RunModal<CBankTipsDlg>(withdraw, [](CBankTipsDlg& d) {
+    d.CheckDlgButton(IDC_WITHDRAW, BST_CHECKED);
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_FALSE(withdraw.m_bDeposit);
+
+  CMessageTipDlg quit(nullptr);
+  std::u16string title;
+  EXPECT_EQ(RunModal<CMessageTipDlg>(quit, [&](CMessageTipDlg& d) {
+              title = d.GetWindowText();
+              d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+            }),
+            IDCANCEL);
+  EXPECT_EQ(U8(title), "提示");
+}
+
+}  // namespace
