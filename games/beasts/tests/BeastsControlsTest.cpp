@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QHeaderView>
+#include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include "CFrameWnd.h"
 #include "CGameResource.h"
 #include "CRecordingCanvas.h"
+#include "CMemDC.h"
+#include "CMyEdit.h"
 #include "CSkinListCtrlEx.h"
 #include "GameDialogs.h"
 #include "UiTestEnvironment.h"
@@ -246,6 +250,39 @@ TEST(GameDialogs, BankTipsAndQuitConfirmation) {
             }),
             IDCANCEL);
   EXPECT_EQ(U8(title), "提示");
+}
+
+TEST(MessageBox, KeysChangeNothingAndTheBarFollows) {
+  CFrameWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, u"view", WS_VISIBLE, RECT{0, 0, 400, 300}));
+  CMyEdit box;
+  ASSERT_TRUE(box.Create(RECT{10, 10, 210, 110}, &parent));
+  std::u16string many;
+  for (int i = 0; i < 60; ++i) many += u"line\n";
+  box.SetWindowText(many);
+  box.SetTextColour(RGB(255, 0, 0));
+  auto* edit = qobject_cast<QTextEdit*>(box.GetWidget());
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "typed");
+  EXPECT_EQ(box.GetWindowText(), many);
+  EXPECT_EQ(box.GetTextColour(), RGB(255, 0, 0));
+  ASSERT_TRUE(box.GetScrollBar().IsWindow());
+  EXPECT_TRUE(uitest::PumpUntil([&] { return box.GetScrollLimit() > 0; }));
+  box.GetScrollBar().GetModel()->SetClientHeight(100);
+  box.SendVScroll(SB_PAGEDOWN);
+  EXPECT_GT(box.GetScrollPos(), 0);
+  EXPECT_GT(box.GetScrollBar().GetModel()->GetThumbTop(), 15);
+}
+
+TEST(MemoryDC, DrawsOffScreenThenCopies) {
+  CRecordingCanvas target;
+  CDC dc(&target);
+  {
+    CMemDC memory(&dc, RECT{20, 10, 60, 30});
+    memory.FillSolidRect(20, 10, 40, 20, RGB(1, 2, 3));
+    EXPECT_TRUE(target.Calls().empty());
+  }
+  EXPECT_EQ(target.Calls(), std::vector<std::string>{"image memdc 20,10 40x20 from 0,0 40x20 copy"});
 }
 
 }  // namespace
