@@ -41,7 +41,7 @@ CDrovenWindow::~CDrovenWindow() {
 void CDrovenWindow::Release() { delete this; }
 
 void* CDrovenWindow::QueryInterface(const GUID& guid, DWORD version) {
-  if (!InterfaceVersionCheck(version, VER_DROVEN)) return nullptr;
+  if (!IsInterfaceVersionCompatible(version, VER_DROVEN)) return nullptr;
   if (guid == IID_IUserEventSink) return static_cast<IUserEventSink*>(this);
   if (guid == IID_IDrovenWnd || guid == IID_IUnknownEx) return static_cast<IUnknownEx*>(static_cast<IDrovenWnd*>(this));
   return nullptr;

@@ -8,7 +8,7 @@ std::u16string Text(const WCHAR* text) { return text ? std::u16string(text) : st
 }  // namespace
 
 void* CStringMessage::QueryInterface(const GUID& guid, DWORD version) {
-  if (!InterfaceVersionCheck(version, VER_DROVEN)) return nullptr;
+  if (!IsInterfaceVersionCompatible(version, VER_DROVEN)) return nullptr;
   if (guid == IID_IStringMessage || guid == IID_IUnknownEx) return static_cast<IStringMessage*>(this);
   return nullptr;
 }

@@ -7,7 +7,7 @@ class CDrovenFrameWnd::Module final : public IUnknownEx {
  public:
   void Release() override {}
   void* QueryInterface(const GUID& guid, DWORD version) override {
-    return guid == IID_IUnknownEx && InterfaceVersionCheck(version, VER_DROVEN) ? this : nullptr;
+    return guid == IID_IUnknownEx && IsInterfaceVersionCompatible(version, VER_DROVEN) ? this : nullptr;
   }
 };
 

@@ -57,8 +57,8 @@ CDrovenView::~CDrovenView() {
 }
 
 void* CDrovenView::QueryInterface(const GUID& guid, DWORD version) {
-  if (guid == IID_IDrovenView && InterfaceVersionCheck(version, VER_DROVEN)) return static_cast<IDrovenView*>(this);
-  if (guid == IID_IUnknownEx && InterfaceVersionCheck(version, VER_DROVEN))
+  if (guid == IID_IDrovenView && IsInterfaceVersionCompatible(version, VER_DROVEN)) return static_cast<IDrovenView*>(this);
+  if (guid == IID_IUnknownEx && IsInterfaceVersionCompatible(version, VER_DROVEN))
     return static_cast<IUnknownEx*>(static_cast<IDrovenView*>(this));
   return nullptr;
 }
