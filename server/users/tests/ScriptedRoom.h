@@ -32,7 +32,7 @@ class RecordingTimerEngine : public ITimerEngine {
   bool StartService() override { return true; }
   bool ConcludeService() override { return true; }
   bool SetTimerEngineEvent(IUnknownEx*) override { return true; }
-  bool SetTimer(DWORD id, DWORD elapse, DWORD repeat, DWORD) override {
+  bool SetTimer(DWORD id, DWORD elapse, DWORD repeat, WPARAM) override {
     timers[id] = {elapse, repeat};
     return true;
   }
