@@ -44,7 +44,7 @@ void CRecordingCanvas::FillRect(const RECT& rect, COLORREF colour) {
 void CRecordingCanvas::DrawImage(const FrameImage& image, const RECT& dst, const RECT& src, BlendMode mode,
                                  COLORREF key) {
   std::string line = "image " + image.GetName() + " " + Box(dst) + " from " + Box(src) + " " + ModeName(mode);
-  if (mode == BlendMode::ColourKey) line += " " + Colour(key);
+  if (mode == BlendMode::ColourKey) line.append(" ").append(Colour(key));
   m_Calls.push_back(line);
   if (m_pNext) m_pNext->DrawImage(image, dst, src, mode, key);
 }

@@ -75,7 +75,7 @@ struct FakeHost : ISkinScrollHost {
   void SendScroll(int, WORD code, int position) override {
     static const char* names[] = {"lineup", "linedown", "pageup", "pagedown", "thumbpos", "thumbtrack", "", "", "end"};
     std::string name = names[code];
-    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) name += " " + std::to_string(position);
+    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) name.append(" ").append(std::to_string(position));
     sent.push_back(std::to_string(now) + " " + name);
   }
   void SetTimer(UINT_PTR id, UINT ms) override { timers[id] = {ms, now + ms}; }
