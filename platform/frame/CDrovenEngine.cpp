@@ -5,6 +5,15 @@
 #include "CGlobalUnits.h"
 
 namespace {
+// The view learns the clock of a view chair.
+void TellView(WORD viewChairID, UINT seconds) {
+  if (viewChairID == INVALID_CHAIR) return;
+  if (auto* view = QueryGlobalModule<IDrovenView>(MODULE_GAME_VIEW, IID_IDrovenView, VER_DROVEN))
+    view->SetUserClock(viewChairID, seconds);
+}
+}  // namespace
+
+namespace {
 CDrovenEngine* g_engine = nullptr;
 inline constexpr UINT_PTR kClockTimerID = 0x7D01;
 inline constexpr UINT kClockPeriod = 1000;
@@ -39,11 +48,13 @@ bool CDrovenEngine::SendUserReady(const void* data, WORD dataSize) {
 
 bool CDrovenEngine::SetGameClock(WORD chairID, WORD clockID, UINT seconds) {
   if (!HasWindow()) return false;
+  if (m_bClockRunning && m_wClockChairID != chairID) TellView(SwitchViewChairID(m_wClockChairID), 0);
   m_wClockChairID = chairID;
   m_wClockID = clockID;
   m_nClockLeft = seconds;
   m_bClockRunning = true;
   SetTimer(kClockTimerID, kClockPeriod);
+  TellView(SwitchViewChairID(chairID), seconds);
   return true;
 }
 
@@ -51,6 +62,7 @@ bool CDrovenEngine::KillGameClock(WORD clockID) {
   if (!m_bClockRunning || (clockID != 0 && clockID != m_wClockID)) return false;
   KillTimer(kClockTimerID);
   m_bClockRunning = false;
+  TellView(SwitchViewChairID(m_wClockChairID), 0);
   m_wClockChairID = INVALID_CHAIR;
   m_wClockID = 0;
   m_nClockLeft = 0;
@@ -69,6 +81,7 @@ void CDrovenEngine::OnClockTimer() {
   }
   if (m_nClockLeft > 0) --m_nClockLeft;
   WORD clockID = m_wClockID;
+  TellView(SwitchViewChairID(m_wClockChairID), m_nClockLeft);
   OnClockTick(m_wClockChairID, m_nClockLeft, clockID);
   // The callback may have set a new clock or killed this one.
   if (m_bClockRunning && m_wClockID == clockID && m_nClockLeft == 0) KillGameClock(clockID);
@@ -115,6 +128,8 @@ bool CDrovenEngine::OnBackGroundSoundSwitch(bool allow) {
   if (!allow) CD3DSound::GetInstance()->StopBackGroundSound();
   return true;
 }
+
+bool CDrovenEngine::GetQuitConfirmText(LONGLONG, WCHAR*, WORD) { return true; }
 
 bool CDrovenEngine::OnEventInsureMessage(WORD, const void*, WORD) { return true; }
 bool CDrovenEngine::OnEventUserScore(IClientUserItem*, bool) { return true; }

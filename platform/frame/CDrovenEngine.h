@@ -6,7 +6,8 @@
 // The clock: one at a time. SetGameClock starts it with the seconds given; once
 // a second the seconds left go down by one and OnClockTick gets them; after the
 // tick that reaches 0 the clock ends by itself (OnClockStopped). A new
-// SetGameClock replaces a running clock; KillGameClock ends it early.
+// SetGameClock replaces a running clock; KillGameClock ends it early. The view
+// (global module 11) hears each change first through SetUserClock.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -58,6 +59,9 @@ class CDrovenEngine : public win32::MessageWindow, public IDrovenEngine {
 
   // The background-music switch changed.
   virtual bool OnBackGroundSoundSwitch(bool allow);
+  // Asked when the frame window is about to close: a text (room for size
+  // characters) asks the user to confirm; left empty, the window closes.
+  virtual bool GetQuitConfirmText(LONGLONG value, WCHAR* text, WORD size);
 
   // The frame's own handling of these callbacks.
   bool OnEventInsureMessage(WORD subCmdID, const void* data, WORD dataSize) override;

@@ -1,5 +1,6 @@
 #include "CDrovenFrameWnd.h"
 
+#include "CDrovenEngine.h"
 #include "CGlobalUnits.h"
 
 // What the window answers as global module 10.
@@ -34,6 +35,15 @@ BOOL CDrovenFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     m_pView->GetGameViewHwnd()->MoveWindow(0, 0, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
     *result = 0;
     return TRUE;
+  }
+  if (message == WM_CLOSE) {
+    // The game may ask the user first.
+    WCHAR text[128] = {};
+    if (CDrovenEngine* engine = CDrovenEngine::GetInstance()) engine->GetQuitConfirmText(0, text, 128);
+    if (text[0] != 0 && MessageBox(text, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      *result = 0;
+      return TRUE;
+    }
   }
   return CFrameWnd::OnWndMsg(message, wParam, lParam, result);
 }

@@ -1,5 +1,6 @@
 // The frame's standard window: a captioned top-level window (global module 10)
-// with the game view filling it.
+// with the game view filling it; before it closes the engine may have the
+// user confirm (GetQuitConfirmText).
 #pragma once
 
 #include "CFrameWnd.h"

@@ -77,6 +77,8 @@ bool CDrovenView::CreateGameViewWnd(CWnd* parent, UINT controlID) {
   return true;
 }
 
+void CDrovenView::SetUserClock(WORD, UINT) { InvalidGameView(0, 0, 0, 0); }
+
 LRESULT CDrovenView::SendEngineMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   CDrovenEngine* engine = CDrovenEngine::GetInstance();
   return engine ? engine->SendMessage(message, wParam, lParam) : 0;

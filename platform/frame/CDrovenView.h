@@ -29,6 +29,10 @@ class CDrovenView : public CWnd, public IDrovenView {
   CWnd* GetGameViewHwnd() override { return this; }
   UINT GetControlID() const { return m_uControlID; }
 
+  // The frame tells the clocks here; the default repaints the view.
+  void SetUserClock(WORD viewChairID, UINT seconds) override;
+  virtual bool RealizeWIN7() { return true; }
+
   LRESULT SendEngineMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Repaints the rectangle; a zero size repaints the whole view.
   void InvalidGameView(INT x, INT y, INT cx, INT cy);
@@ -55,6 +59,14 @@ class CDrovenView : public CWnd, public IDrovenView {
   // Every paint also goes to this canvas (tests); null stops it.
   void SetRecordingCanvas(CRecordingCanvas* canvas) { m_pRecording = canvas; }
   DWORD GetInvalidateCount() const { return m_dwInvalidated; }
+
+  // Where a view chair's avatar, nickname, time texts and frame clock go; the
+  // game's layout sets them.
+  static constexpr int kViewChairs = 8;
+  POINT m_ptAvatar[kViewChairs] = {};
+  POINT m_ptNickName[kViewChairs] = {};
+  POINT m_ptTimer[kViewChairs] = {};
+  POINT m_ptClock[kViewChairs] = {};
 
  protected:
   virtual void ResetViewState() = 0;

@@ -103,6 +103,8 @@ class IDrovenView : public IUnknownEx {
  public:
   virtual bool CreateGameViewWnd(CWnd* parent, UINT controlID) = 0;
   virtual CWnd* GetGameViewHwnd() = 0;
+  // The frame's clock of a view chair changed (0: none runs for it).
+  virtual void SetUserClock(WORD viewChairID, UINT seconds) = 0;
 
  protected:
   ~IDrovenView() = default;

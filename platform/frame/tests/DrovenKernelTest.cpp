@@ -9,6 +9,7 @@
 #include "CD3DSound.h"
 #include "CDrovenEngine.h"
 #include "CDrovenService.h"
+#include "CDrovenView.h"
 #include "CGameResource.h"
 #include "CGlobalUnits.h"
 #include "ScriptedLobby.h"
@@ -209,6 +210,31 @@ TEST_F(SteppedClock, TicksOnceASecondAndEndsAtZero) {
   Step(5000);
   EXPECT_EQ(engine->events, (std::vector<std::string>{"tick 3 2 100", "tick 3 1 100", "tick 3 0 100", "stopped"}));
   EXPECT_EQ(engine->GetUserClock(3), 0u);
+}
+
+// A view that writes down what the frame tells of the clocks.
+class ClockView : public CDrovenView {
+ public:
+  std::vector<std::string> clocks;
+  void SetUserClock(WORD chair, UINT seconds) override {
+    clocks.push_back(std::to_string(chair) + ":" + std::to_string(seconds));
+  }
+
+ protected:
+  void ResetViewState() override {}
+  void LayoutViewControls(INT, INT) override {}
+  void PaintGameView(CDC*, INT, INT) override {}
+};
+
+TEST_F(SteppedClock, TheViewHearsTheClockFirst) {
+  ClockView view;
+  engine->SetGameClock(1, 10, 2);
+  Step(1000);
+  engine->SetGameClock(0, 11, 9);  // another chair: the first one's clock goes
+  Step(1000);
+  engine->KillGameClock(0);
+  EXPECT_EQ(view.clocks, (std::vector<std::string>{"1:2", "1:1", "1:0", "0:9", "0:8", "0:0"}));
+  EXPECT_EQ(engine->events, (std::vector<std::string>{"tick 1 1 10", "tick 0 8 11", "stopped"}));
 }
 
 TEST_F(SteppedClock, ANewClockReplacesAndKillEndsEarly) {

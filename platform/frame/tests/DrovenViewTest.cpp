@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CBitImage.h"
@@ -57,6 +58,11 @@ class PictureEngine : public CDrovenEngine {
   bool OnEventUserEnter(IClientUserItem*, bool) override { return true; }
   bool OnEventUserLeave(IClientUserItem*, bool) override { return true; }
   bool OnEventUserStatus(IClientUserItem*, bool) override { return true; }
+  bool GetQuitConfirmText(LONGLONG, WCHAR* text, WORD size) override {
+    if (askToQuit && size >= 5) std::copy_n(u"Quit?", 6, text);
+    return true;
+  }
+  bool askToQuit = false;
 };
 
 class PictureApp : public CDrovenApp {
@@ -120,6 +126,29 @@ TEST(DrovenFrame, StartsOnTheLinkAndPaintsItsView) {
   EXPECT_EQ(shot.pixelColor(cx - 20 + 10, 5), QColor(0, 255, 0));
   EXPECT_EQ(shot.pixelColor(cx - 20 + 3, 5), QColor(0, 0, 255));
 
+  app.ExitInstance();
+}
+
+TEST(DrovenFrame, TheEngineMayHaveTheUserConfirmTheClose) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  QWidget* frame = app.GetMainWnd()->GetWidget();
+  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible(); }));
+  app.engine->askToQuit = true;
+  for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    std::string asked;
+    uitest::OnNextModal([&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      asked = message->text().toStdString();
+      message->button(answer)->click();
+    });
+    app.GetMainWnd()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(asked, "Quit?");
+    EXPECT_EQ(frame->isVisible(), answer == QMessageBox::No);
+  }
   app.ExitInstance();
 }
 
