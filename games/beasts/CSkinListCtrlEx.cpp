@@ -1,7 +1,14 @@
 #include "CSkinListCtrlEx.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
 #include <QString>
 #include <QTreeWidget>
+
+#include "CPainterCanvas.h"
+#include "FrameImageImpl.h"
 
 #include <cwctype>
 
@@ -42,6 +49,48 @@ long long LeadingInteger(const std::u16string& text) {
 
 }  // namespace
 
+// Draws each row's icon (a 20-pixel cell of the icon strip, magenta left out)
+// in column 0 over what the list painted.
+class CSkinListCtrlEx::IconPainter : public QObject {
+ public:
+  IconPainter(CSkinListCtrlEx* list, QTreeWidget* tree) : QObject(tree), list_(list), tree_(tree) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || watched != tree_->viewport() || painting_) return false;
+    painting_ = true;
+    QCoreApplication::sendEvent(tree_->viewport(), event);  // the list's own painting first
+    painting_ = false;
+    const FrameImage& icons = list_->m_Icons.GetImage();
+    if (icons.IsNull()) return true;
+    int left = tree_->header()->sectionViewportPosition(0);
+    int cellWidth = 20, height = icons.GetHeight();
+    FrameImage row;
+    if (!row.Create(cellWidth, height, RGB(0, 0, 0), "icon")) return true;
+    QPainter painter(tree_->viewport());
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+      QRect rect = tree_->visualItemRect(tree_->topLevelItem(i));
+      if (!rect.isValid() || !rect.intersects(tree_->viewport()->rect())) continue;
+      int icon = list_->GetItemIcon(i);
+      if (icon < 0 || (icon + 1) * cellWidth > icons.GetWidth()) continue;
+      QImage* target = MutableQImageOf(row);
+      target->fill(Qt::transparent);
+      {
+        CPainterCanvas canvas(row);
+        CDC dc(&canvas);
+        dc.DrawImage(icons, 0, 0, cellWidth, height, icon * cellWidth, 0, BlendMode::ColourKey, RGB(255, 0, 255));
+      }
+      painter.drawImage(left + 1, rect.top() + (rect.height() - height) / 2, *target);
+    }
+    return true;
+  }
+
+ private:
+  CSkinListCtrlEx* list_;
+  QTreeWidget* tree_;
+  bool painting_ = false;
+};
+
 struct CSkinListCtrlEx::SortData {
   const CSkinListCtrlEx* list;
   int column;
@@ -60,6 +109,11 @@ BOOL CSkinListCtrlEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
 void CSkinListCtrlEx::InitSkin() {
   m_SkinHeader.SubclassHeader(this);
   if (m_Icons.IsNull()) m_Icons.LoadFromResource(nullptr, 123);
+  auto* tree = qobject_cast<QTreeWidget*>(GetWidget());
+  if (tree && !m_pIconPainter) {
+    m_pIconPainter = new IconPainter(this, tree);
+    tree->viewport()->installEventFilter(m_pIconPainter);
+  }
 }
 
 int CSkinListCtrlEx::FindRow(const std::u16string& nickname) const {

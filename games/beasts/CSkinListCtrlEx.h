@@ -52,6 +52,8 @@ class CSkinListCtrlEx : public CListCtrl {
  private:
   int FindRow(const std::u16string& nickname) const;
   struct SortData;
+  class IconPainter;
+  IconPainter* m_pIconPainter = nullptr;  // owned by the list's widget
   static int CALLBACK_Compare(LPARAM a, LPARAM b, LPARAM data);
 
   BYTE m_bAscendSort = 0;

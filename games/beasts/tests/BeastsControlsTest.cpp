@@ -40,7 +40,11 @@ class GameData : public ::testing::Environment {
     };
     save(114, 53, 19, QColor(60, 30, 10));
     save(122, 256, 48, QColor(90, 90, 90));
-    save(123, 480, 18, QColor(255, 0, 255));
+    QImage icons(480, 18, QImage::Format_RGB32);
+    icons.fill(QColor(255, 0, 255));
+    for (int y = 0; y < 18; ++y)
+      for (int x = 25; x < 35; ++x) icons.setPixelColor(x, y, QColor(0, 200, 0));  // icon 1
+    icons.save(QString::fromStdString((folder_ / "bitmap" / "123.bmp").string()));
     CGameResource::SetDataFolder(folder_.string());
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -132,6 +136,21 @@ TEST_F(UserList, SkinnedHeaderAndBars) {
       "text '级别' 86,2 48x15 #C1A76C 宋体 13 fmt 0x8027",
   };
   EXPECT_EQ(canvas.Calls(), expected);
+
+  // Row icons: the cell of the strip, magenta left out.
+  list.AddOrUpdateUser({u"Ann", 1, u"", 1});
+  list.AddOrUpdateUser({u"Bob", 1, u"", 0});
+  list.SetBkColor(RGB(10, 10, 10));
+  parent.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return tree->isVisible(); }));
+  QImage shot = tree->viewport()->grab().toImage();
+  QRect first = tree->visualItemRect(tree->topLevelItem(0));
+  QRect second = tree->visualItemRect(tree->topLevelItem(1));
+  int middle = first.top() + first.height() / 2;
+  // Icon 1 is the strip's cell 20..39; its green band 25..34 lands at 6..15.
+  EXPECT_EQ(shot.pixelColor(1 + 10, middle), QColor(0, 200, 0));
+  EXPECT_NE(shot.pixelColor(1 + 2, middle), QColor(255, 0, 255));
+  EXPECT_NE(shot.pixelColor(1 + 10, second.top() + second.height() / 2), QColor(0, 200, 0));
 
   COLORREF text = 0, back = 0;
   CSkinListCtrlEx::OwnerDrawColours(false, &text, &back);
