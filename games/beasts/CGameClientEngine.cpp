@@ -10,14 +10,14 @@ bool CGameClientEngine::OnEngineInit() {
 bool CGameClientEngine::OnEventUserEnter(IClientUserItem* user, bool lookon) {
   if (user == nullptr) return true;
   m_GameClientView.m_UserList.AddOrUpdateUser(
-      {user->GetNickName(), user->GetUserScore(), m_GameClientView.GetLevelDescribe(user), 12});
+      {user->GetUserNickname(), user->GetUserScoreValue(), m_GameClientView.GetLevelDescribe(user), 12});
   if (!lookon) m_GameClientView.InvalidGameView(0, 0, 0, 0);
   return true;
 }
 
 bool CGameClientEngine::OnEventUserLeave(IClientUserItem* user, bool lookon) {
   if (user == nullptr) return true;
-  m_GameClientView.m_UserList.RemoveUserByName(user->GetNickName());
+  m_GameClientView.m_UserList.RemoveUserByName(user->GetUserNickname());
   if (!lookon) m_GameClientView.InvalidGameView(0, 0, 0, 0);
   return true;
 }

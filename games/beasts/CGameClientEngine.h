@@ -22,6 +22,6 @@ class CGameClientEngine : public CDrovenEngine {
   bool OnSceneMessage(BYTE, bool, const void*, WORD) override { return true; }
   bool OnEventUserEnter(IClientUserItem* user, bool lookon) override;
   bool OnEventUserLeave(IClientUserItem* user, bool lookon) override;
-  bool OnEventUserStatus(IClientUserItem* user, bool) override { return user && user->GetUserStatus() != 0; }
+  bool OnEventUserStatus(IClientUserItem* user, bool) override { return user && user->GetUserState() != 0; }
   bool OnBackGroundSoundSwitch(bool allow) override;
 };

@@ -13,14 +13,14 @@ class CClientKernel::UserItem final : public IClientUserItem {
   const tagUserInfo* GetUserInfo() override { return item_->GetUserInfo(); }
   DWORD GetUserID() override { return item_->GetUserID(); }
   DWORD GetGameID() override { return item_->GetGameID(); }
-  const WCHAR* GetNickName() override { return item_->GetNickName(); }
+  const WCHAR* GetUserNickname() override { return item_->GetNickName(); }
   bool HasControlRight() override {
     return kernel_.m_pMeUserItem == this && kernel_.m_ServerAttribute.dwMasterRight != 0;
   }
   bool HasMemberRight() override { return item_->GetUserAttribB() > 0; }
   WORD GetChairID() override { return item_->GetChairID(); }
-  BYTE GetUserStatus() override { return item_->GetUserStatus(); }
-  LONGLONG GetUserScore() override { return item_->GetUserScore(); }
+  BYTE GetUserState() override { return item_->GetUserStatus(); }
+  LONGLONG GetUserScoreValue() override { return item_->GetUserScore(); }
 
  private:
   CClientKernel& kernel_;
@@ -125,7 +125,7 @@ bool CClientKernel::SendChatMessage(const WCHAR* text) {
   return SendSocketData(MDM_GF_FRAME, 10, buffer.data(), static_cast<WORD>(buffer.size()));
 }
 
-bool CClientKernel::IsLookonMode() { return m_pMeUserItem == nullptr || m_pMeUserItem->GetUserStatus() == US_LOOKON; }
+bool CClientKernel::IsLookonMode() { return m_pMeUserItem == nullptr || m_pMeUserItem->GetUserState() == US_LOOKON; }
 
 WORD CClientKernel::GetMeChairID() { return m_pMeUserItem ? m_pMeUserItem->GetChairID() : INVALID_CHAIR; }
 

@@ -1,6 +1,7 @@
 #include "CDrovenEngine.h"
 
 #include "CD3DSound.h"
+#include "CFrameWnd.h"
 #include "CGameResource.h"
 #include "CGlobalUnits.h"
 
@@ -122,7 +123,13 @@ bool CDrovenEngine::PlayBackGroundSound(HINSTANCE, const WCHAR* waveName) {
 
 bool CDrovenEngine::StopSound() { return CD3DSound::GetInstance()->StopAllSound(); }
 
-bool CDrovenEngine::ActiveDroven() { return true; }
+bool CDrovenEngine::ActiveDroven() {
+  CFrameWnd* frame = CFrameWnd::GetMainWnd();
+  if (frame == nullptr || !frame->IsWindow()) return false;
+  if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
+  frame->BringToFront();
+  return true;
+}
 
 bool CDrovenEngine::OnBackGroundSoundSwitch(bool allow) {
   if (!allow) CD3DSound::GetInstance()->StopBackGroundSound();

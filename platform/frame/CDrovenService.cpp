@@ -86,13 +86,13 @@ bool CDrovenService::OnKernelSceneMessage(BYTE gameStatus, bool lookon, const vo
 void CDrovenService::OnKernelUserEnter(IClientUserItem* user, bool lookon) {
   if (m_pEngine) m_pEngine->OnEventUserEnter(user, lookon);
   if (m_pIUserEventSink) m_pIUserEventSink->OnUserEnter(user, lookon);
-  if (m_pIStringMessage && !IsOwnUser(user)) m_pIStringMessage->InsertUserEnter(user->GetNickName());
+  if (m_pIStringMessage && !IsOwnUser(user)) m_pIStringMessage->InsertUserEnter(user->GetUserNickname());
 }
 
 void CDrovenService::OnKernelUserLeave(IClientUserItem* user, bool lookon) {
   if (m_pEngine) m_pEngine->OnEventUserLeave(user, lookon);
   if (m_pIUserEventSink) m_pIUserEventSink->OnUserLeave(user, lookon);
-  if (m_pIStringMessage && !IsOwnUser(user)) m_pIStringMessage->InsertUserLeave(user->GetNickName());
+  if (m_pIStringMessage && !IsOwnUser(user)) m_pIStringMessage->InsertUserLeave(user->GetUserNickname());
 }
 
 void CDrovenService::OnKernelUserScore(IClientUserItem* user, bool lookon) {
@@ -103,8 +103,8 @@ void CDrovenService::OnKernelUserScore(IClientUserItem* user, bool lookon) {
 void CDrovenService::OnKernelUserStatus(IClientUserItem* user, BYTE previousStatus, bool lookon) {
   if (m_pEngine) m_pEngine->OnEventUserStatus(user, lookon);
   if (m_pIUserEventSink) m_pIUserEventSink->OnUserStatus(user, lookon);
-  if (m_pIStringMessage && user->GetUserStatus() == US_OFFLINE && previousStatus != US_OFFLINE)
-    m_pIStringMessage->InsertUserOffLine(user->GetNickName());
+  if (m_pIStringMessage && user->GetUserState() == US_OFFLINE && previousStatus != US_OFFLINE)
+    m_pIStringMessage->InsertUserOffLine(user->GetUserNickname());
 }
 
 void CDrovenService::OnKernelSystemMessage(const WCHAR* text, WORD, WORD) {

@@ -32,14 +32,14 @@ class IClientUserItem {
   virtual const tagUserInfo* GetUserInfo() = 0;
   virtual DWORD GetUserID() = 0;
   virtual DWORD GetGameID() = 0;
-  virtual const WCHAR* GetNickName() = 0;
+  virtual const WCHAR* GetUserNickname() = 0;
   // The own user when the room gave it master rights.
   virtual bool HasControlRight() = 0;
   // A member (member order above 0).
   virtual bool HasMemberRight() = 0;
   virtual WORD GetChairID() = 0;
-  virtual BYTE GetUserStatus() = 0;
-  virtual LONGLONG GetUserScore() = 0;
+  virtual BYTE GetUserState() = 0;
+  virtual LONGLONG GetUserScoreValue() = 0;
 
  protected:
   ~IClientUserItem() = default;

@@ -109,6 +109,13 @@ BOOL CFrameWnd::IsIconic() const {
   return w && (w->windowState() & Qt::WindowMinimized) ? TRUE : FALSE;
 }
 
+void CFrameWnd::BringToFront() {
+  if (QWidget* w = GetWidget()) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
 LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCHITTEST:

@@ -30,6 +30,8 @@ class CFrameWnd : public CWnd {
   BOOL ModifyStyle(DWORD remove, DWORD add);
   BOOL ModifyStyleEx(DWORD remove, DWORD add);
   BOOL IsIconic() const;
+  // Raises and activates the window.
+  void BringToFront();
 
  protected:
   // WM_CLOSE hides the window (and ends the loop for the main window);

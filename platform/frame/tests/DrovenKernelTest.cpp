@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Nick(IClientUserItem* user) { return user ? win32::Utf16ToUtf8(user->GetNickName()) : "-"; }
+std::string Nick(IClientUserItem* user) { return user ? win32::Utf16ToUtf8(user->GetUserNickname()) : "-"; }
 
 // An engine that writes down every callback.
 class RecordingEngine : public CDrovenEngine {
@@ -45,10 +45,10 @@ class RecordingEngine : public CDrovenEngine {
   bool OnEventUserEnter(IClientUserItem* user, bool lookon) override { return User("enter", user, lookon); }
   bool OnEventUserLeave(IClientUserItem* user, bool lookon) override { return User("leave", user, lookon); }
   bool OnEventUserStatus(IClientUserItem* user, bool lookon) override {
-    return User("status " + std::to_string(user->GetUserStatus()), user, lookon);
+    return User("status " + std::to_string(user->GetUserState()), user, lookon);
   }
   bool OnEventUserScore(IClientUserItem* user, bool lookon) override {
-    return User("score " + std::to_string(user->GetUserScore()), user, lookon);
+    return User("score " + std::to_string(user->GetUserScoreValue()), user, lookon);
   }
 
  private:
