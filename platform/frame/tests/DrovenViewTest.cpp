@@ -16,6 +16,9 @@
 #include "CDrovenEngine.h"
 #include "CDrovenView.h"
 #include "CGameResource.h"
+#include "CInformation.h"
+#include "CSkinButton.h"
+#include "CSkinResourceManager.h"
 #include "CPngImage.h"
 #include "CRecordingCanvas.h"
 #include "ScriptedLobby.h"
@@ -163,6 +166,40 @@ TEST(DrovenFrame, StartFailureIsShownInABox) {
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(shown, "由于 [ 游戏引擎对象创建失败 ] 游戏程序启动失败。");
   app.ExitInstance();
+}
+
+TEST(DrovenBoxes, TimedMessageBoxAnswers) {
+  struct Case {
+    UINT type;
+    UINT seconds;
+    QMessageBox::StandardButton click;  // NoButton: let it time out
+    INT answer;
+  } cases[] = {
+      {MB_YESNO, 0, QMessageBox::No, IDNO},
+      {MB_OKCANCEL, 0, QMessageBox::Cancel, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, 1, QMessageBox::NoButton, IDYES},  // the first button after a second
+  };
+  for (const Case& c : cases) {
+    if (c.click != QMessageBox::NoButton)
+      uitest::OnNextModal([&](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(c.click)->click(); });
+    EXPECT_EQ(CInformation::ShowMessageBox(nullptr, u"提示", u"text", c.type, c.seconds), c.answer);
+  }
+}
+
+TEST(DrovenSkin, StripButtonShowsItsFrames) {
+  CFrameWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, u"p", WS_VISIBLE, RECT{0, 0, 200, 100}));
+  CSkinButton button;
+  ASSERT_TRUE(button.Create(u"OK", BS_PUSHBUTTON, RECT{0, 0, 40, 20}, &parent, 1));
+  FrameImage strip;
+  ASSERT_TRUE(strip.Create(160, 30, RGB(1, 2, 3), "strip"));
+  EXPECT_TRUE(button.SetButtonImage(strip));
+  EXPECT_EQ(button.GetWidget()->size(), QSize(40, 30));
+  EXPECT_EQ(button.GetShownFrame(), 0);
+  button.EnableWindow(FALSE);
+  EXPECT_EQ(button.GetShownFrame(), 3);
+  EXPECT_FALSE(button.SetButtonImage(u"missing", nullptr, false));
+  EXPECT_EQ(CSkinResourceManager::GetDefaultFont().face, u"宋体");
 }
 
 }  // namespace
