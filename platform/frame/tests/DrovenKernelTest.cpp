@@ -166,6 +166,61 @@ TEST_F(FrameOnLink, SystemMessageWithCloseBitAndLobbyCloseEndTheGame) {
   EXPECT_EQ(lobby.Records().back().sub, IPC_SUB_CLIENT_CLOSE);
 }
 
+// A message pane that writes down its lines.
+struct RecordingPane : IStringMessage {
+  std::vector<std::string> lines;
+  void Release() override {}
+  void* QueryInterface(const GUID& guid, DWORD) override {
+    return guid == IID_IStringMessage || guid == IID_IUnknownEx ? static_cast<IStringMessage*>(this) : nullptr;
+  }
+  bool Add(const std::string& line) {
+    lines.push_back(line);
+    return true;
+  }
+  static std::string U8(const WCHAR* t) { return win32::Utf16ToUtf8(t); }
+  bool InsertUserEnter(const WCHAR* n) override { return Add("enter " + U8(n)); }
+  bool InsertUserLeave(const WCHAR* n) override { return Add("leave " + U8(n)); }
+  bool InsertUserOffLine(const WCHAR* n) override { return Add("offline " + U8(n)); }
+  bool InsertNormalString(const WCHAR* t) override { return Add("normal " + U8(t)); }
+  bool InsertSystemString(const WCHAR* t) override { return Add("system " + U8(t)); }
+  bool InsertPromptString(const WCHAR*) override { return true; }
+  bool InsertAfficheString(const WCHAR*) override { return true; }
+  bool InsertCustomString(const WCHAR*, COLORREF, COLORREF) override { return true; }
+  bool InsertString(const WCHAR*, COLORREF) override { return true; }
+  bool InsertUserTrumpet(const WCHAR*, const WCHAR*, COLORREF) override { return true; }
+  bool InsertUserTyphon(const WCHAR*, const WCHAR*, COLORREF) override { return true; }
+  bool InsertExpression(const WCHAR*, const WCHAR*) override { return true; }
+  bool InsertWhisper(const WCHAR*, const WCHAR*, const WCHAR*, COLORREF) override { return true; }
+  bool InsertUserChat(const WCHAR*, const WCHAR*, COLORREF) override { return true; }
+  bool InsertUserChatTo(const WCHAR*, const WCHAR*, const WCHAR*, COLORREF) override { return true; }
+  bool InsertGift(const WCHAR*, const WCHAR*, UINT) override { return true; }
+  bool InsertBroadcast(const WCHAR*, COLORREF, UINT) override { return true; }
+};
+
+TEST_F(FrameOnLink, PaneLinesAndChatThroughModuleOne) {
+  RecordingPane pane;
+  auto* module = static_cast<IDrovenFrameModule*>(
+      CGlobalUnits::GetInstance()->QueryGlobalModule(MODULE_FRAME_SERVICE, IID_IDrovenFrameModule, VER_DROVEN));
+  ASSERT_EQ(module, &service);
+  EXPECT_TRUE(module->SetStringMessage(&pane));
+  EXPECT_EQ(engine->GetStringMessage(), &pane);
+  EXPECT_FALSE(module->SendChatMessage(u"hi"));  // no own user yet
+  lobby.ServerAttribute(7, 3);
+  lobby.UserEnter(7, u"Me", 3, US_SIT);
+  lobby.UserEnter(8, u"Ann", 4, US_SIT);
+  lobby.UserStatus(8, 4, US_OFFLINE);
+  lobby.UserStatus(8, 4, US_FREE);
+  lobby.SystemMessage(u"notice", 0);
+  Settle();
+  EXPECT_EQ(pane.lines, (std::vector<std::string>{"enter Ann", "offline Ann", "leave Ann", "system notice"}));
+
+  EXPECT_TRUE(module->SendChatMessage(u"hi"));
+  Settle();
+  std::string chat("\x06\0\0\0\0\0\x07\0\0\0h\0i\0\0\0", 16);
+  EXPECT_EQ(lobby.SocketSends().back(), "100/10:" + chat);
+  module->SetStringMessage(nullptr);
+}
+
 TEST(FrameService, RefusesALobbyThatIsNoWindow) {
   auto* engine = new RecordingEngine;
   CDrovenService service;
