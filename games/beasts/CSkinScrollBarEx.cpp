@@ -108,9 +108,20 @@ QAbstractScrollArea* AreaOf(CWnd* wnd) {
   return wnd ? qobject_cast<QAbstractScrollArea*>(wnd->GetWidget()) : nullptr;
 }
 
-// The skin cell of a part in a state: column, band row.
-void DrawCell(CDC* dc, const FrameImage& skin, int cell, int band, int x, int y, int cx, int cy) {
-  dc->StretchImage(skin, x, y, cx, cy, cell * kCell, band * kCell, kCell, kCell, BlendMode::Copy);
+// The thumb built from the body cell (its middle rows tiled, its ends kept)
+// and, when long enough, the grip in the middle.
+void PaintThumb(CDC* dc, const FrameImage& skin, int band, int state, bool vertical, int start, int length) {
+  int body = (8 + state) * kCell, grip = (11 + state) * kCell, top = band * kCell;
+  auto piece = [&](int along, int size, int cellX, int cellOffset) {
+    if (vertical)
+      dc->DrawImage(skin, 0, start + along, kCell, size, cellX, top + cellOffset, BlendMode::Copy);
+    else
+      dc->DrawImage(skin, start + along, 0, size, kCell, cellX + cellOffset, top, BlendMode::Copy);
+  };
+  for (int at = 4; at < length - 4; at += 8) piece(at, std::min(8, length - 4 - at), body, 4);
+  piece(0, 4, body, 0);
+  piece(length - 4, 4, body, 12);
+  if (length > 24) piece((length - kCell) / 2, kCell, grip, 0);
 }
 
 }  // namespace
@@ -120,27 +131,30 @@ void PaintSkinScrollBar(CDC* dc, const FrameImage& skin, const CSkinScrollBarMod
   bool vertical = bar == SB_VERT;
   int band = vertical ? 0 : 1;
   tagScrollMetrics m = model.Metrics(bar);
-  auto place = [&](int start, int size, int cell) {
+  auto track = [&](int start, int size) {
     if (size <= 0) return;
     if (vertical)
-      DrawCell(dc, skin, cell, band, 0, start, thickness, size);
+      dc->StretchImage(skin, 0, start, thickness, size, 14 * kCell, band * kCell, kCell, kCell, BlendMode::HalfTone);
     else
-      DrawCell(dc, skin, cell, band, start, 0, size, thickness);
+      dc->StretchImage(skin, start, 0, size, thickness, 14 * kCell, band * kCell, kCell, kCell, BlendMode::HalfTone);
   };
-  // Track first (stretched, smoothed), then the thumb, then the arrows.
-  if (vertical)
-    dc->StretchImage(skin, 0, m.trackStart, thickness, m.TrackLength(), 14 * kCell, band * kCell, kCell, kCell,
-                     BlendMode::HalfTone);
-  else
-    dc->StretchImage(skin, m.trackStart, 0, m.TrackLength(), thickness, 14 * kCell, band * kCell, kCell, kCell,
-                     BlendMode::HalfTone);
-  int thumbState = std::min(model.PartState(bar, SBP_THUMB), 2);
-  if (m.HasThumb() && m.ThumbLength() <= m.TrackLength() && model.PartState(bar, SBP_THUMB) != SBS_DISABLED) {
-    place(m.thumbStart, m.ThumbLength(), 8 + thumbState);
-    if (m.ThumbLength() > 24) place(m.thumbStart + (m.ThumbLength() - kCell) / 2, kCell, 11 + thumbState);
+  auto arrow = [&](int start, int cell) {
+    if (vertical)
+      dc->DrawImage(skin, 0, start, kCell, kCell, cell * kCell, band * kCell, BlendMode::Copy);
+    else
+      dc->DrawImage(skin, start, 0, kCell, kCell, cell * kCell, band * kCell, BlendMode::Copy);
+  };
+  int thumbState = model.PartState(bar, SBP_THUMB);
+  // A thumb that does not fit, or a disabled bar: all track.
+  if (!m.HasThumb() || m.ThumbLength() > m.TrackLength() || thumbState == SBS_DISABLED) {
+    track(m.trackStart, m.TrackLength());
+  } else {
+    track(m.trackStart, m.thumbStart - m.trackStart);
+    track(m.thumbEnd, m.trackEnd - m.thumbEnd);
+    PaintThumb(dc, skin, band, std::min(thumbState, 2), vertical, m.thumbStart, m.ThumbLength());
   }
-  place(0, kCell, 0 + model.PartState(bar, SBP_ARROW1));
-  place(length - kCell, kCell, 4 + model.PartState(bar, SBP_ARROW2));
+  arrow(0, 0 + model.PartState(bar, SBP_ARROW1));
+  arrow(length - kCell, 4 + model.PartState(bar, SBP_ARROW2));
 }
 
 bool InstallSkinScrollBars(CWnd* wnd, const FrameImage* bitmap) {

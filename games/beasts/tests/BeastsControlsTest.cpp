@@ -20,6 +20,7 @@
 #include "CMyEdit.h"
 #include "CSkinListCtrlEx.h"
 #include "GameDialogs.h"
+#include "SkinScrollBar.h"
 #include "UiTestEnvironment.h"
 #include "text.h"
 
@@ -156,6 +157,40 @@ TEST_F(UserList, SkinnedHeaderAndBars) {
   CSkinListCtrlEx::OwnerDrawColours(false, &text, &back);
   EXPECT_EQ(text, RGB(128, 15, 12));
   EXPECT_EQ(back, RGB(227, 241, 238));
+}
+
+// A bar of 200 pixels over a list of 100 rows, 10 in view, at row 45.
+struct StillHost : ISkinScrollHost {
+  tagScrollState GetScrollState(int) override { return {0, 99, 10, 45, 0}; }
+  void SendScroll(int, WORD, int) override {}
+  void SetTimer(UINT_PTR, UINT) override {}
+  void KillTimer(UINT_PTR) override {}
+  void Redraw(int) override {}
+};
+
+TEST(SkinnedBars, PaintedFromTheSkinCells) {
+  FrameImage skin;
+  ASSERT_TRUE(skin.Create(256, 48, RGB(9, 9, 9), "skin"));
+  StillHost host;
+  CSkinScrollBarModel model(&host);
+  model.SetBarRange(SB_VERT, 0, 200);  // thumb 92..109, 17 long
+  CRecordingCanvas canvas;
+  CDC dc(&canvas);
+  PaintSkinScrollBar(&dc, skin, model, SB_VERT, 16, 200);
+  EXPECT_EQ(canvas.Calls(), (std::vector<std::string>{
+                                "image skin 0,16 16x76 from 224,0 16x16 halftone",   // track before the thumb
+                                "image skin 0,109 16x75 from 224,0 16x16 halftone",  // and after it
+                                "image skin 0,96 16x8 from 128,4 16x8 copy",         // body rows 4-11 tiled
+                                "image skin 0,104 16x1 from 128,4 16x1 copy",
+                                "image skin 0,92 16x4 from 128,0 16x4 copy",          // top rows 0-3
+                                "image skin 0,105 16x4 from 128,12 16x4 copy",        // bottom rows 12-15
+                                "image skin 0,0 16x16 from 0,0 16x16 copy",           // up arrow, normal
+                                "image skin 0,184 16x16 from 64,0 16x16 copy",        // down arrow, normal
+                            }));
+  model.MouseHover(SB_VERT, 190);  // the down arrow turns hot
+  canvas.Clear();
+  PaintSkinScrollBar(&dc, skin, model, SB_VERT, 16, 200);
+  EXPECT_EQ(canvas.Calls().back(), "image skin 0,184 16x16 from 80,0 16x16 copy");
 }
 
 TEST(ApplyUser, QueueRules) {
