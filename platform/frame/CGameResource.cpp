@@ -45,7 +45,7 @@ void CGameResource::SetDataFolder(const std::string& folder) {
 }
 
 void CGameResource::SetGameName(const std::string& name) {
-  if (!g_folderSet) SetDataFolder(win32::ProgramFolder() + "/" + name);
+  if (!g_folderSet) SetDataFolder(win32::ProgramFolder() + "/data/" + name);
 }
 
 const std::string& CGameResource::GetDataFolder() { return g_folder; }

@@ -1,8 +1,9 @@
 // Where a frame game's resources come from: its data folder, looked up without
 // regard to case. Pictures by name ("<name>.png" or the name as given), bitmaps
-// by number ("bitmap/<id>.bmp"), sounds by WAVE name ("sound/<name>.wav"),
-// cursors ("cursor/<id>.cur"), icons ("icon/<id>.ico" or ".png"). The folder is
-// "<program folder>/<game>" unless set. Threads: the user-interface thread.
+// by number ("bitmap/<id>.bmp"), sounds by WAVE name ("sound/<name>.wav").
+// The folder is
+// "<program folder>/data/<game>" unless set (the program itself is
+// "<program folder>/<game>"). Threads: the user-interface thread.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 class CGameResource {
  public:
   static void SetDataFolder(const std::string& folder);
-  // Sets "<program folder>/<name>" unless a folder was set already.
+  // Sets "<program folder>/data/<name>" unless a folder was set already.
   static void SetGameName(const std::string& name);
   static const std::string& GetDataFolder();
 
