@@ -1,9 +1,8 @@
 // Where a frame game's resources come from: its data folder, looked up without
 // regard to case. Pictures by name ("<name>.png" or the name as given), bitmaps
 // by number ("bitmap/<id>.bmp"), sounds by WAVE name ("sound/<name>.wav").
-// The folder is
-// "<program folder>/data/<game>" unless set (the program itself is
-// "<program folder>/<game>"). Threads: the user-interface thread.
+// The folder is "<program folder>/data/<game>" unless set (the program itself
+// is "<program folder>/<game>"). Threads: the user-interface thread.
 #pragma once
 
 #include <string>
