@@ -287,7 +287,12 @@ BOOL CWnd::ShowWindow(int command) {
   QWidget* widget = GetWidget();
   if (!widget) return FALSE;
   BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
-  widget->setVisible(command != SW_HIDE);
+  if (command == SW_MINIMIZE)
+    widget->showMinimized();
+  else if (command == SW_RESTORE)
+    widget->showNormal();
+  else
+    widget->setVisible(command != SW_HIDE);
   return wasVisible;
 }
 
