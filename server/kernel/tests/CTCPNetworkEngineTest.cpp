@@ -242,6 +242,7 @@ TEST_F(NetworkEngineTest, SilentConnectionIsClosedAcrossTheTickWrap) {
   ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_BIND, 1).size(), 1u);
   clock.Advance(5000);  // the 32-bit tick now reads 0x1287, below the accept's tick
   EXPECT_TRUE(silent->WaitClosed(15000));
+  engine.ConcludeService();  // no engine thread reads the clock after this
   win32::SetClockSource(previous);
 }
 
@@ -255,6 +256,7 @@ TEST_F(NetworkEngineTest, SilentConnectionsOfOneRoundAreTracedAsOneLine) {
   clock.Advance(5000);  // both pass the first-packet time before the same detect round
   EXPECT_TRUE(first->WaitClosed(15000));
   EXPECT_TRUE(second->WaitClosed(15000));
+  engine.ConcludeService();  // no engine thread reads the clock after this
   win32::SetClockSource(previous);
   std::vector<std::u16string> lines;
   for (const auto& line : trace.Lines())
