@@ -306,6 +306,37 @@ TEST_F(ServerSocketItemTest, ASendThatCannotStartClosesTheConnection) {
   EXPECT_EQ(item.GetQueuedSendCount(), 0);
 }
 
+TEST_F(ServerSocketItemTest, APausedItemPostsNoReceiveUntilResumed) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());  // the next receive is already posted
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    EXPECT_TRUE(item.PauseRecv());   // first pause of this connection: told
+    EXPECT_FALSE(item.PauseRecv());  // not again
+  }
+  Write(Packet(1, 2, {}));
+  ASSERT_TRUE(Pump());  // the posted one completes, and none follows
+  Write(Packet(1, 3, {}));
+  EXPECT_FALSE(Pump(200));
+  ASSERT_EQ(sink.reads.size(), 2u);
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    item.ResumeRecv();
+  }
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 3u);
+  EXPECT_EQ(sink.reads[2].command, MAKELONG(1, 3));
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    ASSERT_TRUE(item.CloseSocket(item.GetRountID()));
+  }
+  Connect();
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_FALSE(item.IsRecvPaused());
+  EXPECT_TRUE(item.PauseRecv());  // a new connection tells its own first pause
+  EXPECT_LE(item.GetFreeSendCount(), CServerSocketItem::kKeptFreeSends);
+}
+
 TEST_F(ServerSocketItemTest, MarkedItemKeepsSendingForFourSeconds) {
   win32::ManualClock clock;
   clock.SetTick(100000);
