@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CGameItemContainer.h"
 #include "CTraceService.h"
 #include "DataBaseRequests.h"
 #include "RoomProtocol.h"
@@ -302,7 +303,16 @@ bool CAttemperEngineSink::OnLogonSuccess(DWORD dwSocketID, VOID* pData, WORD wDa
   std::memset(plus.szPassword, 0, sizeof plus.szPassword);
   if (!inserted) return refuse(u"服务器繁忙，请稍后再试！");
   binding->pIServerUserItem = user;
+  user->GetTimeInfo()->dwEndGameTimer = plus.dwLogonTime;  // waiting since the logon
   m_InsureWritten[user->GetUserID()] = 0;
+  // The bag as stored; an item of an unknown model or a serial already present stays out.
+  CGameItemContainer* bag = user->GetUserItemContainer();
+  for (WORD i = 0; i < success.wItemCount && i < 64; ++i) {
+    _stItem item = success.Items[i];
+    CGameItem* built = bag->buildItem(user->GetUserID(), user->GetUserItemSequence(), item, nullptr);
+    short slot = bag->getFirstEmptySlot();
+    if (built != nullptr && (slot < 0 || !bag->setGameItem(static_cast<BYTE>(slot), built))) bag->freeItem(built);
+  }
 
   CMD_GR_LogonSuccess logon{user->GetUserID(), user->GetUserRight(), user->GetMasterRight()};
   SendSocketData(dwSocketID, MDM_GR_LOGON, SUB_GR_LOGON_SUCCESS, &logon, sizeof logon);

@@ -138,6 +138,18 @@ bool CDataBaseEngineSink::OnRequestLogon(DWORD dwContextID, VOID* pData, WORD wD
   success.dwUserRight = m_Aide.GetValue_DWORD(u"UserRight");
   success.dwMasterRight = m_Aide.GetValue_DWORD(u"MasterRight");
   success.bAndroid = bAndroid;
+  if (!bAndroid) {
+    m_Aide.ResetParameter();
+    m_Aide.AddParameter(u"@dwUserID", static_cast<DWORD>(u.dwUserID));
+    m_Aide.ExecuteProcess(u"GSP_GR_LoadUserItems", true);
+    for (; !m_DataBase.IsRecordsetEnd() && success.wItemCount < 64; m_DataBase.MoveToNext()) {
+      _stItem& item = success.Items[success.wItemCount++];
+      item.ItemSN = static_cast<ULONGLONG>(m_Aide.GetValue_LONGLONG(u"ItemSN"));
+      item.wItemID = m_Aide.GetValue_WORD(u"ItemID");
+      item.wItemCount = m_Aide.GetValue_WORD(u"ItemCount");
+      item.dwExpiry = static_cast<DWORD>(m_Aide.GetValue_LONGLONG(u"Expiry"));
+    }
+  }
   m_pEvent->OnEventDataBaseResult(DBO_GR_LOGON_SUCCESS, dwContextID, &success, sizeof success);
   return true;
 }

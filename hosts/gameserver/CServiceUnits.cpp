@@ -62,7 +62,12 @@ bool CServiceUnits::LoadModule(std::string& error) {
   return true;
 }
 
-bool CServiceUnits::Start(WORD wPort, const std::vector<tagAndroidParameter>& stock, std::string& error) {
+bool CServiceUnits::Start(WORD wPort, const RoomTables& tables, std::string& error) {
+  for (_stItemModel model : tables.itemModels) m_GameItemInfo.insertGameItemInfo(&model);
+  std::vector<tagPropertyInfo> properties = tables.properties;
+  m_GamePropertyManager.SetGamePropertyInfo(properties.data(), static_cast<WORD>(properties.size()));
+  std::vector<tagOnlineRewardInfo> rewards = tables.onlineRewards;
+  m_OnlineRewardManager.SetOnlineRewardInfo(rewards.data(), static_cast<WORD>(rewards.size()));
   m_hKernel = win32::LoadModule("Vantor.dll", &error);
   if (m_hKernel == nullptr || !LoadModule(error)) return false;
   m_pAttemper = CreateEngine<IAttemperEngine>("CreateAttemperEngine", error);
@@ -96,7 +101,7 @@ bool CServiceUnits::Start(WORD wPort, const std::vector<tagAndroidParameter>& st
                                  m_pModule, networkEvent};
   CAndroidUserManager& androids = sink.AndroidManager();
   androids.InitAndroidUser(robots);
-  std::vector<tagAndroidParameter> entries = stock;
+  std::vector<tagAndroidParameter> entries = tables.stock;
   androids.SetAndroidStock(entries.data(), static_cast<WORD>(entries.size()));
 
   bool wired = m_pAttemper->SetAttemperEngineSink(static_cast<IAttemperEngineSink*>(&sink)) &&

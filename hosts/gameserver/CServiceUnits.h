@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "CAttemperEngineSink.h"
+#include "CGameItemInfo.h"
+#include "CGamePropertyManager.h"
+#include "COnlineRewardManager.h"
 #include "CDataBaseEngineSink.h"
 #include "ModuleInterfaces.h"
 #include "RoomConfig.h"
+#include "RoomDataBase.h"
 #include "db/Connection.h"
 
 class CServiceUnits {
@@ -21,7 +25,7 @@ class CServiceUnits {
   CServiceUnits& operator=(const CServiceUnits&) = delete;
 
   // False with a reason when something cannot be loaded, made or started.
-  bool Start(WORD wPort, const std::vector<tagAndroidParameter>& stock, std::string& error);
+  bool Start(WORD wPort, const RoomTables& tables, std::string& error);
   void Stop();
   WORD Port() const;
 
@@ -42,6 +46,9 @@ class CServiceUnits {
   ITimerEngine* m_pTimer = nullptr;
   ITCPNetworkEngine* m_pNetwork = nullptr;
   IDataBaseEngine* m_pDataBase = nullptr;
+  CGameItemInfo m_GameItemInfo;
+  CGamePropertyManager m_GamePropertyManager;
+  COnlineRewardManager m_OnlineRewardManager;
   std::unique_ptr<CAttemperEngineSink> m_pAttemperSink;
   std::unique_ptr<CDataBaseEngineSink> m_pDataBaseSink;
   bool m_bStarted = false;

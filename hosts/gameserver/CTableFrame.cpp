@@ -79,6 +79,7 @@ bool CTableFrame::SitDownUser(WORD wChairID, IServerUserItem* pIServerUserItem, 
   if (wChairID >= m_Chairs.size() || m_Chairs[wChairID] != nullptr) return false;
   if (pIServerUserItem->GetUserScore() < m_pOption->lMinTableScore) return false;
   m_Chairs[wChairID] = pIServerUserItem;
+  pIServerUserItem->GetTimeInfo()->dwEnterTableTimer = static_cast<DWORD>(win32::Clock().UnixSeconds());
   pIServerUserItem->SetUserStatus(US_SIT, m_wTableID, wChairID);
   if (m_pSink) m_pSink->OnActionUserSitDown(wChairID, pIServerUserItem, false);
   return true;
@@ -95,6 +96,7 @@ bool CTableFrame::StandUpUser(IServerUserItem* pIServerUserItem) {
     if (m_pSink) m_pSink->OnEventGameConclude(chair, pIServerUserItem, 1);
   }
   m_Chairs[chair] = nullptr;
+  pIServerUserItem->GetTimeInfo()->dwLeaveTableTimer = static_cast<DWORD>(win32::Clock().UnixSeconds());
   pIServerUserItem->SetUserStatus(US_FREE, INVALID_TABLE, INVALID_CHAIR);
   if (m_pSink) m_pSink->OnActionUserStandUp(chair, pIServerUserItem, false);
   return true;
@@ -135,8 +137,11 @@ bool CTableFrame::StartTableGame() {
   m_bGameStarted = true;
   m_cbGameStatus = GAME_STATUS_PLAY;
   m_tGameStart = win32::Clock().UnixSeconds();
-  for (WORD i = 0; i < m_Chairs.size(); ++i)
-    if (m_Chairs[i] != nullptr) m_Chairs[i]->SetUserStatus(US_PLAYING, m_wTableID, i);
+  for (WORD i = 0; i < m_Chairs.size(); ++i) {
+    if (m_Chairs[i] == nullptr) continue;
+    m_Chairs[i]->GetTimeInfo()->dwStartGameTimer = static_cast<DWORD>(m_tGameStart);
+    m_Chairs[i]->SetUserStatus(US_PLAYING, m_wTableID, i);
+  }
   if (m_pSink) m_pSink->OnEventGameStart();
   return true;
 }
@@ -152,10 +157,13 @@ bool CTableFrame::ConcludeGame(BYTE cbGameStatus) {
   if (!m_bGameStarted) return false;
   m_bGameStarted = false;
   m_cbGameStatus = cbGameStatus;
+  // The end of a game starts each player's wait for the next one (matches read it).
+  DWORD now = static_cast<DWORD>(win32::Clock().UnixSeconds());
   for (WORD i = 0; i < m_Chairs.size(); ++i) {
     IServerUserItem* user = m_Chairs[i];
-    if (user != nullptr && (user->GetUserStatus() == US_PLAYING || user->GetUserStatus() == US_OFFLINE))
-      user->SetUserStatus(US_SIT, m_wTableID, i);
+    if (user == nullptr) continue;
+    user->GetTimeInfo()->dwEndGameTimer = now;
+    if (user->GetUserStatus() == US_PLAYING || user->GetUserStatus() == US_OFFLINE) user->SetUserStatus(US_SIT, m_wTableID, i);
   }
   if (m_pSink) m_pSink->RepositionSink();
   return true;

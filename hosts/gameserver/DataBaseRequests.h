@@ -51,6 +51,8 @@ struct DBR_GR_WriteUserItem {
 
 struct DBO_GR_LogonSuccess {
   tagUserInfo UserInfo;
+  WORD wItemCount;
+  _stItem Items[64];
   DWORD dwInoutIndex;
   DWORD dwUserRight;
   DWORD dwMasterRight;

@@ -8,7 +8,7 @@
 #include "types.h"
 
 struct RobotPlan {
-  WORD wCount = 0;            // robot accounts the room keeps
+  WORD wCount = 6;            // robot accounts the room keeps
   SCORE lScore = 100000;      // score of a new robot account
   DWORD dwHourMask = 0xFFFFFF;
   DWORD dwMinStay = 1800, dwMaxStay = 3600;  // seconds

@@ -1,5 +1,6 @@
 #include "RoomDataBase.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "CDataBase.h"
@@ -7,8 +8,9 @@
 #include "PlatformSchema.h"
 #include "text.h"
 
-bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfig& config,
-                         std::vector<tagAndroidParameter>& stock, std::string& error) {
+bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfig& config, RoomTables& tables,
+                         std::string& error) {
+  std::vector<tagAndroidParameter>& stock = tables.stock;
   try {
     db::Connection connection;
     connection.Open(settings);
@@ -56,6 +58,46 @@ bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfi
       entry.dwMaxReposeTime = aide.GetValue_DWORD(u"MaxReposeTime");
       entry.dwServiceMode = aide.GetValue_DWORD(u"ServiceMode");
       stock.push_back(entry);
+    }
+    aide.ResetParameter();
+    aide.ExecuteProcess(u"GSP_GR_LoadGameItemModel", true);
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+      _stItemModel model;
+      std::memset(&model, 0, sizeof model);
+      model.wItemID = aide.GetValue_WORD(u"ItemID");
+      model.wMaxStack = aide.GetValue_WORD(u"MaxStack");
+      model.cbItemType = aide.GetValue_BYTE(u"ItemType");
+      model.dwValidity = aide.GetValue_DWORD(u"Validity");
+      model.dwUnitPrice = aide.GetValue_DWORD(u"UnitPrice");
+      WCHAR name[32] = {};  // the record's text field is not aligned
+      aide.GetValue_String(u"ItemName", name, 32);
+      std::memcpy(model.szItemName, name, sizeof name);
+      tables.itemModels.push_back(model);
+    }
+    aide.ResetParameter();
+    aide.ExecuteProcess(u"GSP_GR_LoadGameProperty", true);
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+      tagPropertyInfo property;
+      std::memset(&property, 0, sizeof property);
+      property.wIndex = aide.GetValue_WORD(u"PropertyIndex");
+      property.wDiscount = aide.GetValue_WORD(u"Discount");
+      property.lPropertyGold = aide.GetValue_LONGLONG(u"Price");
+      property.lRecvLoveLiness = aide.GetValue_LONG(u"RecvLoveLiness");
+      property.lSendLoveLiness = aide.GetValue_LONG(u"SendLoveLiness");
+      WCHAR name[9] = {};
+      aide.GetValue_String(u"PropertyName", name, 9);
+      std::memcpy(property.szName, name, sizeof name);
+      tables.properties.push_back(property);
+    }
+    aide.ResetParameter();
+    aide.ExecuteProcess(u"GSP_GR_LoadOnlineReward", true);
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+      tagOnlineRewardInfo reward;
+      std::memset(&reward, 0, sizeof reward);
+      reward.wRewardIndex = aide.GetValue_WORD(u"RewardIndex");
+      reward.dwOnlineSeconds = aide.GetValue_DWORD(u"OnlineSeconds");
+      reward.dwRewardScore = aide.GetValue_DWORD(u"RewardScore");
+      tables.onlineRewards.push_back(reward);
     }
     database.CloseConnection();
   } catch (IDataBaseException* e) {

@@ -7,6 +7,7 @@
 //   --stepped-clock   time moves only by "advance MS" lines on standard input, each
 //                     answered "advanced MS" once the room has handled that time (tests)
 // Stops cleanly on SIGINT or SIGTERM (or the end of standard input with --stepped-clock).
+// The trace goes to a log window when a display is there, else to standard error.
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
@@ -20,6 +21,7 @@
 
 #include "CServiceUnits.h"
 #include "DataBaseUri.h"
+#include "LogWindow.h"
 #include "RoomDataBase.h"
 #include "SteppedClock.h"
 #include "db/PostgresCluster.h"
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Logins here are by password; no Kerberos encryption is tried (unless asked for).
+  ::setenv("PGGSSENCMODE", "disable", 0);
+
   // Every engine thread inherits this mask; the main thread takes the signals.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -119,20 +124,26 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<tagAndroidParameter> stock;
-  if (!PrepareRoomDataBase(settings, config, stock, error)) {
+  RoomTables tables;
+  if (!PrepareRoomDataBase(settings, config, tables, error)) {
     std::fprintf(stderr, "gameserver: %s\n", error.c_str());
     return 1;
   }
 
   int status = 0;
+  std::unique_ptr<LogWindow> window;
+  if (clock == nullptr && DisplayAvailable())
+    window = std::make_unique<LogWindow>(argc, argv, std::u16string(u"gameserver – ") + config.option.szServerName);
   {
     CServiceUnits units(config, settings);
-    if (units.Start(static_cast<WORD>(port), stock, error)) {
+    if (units.Start(static_cast<WORD>(port), tables, error)) {
       std::printf("%u\n", unsigned(units.Port()));
       if (cluster) std::printf("database postgresql://127.0.0.1:%u/halvik\n", unsigned(cluster->Port()));
       std::fflush(stdout);
-      Serve(signals, clock.get());
+      if (window)
+        window->Run(signals);
+      else
+        Serve(signals, clock.get());
     } else {
       std::fprintf(stderr, "gameserver: %s\n", error.c_str());
       status = 1;
@@ -140,6 +151,7 @@ int main(int argc, char** argv) {
     if (clock) clock->Stop();
     units.Stop();
   }
+  window.reset();
   if (clock) win32::SetClockSource(nullptr);
   if (cluster) cluster->Stop();
   ::close(signals);

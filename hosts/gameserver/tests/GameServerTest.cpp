@@ -87,7 +87,10 @@ class GameServer : public ::testing::Test {
         "DELETE FROM android_accounts; DELETE FROM game_users;"
         "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
         "(11, 'alice', upper(md5('secret-a')), 1000), (12, 'bob', upper(md5('secret-b')), 1000),"
-        "(13, 'carol', upper(md5('secret-c')), 1000)");
+        "(13, 'carol', upper(md5('secret-c')), 1000);"
+        // Stored items are loaded into the bag at logon; one of an unknown model stays out.
+        "DELETE FROM game_item_models; INSERT INTO game_item_models (item_id, max_stack, item_name) VALUES (5, 10, 'ticket');"
+        "INSERT INTO user_items (item_sn, user_id, item_id, item_count) VALUES ((11::bigint << 32) + 1, 11, 5, 3)");
     char pattern[] = "/tmp/halvik-room-XXXXXX";
     folder_ = ::mkdtemp(pattern);
     room_ = folder_ + "/room.ini";

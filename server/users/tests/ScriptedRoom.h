@@ -45,7 +45,7 @@ class RecordingTimerEngine : public ITimerEngine {
 };
 
 // A robot's game logic whose answers and record tests set.
-class ScriptedAndroidSink : public IAndroidGameSink {
+class ScriptedAndroidSink final : public IAndroidGameSink {
  public:
   void Release() override { delete this; }
   void* QueryInterface(const GUID& guid, DWORD ver) override {
