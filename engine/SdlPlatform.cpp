@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "EngineMessages.h"
+#include "GfxGLDevice.h"
 #include "text.h"
 
 namespace {
@@ -36,6 +37,7 @@ bool SdlPlatform::EnsureVideo() {
 
 bool SdlPlatform::CreateGameWindow(const char* title, const RECT& client, bool fullScreen, HWND) {
   if (!EnsureVideo()) return false;
+  GfxGLDevice::PrepareWindow();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
   window_ = SDL_CreateWindow(Utf8(title).c_str(), fullScreen ? 0 : client.left, fullScreen ? 0 : client.top,
