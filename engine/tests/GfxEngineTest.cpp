@@ -53,7 +53,9 @@ TEST_F(GfxEngineTest, LoadImageKeepsItsMipmapFlag) {
     hge_->Gfx_FinishScene();
     ASSERT_EQ(dev.Count(GfxRecordingDevice::Op::CreateTexture), 1);
     for (const auto& c : dev.Calls()) {
-      if (c.op == GfxRecordingDevice::Op::CreateTexture) EXPECT_EQ(c.d, mipmaps ? 1 : 0);
+      if (c.op == GfxRecordingDevice::Op::CreateTexture) {
+        EXPECT_EQ(c.d, mipmaps ? 1 : 0);
+      }
     }
     hge_->Texture_Release(t);
   }
