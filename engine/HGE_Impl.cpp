@@ -115,12 +115,14 @@ bool HGE_Impl::System_Initiate() {
   WriteLog("总内存: %uK, 空闲内存: %uK\n", static_cast<unsigned>(total), static_cast<unsigned>(avail));
 
   PlaceWindow();
-  if (!platform_->CreateGameWindow(winTitle_, windowed_ ? rectWindowed_ : rectFullScreen_, !windowed_, hwndParent_)) {
+  if (!platform_->CreateGameWindow(winTitle_, windowed_ ? rectWindowed_ : rectFullScreen_, !windowed_, hwndParent_,
+                                   [this](UINT m, WPARAM w, LPARAM l) { return WindowProc(m, w, l); })) {
     PostError("创建窗口失败");
     return false;
   }
   hwnd_ = platform_->Handle();
-  if (!iconName_.empty()) platform_->SetIcon(iconName_.c_str());
+  ApplyIcon();
+  cursorHidden_ = false;
 
   Rand_SetSeed(0);
   ReadPowerStatus();
@@ -152,6 +154,8 @@ void HGE_Impl::System_Close() {
   ClearFrameInput();
   sound_->Stop();
   graphics_->Shutdown();
+  if (cursorHidden_) platform_->ShowCursor(true);
+  cursorHidden_ = false;
   if (hwnd_) platform_->DestroyGameWindow();
   hwnd_ = nullptr;
   active_ = false;

@@ -189,6 +189,8 @@ class HGE_Impl final : public HGE, public EngineContext {
   void ClearFrameInput();
   void BuildEvent(int type, int key, int scan, int flags, int x, int y);
   void RefreshMouseOver();
+  void ShowCursorFor(bool overClient);
+  void ApplyIcon();
   void ReadPowerStatus();
   bool AskExit();
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -240,7 +242,8 @@ class HGE_Impl final : public HGE, public EngineContext {
 
   int lastKey_ = 0, lastChar_ = 0, wheel_ = 0;
   float xpos_ = 0.0f, ypos_ = 0.0f;
-  bool mouseOver_ = false, captured_ = false;
+  bool mouseOver_ = false, captured_ = false, cursorHidden_ = false;
+  int messageChar_ = -1;  // the character the platform gave the message being handled
   BYTE keyz_[256] = {};
   struct InputEvent;
   InputEvent* queue_ = nullptr;

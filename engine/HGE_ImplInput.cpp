@@ -49,6 +49,8 @@ LRESULT HGE_Impl::DefaultProc(UINT message, WPARAM wParam, LPARAM) {
       break;
     case SysCommand:
       if ((wParam & 0xFFF0) == ScClose) platform_->PostMessage({Close, 0, 0});
+      if ((wParam & 0xFFF0) == ScMinimize) platform_->SetMinimized(true);
+      if ((wParam & 0xFFF0) == ScRestore) platform_->SetMinimized(false);
       break;
     case Close:
       // The window itself stays until System_Close; the loop ends.
@@ -90,7 +92,7 @@ LRESULT HGE_Impl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (exists && procRender_ && windowed_) procRender_();
       return DefaultProc(message, wParam, lParam);
     case SetCursor:
-      platform_->ShowCursor(!(active_ && (lParam & 0xFFFF) == HtClient && hideMouse_));
+      ShowCursorFor((lParam & 0xFFFF) == HtClient);
       return 0;
     case SysKeyDown:
       if (wParam == static_cast<WPARAM>(HGEK_F4)) {
@@ -159,11 +161,11 @@ void HGE_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y) 
   const EngineKeyboardState kb = platform_->KeyboardState();
   if (type == INPUT_KEYDOWN) {
     if (!(flags & HGEINP_REPEAT)) keyz_[key & 0xFF] |= 1;
-    e.chr = platform_->TranslateKey(key, scan, kb);
+    e.chr = messageChar_ >= 0 ? messageChar_ : platform_->TranslateKey(key, scan, kb);
   }
   if (type == INPUT_KEYUP) {
     keyz_[key & 0xFF] |= 2;
-    e.chr = platform_->TranslateKey(key, scan, kb);
+    e.chr = messageChar_ >= 0 ? messageChar_ : platform_->TranslateKey(key, scan, kb);
   }
   if (type == INPUT_MOUSEWHEEL) {
     e.key = 0;

@@ -26,7 +26,9 @@ bool HGE_Impl::System_Start() {
           quit = true;
           break;
         }
+        messageChar_ = msg.character;
         WindowProc(msg.message, msg.wParam, msg.lParam);
+        messageChar_ = -1;
       }
       // The thread's other windows (the game's link window) live in this loop too.
       MSG posted;
@@ -77,4 +79,16 @@ bool HGE_Impl::System_Start() {
 
 void HGE_Impl::ReadPowerStatus() { powerStatus_ = platform_ ? platform_->PowerStatus() : HGEPWR_UNSUPPORTED; }
 
-void HGE_Impl::RefreshMouseOver() { mouseOver_ = captured_ || platform_->CursorOverWindow(); }
+// The cursor is hidden over an active window with state 6 on, also when it was there
+// before the window came up.
+void HGE_Impl::RefreshMouseOver() {
+  mouseOver_ = captured_ || platform_->CursorOverWindow();
+  ShowCursorFor(mouseOver_);
+}
+
+void HGE_Impl::ShowCursorFor(bool overClient) {
+  const bool hide = active_ && overClient && hideMouse_;
+  if (hide == cursorHidden_) return;
+  platform_->ShowCursor(!hide);
+  cursorHidden_ = hide;
+}

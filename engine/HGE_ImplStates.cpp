@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "GfxImage.h"
 #include "HGE_ImplText.h"
 
 using namespace hgeimpl;
@@ -32,7 +33,10 @@ void HGE_Impl::State_SetFlag(hgeFlagState state, bool value) {
       }
       break;
     case HGE_DONTSUSPEND: dontSuspend_ = value; break;
-    case HGE_HIDEMOUSE: hideMouse_ = value; break;
+    case HGE_HIDEMOUSE:
+      hideMouse_ = value;
+      if (hwnd_) ShowCursorFor(mouseOver_);
+      break;
     case HGE_DESCRAMBLE: descramble_ = value; break;
     case HGE_TRANSLATEKEYS: translateKeys_ = value; break;
   }
@@ -101,7 +105,7 @@ void HGE_Impl::State_SetText(hgeTextState state, const char* value) {
       iconId_ = value;
       if (value && reinterpret_cast<std::uintptr_t>(value) >= 65536) iconName_ = value;
       else iconName_.clear();
-      if (hwnd_) platform_->SetIcon(iconName_.empty() ? nullptr : iconName_.c_str());
+      ApplyIcon();
       break;
     case HGE_TITLE:
       CopyCut(winTitle_, sizeof(winTitle_), value);
@@ -122,6 +126,27 @@ void HGE_Impl::State_SetText(hgeTextState state, const char* value) {
       }
       break;
   }
+}
+
+// The icon is a picture file read through the engine's files; a resource number has no
+// picture here and leaves the default icon.
+void HGE_Impl::ApplyIcon() {
+  if (!hwnd_) return;
+  if (iconName_.empty()) {
+    platform_->SetIcon(0, 0, nullptr);
+    return;
+  }
+  DWORD size = 0;
+  void* data = files_->Read(iconName_.c_str(), &size);
+  if (!data) return;
+  GfxImage image;
+  const bool ok = GfxImageDecoder::Decode(data, size, image);
+  files_->Release(data);
+  if (!ok || image.argb.size() != static_cast<size_t>(image.width) * image.height) {
+    PostError("图标加载失败: %s", iconName_.c_str());
+    return;
+  }
+  platform_->SetIcon(image.width, image.height, image.argb.data());
 }
 
 bool HGE_Impl::State_GetFlag(hgeFlagState state) {
