@@ -4,6 +4,7 @@
 // Engine thread only, except the reference count (any thread).
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <memory>
 #include <string>
@@ -223,7 +224,8 @@ class HGE_Impl final : public HGE, public EngineContext {
   int screenWidth_ = 800, screenHeight_ = 600;
   int screenBpp_ = 32;
   bool windowed_ = false, zBuffer_ = false, textureFilter_ = true, useSound_ = true;
-  bool dontSuspend_ = false, hideMouse_ = true, descramble_ = false, translateKeys_ = false;
+  bool dontSuspend_ = false, hideMouse_ = true, translateKeys_ = false;
+  std::atomic<bool> descramble_{false};  // read by loading threads' file reads
   char iniFile_[260] = {};
   char logFile_[260] = {};
   int sampleRate_ = 44100;

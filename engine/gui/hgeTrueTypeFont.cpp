@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "CEngineFiles.h"
 #include "text.h"
 
 struct hgeTrueTypeFont::FaceData {
@@ -31,12 +32,13 @@ hgeTrueTypeFont::hgeTrueTypeFont(const char* filename, float size)
     : hge_(hgeCreate(HGE_VERSION)), ft_(std::make_unique<FaceData>()), size_(size) {
   const char* name = filename ? filename : "";
   if (FT_Init_FreeType(&ft_->library) != 0) ft_->library = nullptr;
-  // Font files are never descrambled.
-  const bool descramble = hge_->State_GetFlag(HGE_DESCRAMBLE);
-  if (descramble) hge_->State_SetFlag(HGE_DESCRAMBLE, false);
+  // Font files are never descrambled; the state stays as it is for other threads' reads.
   DWORD length = 0;
-  void* bytes = filename ? hge_->File_Read(filename, &length) : nullptr;
-  if (descramble) hge_->State_SetFlag(HGE_DESCRAMBLE, true);
+  void* bytes = nullptr;
+  if (filename) {
+    CEngineFiles::RawReads raw;
+    bytes = hge_->File_Read(filename, &length);
+  }
   if (bytes && length > 0) {
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
     data_.assign(p, p + length);
