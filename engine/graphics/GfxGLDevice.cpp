@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,24 +151,22 @@ bool GfxGLDevice::Init(int w, int h, const char** reason) {
     GLushort* p = &idx[q * 6];
     p[0] = n; p[1] = n + 1; p[2] = n + 2; p[3] = n + 2; p[4] = n + 3; p[5] = n;
   }
+  // One vertex buffer used as a ring: batches are written behind the ones still queued
+  // without waiting for them; at the end it starts afresh on new storage.
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(16));
   glGenBuffers(1, &ibo_);
-  // Vertex buffers of fixed size used in turn: a buffer a queued draw still reads is
-  // not written again before the others were.
-  glGenVertexArrays(kBuffers, vao_);
-  glGenBuffers(kBuffers, vbo_);
-  for (int b = 0; b < kBuffers; ++b) {
-    glBindVertexArray(vao_[b]);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_[b]);
-    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(GfxVertex), nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(16));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    if (b == 0) glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
-  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
 
   glGenTextures(1, &white_);
   glActiveTexture(GL_TEXTURE0);
@@ -207,7 +206,6 @@ bool GfxGLDevice::Init(int w, int h, const char** reason) {
   doubleBuffered_ = doubled == GL_TRUE;
   viewport_ = {0, 0, w, h};
   ApplyViewport();
-  pending_.reserve(kMaxQuads * 4);
   if (glGetError() != GL_NO_ERROR) {
     *reason = "GL set-up failed";
     return false;
@@ -222,9 +220,9 @@ GfxGLDevice::~GfxGLDevice() {
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
   glDeleteTextures(1, &white_);
   glDeleteSamplers(4, &samplers_[0][0]);
-  glDeleteBuffers(kBuffers, vbo_);
+  glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
-  glDeleteVertexArrays(kBuffers, vao_);
+  glDeleteVertexArrays(1, &vao_);
   for (auto& row : programs_)
     for (Program& p : row) glDeleteProgram(p.name);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -439,9 +437,23 @@ void GfxGLDevice::Draw(GfxPrim kind, const GfxVertex* v, int n) {
   const int limit = kMaxQuads * 4 / kind;
   if (pendingCount_ && (kind != pendingKind_ || pendingCount_ + n > limit)) Flush();
   pendingKind_ = kind;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   while (n > 0) {
     const int take = std::min(n, limit - pendingCount_);
-    pending_.insert(pending_.end(), v, v + static_cast<size_t>(take) * kind);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(take) * kind * sizeof(GfxVertex);
+    if (ringOffset_ + bytes > kRingBytes) {
+      // A batch stays in one piece of the ring.
+      Flush();
+      glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+      ringOffset_ = 0;
+    }
+    if (pendingCount_ == 0) pendingFirst_ = static_cast<int>(ringOffset_ / static_cast<GLsizeiptr>(sizeof(GfxVertex)));
+    void* out = glMapBufferRange(GL_ARRAY_BUFFER, ringOffset_, bytes,
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!out) return;
+    std::memcpy(out, v, static_cast<size_t>(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    ringOffset_ += bytes;
     pendingCount_ += take;
     v += static_cast<size_t>(take) * kind;
     n -= take;
@@ -451,16 +463,13 @@ void GfxGLDevice::Draw(GfxPrim kind, const GfxVertex* v, int n) {
 
 void GfxGLDevice::Flush() {
   if (pendingCount_ == 0) return;
-  nextBuffer_ = (nextBuffer_ + 1) % kBuffers;
-  glBindVertexArray(vao_[nextBuffer_]);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_[nextBuffer_]);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pending_.size() * sizeof(GfxVertex)), pending_.data());
   switch (pendingKind_) {
-    case GFX_LINES: glDrawArrays(GL_LINES, 0, pendingCount_ * 2); break;
-    case GFX_TRIANGLES: glDrawArrays(GL_TRIANGLES, 0, pendingCount_ * 3); break;
-    case GFX_QUADS: glDrawElements(GL_TRIANGLES, pendingCount_ * 6, GL_UNSIGNED_SHORT, nullptr); break;
+    case GFX_LINES: glDrawArrays(GL_LINES, pendingFirst_, pendingCount_ * 2); break;
+    case GFX_TRIANGLES: glDrawArrays(GL_TRIANGLES, pendingFirst_, pendingCount_ * 3); break;
+    case GFX_QUADS:
+      glDrawElementsBaseVertex(GL_TRIANGLES, pendingCount_ * 6, GL_UNSIGNED_SHORT, nullptr, pendingFirst_);
+      break;
   }
-  pending_.clear();
   pendingCount_ = 0;
 }
 

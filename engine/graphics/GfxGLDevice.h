@@ -76,10 +76,9 @@ class GfxGLDevice final : public IGfxDevice {
   const Program* program_ = nullptr;
   int blend_ = GFX_BLEND_DEFAULT;
   bool depthTest_ = false;
-  static constexpr int kBuffers = 8;
-  unsigned vao_[kBuffers] = {}, vbo_[kBuffers] = {};
-  int nextBuffer_ = 0;
-  unsigned ibo_ = 0, white_ = 0;
+  static constexpr long kRingBytes = 8L << 20;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  long ringOffset_ = 0;
   unsigned samplers_[2][2] = {};  // [linear][mipmapped]
   bool linear_ = true;
   Surface screen_;
@@ -94,7 +93,7 @@ class GfxGLDevice final : public IGfxDevice {
   GfxMatrix matrix_{};
   bool doubleBuffered_ = true;
   bool presented_ = false;  // the screen was swapped and not drawn on since
-  std::vector<GfxVertex> pending_;
   GfxPrim pendingKind_ = GFX_QUADS;
-  int pendingCount_ = 0;
+  int pendingCount_ = 0;  // primitives written to the ring from pendingFirst_ on, not drawn yet
+  int pendingFirst_ = 0;
 };

@@ -222,7 +222,7 @@ TEST_F(GLFixture, ManyBatchesInAFrameAllArrive) {
   ASSERT_TRUE(r->BeginScene(0));
   r->Clear(0xFF000000u);
   GfxVertex q[4];
-  const int rows = 100, cols = 400;  // 40000 quads of one pixel
+  const int rows = 250, cols = 400;  // 100000 quads of one pixel: more than the ring holds
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < cols; ++x) {
       Rect(q, static_cast<float>(x), static_cast<float>(y), x + 1.0f, y + 1.0f, 0xFFFFFFFFu);
