@@ -237,3 +237,14 @@ TEST_F(GLFixture, ManyBatchesInAFrameAllArrive) {
   EXPECT_EQ(Pixel(s, cols, 0), 0u);
   EXPECT_EQ(Pixel(s, 0, rows), 0u);
 }
+
+// Creation fails with a reason instead of leaving a device that cannot draw.
+TEST_F(GLFixture, CreationRefusesWhatCannotWork) {
+  const char* why = nullptr;
+  EXPECT_EQ(GfxGLDevice::Create(nullptr, W, H, false, &why), nullptr);
+  EXPECT_STREQ(why, "no window");
+  why = nullptr;
+  EXPECT_EQ(GfxGLDevice::Create(window, 0, H, false, &why), nullptr);
+  EXPECT_STREQ(why, "empty screen size");
+  EXPECT_EQ(GfxGLDevice::Create(window, W, -1, false, nullptr), nullptr);
+}
