@@ -392,9 +392,17 @@ void GfxGLDevice::SetDepthTest(bool on) {
   UseProgram();
 }
 
+// The screen's top row is the window's: a window drawn larger than the screen size
+// (scaled displays) keeps the picture at its top-left corner.
+int GfxGLDevice::WindowHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h > 0 ? h : screen_.h;
+}
+
 void GfxGLDevice::ApplyViewport() {
   // Targets are drawn upside down so that their row 0 is the picture's top row.
-  int y = currentIsTarget_ ? viewport_.y : current_->h - (viewport_.y + viewport_.h);
+  int y = currentIsTarget_ ? viewport_.y : WindowHeight() - (viewport_.y + viewport_.h);
   glViewport(viewport_.x, y, viewport_.w, viewport_.h);
   glScissor(viewport_.x, y, viewport_.w, viewport_.h);
 }
@@ -490,7 +498,7 @@ bool GfxGLDevice::ReadScreen(int& w, int& h, std::vector<std::uint8_t>& bgr) {
   // After a swap the picture shown is the front buffer; the back one is undefined.
   if (doubleBuffered_) glReadBuffer(presented_ ? GL_FRONT : GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, bgr.data());
+  glReadPixels(0, WindowHeight() - h, w, h, GL_BGR, GL_UNSIGNED_BYTE, bgr.data());
   if (doubleBuffered_) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, current_->fbo);
   return glGetError() == GL_NO_ERROR;

@@ -64,6 +64,7 @@ class GfxGLDevice final : public IGfxDevice {
   void ApplyTransform();
   void Flush();
   void UseProgram();
+  int WindowHeight() const;
   void BindCurrentTexture();
 
   SDL_Window* window_ = nullptr;
