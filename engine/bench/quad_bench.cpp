@@ -1,7 +1,7 @@
 // Textured quads per frame (1k, 10k, 100k): the engine's HGE slots on its GL device
 // against a plain SDL2 renderer drawing the same quads with SDL_RenderGeometry, one
 // after the other in the same process. Prints quads per second and the ratio.
-// Run: SDL_VIDEODRIVER=offscreen build/bin/quad_bench [seconds per case and side]
+// Run: SDL_VIDEODRIVER=offscreen build/bin/quad_bench [seconds per case and side] [rounds]
 #include <SDL.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -155,7 +155,8 @@ double SdlRun(const std::vector<Quad>& quads, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return 1;
@@ -165,9 +166,9 @@ int main(int argc, char** argv) {
     const std::vector<Quad> quads = MakeQuads(n);
     // Rounds taken in turn on a shared machine; the best of each side counts.
     double sdl = 0.0, engine = 0.0;
-    for (int round = 0; round < 3; ++round) {
-      sdl = std::max(sdl, SdlRun(quads, seconds / 3));
-      engine = std::max(engine, EngineRun(quads, seconds / 3));
+    for (int round = 0; round < rounds; ++round) {
+      sdl = std::max(sdl, SdlRun(quads, seconds / rounds));
+      engine = std::max(engine, EngineRun(quads, seconds / rounds));
     }
     std::printf("%-8d %16.0f %16.0f %8.2f\n", n, engine, sdl, engine / sdl);
     std::fflush(stdout);
