@@ -57,6 +57,7 @@ bool SdlPlatform::CreateGameWindow(const char* title, const RECT& client, bool f
   }
   SDL_StartTextInput();
   std::fill(std::begin(keyCharacter_), std::end(keyCharacter_), 0);
+  win32::SetForegroundState(handle_.Handle(), true);
   posted_.push_back({hgemsg::Activate, 1, 0});
   return true;
 }
@@ -90,6 +91,7 @@ void SdlPlatform::SetMinimized(bool minimized) {
   if (!window_) return;
   if (minimized) SDL_MinimizeWindow(window_);
   else SDL_RestoreWindow(window_);
+  win32::SetIconicState(handle_.Handle(), minimized);
 }
 
 void SdlPlatform::SetIcon(int w, int h, const std::uint32_t* argb) {
@@ -141,8 +143,17 @@ void SdlPlatform::Translate() {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: posted_.push_back({hgemsg::SysCommand, hgemsg::ScClose, 0}); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: posted_.push_back({hgemsg::Activate, 1, 0}); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: posted_.push_back({hgemsg::Activate, 0, 0}); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            win32::SetForegroundState(handle_.Handle(), true);
+            posted_.push_back({hgemsg::Activate, 1, 0});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            win32::SetForegroundState(handle_.Handle(), false);
+            posted_.push_back({hgemsg::Activate, 0, 0});
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED: win32::SetIconicState(handle_.Handle(), true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: win32::SetIconicState(handle_.Handle(), false); break;
           case SDL_WINDOWEVENT_EXPOSED: posted_.push_back({hgemsg::Paint, 0, 0}); break;
           case SDL_WINDOWEVENT_ENTER: posted_.push_back({hgemsg::SetCursor, 0, hgemsg::HtClient}); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -219,14 +219,26 @@ LRESULT Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 TEST_F(EngineWindowDraw, PostedMessagesReachTheWindowProcedure) {
   HWND hwnd = hge_->State_GetWindow(HGE_HWND);
   ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(GetForegroundWindow(), hwnd);
+  EXPECT_FALSE(IsIconic(hwnd));
   g_engineProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
   ASSERT_NE(g_engineProc, nullptr);
   g_userMessages = 0;
   int frames = 0;
   g_frame = [&] {
     ++frames;
-    if (frames == 1) std::thread([hwnd] { PostMessageW(hwnd, WM_USER + 7, 0, 0); }).join();
+    if (frames == 1) {
+      std::thread([hwnd] {
+        PostMessageW(hwnd, WM_USER + 7, 0, 0);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      }).join();
+    }
+    if (frames == 2) {
+      EXPECT_TRUE(IsIconic(hwnd));
+      PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
     if (frames == 3) {
+      EXPECT_FALSE(IsIconic(hwnd));
       EXPECT_EQ(g_userMessages, 1);
       std::thread([hwnd] { PostMessageW(hwnd, WM_CLOSE, 0, 0); }).join();
     }

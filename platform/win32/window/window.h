@@ -93,6 +93,10 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 HWND GetParent(HWND hwnd);
+// Windows with a picture on screen (the engine's) report these through the two win32::
+// calls below; hidden windows are never foreground nor minimised. Any thread.
+HWND GetForegroundWindow();
+BOOL IsIconic(HWND hwnd);
 INT GetDlgCtrlID(HWND hwnd);
 // A live window of this process by class (and, when given, by title); when this
 // process has none, one of another process reached through the link layer.
@@ -158,6 +162,12 @@ struct ForeignWindowHooks {
 };
 // Installs the hooks (null removes them); the object must outlive its installation.
 void SetForeignWindowHooks(const ForeignWindowHooks* hooks);
+
+// The owner of a window shown on screen tells the layer whether it has the user's input
+// (losing it clears the foreground only when this window had it) and whether it is
+// minimised. Any thread; unknown windows are ignored.
+void SetForegroundState(HWND hwnd, bool foreground);
+void SetIconicState(HWND hwnd, bool iconic);
 
 // Windows the calling thread owns, and all windows of the process (for tests).
 std::size_t ThreadWindowCount();
