@@ -6,11 +6,6 @@
 
 #include "FishSettings.h"
 
-std::string PathPackPassword() {
-  const char* value = std::getenv(kPathPackPasswordEnvironment);
-  return value && *value ? value : kDefaultPathPackPassword;
-}
-
 namespace {
 
 // "(x,y,d)" in the C locale; a carriage return at the end is ignored.

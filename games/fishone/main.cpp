@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     g_screen.logo = FullSprite(g_screen.logoTexture);
     g_screen.barTexture = g_hge->Texture_LoadImage("Ferrow\\images\\loading_bar.png");
     g_screen.bar = FullSprite(g_screen.barTexture);
-    ApplyVolumeSettings(g_hge, ReadVolumeSettings("Ferrow/Config.ini"));
+    ApplyVolumeSettings(g_hge, ReadVolumeSettings(g_hge->File_FullPath("Ferrow\\Config.ini")));
 
     GameManager* game = GameManager::GetInstance();
     game->SetWindowSize(g_size.width, g_size.height);
