@@ -8,11 +8,11 @@ namespace {
 class BoundedReader {
  public:
   BoundedReader(const void* data, WORD size) : data_(static_cast<const BYTE*>(data)), size_(size) {}
-  template <typename T>
-  bool Read(T& value) {
-    if (data_ == nullptr || at_ + sizeof(T) > size_) return false;
-    std::memcpy(&value, data_ + at_, sizeof(T));
-    at_ += sizeof(T);
+  // Into a field of a packed record: by address and width, never through a reference.
+  bool Read(void* field, std::size_t width) {
+    if (data_ == nullptr || at_ + width > size_) return false;
+    std::memcpy(field, data_ + at_, width);
+    at_ += width;
     return true;
   }
   std::size_t Position() const { return at_; }
@@ -29,27 +29,27 @@ std::size_t ReadCatchGroup(const void* data, WORD size, CatchGroup& out) {
   out = CatchGroup{};
   BoundedReader r(data, size);
   CMD_S_CatchGroupHead& h = out.head;
-  if (!r.Read(h.chair) || !r.Read(h.fishID) || !r.Read(h.value) || !r.Read(h.totalScore) ||
-      !r.Read(h.fishScore) || !r.Read(h.count) || !r.Read(h.delay))
+  if (!r.Read(&h.chair, sizeof(h.chair)) || !r.Read(&h.fishID, sizeof(h.fishID)) || !r.Read(&h.value, sizeof(h.value)) || !r.Read(&h.totalScore, sizeof(h.totalScore)) ||
+      !r.Read(&h.fishScore, sizeof(h.fishScore)) || !r.Read(&h.count, sizeof(h.count)) || !r.Read(&h.delay, sizeof(h.delay)))
     return 0;
   if (h.count < 0 || h.count > kMaxCatchIds) return 0;
   for (int i = 0; i < h.count; ++i)
-    if (!r.Read(out.ids[i])) return 0;
+    if (!r.Read(&out.ids[i], sizeof(out.ids[i]))) return 0;
   for (int i = 0; i < h.count; ++i)
-    if (!r.Read(out.scores[i])) return 0;
+    if (!r.Read(&out.scores[i], sizeof(out.scores[i]))) return 0;
   return r.Position();
 }
 
 std::size_t ReadSceneSwitch(const void* data, WORD size, SceneSwitch& out) {
   out = SceneSwitch{};
   BoundedReader r(data, size);
-  if (!r.Read(out.formation) || !r.Read(out.background) || !r.Read(out.count)) return 0;
+  if (!r.Read(&out.formation, sizeof(out.formation)) || !r.Read(&out.background, sizeof(out.background)) || !r.Read(&out.count, sizeof(out.count))) return 0;
   if (out.count < 0 || out.count > kMaxCatchIds) return 0;
   for (int i = 0; i < out.count; ++i)
-    if (!r.Read(out.kinds[i])) return 0;
+    if (!r.Read(&out.kinds[i], sizeof(out.kinds[i]))) return 0;
   for (int i = 0; i < out.count; ++i)
-    if (!r.Read(out.ids[i])) return 0;
-  if (!r.Read(out.baseTick)) return 0;
+    if (!r.Read(&out.ids[i], sizeof(out.ids[i]))) return 0;
+  if (!r.Read(&out.baseTick, sizeof(out.baseTick))) return 0;
   return r.Position();
 }
 
