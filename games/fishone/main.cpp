@@ -84,10 +84,8 @@ std::unique_ptr<hgeSprite> FullSprite(HTEXTURE texture) {
 
 WindowSize ChooseWindowSize() {
   SDL_Rect area{0, 0, 1601, 900};
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    if (SDL_GetDisplayUsableBounds(0, &area) != 0) area = {0, 0, 1601, 900};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // The video part stays up for the engine's window (closing it would unload its driver).
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDisplayUsableBounds(0, &area) != 0) area = {0, 0, 1601, 900};
   // The window has no caption of its own; the frame is the window manager's.
   return FishWindowSize(area.w, area.h, 0, 0);
 }
