@@ -54,6 +54,7 @@ class Kit : public FontFiles {
   void SetUp() override {
     FontFiles::SetUp();
     ASSERT_TRUE(StartHeadless(static_cast<HGE_Impl*>(hge_)));
+    hge_->Rand_SetSeed(1234);  // particle spread is random: same draws every run
     previous_ = win32::SetClockSource(&clock_);
     const std::vector<char> image = Dxt1Image(64, 64);
     const std::string tex = Write("spark.dds", std::string(image.begin(), image.end()));

@@ -10,6 +10,7 @@
 #include "Packet.h"
 #include "PacketCipher.h"
 #include "clock.h"
+#include "text.h"
 
 CTCPNetworkEngine::CTCPNetworkEngine() = default;
 
@@ -26,6 +27,7 @@ void CTCPNetworkEngine::Release() { delete this; }
 void* CTCPNetworkEngine::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
   QUERYINTERFACE(ITCPNetworkEngine, guid, dwQueryVer);
   QUERYINTERFACE(IQueueServiceSink, guid, dwQueryVer);
+  QUERYINTERFACE(ITCPNetworkEngineBacklog, guid, dwQueryVer);
   QUERYINTERFACE_IUNKNOWNEX(ITCPNetworkEngine, guid, dwQueryVer);
   return nullptr;
 }
@@ -68,6 +70,7 @@ bool CTCPNetworkEngine::StartService() {
     CTraceService::TraceFormat(TraceLevel_Info, u"开始监听端口：%d", int(m_wCurrentPort));
   }
 
+  m_ReadBacklog.Clear();
   try {
     if (!m_SendQueueService.StartService()) return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
   } catch (...) {
@@ -127,6 +130,7 @@ bool CTCPNetworkEngine::ConcludeService() {
     m_ShutDownPending.RemoveAllItems();
   }
   m_ShutDownSweep.RemoveAllItems();
+  m_ReadBacklog.Clear();
   m_QueueServiceEvent.SetQueueService(nullptr);
   return true;
 }
@@ -163,7 +167,11 @@ bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmd
   tagSendDataRequest request{wMainCmdID, wSubCmdID, dwSocketID, wDataSize, 0};
   std::memcpy(record, &request, sizeof(request));
   if (wDataSize > 0) std::memcpy(record + sizeof(request), pData, wDataSize);
-  return m_SendQueueService.AddToQueue(QUEUE_SEND_REQUEST, record, WORD(sizeof(request) + wDataSize));
+  WORD size = WORD(sizeof(request) + wDataSize);
+  m_ReadBacklog.OnSendQueued(size);
+  if (m_SendQueueService.AddToQueue(QUEUE_SEND_REQUEST, record, size)) return true;
+  m_ReadBacklog.OnSendDone(size);
+  return false;
 }
 
 bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID) {
@@ -213,11 +221,41 @@ bool CTCPNetworkEngine::OnSocketAcceptEvent(CServerSocketItem* pServerSocketItem
 bool CTCPNetworkEngine::OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize,
                                           CServerSocketItem* pServerSocketItem) {
   if (pServerSocketItem == nullptr || !m_bService) return false;
-  return m_QueueServiceEvent.PostNetworkReadEvent(pServerSocketItem->GetSocketID(), dwCommand, pBuffer, wDataSize);
+  DWORD socketId = pServerSocketItem->GetSocketID();
+  if (!m_QueueServiceEvent.PostNetworkReadEvent(socketId, dwCommand, pBuffer, wDataSize)) return false;
+  if (m_ReadBacklog.OnPosted(LOWORD(socketId), HIWORD(socketId), sizeof(tagNetworkReadEvent) + wDataSize) &&
+      pServerSocketItem->PauseRecv()) {
+    CTraceService::TraceFormat(TraceLevel_Warning, u"网络读取暂停：SocketID=%u，等待调度 %u 字节（上限 %u）",
+                               static_cast<unsigned>(socketId),
+                               static_cast<unsigned>(m_ReadBacklog.GetWaitingBytes(LOWORD(socketId))),
+                               static_cast<unsigned>(m_ReadBacklog.GetLimit()));
+  }
+  return true;
+}
+
+void CTCPNetworkEngine::SetReadReports(bool bReporting) {
+  m_ReadBacklog.SetCounting(bReporting);
+  // Counts are gone: whatever was paused is read again.
+  if (!bReporting && m_bService) m_SendQueueService.AddToQueue(QUEUE_RESUME_RECV, nullptr, 0);
+}
+
+void CTCPNetworkEngine::OnNetworkReadTaken(DWORD dwSocketID, WORD wDataSize) {
+  if (m_ReadBacklog.OnTaken(LOWORD(dwSocketID), HIWORD(dwSocketID), sizeof(tagNetworkReadEvent) + wDataSize))
+    m_SendQueueService.AddToQueue(QUEUE_RESUME_RECV, nullptr, 0);
+}
+
+void CTCPNetworkEngine::OnResumeRecv() {
+  std::vector<CServerSocketItem*> items;
+  CopyActiveItems(items);
+  for (CServerSocketItem* item : items) {
+    CVoskDataLocker lock(item->GetSignedLock());
+    item->ResumeRecv();
+  }
 }
 
 bool CTCPNetworkEngine::OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) {
   if (pServerSocketItem == nullptr || !m_bService) return false;
+  m_ReadBacklog.OnClosed(pServerSocketItem->GetIndex());
   bool posted = m_QueueServiceEvent.PostNetworkShutEvent(
       pServerSocketItem->GetSocketID(), pServerSocketItem->GetClientAddr(), pServerSocketItem->GetConnectTime());
   FreeSocketItem(pServerSocketItem);
@@ -276,11 +314,15 @@ void CTCPNetworkEngine::CopyActiveItems(std::vector<CServerSocketItem*>& items) 
 void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) {
   switch (wIdentifier) {
     case QUEUE_SEND_REQUEST: {
-      if (wDataSize < sizeof(tagSendDataRequest)) return;
+      if (wDataSize < sizeof(tagSendDataRequest)) {
+        m_ReadBacklog.OnSendDone(wDataSize);
+        return;
+      }
       tagSendDataRequest request;
       std::memcpy(&request, pData, sizeof(request));
-      if (wDataSize != sizeof(request) + request.wDataSize) return;
-      OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request));
+      if (wDataSize == sizeof(request) + request.wDataSize)
+        OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request));
+      if (m_ReadBacklog.OnSendDone(wDataSize)) OnResumeRecv();
       return;
     }
     case QUEUE_SAFE_CLOSE:
@@ -298,6 +340,9 @@ void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
     }
     case QUEUE_DETECT_SOCKET:
       OnDetectSocket();
+      return;
+    case QUEUE_RESUME_RECV:
+      OnResumeRecv();
       return;
     default:
       return;
@@ -322,6 +367,8 @@ void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const B
 }
 
 void CTCPNetworkEngine::OnCloseSweep() {
+  // Should a resume record have been lost, the sweep round brings it.
+  if (m_ReadBacklog.IsDrained()) OnResumeRecv();
   {
     CVoskDataLocker lock(m_CriticalSection);
     m_ShutDownSweep.AppendArray(m_ShutDownPending);
@@ -350,6 +397,29 @@ void CTCPNetworkEngine::OnCloseSweep() {
   }
 }
 
+namespace {
+
+// The first of a detect round's repeated warnings, traced once at the round's end with
+// the number of connections it stands for.
+class RoundWarning {
+ public:
+  template <typename... Args>
+  void Add(const WCHAR* format, Args... args) {
+    if (m_nCount++ == 0) m_strFirst = FormatString(format, args...);
+  }
+  void Trace() const {
+    if (m_nCount == 1) CTraceService::TraceString(m_strFirst.c_str(), TraceLevel_Warning);
+    if (m_nCount > 1)
+      CTraceService::TraceFormat(TraceLevel_Warning, u"%s（本轮共 %d 个连接）", m_strFirst.c_str(), m_nCount);
+  }
+
+ private:
+  int m_nCount = 0;
+  std::u16string m_strFirst;
+};
+
+}  // namespace
+
 void CTCPNetworkEngine::OnDetectSocket() {
   std::vector<CServerSocketItem*> items;
   CopyActiveItems(items);
@@ -357,28 +427,30 @@ void CTCPNetworkEngine::OnDetectSocket() {
   DWORD interval = ElapsedTicks(now, m_dwLastDetect);
   if (interval < kDetectMinInterval) interval = kDetectMinInterval;
   m_dwLastDetect = now;
+  RoundWarning missed, silent;
+  std::vector<std::pair<CServerSocketItem*, WORD>> closing;  // after the traces, which tell why
   for (CServerSocketItem* item : items) {
     CVoskDataLocker lock(item->GetSignedLock());
     if (!item->IsValidSocket()) continue;
     DWORD received = item->GetRecvTickCount();
     WORD round = item->GetRountID();
-    if (item->HasReceived()) {
-      if (now > received && now - received > interval) {
+    if (item->IsRecvPaused()) {
+      item->ResetDetectMiss();  // not read by choice: its silence tells nothing
+    } else if (item->HasReceived()) {
+      if (ElapsedTicks(now, received) > interval) {
         DWORD misses = item->AddDetectMiss();
-        CTraceService::TraceFormat(TraceLevel_Warning, u"BreakTickCount - Index=%d,RountID=%d,SocketID=%u,间隔(%d,%d)",
-                                   int(item->GetIndex()), int(round), static_cast<unsigned>(item->GetSocketID()),
-                                   int(now - received), int(interval));
+        missed.Add(u"BreakTickCount - Index=%d,RountID=%d,SocketID=%u,间隔(%d,%d)", int(item->GetIndex()), int(round),
+                   static_cast<unsigned>(item->GetSocketID()), int(ElapsedTicks(now, received)), int(interval));
         if (misses >= 2) {
-          item->CloseSocket(round);
+          closing.emplace_back(item, round);
           continue;
         }
       } else {
         item->ResetDetectMiss();
       }
-    } else if (now > received && now - received > kFirstPacketTimeout) {
-      CTraceService::TraceFormat(TraceLevel_Warning, u"TIME_BREAK_CONNECT - RountID=%d, SocketID=%u", int(round),
-                                 static_cast<unsigned>(item->GetSocketID()));
-      item->CloseSocket(round);
+    } else if (ElapsedTicks(now, received) > kFirstPacketTimeout) {
+      silent.Add(u"TIME_BREAK_CONNECT - RountID=%d, SocketID=%u", int(round), static_cast<unsigned>(item->GetSocketID()));
+      closing.emplace_back(item, round);
       continue;
     }
     if (item->HasReceived() && item->IsValidSocket()) {
@@ -388,6 +460,12 @@ void CTCPNetworkEngine::OnDetectSocket() {
       } catch (...) {
       }
     }
+  }
+  missed.Trace();
+  silent.Trace();
+  for (auto& [item, round] : closing) {
+    CVoskDataLocker lock(item->GetSignedLock());
+    item->CloseSocket(round);  // a connection of a later round is left alone
   }
 }
 
