@@ -1,8 +1,8 @@
 #include "CPathTable.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "FishSettings.h"
 
@@ -81,6 +81,4 @@ bool CPathTable::Load(HGE* hge, const char* packName, const std::string& passwor
   return true;
 }
 
-const FishPath* CPathTable::GetPath(unsigned index) const {
-  return index < paths_.size() ? &paths_[index] : nullptr;
-}
+const FishPath* CPathTable::GetPath(unsigned index) const { return index < paths_.size() ? &paths_[index] : nullptr; }

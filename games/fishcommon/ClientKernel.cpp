@@ -66,9 +66,7 @@ bool ClientKernel::IsLookonMode() const {
   return m_pMeUserItem == nullptr || m_pMeUserItem->GetUserStatus() == US_LOOKON;
 }
 
-WORD ClientKernel::GetMeChairID() const {
-  return m_pMeUserItem ? m_pMeUserItem->GetChairID() : INVALID_CHAIR;
-}
+WORD ClientKernel::GetMeChairID() const { return m_pMeUserItem ? m_pMeUserItem->GetChairID() : INVALID_CHAIR; }
 
 // ---- records from the lobby ----
 
@@ -82,8 +80,7 @@ bool ClientKernel::OnProcessMessage(WORD main, WORD sub, VOID* data, WORD size, 
     case IPC_MAIN_SOCKET:
       if (!OnIPCSocket(sub, data, size) && m_pSink) {
         char line[128];
-        std::snprintf(line, sizeof(line), "main_cmdid=%d sub_cmdid=%d data_size = %d return false", main, sub,
-                      size);
+        std::snprintf(line, sizeof(line), "main_cmdid=%d sub_cmdid=%d data_size = %d return false", main, sub, size);
         WriteKernelLog("%s", line);
         m_pSink->CloseGameWindow();
       }
@@ -119,8 +116,8 @@ bool ClientKernel::OnIPCSocket(WORD sub, const VOID* data, WORD size) {
   std::memcpy(buffer.data(), packet.data.data(), packet.data.size());
   const WORD length = static_cast<WORD>(packet.data.size());
   bool ok = m_pSink->OnEventGameMessage(packet.main, packet.sub, buffer.data(), length);
-  WriteKernelLog("OnProcessMainSocket: main=%d sub=%d packet_size=%d wNewSize=%d success=%d", packet.main,
-                 packet.sub, length, length, ok ? 1 : 0);
+  WriteKernelLog("OnProcessMainSocket: main=%d sub=%d packet_size=%d wNewSize=%d success=%d", packet.main, packet.sub,
+                 length, length, ok ? 1 : 0);
   if (!ok && packet.main == MDM_GF_FRAME) return OnFrameMessage(packet.sub, buffer.data(), length);
   return true;
 }

@@ -38,9 +38,12 @@ void TableFormationEntry(std::uint32_t tick, int i, unsigned& entry, float& dela
     return;
   }
   entry = (((tick / 10) * 10 + static_cast<std::uint32_t>(i)) / 10 * 10) % 208u;
-  if (i < 100) delay = static_cast<float>(i % 60) * 0.5f;
-  else if (i < 140) delay = static_cast<float>(i - 100);
-  else delay = static_cast<float>(i - 140);
+  if (i < 100)
+    delay = static_cast<float>(i % 60) * 0.5f;
+  else if (i < 140)
+    delay = static_cast<float>(i - 100);
+  else
+    delay = static_cast<float>(i - 140);
 }
 
 FishPathWorker::FishPathWorker(IFishPathSource& source, const FishClock& clock) : source_(source), clock_(clock) {}
@@ -126,8 +129,10 @@ void FishPathWorker::Apply(const FishPathRequest& r) {
         handoff->path = *table;
       } else {
         if (r.count < 2 || r.count > 5) return;
-        if (kind == 0) source_.BuildLine(r.x, r.y, r.count, handoff->path, fish->GetSpeed());
-        else source_.BuildBezier(r.x, r.y, r.count, handoff->path, fish->GetSpeed());
+        if (kind == 0)
+          source_.BuildLine(r.x, r.y, r.count, handoff->path, fish->GetSpeed());
+        else
+          source_.BuildBezier(r.x, r.y, r.count, handoff->path, fish->GetSpeed());
       }
       if (handoff->path.size() < 2) return;  // never tried again
       handoff->setAge = true;
@@ -139,7 +144,13 @@ void FishPathWorker::Apply(const FishPathRequest& r) {
       handoff->hittable = true;
       break;
     }
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
       const FishPath* formation = source_.FormationPath(r.type, r.formationIndex);
       if (formation == nullptr) return;
       handoff->mirror = r.type == 1 && fish->GetKind() == 19;

@@ -29,8 +29,10 @@ bool CSceneManager::LoadResources(hgeResourceCache& cache) {
 
 void CSceneManager::StartSwitch(int value, int incoming) {
   state_ = value;
-  if (incoming >= 0 && incoming < kSceneBackgrounds) incoming_ = incoming;
-  else incoming_ = current_;
+  if (incoming >= 0 && incoming < kSceneBackgrounds)
+    incoming_ = incoming;
+  else
+    incoming_ = current_;
   if (waveAnimation_) {
     waveAnimation_->SetFrame(0);
     waveAnimation_->Play();
@@ -73,8 +75,10 @@ bool CSceneManager::Render(float x, float y, float sx, float sy, bool switchPass
   const float hs = W / incoming->GetWidth(), vs = H / incoming->GetHeight();
   if (!switchPass) {
     if (hgeSprite* current = backgrounds_[current_]) {
-      if (flipped) current->RenderTransformed(W - x, H - y, kPi, hs, vs);
-      else current->RenderTransformed(x, y, 0, hs, vs);
+      if (flipped)
+        current->RenderTransformed(W - x, H - y, kPi, hs, vs);
+      else
+        current->RenderTransformed(x, y, 0, hs, vs);
     }
     return false;
   }

@@ -3,8 +3,10 @@
 void Fish::TakeWorkerPath() {
   std::unique_ptr<FishPathHandoff> handoff = TakeHandoff();
   if (!handoff) return;
-  if (handoff->appendPath) path_.insert(path_.end(), handoff->path.begin(), handoff->path.end());
-  else path_ = std::move(handoff->path);
+  if (handoff->appendPath)
+    path_.insert(path_.end(), handoff->path.begin(), handoff->path.end());
+  else
+    path_ = std::move(handoff->path);
   if (handoff->pathKind >= 0) SetPathKind(handoff->pathKind);
   if (handoff->mirror) SetMirror(true, false, false);
   if (handoff->setPause) SetPathPause(handoff->pausePoint, handoff->pauseSteps);

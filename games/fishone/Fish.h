@@ -14,7 +14,11 @@ inline constexpr int kFishDying = 3;
 class Fish : public FishPathTarget {
  public:
   Fish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth, float hitHeight, float fifth)
-      : FishPathTarget(kind, speed), id_(id), multiple_(multiple), hitWidth_(hitWidth), hitHeight_(hitHeight),
+      : FishPathTarget(kind, speed),
+        id_(id),
+        multiple_(multiple),
+        hitWidth_(hitWidth),
+        hitHeight_(hitHeight),
         fifth_(fifth) {}
 
   std::uint32_t GetFishID() const { return id_; }

@@ -30,7 +30,10 @@ class CFishManager {
   virtual void Update(float dt, bool freeze);
   virtual void Render(float, float, float, float, bool) {}
   virtual void RenderCatchEffects(float, float, float, float, bool) {}
-  virtual void Clear() { fish_.clear(); mark_ = 0; }
+  virtual void Clear() {
+    fish_.clear();
+    mark_ = 0;
+  }
   virtual void TransformFish(std::uint32_t, int) {}
   virtual void CatchFish(std::uint16_t chair, std::uint32_t id, std::int64_t score, bool big);
   virtual void OnFishCaught(std::uint16_t chair, std::uint32_t id, std::uint32_t value, std::int64_t score,
@@ -42,7 +45,10 @@ class CFishManager {
   virtual void FinishSceneSwitch();
   std::size_t Count() const { return fish_.size(); }
   // The screen the visibility tests use.
-  void SetScreen(float width, float height) { width_ = width; height_ = height; }
+  void SetScreen(float width, float height) {
+    width_ = width;
+    height_ = height;
+  }
 
  protected:
   std::vector<std::shared_ptr<Fish>> fish_;
@@ -57,30 +63,49 @@ class CCannonManager {
   virtual void Update(float, bool) {}
   virtual void Render(float, float, float, float, bool) {}
   virtual void RenderCenterEffect(float, float) {}
-  void SetCannonAngle(std::uint16_t chair, float angle) { if (chair < 6) seats_[chair].angle = angle; }
-  void SetCannonMultiple(std::uint16_t chair, int multiple) { if (chair < 6) seats_[chair].multiple = multiple; }
-  void SetCannonType(std::uint16_t chair, int type) { if (chair < 6) seats_[chair].type = type; }
+  void SetCannonAngle(std::uint16_t chair, float angle) {
+    if (chair < 6) seats_[chair].angle = angle;
+  }
+  void SetCannonMultiple(std::uint16_t chair, int multiple) {
+    if (chair < 6) seats_[chair].multiple = multiple;
+  }
+  void SetCannonType(std::uint16_t chair, int type) {
+    if (chair < 6) seats_[chair].type = type;
+  }
   virtual void SetCannonTypeBlink(std::uint16_t chair, int type) { SetCannonType(chair, type); }
   int GetCannonLevel(std::uint16_t chair) const { return chair < 6 ? seats_[chair].type : 1; }
   int GetCannonMultiple(std::uint16_t chair) const { return chair < 6 ? seats_[chair].multiple : 0; }
   float GetCannonAngle(std::uint16_t chair) const { return chair < 6 ? seats_[chair].angle : 0; }
-  virtual void SetCannonState(std::uint16_t chair, std::uint8_t state) { if (chair < 6) seats_[chair].state = state; }
+  virtual void SetCannonState(std::uint16_t chair, std::uint8_t state) {
+    if (chair < 6) seats_[chair].state = state;
+  }
   virtual void RestartSeatEffects(std::uint16_t) {}
   // Seat point and cannon pivot scaled to the window; the muzzle 60 units out.
   SeatPoint GetSeatPoint(std::uint16_t chair) const;
   SeatPoint GetCannonPosition(std::uint16_t chair, SeatPoint* muzzle = nullptr) const;
-  void SetSeatScore(std::uint16_t chair, std::int64_t amount) { if (chair < 6) seats_[chair].score += amount; }
-  void ClearSeatScore(std::uint16_t chair) { if (chair < 6) seats_[chair].score = 0; }
+  void SetSeatScore(std::uint16_t chair, std::int64_t amount) {
+    if (chair < 6) seats_[chair].score += amount;
+  }
+  void ClearSeatScore(std::uint16_t chair) {
+    if (chair < 6) seats_[chair].score = 0;
+  }
   std::int64_t GetSeatScore(std::uint16_t chair) const { return chair < 6 ? seats_[chair].score : 0; }
-  void SetSeatActive(std::uint16_t chair, bool active) { if (chair < 6) seats_[chair].active = active; }
+  void SetSeatActive(std::uint16_t chair, bool active) {
+    if (chair < 6) seats_[chair].active = active;
+  }
   bool IsSeatActive(std::uint16_t chair) const { return chair < 6 && seats_[chair].active; }
-  void SetSeatOption(std::uint16_t chair, bool flag) { if (chair < 6) seats_[chair].option = flag; }
+  void SetSeatOption(std::uint16_t chair, bool flag) {
+    if (chair < 6) seats_[chair].option = flag;
+  }
   bool GetSeatOption(std::uint16_t chair) const { return chair < 6 && seats_[chair].option; }
   bool GetOwnSeatOption() const { return GetSeatOption(ownChair_); }
   void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
   void SetDeadline(std::uint32_t tick) { deadline_ = tick; }
   std::uint32_t GetDeadline() const { return deadline_; }
-  void SetScale(float sx, float sy) { sx_ = sx; sy_ = sy; }
+  void SetScale(float sx, float sy) {
+    sx_ = sx;
+    sy_ = sy;
+  }
 
  private:
   struct Seat {
@@ -108,8 +133,8 @@ class CBulletManager {
   bool CanFire() const { return limit_ <= 0 || own_ < limit_; }
   void SetBulletLimit(int n) { limit_ = n; }
   void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
-  virtual void AddBullet(float, float, float, int, std::uint32_t, int, std::uint16_t chair, float, float,
-                         std::uint16_t, std::uint32_t) {
+  virtual void AddBullet(float, float, float, int, std::uint32_t, int, std::uint16_t chair, float, float, std::uint16_t,
+                         std::uint32_t) {
     if (chair == ownChair_) ++own_;
   }
   virtual void ConfirmBullet(std::uint16_t, std::uint32_t, int, float) {}
@@ -127,11 +152,17 @@ class CLockManager {
   virtual bool LoadResources() { return true; }
   virtual void Update(float) {}
   virtual void Render(float, float, float, float, bool) {}
-  void SetLockFish(std::uint16_t chair, std::uint32_t id) { if (chair < 6) locks_[chair].id = id; }
+  void SetLockFish(std::uint16_t chair, std::uint32_t id) {
+    if (chair < 6) locks_[chair].id = id;
+  }
   std::uint32_t GetLockFishID(std::uint16_t chair) const { return chair < 6 ? locks_[chair].id : 0; }
-  void SetLockFishKind(std::uint16_t chair, int kind) { if (chair < 6) locks_[chair].kind = kind; }
+  void SetLockFishKind(std::uint16_t chair, int kind) {
+    if (chair < 6) locks_[chair].kind = kind;
+  }
   int GetLockFishKind(std::uint16_t chair) const { return chair < 6 ? locks_[chair].kind : 55; }
-  void ClearLock(std::uint16_t chair) { if (chair < 6) locks_[chair] = {}; }
+  void ClearLock(std::uint16_t chair) {
+    if (chair < 6) locks_[chair] = {};
+  }
   virtual SeatPoint GetLockPoint(std::uint16_t) const { return {0, 0}; }
 
  private:

@@ -360,28 +360,44 @@ int GameManager::Band(int m) {
 }
 
 int GameManager::MultipleUp(int m, int lo, int hi) {
-  if (m == hi) m = lo;
-  else if (m < 10) m += 1;
-  else if (m < 100) m += 10;
-  else if (m < 1000) m += 100;
-  else if (m == 1000) m = 2000;
-  else if (m >= 2000 && m < 10000) m += 1000;
-  else if (hi == 50000 || hi == 100000) m += 10000;
-  else if (hi >= 100000) m += 100000;
+  if (m == hi)
+    m = lo;
+  else if (m < 10)
+    m += 1;
+  else if (m < 100)
+    m += 10;
+  else if (m < 1000)
+    m += 100;
+  else if (m == 1000)
+    m = 2000;
+  else if (m >= 2000 && m < 10000)
+    m += 1000;
+  else if (hi == 50000 || hi == 100000)
+    m += 10000;
+  else if (hi >= 100000)
+    m += 100000;
   if (hi > 10000 && m == 5900) m = 10000;
   if (m > hi) m = hi;
   return m;
 }
 
 int GameManager::MultipleDown(int m, int lo, int hi) {
-  if (m == lo) m = hi;
-  else if (m <= 10) m -= 1;
-  else if (m <= 100) m -= 10;
-  else if (m <= 1000) m -= 100;
-  else if (m == 2000) m = 1000;
-  else if (m <= 10000) m -= 1000;
-  else if (hi == 50000 || hi == 100000) m -= 10000;
-  else if (hi >= 100000) m -= 100000;
+  if (m == lo)
+    m = hi;
+  else if (m <= 10)
+    m -= 1;
+  else if (m <= 100)
+    m -= 10;
+  else if (m <= 1000)
+    m -= 100;
+  else if (m == 2000)
+    m = 1000;
+  else if (m <= 10000)
+    m -= 1000;
+  else if (hi == 50000 || hi == 100000)
+    m -= 10000;
+  else if (hi >= 100000)
+    m -= 100000;
   if (lo == 5000 && m == 9000) m = 5000;
   if (m < lo) m = lo;
   return m;

@@ -23,10 +23,14 @@ bool GameManager::OnFrame(float dt) {
   const std::uint32_t now = GetTickCount();
   const std::uint16_t chair = OwnChair();
   if (chair < 6 && hge_) {
-    if (hge_->Input_KeyPressed(kKeyF7)) autoFire_ = !autoFire_;
-    else if (hge_->Input_KeyPressed('Q')) layers_.locks->ClearLock(chair);
-    else if (hge_->Input_KeyPressed(kKeyF6)) SendScoreSync(true);
-    else if (hge_->Input_KeyPressed(HGEK_TAB)) flipped_ = !flipped_;
+    if (hge_->Input_KeyPressed(kKeyF7))
+      autoFire_ = !autoFire_;
+    else if (hge_->Input_KeyPressed('Q'))
+      layers_.locks->ClearLock(chair);
+    else if (hge_->Input_KeyPressed(kKeyF6))
+      SendScoreSync(true);
+    else if (hge_->Input_KeyPressed(HGEK_TAB))
+      flipped_ = !flipped_;
   }
   if (inputEnabled_ && chair < 6 && !kernel_.IsLookonMode()) UpdateOwnCannon(chair, now);
   UpdateScreenShake(dt);
@@ -69,11 +73,16 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     }
     if (!held(HGEK_LEFT)) leftRepeat_ = 0;
   }
-  if (pressed('3')) fireLevel_ = 2;
-  else if (pressed('4')) fireLevel_ = 3;
-  else if (pressed('5')) fireLevel_ = 4;
-  else if (pressed(HGEK_PGUP) && fireLevel_ < 4) ++fireLevel_;
-  else if (pressed(HGEK_PGDN) && fireLevel_ > 2) --fireLevel_;
+  if (pressed('3'))
+    fireLevel_ = 2;
+  else if (pressed('4'))
+    fireLevel_ = 3;
+  else if (pressed('5'))
+    fireLevel_ = 4;
+  else if (pressed(HGEK_PGUP) && fireLevel_ < 4)
+    ++fireLevel_;
+  else if (pressed(HGEK_PGDN) && fireLevel_ > 2)
+    --fireLevel_;
   if (now - lastTimeSync_ >= 1000) {
     lastTimeSync_ = now;
     CMD_C_TimeSync sync{now, lastServerTick_, latency_};
@@ -190,7 +199,8 @@ void GameManager::Render(float sx, float sy) {
   if (levelFrame_) levelFrame_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
   if (levels_) {
     levels_->SetFrame(fireLevel_);
-    levels_->SetColor((static_cast<DWORD>(195 - 60 * std::sin(static_cast<float>(steps_) / 30 * kPi)) << 24) | 0xFFFFFF);
+    levels_->SetColor((static_cast<DWORD>(195 - 60 * std::sin(static_cast<float>(steps_) / 30 * kPi)) << 24) |
+                      0xFFFFFF);
     levels_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
   }
   float mx = 0, my = 0;

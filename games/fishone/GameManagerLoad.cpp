@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const kMatchSprites[8] = {"match_bg_rank",         "match_bg_time_left", "match_end_left_time",
-                                      "match_left_time",       "match_start",        "match_start_left_time",
-                                      "match_num_rank",        "match_num_time"};
+const char* const kMatchSprites[8] = {"match_bg_rank",   "match_bg_time_left", "match_end_left_time",
+                                      "match_left_time", "match_start",        "match_start_left_time",
+                                      "match_num_rank",  "match_num_time"};
 
 bool Missing(const char* what) {
   WriteKernelLog("loading: resource %s missing", what);

@@ -35,10 +35,10 @@ void GameManager::NoteArrival(int kind, bool timed) {
     layers_.sounds->PlayEffect(24);
     return;
   }
-  bool announced = timed ? ((kind >= 17 && kind <= 20) || (kind >= 40 && kind <= 43) || (kind >= 46 && kind <= 49) ||
-                            kind == 53)
-                         : ((kind >= 17 && kind <= 20) || (kind >= 40 && kind <= 43) || (kind >= 47 && kind <= 49) ||
-                            kind == 53 || kind == 54);
+  bool announced =
+      timed ? ((kind >= 17 && kind <= 20) || (kind >= 40 && kind <= 43) || (kind >= 46 && kind <= 49) || kind == 53)
+            : ((kind >= 17 && kind <= 20) || (kind >= 40 && kind <= 43) || (kind >= 47 && kind <= 49) || kind == 53 ||
+               kind == 54);
   if (announced) arrivals_.push_back(kind);
 }
 
@@ -112,7 +112,8 @@ bool GameManager::OnSubFishTrace(const BYTE* d, WORD s) {
     r.fish = fish;
     requests.push_back(std::move(r));
     NoteArrival(t.kind, false);
-    if (t.kind == 19 || t.kind == 20 || t.kind == 48 || t.kind == 49 || t.kind == 53) layers_.sounds->PlayFishSound(t.kind);
+    if (t.kind == 19 || t.kind == 20 || t.kind == 48 || t.kind == 49 || t.kind == 53)
+      layers_.sounds->PlayFishSound(t.kind);
     if ((kernel_.IsLookonMode() && latency_ < 500 && i == 0) || clock_.ClockOffset() == 0) {
       clock_.SetClockOffset(static_cast<std::int64_t>(GetTickCount()) - t.creationTick - latency_);
     }
@@ -140,7 +141,8 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* d, WORD s) {
     r.fish = fish;
     requests.push_back(std::move(r));
     NoteArrival(t.kind, true);
-    if (t.kind == 19 || t.kind == 20 || t.kind == 48 || t.kind == 49 || t.kind == 53) layers_.sounds->PlayFishSound(t.kind);
+    if (t.kind == 19 || t.kind == 20 || t.kind == 48 || t.kind == 49 || t.kind == 53)
+      layers_.sounds->PlayFishSound(t.kind);
     if ((kernel_.IsLookonMode() && latency_ < 500 && i == 0) || clock_.ClockOffset() == 0) {
       clock_.SetClockOffset(static_cast<std::int64_t>(GetTickCount()) - t.creationTick - latency_);
     }
@@ -204,8 +206,10 @@ bool GameManager::OnSubScoreUpdate(const BYTE* d, WORD) {
   if (!ValidChair(u.chair)) return false;
   AddSeatScore(u.chair, u.amount);
   if (IsOwnChair(u.chair)) {
-    if (u.amount < 0) balance_ = -u.amount;
-    else if (u.amount > 0) balance_ = 0;
+    if (u.amount < 0)
+      balance_ = -u.amount;
+    else if (u.amount > 0)
+      balance_ = 0;
   }
   return true;
 }
@@ -308,7 +312,8 @@ bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
   if (!ValidChair(c.chair) || !ValidKind(c.kind)) return false;
   Fish* fish = layers_.fish->FindFish(c.fishID);
   const int k = c.kind;
-  bool bingoKind = (k >= 17 && k <= 20) || (k >= 24 && k <= 29) || (k >= 40 && k <= 43) || (k >= 46 && k <= 49) || k == 54;
+  bool bingoKind =
+      (k >= 17 && k <= 20) || (k >= 24 && k <= 29) || (k >= 40 && k <= 43) || (k >= 46 && k <= 49) || k == 54;
   if (bingoKind && (fish == nullptr || fish->GetKind() != 53)) layers_.shows->ShowBingo(c.chair, k, c.score);
   if (c.cannonState != 0) {
     layers_.sounds->PlayEffect(10);

@@ -130,7 +130,8 @@ bool GameUserManager::UpdateUserStatus(IGameUserItem* pItem, const tagUserStatus
   // A user who moves changes place in the list too, so the table and later leaves find
   // it where its status says.
   bool placeable = info.cbUserStatus == US_LOOKON || info.wChairID < MAX_CHAIR;
-  bool moved = previous.wChairID != info.wChairID || (previous.cbUserStatus == US_LOOKON) != (info.cbUserStatus == US_LOOKON);
+  bool moved =
+      previous.wChairID != info.wChairID || (previous.cbUserStatus == US_LOOKON) != (info.cbUserStatus == US_LOOKON);
   if (placeable && moved && Unplace(item)) Place(item);
   if (m_pSink) m_pSink->OnUserItemStatus(item, previous);
   return true;

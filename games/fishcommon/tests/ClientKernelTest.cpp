@@ -35,9 +35,15 @@ struct RecordingKernelSink : IClientKernelSink {
   void OnEventUserEnter(IGameUserItem* item, bool lookon) override {
     events.push_back("enter " + std::to_string(item->GetUserID()) + (lookon ? " lookon" : ""));
   }
-  void OnEventUserLeave(IGameUserItem* item, bool) override { events.push_back("leave " + std::to_string(item->GetUserID())); }
-  void OnEventUserScore(IGameUserItem* item, bool) override { events.push_back("score " + std::to_string(item->GetUserID())); }
-  void OnEventUserStatus(IGameUserItem* item, bool) override { events.push_back("status " + std::to_string(item->GetUserID())); }
+  void OnEventUserLeave(IGameUserItem* item, bool) override {
+    events.push_back("leave " + std::to_string(item->GetUserID()));
+  }
+  void OnEventUserScore(IGameUserItem* item, bool) override {
+    events.push_back("score " + std::to_string(item->GetUserID()));
+  }
+  void OnEventUserStatus(IGameUserItem* item, bool) override {
+    events.push_back("status " + std::to_string(item->GetUserID()));
+  }
   void OnSystemMessage(const WCHAR* text, WORD length, WORD type) override {
     events.push_back("system " + std::to_string(type) + " " + std::to_string(length) + " " +
                      std::string(text[0] == u'h' ? "h" : "?"));
@@ -122,11 +128,11 @@ TEST_F(KernelTest, LobbyCommandTable) {
     std::size_t size;
     bool result;
   } cases[] = {
-      {2, 101, 0, true},  {2, 200, 0, true},   {2, 201, 0, true},   {2, 7, 0, false},   {3, 100, 0, true},
-      {3, 101, 0, true},  {3, 103, 0, true},   {3, 102, 99, false}, {3, 102, 101, false}, {3, 102, 100, true},
-      {3, 104, 0, true},  {3, 107, 3, false},  {3, 107, 4, true},   {3, 9, 0, false},   {4, 100, 82, false},
-      {4, 101, 55, false}, {4, 101, 56, true}, {4, 102, 11, false}, {4, 102, 12, true}, {4, 103, 8, true},
-      {4, 103, 7, false}, {4, 104, 0, true},   {4, 105, 0, false},  {5, 1, 0, true},    {6, 1, 0, false},
+      {2, 101, 0, true},   {2, 200, 0, true},  {2, 201, 0, true},   {2, 7, 0, false},     {3, 100, 0, true},
+      {3, 101, 0, true},   {3, 103, 0, true},  {3, 102, 99, false}, {3, 102, 101, false}, {3, 102, 100, true},
+      {3, 104, 0, true},   {3, 107, 3, false}, {3, 107, 4, true},   {3, 9, 0, false},     {4, 100, 82, false},
+      {4, 101, 55, false}, {4, 101, 56, true}, {4, 102, 11, false}, {4, 102, 12, true},   {4, 103, 8, true},
+      {4, 103, 7, false},  {4, 104, 0, true},  {4, 105, 0, false},  {5, 1, 0, true},      {6, 1, 0, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Feed(c.main, c.sub, std::vector<BYTE>(c.size, 0)), c.result) << c.main << "/" << c.sub << " " << c.size;
@@ -199,8 +205,8 @@ TEST_F(KernelTest, OwnUserComesAndGoes) {
   EXPECT_TRUE(Feed(4, 102, bytes));
   EXPECT_EQ(kernel.GetMeChairID(), INVALID_CHAIR);
   EXPECT_EQ(kernel.SearchUserByUserID(8), nullptr);
-  EXPECT_EQ(sink.events, (std::vector<std::string>{"enter 7", "leave 7", "enter 7", "enter 8 lookon", "status 7",
-                                                   "reserved"}));
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"enter 7", "leave 7", "enter 7", "enter 8 lookon", "status 7", "reserved"}));
 }
 
 TEST_F(KernelTest, StandaloneSendsNothing) {
@@ -215,7 +221,8 @@ TEST_F(KernelTest, StandaloneSendsNothing) {
 TEST(ClientKernelLink, CommandLineAndSends) {
   // A bad lobby window: one notice, then standalone.
   std::vector<std::u16string> notices;
-  ClientKernel lost{ClientKernelPolicy{"./ferrow-test.log", [&](const std::u16string& line) { notices.push_back(line); }}};
+  ClientKernel lost{
+      ClientKernelPolicy{"./ferrow-test.log", [&](const std::u16string& line) { notices.push_back(line); }}};
   EXPECT_TRUE(lost.InitClientKernel(u"Ferrow /Transmittal:1234"));
   EXPECT_TRUE(lost.IsStandalone());
   EXPECT_EQ(notices, (std::vector<std::u16string>{u"Ferrow /Transmittal:1234"}));
@@ -227,7 +234,8 @@ TEST(ClientKernelLink, CommandLineAndSends) {
   ASSERT_TRUE(lobby.InitializeLink());
   ClientKernel kernel{ClientKernelPolicy{"./ferrow-test.log", {}}};
   RecordingKernelSink sink;
-  ASSERT_TRUE(kernel.InitClientKernel((u"Ferrow /Transmittal:" + win32::HandleToDecimal(lobby.GetMirrethWnd())).c_str()));
+  ASSERT_TRUE(
+      kernel.InitClientKernel((u"Ferrow /Transmittal:" + win32::HandleToDecimal(lobby.GetMirrethWnd())).c_str()));
   kernel.SetClientKernelSink(&sink);
   kernel.SetGameAttribute(8001, 6, 0x064D0000, u"Ferrow");
   EXPECT_FALSE(kernel.IsStandalone());

@@ -20,7 +20,9 @@ struct FakeSource : IFishPathSource {
     steps = index < 200 ? 40 : 60;
     return true;
   }
-  void BuildLine(const float*, const float*, int count, FishPath& out, float) override { out.resize(count == 2 ? 1 : 90); }
+  void BuildLine(const float*, const float*, int count, FishPath& out, float) override {
+    out.resize(count == 2 ? 1 : 90);
+  }
   void BuildBezier(const float*, const float*, int, FishPath& out, float) override { out.resize(200); }
 };
 
@@ -75,9 +77,24 @@ TEST(FishPathWorker, RequestsThatBuildNothing) {
   } cases[] = {
       {"table index 208", h.Request(0, 208, h.now, 1, 3)},
       {"table index 65535 + 1 wraps to 0, kept", h.Request(0, 65536, h.now, 1, 2)},
-      {"six control points", [&] { auto r = h.Request(0, 0, h.now, 1, 0); r.count = 6; return r; }()},
-      {"one control point", [&] { auto r = h.Request(0, 0, h.now, 1, 1); r.count = 1; return r; }()},
-      {"a line of one point", [&] { auto r = h.Request(0, 0, h.now, 1, 0); r.count = 2; return r; }()},
+      {"six control points",
+       [&] {
+         auto r = h.Request(0, 0, h.now, 1, 0);
+         r.count = 6;
+         return r;
+       }()},
+      {"one control point",
+       [&] {
+         auto r = h.Request(0, 0, h.now, 1, 1);
+         r.count = 1;
+         return r;
+       }()},
+      {"a line of one point",
+       [&] {
+         auto r = h.Request(0, 0, h.now, 1, 0);
+         r.count = 2;
+         return r;
+       }()},
       {"type 9", h.Request(9, 0, h.now)},
       {"table formation fish 183", h.Request(8, 183, h.now)},
   };
@@ -94,9 +111,9 @@ TEST(FishPathWorker, FormationRules) {
     bool pause;
     int pausePoint, pauseSteps;
   } cases[] = {
-      {6, 130, 12, false, 0, 0},  {6, 250, 15, false, 0, 0}, {6, 254, 22.4f, false, 0, 0},
-      {7, 200, 14, false, 0, 0},  {7, 276, 16, true, 0, 120}, {7, 272, 12, false, 0, 0},
-      {2, 10, 0, true, 10, 40},   {2, 201, 0, true, 7, 60},  {8, 25, 12.5f, false, 0, 0},
+      {6, 130, 12, false, 0, 0},    {6, 250, 15, false, 0, 0},  {6, 254, 22.4f, false, 0, 0},
+      {7, 200, 14, false, 0, 0},    {7, 276, 16, true, 0, 120}, {7, 272, 12, false, 0, 0},
+      {2, 10, 0, true, 10, 40},     {2, 201, 0, true, 7, 60},   {8, 25, 12.5f, false, 0, 0},
       {8, 181, 10, true, 100, 200},
   };
   for (const Case& c : cases) {

@@ -55,19 +55,21 @@ TEST(FishRecords, SizeRuleOfEverySub) {
     WORD sub;
     std::vector<int> accepted, refused;
   } cases[] = {
-      {100, {1209}, {1208, 1210}},     {101, {0, 44, 88}, {45, 43}},   {102, {33}, {32, 34}},
-      {103, {18}, {17, 19}},           {104, {2}, {1, 3}},             {105, {0, 7}, {}},
-      {106, {10}, {9, 11}},            {107, {34, 42}, {33}},          {108, {10}, {9, 11}},
-      {109, {16, 24}, {15}},           {110, {9}, {8, 10}},            {111, {23}, {22, 24}},
-      {112, {0, 3}, {}},               {113, {264}, {263, 265}},       {114, {12}, {11, 13}},
-      {115, {10}, {9, 11}},            {116, {14}, {13, 15}},          {117, {0, 36, 72}, {35, 37}},
-      {118, {15}, {14, 16}},           {160, {28}, {27, 29}},          {403, {514}, {513, 515}},
-      {404, {0, 80}, {79, 81}},        {409, {7, 8, 9}, {}},           {411, {2, 76, 150}, {1, 3, 77}},
-      {412, {4}, {3, 5}},              {119, {}, {0, 10}},
+      {100, {1209}, {1208, 1210}}, {101, {0, 44, 88}, {45, 43}}, {102, {33}, {32, 34}},
+      {103, {18}, {17, 19}},       {104, {2}, {1, 3}},           {105, {0, 7}, {}},
+      {106, {10}, {9, 11}},        {107, {34, 42}, {33}},        {108, {10}, {9, 11}},
+      {109, {16, 24}, {15}},       {110, {9}, {8, 10}},          {111, {23}, {22, 24}},
+      {112, {0, 3}, {}},           {113, {264}, {263, 265}},     {114, {12}, {11, 13}},
+      {115, {10}, {9, 11}},        {116, {14}, {13, 15}},        {117, {0, 36, 72}, {35, 37}},
+      {118, {15}, {14, 16}},       {160, {28}, {27, 29}},        {403, {514}, {513, 515}},
+      {404, {0, 80}, {79, 81}},    {409, {7, 8, 9}, {}},         {411, {2, 76, 150}, {1, 3, 77}},
+      {412, {4}, {3, 5}},          {119, {}, {0, 10}},
   };
   for (const Case& c : cases) {
-    for (int size : c.accepted) EXPECT_TRUE(FishMessageSizeAllowed(c.sub, static_cast<WORD>(size))) << c.sub << " " << size;
-    for (int size : c.refused) EXPECT_FALSE(FishMessageSizeAllowed(c.sub, static_cast<WORD>(size))) << c.sub << " " << size;
+    for (int size : c.accepted)
+      EXPECT_TRUE(FishMessageSizeAllowed(c.sub, static_cast<WORD>(size))) << c.sub << " " << size;
+    for (int size : c.refused)
+      EXPECT_FALSE(FishMessageSizeAllowed(c.sub, static_cast<WORD>(size))) << c.sub << " " << size;
   }
 }
 
@@ -101,7 +103,7 @@ TEST_F(GameMessages, DispatchTable) {
   ASSERT_TRUE(game_->OnLoaded());
   EXPECT_FALSE(Game(1, {}, 201));
   EXPECT_FALSE(Game(119, {}));
-  EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, {}, MDM_GF_FRAME));  // the kernel's own frame messages
+  EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, {}, MDM_GF_FRAME));    // the kernel's own frame messages
   EXPECT_TRUE(Game(SUB_S_LOTTERY, std::vector<BYTE>(14, 0)));  // refused, reported taken
   EXPECT_FALSE(Game(SUB_S_SCORE_UPDATE, std::vector<BYTE>(17, 0)));
 }
@@ -115,8 +117,8 @@ TEST_F(GameMessages, SceneRecordRules) {
     std::size_t size;
     INT tag;
     bool ok;
-  } cases[] = {{0, 118, 30, true}, {100, 118, 30, true}, {1, 118, 30, false},
-               {0, 117, 30, false}, {0, 119, 30, false}, {0, 118, 31, false}};
+  } cases[] = {{0, 118, 30, true},  {100, 118, 30, true}, {1, 118, 30, false},
+               {0, 117, 30, false}, {0, 119, 30, false},  {0, 118, 31, false}};
   for (const Case& c : cases) {
     auto record = Bytes(Scene(0, 1));
     std::memcpy(record.data(), &c.tag, 4);
@@ -295,9 +297,9 @@ TEST(FishOneRules, MultipleSteps) {
   struct Case {
     int m, lo, hi, up, down;
   } cases[] = {
-      {9, 1, 9900, 10, 8},        {90, 1, 9900, 100, 80},   {900, 1, 9900, 1000, 800},
-      {1000, 1, 9900, 2000, 900}, {9000, 1, 9900, 9900, 8000}, {9900, 1, 9900, 1, 8900},
-      {10, 1, 9900, 20, 9},       {100, 1, 9900, 200, 90},  {2000, 1, 9900, 3000, 1000},
+      {9, 1, 9900, 10, 8},        {90, 1, 9900, 100, 80},        {900, 1, 9900, 1000, 800},
+      {1000, 1, 9900, 2000, 900}, {9000, 1, 9900, 9900, 8000},   {9900, 1, 9900, 1, 8900},
+      {10, 1, 9900, 20, 9},       {100, 1, 9900, 200, 90},       {2000, 1, 9900, 3000, 1000},
       {1, 1, 9900, 2, 9900},      {4900, 1, 50000, 10000, 3900}, {9000, 1, 100000, 10000, 8000},
   };
   for (const Case& c : cases) {
@@ -346,7 +348,8 @@ TEST(FishOneRules, WindowSizeAndSteps) {
   for (const Steps& s : steps) {
     StepAccumulator acc;
     int ran = 0;
-    EXPECT_FALSE(acc.Advance(s.elapsed, [] { return false; }, &ran));
+    EXPECT_FALSE(acc.Advance(
+        s.elapsed, [] { return false; }, &ran));
     EXPECT_EQ(ran, s.steps) << s.elapsed;
     EXPECT_NEAR(acc.Carried(), s.carried, 1e-4) << s.elapsed;
   }

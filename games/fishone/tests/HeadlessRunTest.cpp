@@ -130,12 +130,15 @@ TEST(FerrowHeadless, PlaysThroughTheLinkAndClosesCleanly) {
   const std::size_t before = peer.commands.size();
   const auto switched = Clock::now();
   ASSERT_TRUE(peer.Server(MDM_GF_FISH, SUB_S_SCENE_SWITCH, SceneSwitchRecord(3, 64, 2)));
-  ASSERT_TRUE(linktest::PumpUntil([&] {
-    for (std::size_t i = before; i < peer.commands.size(); ++i)
-      if (peer.commands[i].sub == SUB_C_TIME_SYNC && peer.commands[i].at - switched > std::chrono::milliseconds(1500))
-        return true;
-    return false;
-  }, 60000));
+  ASSERT_TRUE(linktest::PumpUntil(
+      [&] {
+        for (std::size_t i = before; i < peer.commands.size(); ++i)
+          if (peer.commands[i].sub == SUB_C_TIME_SYNC &&
+              peer.commands[i].at - switched > std::chrono::milliseconds(1500))
+            return true;
+        return false;
+      },
+      60000));
   for (std::size_t i = before; i < peer.commands.size(); ++i) {
     auto after = peer.commands[i].at - switched;
     if (peer.commands[i].sub == SUB_C_TIME_SYNC && after > std::chrono::milliseconds(1500)) {

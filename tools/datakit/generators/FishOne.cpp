@@ -26,7 +26,9 @@ struct Script {
     text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
             " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
   }
-  void Sound(const std::string& name) { text += "Sound " + name + " { filename = " + Quoted("ferrow\\sounds\\tone.wav") + " }\n"; }
+  void Sound(const std::string& name) {
+    text += "Sound " + name + " { filename = " + Quoted("ferrow\\sounds\\tone.wav") + " }\n";
+  }
   void Stream(const std::string& name) {
     text += "Stream " + name + " { filename = " + Quoted("ferrow\\sounds\\music.ogg") + " }\n";
   }
@@ -46,8 +48,9 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
     s.text += "Sprite " + Numbered("scene_bg%d", i) + " { texture = floor rect = 0, 0, 400, 225 }\n";
   s.Animation("scene_wave", 4);
   s.Sprite("scene_water");
-  for (int i = 1; i <= 16; ++i) s.text += "Texture " + Numbered("scene_water%d", i) + " { filename = " +
-                                          s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+  for (int i = 1; i <= 16; ++i)
+    s.text +=
+        "Texture " + Numbered("scene_water%d", i) + " { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
   // The game manager's own; digit strips have twelve cells, buttons four frames.
   s.Animation("userscore_num", 12);
   if (variant != FishOneVariant::MissingResource) s.Sprite("frame");
@@ -83,10 +86,11 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   for (int i = 1; i <= 6; ++i) s.Stream(Numbered("bgm_normal%d", i));
   s.Stream("bgm_scene1");
   s.Stream("bgm_scene2");
-  for (const char* e : {"effect_cannon_switch", "effect_casting", "effect_catch", "effect_fire", "effect_ion_casting",
-                        "effect_ion_catch", "effect_ion_fire", "effect_ion_get", "effect_coin", "effect_superarm",
-                        "effect_bingo", "effect_wave", "effect_cyclone", "effect_wukong", "effect_zephrin_spin",
-                        "effect_ws_spin", "effect_wk_spin", "effect_wkcc1", "effect_fireworks", "effect_fish20"})
+  for (const char* e :
+       {"effect_cannon_switch", "effect_casting",  "effect_catch",   "effect_fire",      "effect_ion_casting",
+        "effect_ion_catch",     "effect_ion_fire", "effect_ion_get", "effect_coin",      "effect_superarm",
+        "effect_bingo",         "effect_wave",     "effect_cyclone", "effect_wukong",    "effect_zephrin_spin",
+        "effect_ws_spin",       "effect_wk_spin",  "effect_wkcc1",   "effect_fireworks", "effect_fish20"})
     s.Sound(e);
   for (int i = 1; i <= 7; ++i) s.Sound(Numbered("effect_maid%d", i));
   for (const char* e : {"effect_fish10_1", "effect_fish10_2", "effect_fish11_1", "effect_fish11_2", "effect_fish12_1",
@@ -142,6 +146,7 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
          f.Write("ferrow\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
-         f.Write("ferrow\\Config.ini", "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
+         f.Write("ferrow\\Config.ini",
+                 "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
          f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WritePathPack(f, variant);
 }
