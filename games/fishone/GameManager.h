@@ -25,6 +25,8 @@
 class hgeAnimation;
 class hgeResourceCache;
 class hgeSprite;
+class MP_Emitter;
+class MP_Manager;
 
 inline constexpr WORD kFishOneKindID = 8001;
 inline constexpr DWORD kFishOneClientVersion = 0x064D0000;
@@ -54,6 +56,9 @@ class GameManager final : public IClientKernelSink {
   void SetWindowSize(int width, int height);
   // Where "Ferrow\" lies for the engine: "" (the program folder) or a folder prefix.
   void SetDataPrefix(const std::string& prefix) { dataPrefix_ = prefix; }
+  // The particle kit, loaded by the shell before the loading thread starts; its cursor
+  // effects are then required.
+  void SetParticles(MP_Manager* particles) { particles_ = particles; }
   // Loading thread. False at the first failed step, the progress left where it was.
   bool LoadResources(std::atomic<int>& progress);
   // Main thread, once the loading thread has finished: what loading leaves to the
@@ -247,4 +252,8 @@ class GameManager final : public IClientKernelSink {
   hgeAnimation* levels_ = nullptr;
   hgeSprite* levelFrame_ = nullptr;
   hgeSprite* matchSprites_[8] = {};
+  MP_Manager* particles_ = nullptr;
+  MP_Emitter* cursorGlow_ = nullptr;
+  MP_Emitter* cursorRing_ = nullptr;
+  std::uint32_t ringRestart_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "GameManager.h"
 #include "KernelLog.h"
+#include "MP_Manager.h"
 #include "clock.h"
 #include "hgeAnimation.h"
 #include "hgeSprite.h"
@@ -44,6 +45,15 @@ bool GameManager::OnFrame(float dt) {
   layers_.locks->Update(dt);
   layers_.shows->Update(dt);
   layers_.effects->Update(dt);
+  if (cursorGlow_ && cursorRing_ && hge_) {
+    float mx = 0, my = 0;
+    hge_->Input_MousePosition(&mx, &my);
+    cursorGlow_->SetScale(sy_ * cursorScale_ * 0.8f);
+    cursorGlow_->Move(MP_POSITION{mx, my, 0.1f}, cursorGlow_->GetState() == MAGIC_STATE_STOP);
+    const bool ringStopped = cursorRing_->GetState() == MAGIC_STATE_STOP;
+    cursorRing_->Move(MP_POSITION{mx, my, 0.1f}, ringStopped && now - ringRestart_ >= 1000);
+    if (ringStopped && now - ringRestart_ >= 1000) ringRestart_ = now;
+  }
   if (!kernel_.IsLookonMode() && !IsMatchMode()) {
     if ((steps_ - lastShot_) * 33u >= 70000u) {
       WriteKernelLog("OnFrame EXIT: kickout g_hit=%u last_fire=%u", steps_, lastShot_);
@@ -206,7 +216,9 @@ void GameManager::Render(float sx, float sy) {
   float mx = 0, my = 0;
   hge_->Input_MousePosition(&mx, &my);
   if (mx > 0 && mx < W && my > 0 && my < H) {
-    if (cursor_) cursor_->RenderTransformed(mx, my, 0, sx * cursorScale_ * 0.5f, sy * cursorScale_ * 0.5f);
+    MP_POSITION at{mx, my, 0};
+    if (cursorGlow_) cursorGlow_->GetPosition(at);
+    if (cursor_) cursor_->RenderTransformed(at.x, at.y, 0, sx * cursorScale_ * 0.5f, sy * cursorScale_ * 0.5f);
   } else if (tipCursor_) {
     tipCursor_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
   }

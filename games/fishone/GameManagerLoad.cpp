@@ -4,6 +4,7 @@
 #include "FishSettings.h"
 #include "GameManager.h"
 #include "KernelLog.h"
+#include "MP_Manager.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 #include "hgeSprite.h"
@@ -77,6 +78,18 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
   if (!cache_->GetSprite("spr_ice_frame0")) return Missing("spr_ice_frame0");
   if (!cache_->GetSprite("spr_ice_frame1")) return Missing("spr_ice_frame1");
   if (!cache_->GetAnimation("lightning_ani")) return Missing("lightning_ani");
+  if (particles_) {
+    cursorGlow_ = particles_->GetEmitterByName("Cursor14");
+    cursorRing_ = particles_->GetEmitterByName("WebRing");
+    if (cursorGlow_ == nullptr) return Missing("Cursor14");
+    if (cursorRing_ == nullptr) return Missing("WebRing");
+    cursorGlow_->SetScale(0.6f * sx_);
+    cursorRing_->SetScale(0.4f * sx_);
+    for (MP_Emitter* e : {cursorGlow_, cursorRing_}) {
+      e->Move(MP_POSITION{-100, -100, 0.1f});
+      e->SetState(MAGIC_STATE_UPDATE);
+    }
+  }
   if (!layers_.locks->LoadResources()) return Missing("of the locks");
   progress = 100;
   if (!layers_.sounds->LoadResources(&progress)) return Missing("of the sounds");

@@ -9,6 +9,9 @@
 #include "FishOneShell.h"
 #include "GameManager.h"
 #include "KernelLog.h"
+#include "MP_Device.h"
+#include "MP_Manager.h"
+#include "MP_Platform.h"
 #include "clock.h"
 #include "hgeSprite.h"
 #include "text.h"
@@ -19,6 +22,7 @@ HGE* g_hge = nullptr;
 WindowSize g_size{1601, 900};
 float g_sx = 1, g_sy = 1;
 LoadingThread g_loading;
+MP_Manager* g_particles = nullptr;
 StepAccumulator g_steps;
 struct LoadingScreen {
   HTEXTURE logoTexture = 0, barTexture = 0;
@@ -33,6 +37,7 @@ bool FrameFunc() {
     case 1: {
       if (!game->IsLoaded() && !game->OnLoaded()) return true;
       bool leave = g_steps.Advance(elapsed, [&] {
+        if (g_particles) g_particles->UpdateByTimer();
         if (!game->OnFrame(StepAccumulator::kStep)) return false;
         g_hge->System_WriteLog("FrameFunc: OnFrame returned true -> exit game loop");
         return true;
@@ -54,6 +59,8 @@ bool RenderFunc() {
   g_hge->Gfx_Clear(0);
   if (g_loading.State() == 1 && GameManager::GetInstance()->IsLoaded()) {
     GameManager::GetInstance()->Render(g_sx, g_sy);
+    for (HM_EMITTER e = g_particles->GetFirstEmitter(); e != 0; e = g_particles->GetNextEmitter(e))
+      if (MP_Emitter* emitter = g_particles->GetEmitter(e)) emitter->Render();
   } else {
     if (g_screen.logo) g_screen.logo->RenderTransformed(0, 0, 0, g_sx, g_sy);
     if (g_screen.bar) {
@@ -131,8 +138,21 @@ int main(int argc, char** argv) {
     g_screen.bar = FullSprite(g_screen.barTexture);
     ApplyVolumeSettings(g_hge, ReadVolumeSettings(g_hge->File_FullPath("Ferrow\\Config.ini")));
 
+    // The particle kit reads its files here, before the loading thread reads any.
+    MP_Device device(g_size.width, g_size.height, g_hge);
+    device.Create();
+    MP_Platform platform("Ferrow\\particles");
+    MP_Manager particles;
+    particles.Initialization(&platform, 0, true, 1.0f, 1, 2, g_size.width, g_size.height, 1, 0.1f, 1);
+    if (particles.LoadAllEmitters() == 0) g_hge->System_WriteLog("Load emitters Error!");
+    particles.RefreshAtlas();
+    particles.CloseFiles();
+    particles.Stop();
+    g_particles = &particles;
+
     GameManager* game = GameManager::GetInstance();
     game->SetWindowSize(g_size.width, g_size.height);
+    game->SetParticles(&particles);
     if (game->Initialize(commandLine.c_str())) {
       g_loading.Start([game](std::atomic<int>& progress) { return game->LoadResources(progress); });
       g_hge->System_Start();
@@ -142,12 +162,15 @@ int main(int argc, char** argv) {
     // The loading thread has stopped touching the game before anything goes.
     g_loading.Join();
     failure = game->FailureReason();
+    g_particles = nullptr;
+    particles.Destroy();
     g_screen.bar.reset();
     g_screen.logo.reset();
     if (g_screen.barTexture) g_hge->Texture_Release(g_screen.barTexture);
     if (g_screen.logoTexture) g_hge->Texture_Release(g_screen.logoTexture);
     game->GetClientKernel().CloseLink();
     GameManager::DestroyInstance();
+    device.Destroy();
   } else {
     failure = std::string("the engine did not start: ") + g_hge->System_LastError();
   }

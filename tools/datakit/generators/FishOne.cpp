@@ -7,6 +7,7 @@
 #include "DataGenerator.h"
 #include "FishOneData.h"
 #include "FishSettings.h"
+#include "ParticleManifest.h"
 #include "Placeholders.h"
 #include "ZipPackWriter.h"
 
@@ -128,6 +129,20 @@ bool WritePathPack(DataFolder& f, FishOneVariant variant) {
   return zip.Close();
 }
 
+// The particle kit's effects the shell and the scene look up by name.
+bool WriteParticles(DataFolder& f) {
+  std::vector<ParticleEffectEntry> effects;
+  const char* names[] = {"Cursor14", "WebRing", "Volumetric Ring"};
+  const char* files[] = {"cursor14", "webring", "volumetric_ring"};
+  for (int i = 0; i < 3; ++i) {
+    std::string psi = std::string("ferrow\\particles\\") + files[i] + ".psi";
+    if (!f.Write(psi, EmitterFile(Spray(40 + 20 * i, -1.0f, 60.0f + 40.0f * i, 0xFFE080, 0x2080FF)))) return false;
+    effects.push_back({names[i], f.EngineName(psi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
+  }
+  return f.Write("ferrow\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
+         f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
+}
+
 class FishOne final : public DataGenerator {
  public:
   const char* Name() const override { return "fishone"; }
@@ -148,5 +163,5 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
          f.Write("ferrow\\Config.ini",
                  "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WritePathPack(f, variant);
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WritePathPack(f, variant);
 }
