@@ -127,6 +127,11 @@ TEST_F(EngineFiles, DiskNamesWithoutCaseAndNeverOutsideTheProgramFolder) {
   EXPECT_EQ(ReadText(Rel("ferrow\\images\\gui\\check.png")), "check");
   EXPECT_EQ(ReadText(Rel("FERROW/Images/gui/CHECK.PNG")), "check");
   EXPECT_EQ(ReadText(Rel("Ferrow")), "<null>");  // a folder is no file
+  // A program beside its data folder of the same name in another case.
+  packtest::WriteFile(root_ / "Dunmere", "program");
+  packtest::WriteFile(root_ / "dunmere" / "content.txt", "script");
+  EXPECT_EQ(ReadText(Rel("Dunmere\\content.txt")), "script");
+  EXPECT_EQ(ReadText(Rel("Dunmere")), "program");
   // climbing out of the program folder is refused
   std::string outside = "..\\" + fs::path(win32::ProgramFolder()).filename().string() + "\\" +
                         Rel("ferrow\\images\\gui\\check.png");
