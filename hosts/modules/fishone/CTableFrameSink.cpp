@@ -31,7 +31,6 @@ void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
 
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
   m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  win32::SeedRandom(s_Seed);
   return m_pITableFrame != nullptr && m_pITableFrame->GetChairCount() <= FISH_CHAIRS;
 }
 
@@ -47,6 +46,8 @@ bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServ
   seat.user = pIServerUserItem;
   seat.broughtIn = seat.score = pIServerUserItem->GetUserScore();
   if (first) {
+    // On the dispatch thread, whose random source the table's fish and hits use.
+    win32::SeedRandom(s_Seed);
     m_pITableFrame->SetGameTimer(IDI_BEAT, kBeatMs, TIMES_INFINITY, 0);
     m_pITableFrame->SetGameTimer(IDI_FORMATION, kFormationMs, TIMES_INFINITY, 0);
   }
