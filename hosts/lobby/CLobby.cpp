@@ -212,7 +212,9 @@ void CLobby::OnUserScore(DWORD userID, SCORE score, SCORE grade, SCORE insure, c
 }
 
 void CLobby::OnTablePacket(WORD mainCmdID, WORD subCmdID, const BYTE* data, WORD dataSize) {
-  if (mainCmdID == 100) Say("to the game %u/%u (%u bytes)", mainCmdID, subCmdID, unsigned(dataSize));
+  // Frame messages each time, game messages the first time of each kind.
+  if (mainCmdID == 100 || toGame_.insert(subCmdID).second)
+    Say("to the game %u/%u (%u bytes)", mainCmdID, subCmdID, unsigned(dataSize));
   link_.SendTablePacket(mainCmdID, subCmdID, data, dataSize);
 }
 
@@ -247,7 +249,8 @@ void CLobby::OnGameLinked() {
 }
 
 void CLobby::OnGamePacket(WORD mainCmdID, WORD subCmdID, const BYTE* data, WORD dataSize) {
-  if (mainCmdID == 100) Say("from the game %u/%u (%u bytes)", mainCmdID, subCmdID, unsigned(dataSize));
+  if (mainCmdID == 100 || fromGame_.insert(subCmdID).second)
+    Say("from the game %u/%u (%u bytes)", mainCmdID, subCmdID, unsigned(dataSize));
   session_.SendTablePacket(mainCmdID, subCmdID, data, dataSize);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "CGameLink.h"
@@ -69,5 +70,6 @@ class CLobby final : public win32::MessageWindow, public IServerSessionSink, pub
   RoomInfo room_;
   std::map<DWORD, RoomUser> users_;
   WORD myTable_ = kNoTable, myChair_ = kNoChair;
+  std::set<WORD> toGame_, fromGame_;  // game messages told once
   int status_ = -1;  // set when the lobby ends
 };

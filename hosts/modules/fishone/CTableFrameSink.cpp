@@ -82,7 +82,13 @@ void CTableFrameSink::WritePending(WORD chair) {
   if (m_pITableFrame->WriteUserScore(chair, info)) seat.pending = 0;
 }
 
+void CTableFrameSink::SendOpened(WORD sub, const void* data, WORD size) {
+  for (WORD chair = 0; chair < FISH_CHAIRS; ++chair)
+    if (m_Seats[chair].opened) m_pITableFrame->SendTableData(chair, sub, const_cast<void*>(data), size);
+}
+
 bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE, bool) {
+  if (wChairID < FISH_CHAIRS) m_Seats[wChairID].opened = true;
   CMD_S_GameScene scene{};
   scene.tag = 30;
   for (WORD i = 0; i < FISH_CHAIRS; ++i) {
@@ -118,8 +124,12 @@ void CTableFrameSink::SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTi
   constexpr std::size_t kPerMessage = 200;
   for (std::size_t at = 0; at < traces.size(); at += kPerMessage) {
     std::size_t n = std::min(kPerMessage, traces.size() - at);
-    m_pITableFrame->SendTableData(chair, SUB_S_FISH_TRACE_TIMED, const_cast<CMD_S_FishTraceTimed*>(&traces[at]),
-                                  static_cast<WORD>(n * sizeof(CMD_S_FishTraceTimed)));
+    const WORD size = static_cast<WORD>(n * sizeof(CMD_S_FishTraceTimed));
+    if (chair == INVALID_CHAIR)
+      SendOpened(SUB_S_FISH_TRACE_TIMED, &traces[at], size);
+    else
+      m_pITableFrame->SendTableData(chair, SUB_S_FISH_TRACE_TIMED, const_cast<CMD_S_FishTraceTimed*>(&traces[at]),
+                                    size);
   }
 }
 
@@ -137,14 +147,13 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
       const int index = m_nFormation++;
       std::vector<BYTE> record = m_Pond.Formation(index, 1 + index % 3, now);
       m_bFormation = true;
-      m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_SCENE_SWITCH, record.data(),
-                                    static_cast<WORD>(record.size()));
+      SendOpened(SUB_S_SCENE_SWITCH, record.data(), static_cast<WORD>(record.size()));
       m_pITableFrame->SetGameTimer(IDI_FORMATION_END, kFormationLengthMs, 1, 0);
       return true;
     }
     case IDI_FORMATION_END:
       m_bFormation = false;
-      m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_SCENE_SWITCH_END, nullptr, 0);
+      SendOpened(SUB_S_SCENE_SWITCH_END, nullptr, 0);
       return true;
     default:
       return false;
@@ -172,7 +181,8 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
       CMD_C_SeatOption option;
       if (!Read(pData, wDataSize, option)) return false;
       CMD_S_SeatOption answer{chair, option.marker, option.flag};
-      return m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_SEAT_OPTION, &answer, sizeof answer);
+      SendOpened(SUB_S_SEAT_OPTION, &answer, sizeof answer);
+      return true;
     }
     case SUB_C_LOTTERY: {
       CMD_S_Lottery answer{chair, 0, {}, 0};  // nothing won
@@ -210,7 +220,8 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
   seat.bullets[shot.bulletID] = fire.multiple;
   seat.score -= fire.multiple;
   seat.pending -= fire.multiple;
-  return m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_USER_FIRE, &shot, sizeof shot);
+  SendOpened(SUB_S_USER_FIRE, &shot, sizeof shot);
+  return true;
 }
 
 bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size) {
@@ -231,7 +242,8 @@ bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size)
     m_Pond.Remove(fishID);
     seat.score += caught.score;
     seat.pending += caught.score;
-    return m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_CATCH_FISH, &caught, sizeof caught);
+    SendOpened(SUB_S_CATCH_FISH, &caught, sizeof caught);
+    return true;
   }
   return true;
 }

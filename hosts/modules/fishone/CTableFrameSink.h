@@ -44,12 +44,15 @@ class CTableFrameSink final : public ITableFrameSink {
     SCORE broughtIn = 0;  // the user's score when seated
     SCORE score = 0;      // what the seat has now
     SCORE pending = 0;    // not yet written to the user's score
+    bool opened = false;  // the client has asked for the scene: it reads game messages now
     DWORD fireCounter = 0;
     std::map<DWORD, INT> bullets;  // in flight: id -> multiple
   };
 
   bool OnFire(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
+  // To every seat whose client has opened the table.
+  void SendOpened(WORD sub, const void* data, WORD size);
   void SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces);
   void WritePending(WORD chair);
   bool Occupied() const;

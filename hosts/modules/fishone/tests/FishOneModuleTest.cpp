@@ -38,6 +38,11 @@ class FishOneModule : public ::testing::Test {
     ASSERT_NE(sink, nullptr);
     ASSERT_TRUE(sink->InitializeSink(&table));
     ASSERT_TRUE(sink->OnActionUserSitDown(0, &table.users[0], false));
+    // Until its client asks for the scene a seat hears no game messages.
+    ASSERT_TRUE(sink->OnTimerMessage(1, 0));
+    ASSERT_TRUE(Of(SUB_S_FISH_TRACE_TIMED).empty());
+    ASSERT_TRUE(sink->OnEventSendGameScene(0, &table.users[0], 0, true));
+    table.sent.clear();
   }
   void TearDown() override {
     if (sink) sink->Release();
@@ -79,6 +84,10 @@ TEST_F(FishOneModule, OpensWithSceneConfigurationAndSteadyFish) {
   EXPECT_EQ(+scene.seatScore[0], 100000);
   EXPECT_EQ(table.sent[1].sub, SUB_S_GAME_CONFIG);
   EXPECT_EQ(table.sent[1].data.size(), 1209u);
+  // The newcomer hears the fish already swimming, then the new ones of each beat.
+  ASSERT_EQ(Of(SUB_S_FISH_TRACE_TIMED).size(), 1u);
+  EXPECT_EQ(Of(SUB_S_FISH_TRACE_TIMED)[0].data.size(), 2 * sizeof(CMD_S_FishTraceTimed));
+  table.sent.clear();
   for (int beat = 0; beat < 3; ++beat) ASSERT_TRUE(sink->OnTimerMessage(1, 0));
   auto traces = Of(SUB_S_FISH_TRACE_TIMED);
   ASSERT_EQ(traces.size(), 3u);
@@ -136,6 +145,7 @@ TEST_F(FishOneModule, RefusesWhatIsOutOfRange) {
   table.users[0] = moduletest::SeatedUser(0, 1000, 500);
   sink->OnActionUserStandUp(0, &table.users[0], false);
   sink->OnActionUserSitDown(0, &table.users[0], false);
+  sink->OnEventSendGameScene(0, &table.users[0], 0, true);
   for (const Case& c : unconfirmed) {
     EXPECT_TRUE(Fire(c.multiple)) << c.name;
     EXPECT_TRUE(Of(SUB_S_USER_FIRE).empty()) << c.name;
@@ -151,6 +161,7 @@ TEST_F(FishOneModule, RefusesWhatIsOutOfRange) {
   table.users[0] = moduletest::SeatedUser(0, 1000, 100000);
   sink->OnActionUserStandUp(0, &table.users[0], false);
   sink->OnActionUserSitDown(0, &table.users[0], false);
+  sink->OnEventSendGameScene(0, &table.users[0], 0, true);
   for (int i = 0; i < 31; ++i) Fire(1);
   EXPECT_EQ(Of(SUB_S_USER_FIRE).size(), 30u);
 }
