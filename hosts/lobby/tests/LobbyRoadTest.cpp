@@ -92,12 +92,13 @@ class LobbyProcess {
 
 class LobbyRoad : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Open("beasts.ini"); }
+  void Open(const std::string& room) {
     ::setenv("HALVIK_GUEST_PASSWORD", kPassword, 1);
     ::setenv("HALVIK_PACKET_KEY", GameServerProcess::kTestKey, 1);
     folder_ = std::filesystem::temp_directory_path() / ("lobby-road-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    ASSERT_TRUE(server_.Start({"--stepped-clock", "--room", win32::ProgramFolder() + "/rooms/beasts.ini"}))
+    ASSERT_TRUE(server_.Start({"--stepped-clock", "--room", win32::ProgramFolder() + "/rooms/" + room}))
         << server_.ErrorText();
     LobbyProcess set;
     ASSERT_TRUE(set.Start({"--set-server", "Road", "127.0.0.1:" + std::to_string(server_.port()), "--data",
@@ -111,6 +112,11 @@ class LobbyRoad : public ::testing::Test {
 
   std::filesystem::path folder_;
   GameServerProcess server_;
+};
+
+class FishRoad : public LobbyRoad {
+ protected:
+  void SetUp() override { Open("fishone.ini"); }
 };
 
 TEST_F(LobbyRoad, TheClientOpensItsTableThroughTheLobbyAndEndsWithIt) {
@@ -148,6 +154,21 @@ TEST_F(LobbyRoad, AWrongPasswordIsRefusedAndAnUnknownServerNamed) {
   ASSERT_TRUE(unknown.Start({"--auto", "Elsewhere", "--data", folder_.string()}));
   EXPECT_EQ(unknown.Wait(), 1);
   EXPECT_NE(unknown.Output().find("no address for \"Elsewhere\""), std::string::npos) << unknown.Output();
+}
+
+TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_TRUE(lobby.WaitFor("started Ferrow")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 100/101 (118 bytes)")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/100 (1209 bytes)")) << lobby.Output();
+  // The client's clock sync crosses the lobby both ways, enciphered towards the game.
+  EXPECT_TRUE(lobby.WaitFor("from the game 200/11 (12 bytes)", 120000)) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/114 (12 bytes)")) << lobby.Output();
+  // The table's beat brings fish.
+  ASSERT_TRUE(server_.Advance(1000));
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/117")) << lobby.Output();
+  EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 
 }  // namespace
