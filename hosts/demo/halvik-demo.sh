@@ -26,8 +26,11 @@ out=${HALVIK_DEMO_OUT:-$PWD/demo-out}
 pids=()
 cleanup() {
   trap - INT TERM EXIT
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  # Newest first, each gone before the next: the lobby ends its game before the display goes.
+  for ((i=${#pids[@]}-1; i>=0; i--)); do
+    kill -TERM "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
   rm -rf "$work"
   echo "halvik-demo: stopped"
 }
@@ -59,7 +62,8 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 shots=""
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # Its own session: Ctrl-C reaches it only through the cleanup, after the game.
+  setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
   pids+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
