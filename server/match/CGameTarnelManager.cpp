@@ -272,6 +272,12 @@ bool CGameTarnelManager::AssignGroupNumber(CChampionshipMatch* pMatch) {
   return true;
 }
 
+void CGameTarnelManager::AdoptGroup(CChampionshipMatch* pMatch, bool bNumbered) {
+  if (pMatch == nullptr || IsActive(pMatch)) return;
+  if (bNumbered) AssignGroupNumber(pMatch);
+  m_ActiveMatches.push_back(pMatch);
+}
+
 // --- groups --------------------------------------------------------------------------
 
 bool CGameTarnelManager::IsActive(CChampionshipMatch* pMatch) const {

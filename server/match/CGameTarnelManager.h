@@ -100,6 +100,8 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   CTrace78& GetMatchLog() { return m_MatchLog; }
   // The folder of the configuration file; the program's folder when empty.
   void SetConfigFolder(const std::u16string& folder) { m_ConfigFolder = folder; }
+  // Takes a group as an active one (owned from now on), numbered from the pool when asked.
+  void AdoptGroup(CChampionshipMatch* pMatch, bool bNumbered);
   // The match log's file; "MatchLog.txt" (the current folder) by default.
   void SetMatchLogFile(const std::u16string& file) { m_MatchLogFile = file; }
 
