@@ -317,7 +317,11 @@ bool CGameTarnelManager::OnUserQuitGame(IServerUserItem* pIServerUserItem, BYTE,
     SendMatchInfo(nullptr);
     return false;
   }
-  if (m_Config.option.dwFee != 0 && !pIServerUserItem->IsAndroidUser())
+  // The fee goes back only while the group has not begun; a running group keeps it, and
+  // a user who comes back to it pays nothing again.
+  int state = m_pCurrentMatch->GetMatchState();
+  bool started = state != MatchState_Idle && state != MatchState_SignUp && state != MatchState_WaitTables;
+  if (m_Config.option.dwFee != 0 && !pIServerUserItem->IsAndroidUser() && !started)
     PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, dwContextID, m_pCurrentMatch);
   SendMatchInfo(nullptr);
   return true;
