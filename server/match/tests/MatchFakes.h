@@ -300,6 +300,60 @@ class FakeTable : public ITableFrame {
   std::vector<IServerUserItem*> users_;
 };
 
+// Robots of the room as the robot manager shows them: free robots with their user items.
+class FakeRobot : public IAndroidUserItem {
+ public:
+  explicit FakeRobot(IServerUserItem* user) : user_(user) {}
+  void Release() override {}
+  void* QueryInterface(const GUID&, DWORD) override { return nullptr; }
+  DWORD GetUserID() override { return user_->GetUserID(); }
+  WORD GetTableID() override { return user_->GetTableID(); }
+  WORD GetChairID() override { return user_->GetChairID(); }
+  BYTE GetGameStatus() override { return 0; }
+  void SetGameStatus(BYTE) override {}
+  tagAndroidService* GetAndroidService() override { return nullptr; }
+  tagAndroidParameter* GetAndroidParameter() override { return nullptr; }
+  IServerUserItem* GetMeUserItem() override { return user_; }
+  IServerUserItem* GetTableUserItem(WORD) override { return nullptr; }
+  bool PerformSaveScore(SCORE) override { return false; }
+  bool PerformTakeScore(SCORE) override { return false; }
+  bool SendSocketData(WORD, VOID*, WORD) override { return false; }
+  bool SendSocketData(WORD) override { return false; }
+  bool KillGameTimer(UINT) override { return false; }
+  bool SetGameTimer(UINT, UINT) override { return false; }
+  bool SendUserReady(VOID*, WORD) override { return false; }
+  bool SendChatMessage(DWORD, LPCWSTR, COLORREF) override { return false; }
+
+ private:
+  IServerUserItem* user_;
+};
+
+class FakeRobotManager : public IAndroidUserManager {
+ public:
+  void Add(IServerUserItem* user) { robots.push_back(std::make_unique<FakeRobot>(user)); }
+  void Release() override {}
+  void* QueryInterface(const GUID&, DWORD) override { return nullptr; }
+  bool StartService() override { return true; }
+  bool ConcludeService() override { return true; }
+  bool InitAndroidUser(tagAndroidUserParameter&) override { return true; }
+  bool SetAndroidStock(tagAndroidParameter[], WORD) override { return true; }
+  bool DeleteAndroidUserItem(DWORD) override { return false; }
+  IAndroidUserItem* SearchAndroidUserItem(DWORD, DWORD) override { return nullptr; }
+  IAndroidUserItem* CreateAndroidUserItem(tagAndroidParameter&) override { return nullptr; }
+  bool OnEventTimerPulse(DWORD, UINT) override { return true; }
+  WORD GetAndroidCount() override { return static_cast<WORD>(robots.size()); }
+  WORD GetAndroidUserInfo(tagAndroidUserInfo& info, DWORD) override {
+    info.wFreeUserCount = info.wPlayUserCount = info.wSitdownUserCount = 0;
+    for (auto& r : robots)
+      if (r->GetMeUserItem()->GetUserStatus() == US_FREE) info.pIAndroidUserFree[info.wFreeUserCount++] = r.get();
+    return info.wFreeUserCount;
+  }
+  bool SendDataToClient(DWORD, WORD, WORD, VOID*, WORD) override { return true; }
+  bool SendDataToClient(WORD, WORD, VOID*, WORD) override { return true; }
+  bool SendDataToServer(DWORD, WORD, WORD, VOID*, WORD) override { return true; }
+  std::vector<std::unique_ptr<FakeRobot>> robots;
+};
+
 // The whole room: write the option file with Configure, then Start.
 class MatchRoom {
  public:
@@ -339,7 +393,7 @@ class MatchRoom {
   std::int64_t Now() const { return const_cast<win32::ManualClock&>(clock).UnixSeconds(); }
   bool Configure(const std::string& text) {
     std::ofstream(folder + "/MatchOption9.ini", std::ios::binary) << text;
-    manager.InitMatchInterface(&network, &database, &users, &frame, &userSink, &timer, nullptr);
+    manager.InitMatchInterface(&network, &database, &users, &frame, &userSink, &timer, &robots);
     if (!manager.RectifyServiceOption(&option, &attrib)) return false;
     for (auto& t : tableList) {
       t->sink = static_cast<IGameMatchSink*>(manager.CreateGameMatchSink(IID_IGameMatchSink, VER_KERNEL));
@@ -388,6 +442,7 @@ class MatchRoom {
   RecordingDataBaseEngine database;
   ManualTimerEngine timer;
   NullNetworkEvent network;
+  FakeRobotManager robots;
   std::vector<std::unique_ptr<FakeTable>> tableList;
   CGameTarnelManager manager;
 
