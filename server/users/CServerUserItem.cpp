@@ -19,7 +19,7 @@ CServerUserItem::~CServerUserItem() = default;
 void CServerUserItem::Release() { delete this; }
 
 void* CServerUserItem::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  if (!InterfaceVersionCheck(dwQueryVer, VER_KERNEL)) return nullptr;
+  if (!IsInterfaceVersionCompatible(dwQueryVer, VER_KERNEL)) return nullptr;
   if (Guid == IID_IServerUserItem) return static_cast<IServerUserItem*>(this);
   if (Guid == IID_IUnknownEx) return static_cast<IUnknownEx*>(static_cast<IServerUserItem*>(this));
   if (Guid == IID_IServerUserService) return static_cast<IServerUserService*>(this);

@@ -233,7 +233,9 @@ TEST(RobotItem, MessagesAreCheckedBeforeTheyAct) {
     room.robots.SendDataToClient(robot->GetSocketID(), c.main, c.sub, data.empty() ? nullptr : data.data(),
                                  static_cast<WORD>(data.size()));
     EXPECT_EQ(room.robots.GetAndroidCount(), c.kept ? 1 : 0);
-    if (c.name == std::string("game status of 2 bytes")) EXPECT_EQ(robot->GetGameStatus(), 100);
+    if (c.name == std::string("game status of 2 bytes")) {
+      EXPECT_EQ(robot->GetGameStatus(), 100);
+    }
   }
 }
 

@@ -144,6 +144,15 @@ TEST_F(Bag, TheFirstModelOfAnIdIsKept) {
   EXPECT_EQ(CGameItemInfo::findItem(77), nullptr);
 }
 
+TEST_F(Bag, RoomAndCountsAreCappedAtTheirWordInsteadOfWrapping) {
+  _stItemModel wide = Model(9, 0xFFFF);
+  models.insertGameItemInfo(&wide);
+  EXPECT_EQ(bag->getCanBuildCount(CGameItemInfo::findItem(9)), 0xFFFF);  // 64 x 65535 in 16 bits would be 65472
+  Place(0, 9, 0xFFFF);
+  Place(1, 9, 2);
+  EXPECT_EQ(bag->getItemCountByID(9), 0xFFFF);
+}
+
 TEST(ItemStack, CountsStayWithinTheirWord) {
   CGameItem item;
   _stItemModel model = Model(1, 10);

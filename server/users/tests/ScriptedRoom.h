@@ -32,7 +32,7 @@ class RecordingTimerEngine : public ITimerEngine {
   bool StartService() override { return true; }
   bool ConcludeService() override { return true; }
   bool SetTimerEngineEvent(IUnknownEx*) override { return true; }
-  bool SetTimer(DWORD id, DWORD elapse, DWORD repeat, DWORD) override {
+  bool SetTimer(DWORD id, DWORD elapse, DWORD repeat, WPARAM) override {
     timers[id] = {elapse, repeat};
     return true;
   }
@@ -45,7 +45,7 @@ class RecordingTimerEngine : public ITimerEngine {
 };
 
 // A robot's game logic whose answers and record tests set.
-class ScriptedAndroidSink : public IAndroidGameSink {
+class ScriptedAndroidSink final : public IAndroidGameSink {
  public:
   void Release() override { delete this; }
   void* QueryInterface(const GUID& guid, DWORD ver) override {

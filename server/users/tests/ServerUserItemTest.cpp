@@ -160,6 +160,19 @@ TEST(ServerUserItem, WriteScoreIndexWrapsBeforeItsTopValue) {
   EXPECT_EQ(CServerUserItem::NextWriteScoreIndex(0xFFFFFFFE), 0u);
 }
 
+TEST(ServerUserItem, RatesOfManyGamesDoNotWrap) {
+  CServerUserManager manager;
+  tagUserInfo info = MakeUserInfo(1, u"veteran", 0);
+  info.dwWinCount = 600000;  // 600000 x 10000 is beyond 32 bits
+  info.dwLostCount = 200000;
+  tagUserInfoPlus plus = MakeUserInfoPlus();
+  IServerUserItem* item = nullptr;
+  manager.InsertUserItem(&item, info, plus);
+  EXPECT_EQ(item->GetUserWinRate(), 7500);
+  EXPECT_EQ(item->GetUserLostRate(), 2500);
+  EXPECT_EQ(item->GetUserDrawRate(), 0);
+}
+
 TEST(ServerUserItem, AnItemWithoutAUserRefusesTheValidatedOperations) {
   CServerUserItem item;
   tagVariationInfo v{};
