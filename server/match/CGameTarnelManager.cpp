@@ -254,7 +254,7 @@ IAndroidUserItem* CGameTarnelManager::GetFreeAndroidUserItem() {
 bool CGameTarnelManager::SetGameTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, WPARAM dwBindParameter,
                                       CChampionshipMatch*) {
   if (m_pITimerEngine == nullptr) return false;
-  return m_pITimerEngine->SetTimer(dwTimerID, dwElapse, dwRepeat, static_cast<DWORD>(dwBindParameter));
+  return m_pITimerEngine->SetTimer(dwTimerID, dwElapse, dwRepeat, dwBindParameter);
 }
 
 bool CGameTarnelManager::KillGameTimer(DWORD dwTimerID, CChampionshipMatch*) {

@@ -149,7 +149,7 @@ class ManualTimerEngine : public ITimerEngine {
  public:
   struct Timer {
     DWORD elapse, repeat;
-    DWORD param;
+    WPARAM param;
   };
   void Release() override {}
   void* QueryInterface(const GUID& guid, DWORD ver) override {
@@ -160,7 +160,7 @@ class ManualTimerEngine : public ITimerEngine {
   bool StartService() override { return true; }
   bool ConcludeService() override { return true; }
   bool SetTimerEngineEvent(IUnknownEx*) override { return true; }
-  bool SetTimer(DWORD id, DWORD elapse, DWORD repeat, DWORD param) override {
+  bool SetTimer(DWORD id, DWORD elapse, DWORD repeat, WPARAM param) override {
     if (repeat == 0) return false;
     timers[id] = {elapse, repeat, param};
     history.push_back(id);
