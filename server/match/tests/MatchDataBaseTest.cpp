@@ -7,6 +7,7 @@
 
 #include "CDataBase.h"
 #include "CEliminationMatch.h"
+#include "CRankingMatch.h"
 #include "CMatchDataBaseRequests.h"
 #include "MatchFakes.h"
 #include "PersonalRoomInterfaces.h"
@@ -225,6 +226,80 @@ TEST_F(MatchDataBase, TwelveRobotsFromSignUpToTheirRowsInTheDatabase) {
             "300,200,100,0");
   // The six left behind were ranked on their rescored round-one scores.
   EXPECT_EQ(Admin("SELECT count(*) FROM match_results WHERE rank_no > 6 AND match_score BETWEEN 250 AND 350"), "6");
+}
+
+// A timed ranking room of robots: sign-up before the window, play inside it, one user
+// leaving and coming back, and every rank in the database at the end.
+TEST_F(MatchDataBase, ARankingRoomOfRobotsRunsItsWindowToTheEnd) {
+  std::string insert = "INSERT INTO game_users (user_id, nick_name, logon_pass, is_android, score) VALUES ";
+  for (int id = 201; id <= 206; ++id)
+    insert += (id > 201 ? "," : "") + ("(" + std::to_string(id) + ", 'robot" + std::to_string(id) + "', upper(md5('r')), true, 0)");
+  Admin(insert);
+  win32::SeedRandom(4);
+  MatchRoom room(2, 4, 600);
+  CMatchDataBaseRequests requests(aide_);
+  room.database.onRequest = [&](const RecordingDataBaseEngine::Request& r) {
+    CMatchDataBaseRequests::Answer answer;
+    ASSERT_TRUE(requests.OnRequest(r.id, r.data.data(), static_cast<WORD>(r.data.size()), answer));
+  };
+  room.SetLocal(2026, 12, 19, 19, 59, 0);
+  ASSERT_TRUE(room.Start(
+      "[MatchOption]\nMatchID=4\nMatchName=机器人排名赛\nUserCount=8\nAndroidUserCount=8\nInitalBase=10\n"
+      "InitalScore=1000\nSecRoundCount=1\nIsTimeMatch=1\nMatchLastTime=300\nTableUserCount=3\n"
+      "[Award]\nCount=1\nRank1Gold=80\n[TimeConfig]\nCount=1\nSignUpStartTime1=19:00\nSignUpEndTime1=20:00\n"));
+  auto* group = dynamic_cast<CRankingMatch*>(room.manager.GetCurrentMatch());
+  ASSERT_NE(group, nullptr);
+  std::vector<IServerUserItem*> robots;
+  for (DWORD id = 201; id <= 206; ++id) {
+    robots.push_back(room.AddUser(id, 0, true));
+    room.robots.Add(robots.back());
+  }
+  // The robot tick takes four; the other two ask themselves.
+  for (int tick = 0; tick < 6; ++tick) {
+    room.clock.SetUnixSeconds(room.Now() + 3);
+    room.Fire(IDI_MATCH_ANDROID_JOIN);
+  }
+  for (IServerUserItem* robot : robots) {
+    if (robot->GetUserEnlist() == 0) {
+      ASSERT_TRUE(room.manager.OnUserJoinGame(robot, 0));
+    }
+  }
+  ASSERT_EQ(group->UserMap().GetCount(), 6);
+  // One second at a time up to the window's start (20:00) and through it.
+  BYTE number = group->GetGroupNumber();
+  while (room.Now() < group->MatchStart()) room.Seconds(1, number);
+  ASSERT_EQ(group->GetMatchState(), MatchState_Ranking);
+  for (int game = 0; game < 3; ++game) {
+    for (WORD t = 0; t < 2; ++t) {
+      FakeTable& table = room.Table(t);
+      if (!table.running) table.StartTableGame();
+      std::vector<SCORE> deltas{static_cast<SCORE>(10 * (game + 1) + t), -5, 3, 0};
+      table.EndGame(deltas);
+    }
+    room.Seconds(20, number);
+  }
+  // Robot 201 leaves its table and comes back with its score.
+  IServerUserItem* leaver = robots[0];
+  SCORE kept = leaver->GetUserScore();
+  room.Table(leaver->GetTableID()).StandUpUser(leaver);
+  ASSERT_EQ(group->UserMap().Find(201), nullptr);
+  ASSERT_TRUE(room.manager.OnUserJoinGame(leaver, 0));
+  EXPECT_EQ(leaver->GetUserScore(), kept);
+  while (room.Now() < group->MatchEnd()) room.Seconds(1, number);
+  EXPECT_EQ(group->GetMatchState(), MatchState_Idle);
+  EXPECT_EQ(Admin("SELECT count(*) || ',' || min(rank_no) || ',' || max(rank_no) FROM match_results WHERE match_id = 4"),
+            "6,1,6");
+  EXPECT_EQ(Admin("SELECT count(*) FROM game_users g JOIN match_results r USING (user_id) "
+                  "WHERE r.rank_no = 1 AND g.score = 80"),
+            "1");
+  // Ranks follow the match scores.
+  EXPECT_EQ(Admin("SELECT bool_and(a.match_score >= b.match_score) FROM match_results a JOIN match_results b "
+                  "ON a.rank_no + 1 = b.rank_no"),
+            "t");
+  // The next window's group is ready for tomorrow.
+  auto* next = dynamic_cast<CRankingMatch*>(room.manager.GetCurrentMatch());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetMatchState(), MatchState_SignUp);
 }
 
 }  // namespace
