@@ -136,4 +136,36 @@ TEST_F(RankingRoom, SignUpClosesTenSecondsBeforeTheEnd) {
   EXPECT_TRUE(room.frame.Got(late, u"抱歉，非报名时间，不能报名！"));
 }
 
+TEST(RankingFees, AReturningUserIsNotChargedAgain) {
+  MatchRoom room(2, 4, 600);
+  room.SetLocal(2026, 12, 19, 14, 30, 0);
+  ASSERT_TRUE(room.Start("[MatchOption]\nMatchID=3\nUserCount=8\nInitalBase=10\nFee=5\nSecRoundCount=1\n"
+                         "IsTimeMatch=1\nMatchLastTime=600\nTableUserCount=2\n"
+                         "[TimeConfig]\nCount=1\nSignUpStartTime1=14:00\nSignUpEndTime1=15:00\n"));
+  auto* group = dynamic_cast<CRankingMatch*>(room.manager.GetCurrentMatch());
+  IServerUserItem* user = room.AddUser(11, 1000);
+  ASSERT_TRUE(room.manager.OnUserJoinGame(user, 0));
+  ASSERT_EQ(room.frame.Records(MDM_GR_MATCH, SUB_GR_MATCH_FEE, user).size(), 1u);
+  DWORD ok = 0;
+  room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &ok, 4, user, 1);
+  ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &ok, 4));
+  ASSERT_EQ(user->GetUserScore(), 995);
+  room.clock.SetUnixSeconds(group->MatchStart() - 1);
+  room.Seconds(1, group->GetGroupNumber());
+  ASSERT_EQ(group->GetMatchState(), MatchState_Ranking);
+  room.database.requests.clear();
+  // He leaves his table after a game, which quits the running match (no refund), and
+  // comes back (no second fee).
+  FakeTable& table = room.Table(user->GetTableID());
+  table.EndGame({});
+  ASSERT_TRUE(table.StandUpUser(user));
+  EXPECT_EQ(group->UserMap().Find(11), nullptr);
+  EXPECT_TRUE(room.database.Of(DBR_GR_MATCH_QUIT).empty());
+  room.frame.sent.clear();
+  ASSERT_TRUE(room.manager.OnUserJoinGame(user, 0));
+  EXPECT_TRUE(room.frame.Records(MDM_GR_MATCH, SUB_GR_MATCH_FEE, user).empty());
+  EXPECT_EQ(user->GetUserScore(), 995);
+  EXPECT_NE(group->UserMap().Find(11), nullptr);
+}
+
 }  // namespace
