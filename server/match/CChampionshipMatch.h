@@ -19,6 +19,7 @@ struct ITableFrameEx {
   BYTE cbGameCount = 0;   // games started in this round
   DWORD bRoundDone = 0;   // finished its part of the round
   DWORD bSwitchDone = 0;  // played its switch count and waits for the switch
+  BYTE cbIgnoredGame = 0; // a game begun after the table finished its part of the round
   std::vector<IServerUserItem*> UserList;  // seated when its last game ended
 };
 

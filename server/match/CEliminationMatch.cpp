@@ -247,7 +247,7 @@ void CEliminationMatch::CheckStuckTable(ITableFrame* pTable) {
       PruneWaitingLists();
     } else {
       SendTextToAll(u"比赛结束，请等待系统为你排名！");
-      SetGroupTimer(kMatchOver, 5000, 1, reinterpret_cast<WPARAM>(pTable));
+      SetGroupTimer(kMatchOver, 5000, 1, pTable->GetTableID());
     }
   }
 }
@@ -356,6 +356,14 @@ bool CEliminationMatch::OnEventGameStart(ITableFrame* pITableFrame, WORD wChairC
   pITableFrame->SetTableBaseScore(m_lBaseScore);
   KillMatchTimer(MATCH_TIMER_STUCK_TABLE, pITableFrame);
   ITableFrameEx* table = FindTable(pITableFrame);
+  // Players who get ready again at a table that has finished its part of the round play
+  // a game that decides nothing; the round's marks stay.
+  if (table != nullptr && table->bRoundDone != 0 &&
+      (m_nMatchState == MatchState_LaterRound || m_nMatchState == MatchState_EliminationReached ||
+       m_nMatchState == MatchState_BetweenRounds)) {
+    table->cbIgnoredGame = 1;
+    return true;
+  }
   if (table != nullptr) table->bRoundDone = table->bSwitchDone = 0;
   WORD round = m_wRound;
   WORD expand = round >= 1 && round <= 16 ? m_MatchOption.wRoundExpand[round - 1] : 0;
@@ -432,6 +440,10 @@ bool CEliminationMatch::OnEventGameEnd(ITableFrame* pITableFrame, WORD, IServerU
   if (table == nullptr) return false;
   SeatedUsers(pITableFrame, table->UserList);
   if (m_bClearing) return true;  // a game this group ends itself decides nothing
+  if (table->cbIgnoredGame != 0) {
+    table->cbIgnoredGame = 0;
+    return true;
+  }
   if (IsFanMode()) {
     FanModeEnd(table);
     PruneWaitingLists();
@@ -557,7 +569,7 @@ void CEliminationMatch::LaterRoundEnd(ITableFrameEx* pTable) {
     return;
   }
   SendTextToAll(u"比赛结束，请等待系统为你排名！");
-  SetGroupTimer(kMatchOver, 5000, 1, reinterpret_cast<WPARAM>(pTable->pTableFrame));
+  SetGroupTimer(kMatchOver, 5000, 1, pTable->wTableID);
 }
 
 void CEliminationMatch::SplitTableResult(ITableFrameEx* pTable) {
@@ -594,7 +606,7 @@ void CEliminationMatch::FanModeEnd(ITableFrameEx* pTable) {
     if (m_bPromotionOpen == 1 && user->GetUserGrade() >= expand) {
       m_bPromotionOpen = 0;
       SetGroupTimer(kClearTables, m_MatchOption.wSecSwitchTableTime * 1000u, 1,
-                    reinterpret_cast<WPARAM>(pTable->pTableFrame));
+                    pTable->wTableID);
       SendTextToAll(Format(u"恭喜 %s 首先到达晋级番数，%d秒后即将结束初赛排名，确定晋级玩家！", user->GetNickName(),
                            m_MatchOption.wSecSwitchTableTime)
                         .c_str());
@@ -611,7 +623,7 @@ void CEliminationMatch::FanModeEnd(ITableFrameEx* pTable) {
         CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
       } else {
         SendTextToAll(u"比赛结束，请等待系统为你排名！");
-        SetGroupTimer(kMatchOver, 5000, 1, reinterpret_cast<WPARAM>(pTable->pTableFrame));
+        SetGroupTimer(kMatchOver, 5000, 1, pTable->wTableID);
       }
     }
   } else {

@@ -61,6 +61,12 @@ TEST(EliminationMatch, TwelveFromSignUpToTheEnd) {
   EXPECT_EQ(group->WaitList().size(), 4u);
   EXPECT_EQ(group->RunnerUpList().size(), 8u);
   ASSERT_TRUE(room.timer.Has(217));
+  // A table that has played its part of the round may be played again: that game decides nothing.
+  ASSERT_TRUE(room.Table(0).StartTableGame());
+  room.Table(0).EndGame({});
+  EXPECT_EQ(group->GetMatchState(), MatchState_BetweenRounds);
+  EXPECT_EQ(group->RunnerUpList().size(), 8u);
+  EXPECT_EQ(group->WaitList().size(), 4u);
   room.Seconds(5);
   std::map<DWORD, SCORE> before;
   for (IServerUserItem* u : users) before[u->GetUserID()] = u->GetUserScore();
