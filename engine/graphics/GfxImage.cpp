@@ -135,6 +135,7 @@ GfxImageKind GfxImageDecoder::Sniff(const std::uint8_t* p, size_t size) {
   if (starts("DDS ", 4)) return GfxImageKind::Dds;
   if (starts("\x89PNG\r\n\x1a\n", 8)) return GfxImageKind::Png;
   if (starts("\xFF\xD8", 2)) return GfxImageKind::Jpeg;
+  if (starts("\xFF\xFF", 2)) return GfxImageKind::Unknown;  // a JPEG behind fill bytes, for the image library
   if (starts("BM", 2)) return GfxImageKind::Bmp;
   // GIF, Photoshop, Softimage, PNM and Radiance pictures, which the image library would take.
   for (auto [sig, n] : {std::pair{"GIF8", 4}, {"8BPS", 4}, {"\x53\x80\xF6\x34", 4}, {"P5", 2}, {"P6", 2},

@@ -94,6 +94,11 @@ Bytes Cut(Bytes b, size_t n) {
   return b;
 }
 
+Bytes Behind(Bytes front, const Bytes& b) {
+  front.insert(front.end(), b.begin(), b.end());
+  return front;
+}
+
 struct Refused {
   const char* what;
   Bytes data;
@@ -113,6 +118,7 @@ TEST(GfxImageDecoder, RefusesHostilePicturesBeforeDecoding) {
       {"JPEG with a damaged table, 9 bytes", {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0xC4, 0x00, 0x14, 0xF8}},
       {"JPEG with an overfull table before a whole picture", JpegWithOverfullTable()},
       {"JPEG cut inside its header", Cut(Jpeg(8, 8, 1, 2, 3), 20)},
+      {"JPEG with an overfull table behind fill bytes", Behind({0xFF, 0xFF, 0xFF}, JpegWithOverfullTable())},
   };
   for (const auto& c : cases) {
     GfxImage out;
