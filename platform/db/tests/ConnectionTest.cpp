@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PostgresCluster.h"
+#include "SharedCluster.h"
 #include "TestProcedures.h"
 #include "db/Connection.h"
 #include "db/Error.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PostgresCluster.h"
+#include "SharedCluster.h"
 #include "TestProcedures.h"
 #include "db/Command.h"
 #include "db/Connection.h"

@@ -1,6 +1,6 @@
 #include "TestProcedures.h"
 
-#include "PostgresCluster.h"
+#include "db/PostgresCluster.h"
 
 namespace dbtest {
 

@@ -12,9 +12,13 @@
 //   halvik_note(@strText)   -> inserts the text into table halvik_notes, RETURN_VALUE = its id
 #pragma once
 
+namespace db {
+class PostgresCluster;
+}  // namespace db
+
 namespace dbtest {
 
-class PostgresCluster;
+using PostgresCluster = db::PostgresCluster;
 
 // Creates them once per cluster (later calls do nothing).
 void InstallTestProcedures(const PostgresCluster& cluster);

@@ -6,7 +6,7 @@
 #include "CDataBase.h"
 #include "CDataBaseAide.h"
 #include "CDataBaseEngine.h"
-#include "PostgresCluster.h"
+#include "SharedCluster.h"
 #include "RecordingAttemperSink.h"
 #include "RecordingTraceService.h"
 #include "TestProcedures.h"

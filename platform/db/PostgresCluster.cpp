@@ -1,4 +1,4 @@
-#include "PostgresCluster.h"
+#include "db/PostgresCluster.h"
 
 #include <fcntl.h>
 #include <libpq-fe.h>
@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +21,7 @@
 
 extern char** environ;
 
-namespace dbtest {
+namespace db {
 namespace {
 
 std::string RandomWord(std::size_t length) {
@@ -106,12 +105,12 @@ int PostgresCluster::Run(const std::vector<std::string>& arguments, bool asServe
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void PostgresCluster::Start() {
+void PostgresCluster::Start(const std::string& parent) {
   if (running_) return;
   bin_ = FindBin();
   asRoot_ = ::geteuid() == 0;
-  char pattern[] = "/tmp/halvik-pg-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  std::string pattern = parent + "/halvik-pg-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder below " + parent);
   folder_ = pattern;
   superPassword_ = RandomWord(20);
   appPassword_ = RandomWord(20);
@@ -223,8 +222,8 @@ std::string PostgresCluster::AdminConnectionString(const std::string& database) 
          " password=" + superPassword_ + " connect_timeout=10";
 }
 
-db::ConnectionSettings PostgresCluster::Settings() const {
-  db::ConnectionSettings s;
+ConnectionSettings PostgresCluster::Settings() const {
+  ConnectionSettings s;
   s.host = u"127.0.0.1";
   s.port = port_;
   s.database = u"halvik";
@@ -264,13 +263,5 @@ void PostgresCluster::TerminateSessions() const {
   Admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'halvik'");
 }
 
-PostgresCluster& SharedCluster() {
-  static std::unique_ptr<PostgresCluster> cluster = [] {
-    auto c = std::make_unique<PostgresCluster>();
-    c->Start();
-    return c;
-  }();
-  return *cluster;
-}
 
-}  // namespace dbtest
+}  // namespace db

@@ -1,15 +1,16 @@
-// A throwaway PostgreSQL cluster for tests: a temporary folder, initdb, a server on a free
-// loopback port, a database "halvik" owned by a login role "halvik" with a password made
-// for this run. As root, the server's programs run as the user postgres. A watchdog
-// process stops the server and removes the folder should the test program die.
-// Used from one thread (the test's).
+// A private PostgreSQL cluster: a fresh folder, initdb, a server on a free loopback port,
+// a database "halvik" owned by a login role "halvik" with a password made for this run.
+// As root, the server's programs run as the user postgres. A watchdog process stops the
+// server and removes the folder should the owning program die. Tests, the game server
+// and the demo start one each. Used from one thread (the owner's).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/Connection.h"
 
-namespace dbtest {
+namespace db {
 
 class PostgresCluster {
  public:
@@ -18,9 +19,9 @@ class PostgresCluster {
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
-  // Creates the cluster and starts its server; throws std::runtime_error with the
-  // programs' output when something fails.
-  void Start();
+  // Creates the cluster in a new folder below `parent` and starts its server; throws
+  // std::runtime_error with the programs' output when something fails.
+  void Start(const std::string& parent = "/tmp");
   // Stops the server and removes the folder.
   void Stop();
   // Stops the server only (a "lost server"); StartServer brings it back on the same port.
@@ -31,7 +32,7 @@ class PostgresCluster {
   WORD Port() const { return port_; }
   const std::string& Folder() const { return folder_; }
   // Login of the application role on the test database.
-  db::ConnectionSettings Settings() const;
+  ConnectionSettings Settings() const;
   // Runs SQL as the superuser on the test database (several statements allowed);
   // throws std::runtime_error with the server's message.
   void Admin(const std::string& sql) const;
@@ -57,7 +58,4 @@ class PostgresCluster {
   int watchdogPid_ = -1;
 };
 
-// One cluster per test program, started on first use and stopped at exit.
-PostgresCluster& SharedCluster();
-
-}  // namespace dbtest
+}  // namespace db
