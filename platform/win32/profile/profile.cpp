@@ -52,7 +52,8 @@ DWORD CopyOut(std::u16string_view text, LPWSTR buffer, DWORD size) {
   return DWORD(n);
 }
 
-// Copies a list of texts, each terminated and the list ended by a second zero.
+// Copies a list of texts, each terminated and the list ended by a second zero. A list
+// that does not fit is cut, ends in two zeros and gives size - 2.
 DWORD CopyList(const std::vector<std::u16string>& items, LPWSTR buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   if (size == 1) {
@@ -62,8 +63,9 @@ DWORD CopyList(const std::vector<std::u16string>& items, LPWSTR buffer, DWORD si
   std::size_t used = 0;
   for (const std::u16string& item : items) {
     if (used + item.size() + 1 > size - 1) {
-      // Cut short: fill what fits and end with two zeros.
-      std::size_t room = size - 2 - used;
+      // Cut short: fill what fits before the two closing zeros (nothing when the
+      // names before already reach them).
+      std::size_t room = used < size - 2 ? size - 2 - used : 0;
       item.copy(buffer + used, room);
       buffer[size - 2] = 0;
       buffer[size - 1] = 0;

@@ -106,7 +106,10 @@ bool Hive::Load(const std::string& bytes) {
     for (DWORD v = 0; v < valueCount; ++v) {
       Value value;
       DWORD size = 0;
-      if (!in.Text(value.name) || !in.U32(value.type) || !in.U32(size) || !in.Bytes(size, value.data)) return false;
+      // A name longer than a value may be given is damage, not data.
+      if (!in.Text(value.name) || value.name.size() > kMaxValueName || !in.U32(value.type) || !in.U32(size) ||
+          !in.Bytes(size, value.data))
+        return false;
       key.values[Fold(value.name)] = std::move(value);
     }
     keys[Fold(key.path)] = std::move(key);

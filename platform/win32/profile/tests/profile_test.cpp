@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "AtomicFile.h"
@@ -119,6 +120,34 @@ TEST_F(ProfileFile, ListsOfSectionsAndKeysAreCutWithTwoZeros) {
   EXPECT_EQ(std::u16string(list, 7), std::u16string(u"One\0T\0\0", 7));
   n = GetPrivateProfileSectionW(u"one", list, 32, wpath_.c_str());
   EXPECT_EQ(std::u16string(list, n), std::u16string(u"a=1\0bb=2\0", 9));
+}
+
+TEST_F(ProfileFile, ListsAreCutInsideTheirBufferForEverySize) {
+  WriteBytes("[a]\n[bcd]\n");
+  struct Case {
+    DWORD size;
+    DWORD returned;
+    std::u16string written;
+  };
+  const Case cases[] = {
+      {0, 0, {}},
+      {1, 0, {u"\0", 1}},
+      {2, 0, {u"\0\0", 2}},
+      {3, 1, {u"a\0\0", 3}},
+      {4, 2, {u"a\0\0\0", 4}},
+      {5, 3, {u"a\0b\0\0", 5}},
+      {6, 4, {u"a\0bc\0\0", 6}},
+      {7, 6, {u"a\0bcd\0\0", 7}},
+      {9, 6, {u"a\0bcd\0\0", 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    // Exactly the size asked for, so a write past it is caught.
+    std::unique_ptr<WCHAR[]> buffer(new WCHAR[c.size]);
+    std::fill_n(buffer.get(), c.size, u'#');
+    EXPECT_EQ(GetPrivateProfileSectionNamesW(buffer.get(), c.size, wpath_.c_str()), c.returned);
+    EXPECT_EQ(std::u16string(buffer.get(), c.written.size()), c.written);
+  }
 }
 
 TEST_F(ProfileFile, WritesKeepLayoutAndDeleteWithNulls) {

@@ -170,6 +170,19 @@ TEST(HiveFile, EveryCutOrFlippedByteIsRefusedOrReadSafely) {
   }
 }
 
+TEST(HiveFile, ValueNamesLongerThanASetCanGiveAreRefused) {
+  for (std::size_t length : {std::size_t(16383), std::size_t(16384), std::size_t(65535)}) {
+    SCOPED_TRACE(length);
+    win32::Hive hive;
+    ASSERT_TRUE(hive.Load(""));
+    hive.Create(u"Software");
+    std::u16string name(length, u'v');
+    hive.Find(u"Software")->values[name] = win32::Hive::Value{name, REG_DWORD, std::string("\x01\0\0\0", 4)};
+    win32::Hive back;
+    EXPECT_EQ(back.Load(hive.Save()), length <= 16383);
+  }
+}
+
 constexpr int kWritesPerProcess = 80;
 
 // The second process of the two-process test: writes its share of values.
