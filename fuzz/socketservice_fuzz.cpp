@@ -10,7 +10,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace {
+
+[[noreturn]] void Stop(const char* why) {
+  std::fprintf(stderr, "socketservice: %s\n", why);
+  __builtin_trap();
+}
 
 struct Rig {
   RecordingAttemperSink sink;
@@ -38,15 +45,18 @@ struct Rig {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Rig* rig = new Rig;  // lives to the end: the engines' threads may still be in it
   rig->sink.Clear();
-  if (!rig->service.Connect(u"127.0.0.1", rig->server.Port()) || !rig->server.Accept() ||
-      !rig->sink.WaitForCalls("SocketLink", 1))
-    __builtin_trap();
+  if (!rig->service.Connect(u"127.0.0.1", rig->server.Port())) Stop("the service does not connect");
+  if (!rig->server.Accept()) Stop("no connection reached the server");
+  if (!rig->sink.WaitForCalls("SocketLink", 1)) {
+    for (const auto& call : rig->sink.Calls()) std::fprintf(stderr, "seen: %s\n", call.op.c_str());
+    Stop("no link event");
+  }
   FuzzInput in(data, size);
   while (in.Left() > 0) {
     std::string chunk = in.Take(in.Word() % 20000 + 1);
     if (!rig->server.SendRaw(std::vector<BYTE>(chunk.begin(), chunk.end()))) break;
   }
   rig->server.CloseClient();
-  if (!rig->sink.WaitForCalls("SocketShut", 1)) __builtin_trap();
+  if (!rig->sink.WaitForCalls("SocketShut", 1)) Stop("no shut event");
   return 0;
 }
