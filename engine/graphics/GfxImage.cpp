@@ -1,6 +1,7 @@
 #include "GfxImage.h"
 
 #include "GfxJpegReader.h"
+#include "GfxPngScan.h"
 
 #include <stb/stb_image.h>
 
@@ -151,6 +152,8 @@ bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
     case GfxImageKind::Dds: return DecodeDds(p, size, out);
     case GfxImageKind::Jpeg: return GfxJpegReader::Decode(p, size, out);
     case GfxImageKind::Png:
+      if (!GfxPngScan::Sound(p, size)) return false;
+      break;
     case GfxImageKind::Bmp:
     case GfxImageKind::Tga: break;
     case GfxImageKind::Unknown: return false;

@@ -1,6 +1,7 @@
 // Decoding of image files into A8R8G8B8 texels: PNG, BMP and TGA through stb_image, JPEG
 // through libjpeg, DDS (uncompressed 16/32-bit and DXT1/3/5) by our own reader. Sizes are
-// read from the header and checked before anything is decoded. Any thread.
+// read from the header and checked before anything is decoded, and a PNG's chunks and
+// compressed pixels are checked against its size. Any thread.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -89,6 +90,45 @@ Bytes JpegWithOverfullTable() {
   return pic;
 }
 
+void Chunk(Bytes& png, const char* type, const Bytes& data, std::uint32_t length) {
+  for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png.insert(png.end(), body.begin(), body.end());
+  std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+  for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+}
+// An RGBA PNG of w x h whose one pixel chunk holds `idat` and says it holds `length` bytes.
+Bytes Png(std::uint32_t w, std::uint32_t h, const Bytes& idat, std::uint32_t length) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes head = {0, 0, 0, 0, 0, 0, 0, 0, 8, 6, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) head[i] = static_cast<std::uint8_t>(w >> (8 * (3 - i)));
+  for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<std::uint8_t>(h >> (8 * (3 - i)));
+  Chunk(png, "IHDR", head, 13);
+  Chunk(png, "IDAT", idat, length);
+  Chunk(png, "IEND", {}, 0);
+  return png;
+}
+// Zeros, compressed: `n` bytes of them in a stream a small fraction of that.
+Bytes Deflated(size_t n) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  Bytes zeros(1 << 20, 0), out, chunk(1 << 16);
+  for (size_t fed = 0; fed < n; fed += zeros.size()) {
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(zeros.size());
+    bool last = fed + zeros.size() >= n;
+    do {
+      z.next_out = chunk.data();
+      z.avail_out = static_cast<uInt>(chunk.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
 Bytes Cut(Bytes b, size_t n) {
   b.resize(n);
   return b;
@@ -113,6 +153,9 @@ TEST(GfxImageDecoder, RefusesHostilePicturesBeforeDecoding) {
       {"run-length TGA of 14406 x 24889", TgaHead(14406, 24889, 10, 80)},
       {"TGA of 16384 x 8192 (512 MiB decoded)", TgaHead(16384, 8192, 2, 24)},
       {"BMP of 16318224 x 16", BmpHead(16318224, 16, 151)},
+      {"PNG whose pixel chunk says it holds 1 GiB", Png(2, 2, Bytes(10, 0), 0x40000000)},
+      {"PNG of 16 x 16 whose pixels inflate to 400 MiB", [] { Bytes z = Deflated(size_t{400} << 20);
+                                                            return Png(16, 16, z, static_cast<std::uint32_t>(z.size())); }()},
       {"PPM of height zero", Text("P6\n4 0\n255\n")},
       {"PPM of 2 x 1", Text("P6\n2 1\n255\n\x10\x20\x30\x40\x50\x60")},
       {"JPEG with a damaged table, 9 bytes", {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0xC4, 0x00, 0x14, 0xF8}},
