@@ -17,11 +17,10 @@ bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
     if (m_dwDataQueryPos >= dwNeedSize) m_dwInsertPos = 0;
     else grow = true;
   } else if (m_dwInsertPos < m_dwTerminalPos) {
-    // Reaching the read position exactly is allowed, except when the reader stands at
-    // the termination mark: the writer would then sit on the mark and look unwrapped,
-    // and the next record would be read before the older ones below it.
-    DWORD end = m_dwInsertPos + dwNeedSize;
-    if (end > m_dwDataQueryPos || (end == m_dwDataQueryPos && m_dwDataQueryPos == m_dwTerminalPos)) grow = true;
+    // Wrapped: the writer may fill up to the read position exactly. The reader never
+    // stands on the mark while records wait (see SettleReader), so a full queue stays
+    // wrapped (write position below the mark) and is read in age order.
+    if (m_dwInsertPos + dwNeedSize > m_dwDataQueryPos) grow = true;
   }
   if (!grow) return true;
 
@@ -47,7 +46,12 @@ bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
 bool CVoskDataQueue::Append(WORD wIdentifier, DWORD dwDataSize, const tagDataBuffer pieces[], WORD wPieceCount) {
   if (dwDataSize > kMaxDataSize) return false;
   DWORD need = sizeof(tagDataHead) + dwDataSize;
+  m_bTakeBack = false;
   if (!RectifyBuffer(need)) return false;
+  m_bTakeBack = true;
+  m_dwTakeBackInsertPos = m_dwInsertPos;
+  m_dwTakeBackTerminalPos = m_dwTerminalPos;
+  m_dwTakeBackSize = need;
 
   BYTE* at = m_pDataQueueBuffer + m_dwInsertPos;
   BYTE head[4] = {BYTE(dwDataSize & 0xFF), BYTE(dwDataSize >> 8), BYTE(wIdentifier & 0xFF), BYTE(wIdentifier >> 8)};
@@ -80,10 +84,6 @@ bool CVoskDataQueue::InsertData(WORD wIdentifier, const tagDataBuffer DataBuffer
 
 bool CVoskDataQueue::DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBufferSize) {
   if (m_dwDataSize == 0 || m_dwDataPacketCount == 0) return false;
-  if (m_dwDataQueryPos == m_dwTerminalPos) {
-    m_dwDataQueryPos = 0;
-    m_dwTerminalPos = m_dwInsertPos;
-  }
   const BYTE* at = m_pDataQueueBuffer + m_dwDataQueryPos;
   DataHead.wDataSize = WORD(at[0] | (at[1] << 8));
   DataHead.wIdentifier = WORD(at[2] | (at[3] << 8));
@@ -95,10 +95,38 @@ bool CVoskDataQueue::DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBuf
   --m_dwDataPacketCount;
   m_dwDataSize -= length;
   m_dwDataQueryPos += length;
+  m_bTakeBack = false;
+  SettleReader();
   return true;
 }
 
+bool CVoskDataQueue::TakeBackData() {
+  if (!m_bTakeBack) return false;
+  m_bTakeBack = false;
+  m_dwInsertPos = m_dwTakeBackInsertPos;
+  m_dwTerminalPos = m_dwTakeBackTerminalPos;
+  --m_dwDataPacketCount;
+  m_dwDataSize -= m_dwTakeBackSize;
+  if (m_dwDataSize == 0) SettleReader();
+  return true;
+}
+
+VOID CVoskDataQueue::SettleReader() {
+  if (m_dwDataSize == 0) {
+    // Drained: start again at the front, so no later fit can land on a stale mark.
+    m_dwInsertPos = 0;
+    m_dwTerminalPos = 0;
+    m_dwDataQueryPos = 0;
+  } else if (m_dwDataQueryPos == m_dwTerminalPos) {
+    // The run above the wrap is read: follow the records to the front at once. Read
+    // position, mark and write position can then coincide only in an empty queue.
+    m_dwDataQueryPos = 0;
+    m_dwTerminalPos = m_dwInsertPos;
+  }
+}
+
 VOID CVoskDataQueue::RemoveData(bool bFreeMemory) {
+  m_bTakeBack = false;
   m_dwInsertPos = 0;
   m_dwTerminalPos = 0;
   m_dwDataQueryPos = 0;

@@ -41,11 +41,15 @@ class CVoskDataQueue {
   bool InsertData(WORD wIdentifier, const tagDataBuffer DataBuffer[], WORD wDataCount);
   bool DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBufferSize);
   VOID RemoveData(bool bFreeMemory);
+  // Takes back the record inserted last, for a caller whose own step after the insert
+  // failed; only while nothing was inserted, taken or removed since. False otherwise.
+  bool TakeBackData();
   VOID GetBurthenInfo(tagBurthenInfo& BurthenInfo) const;
   DWORD GetDataPacketCount() const { return m_dwDataPacketCount; }
 
  private:
   bool RectifyBuffer(DWORD dwNeedSize);
+  VOID SettleReader();
   bool Append(WORD wIdentifier, DWORD dwDataSize, const tagDataBuffer pieces[], WORD wPieceCount);
 
   DWORD m_dwInsertPos;
@@ -55,4 +59,10 @@ class CVoskDataQueue {
   DWORD m_dwDataPacketCount;
   DWORD m_dwBufferSize;
   BYTE* m_pDataQueueBuffer;
+
+  // Where the last insert started, while it can be taken back.
+  bool m_bTakeBack = false;
+  DWORD m_dwTakeBackInsertPos = 0;
+  DWORD m_dwTakeBackTerminalPos = 0;
+  DWORD m_dwTakeBackSize = 0;
 };

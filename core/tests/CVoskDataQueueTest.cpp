@@ -200,25 +200,122 @@ TEST(DataQueue, RemoveDataKeepsOrFreesTheBuffer) {
   ExpectNext(q, 2, Bytes(16, 0));
 }
 
-TEST(DataQueue, RandomTrafficComesOutInOrder) {
+TEST(DataQueue, OnlyTheLastInsertCanBeTakenBack) {
   CVoskDataQueue q;
-  std::deque<std::pair<WORD, std::vector<BYTE>>> model;
-  std::mt19937 rng(12345);
-  WORD id = 0;
-  for (int step = 0; step < 20000; ++step) {
-    if (rng() % 3 != 0 || model.empty()) {
-      std::size_t size = rng() % 4 == 0 ? rng() % 3000 : rng() % 40;
-      auto data = Bytes(size, BYTE(rng()));
-      ASSERT_TRUE(q.InsertData(++id, data.data(), WORD(size)));
-      model.emplace_back(id, std::move(data));
-    } else {
-      ExpectNext(q, model.front().first, model.front().second);
-      model.pop_front();
-    }
-    ASSERT_EQ(q.GetDataPacketCount(), model.size());
+  EXPECT_FALSE(q.TakeBackData());
+  ASSERT_TRUE(q.InsertData(1, Bytes(16, 1).data(), 16));
+  ASSERT_TRUE(q.InsertData(2, Bytes(16, 2).data(), 16));
+  ExpectNext(q, 1, Bytes(16, 1));
+  EXPECT_FALSE(q.TakeBackData());  // a take came between
+  ASSERT_TRUE(q.InsertData(3, Bytes(300, 3).data(), 300));  // grows the buffer
+  EXPECT_TRUE(q.TakeBackData());
+  EXPECT_EQ(Load(q).dwDataSize, 20u);
+  ASSERT_TRUE(q.InsertData(4, Bytes(5, 4).data(), 5));
+  ExpectNext(q, 2, Bytes(16, 2));
+  ExpectNext(q, 4, Bytes(5, 4));
+  EXPECT_EQ(q.GetDataPacketCount(), 0u);
+}
+
+TEST(DataQueue, ExactFitAtTheFrontOfADrainedQueueKeepsOrder) {
+  // Drained with the reader on the mark, the next record fits exactly in front of it.
+  CVoskDataQueue q;
+  ASSERT_TRUE(q.InsertData(0, Bytes(8, 0).data(), 8));
+  ASSERT_TRUE(q.InsertData(1, Bytes(8, 1).data(), 8));
+  ASSERT_TRUE(q.InsertData(2, Bytes(76, 2).data(), 76));
+  ExpectNext(q, 0, Bytes(8, 0));
+  ExpectNext(q, 1, Bytes(8, 1));
+  ExpectNext(q, 2, Bytes(76, 2));
+  ASSERT_TRUE(q.InsertData(5, Bytes(76, 5).data(), 76));
+  ExpectNext(q, 5, Bytes(76, 5));
+  ASSERT_TRUE(q.InsertData(3, Bytes(76, 3).data(), 76));
+  ASSERT_TRUE(q.InsertData(4, Bytes(8, 4).data(), 8));
+  ExpectNext(q, 3, Bytes(76, 3));
+  ExpectNext(q, 4, Bytes(8, 4));
+  EXPECT_EQ(Load(q).dwDataSize, 0u);
+  tagDataHead head{};
+  EXPECT_FALSE(q.DistillData(head, nullptr, 0));
+}
+
+// Traffic shapes checked against a plain first-in-first-out model.
+enum class Sizes { Network, Echo, Any };
+struct TrafficCase {
+  const char* name;
+  int drainOneIn;  // a run ends by taking everything, one time in this many
+  int burstMax;    // records inserted per run, at most
+  Sizes sizes;
+  unsigned queues; // fresh queues, one seed each: small young buffers meet exact fits
+  friend void PrintTo(const TrafficCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DataQueueModel : public ::testing::TestWithParam<TrafficCase> {};
+
+// One record length as the network engine queues them: bind 8, shut 12, read 12 + data.
+// An echo peer repeats one packet size, which makes exact fits common.
+WORD RecordSize(Sizes sizes, std::mt19937& rng, WORD echoData, bool first) {
+  if (sizes == Sizes::Any) return WORD(rng() % 4 == 0 ? rng() % 3000 : rng() % 90);
+  if (first) return 8;  // a connection's life starts with its bind
+  switch (rng() % (sizes == Sizes::Echo ? 16 : 8)) {
+    case 0: return 8;
+    case 1: return 12;
+    default: break;
   }
-  while (!model.empty()) {
-    ExpectNext(q, model.front().first, model.front().second);
-    model.pop_front();
+  if (sizes == Sizes::Echo) return WORD(12 + echoData);
+  switch (rng() % 4) {
+    case 0: return WORD(12 + 16000);
+    case 1: return WORD(12 + 16364);
+    case 2: return WORD(12 + rng() % 64);
+    default: return WORD(12 + rng() % 16365);
   }
 }
+
+TEST_P(DataQueueModel, MatchesAFifo) {
+  const TrafficCase& c = GetParam();
+  for (unsigned seed = 1; seed <= c.queues; ++seed) {
+    SCOPED_TRACE(seed);
+    CVoskDataQueue q;
+    std::deque<std::pair<WORD, std::vector<BYTE>>> model;
+    std::mt19937 rng(seed);
+    WORD id = 0;
+    DWORD bytes = 0;
+    const WORD echoData = WORD(seed == 1 ? 64 : rng() % 160);
+    std::vector<BYTE> out(70000);
+    for (int run = 0; run < 300; ++run) {
+      int inserts = 1 + int(rng() % c.burstMax);
+      for (int i = 0; i < inserts; ++i) {
+        WORD size = RecordSize(c.sizes, rng, echoData, id == 0);
+        auto data = Bytes(size, BYTE(rng()));
+        ASSERT_TRUE(q.InsertData(++id, data.data(), size));
+        if (rng() % 6 == 0) {
+          ASSERT_TRUE(q.TakeBackData());  // the caller's next step failed
+          ASSERT_FALSE(q.TakeBackData());
+          continue;
+        }
+        bytes += sizeof(tagDataHead) + size;
+        model.emplace_back(id, std::move(data));
+      }
+      std::size_t takes = rng() % c.drainOneIn == 0 ? model.size() : rng() % (model.size() + 1);
+      for (std::size_t i = 0; i < takes; ++i) {
+        tagDataHead head{};
+        ASSERT_TRUE(q.DistillData(head, out.data(), 0xFFFF));
+        ASSERT_EQ(head.wIdentifier, model.front().first);
+        ASSERT_EQ(head.wDataSize, model.front().second.size());
+        ASSERT_TRUE(std::equal(model.front().second.begin(), model.front().second.end(), out.begin()));
+        bytes -= sizeof(tagDataHead) + head.wDataSize;
+        model.pop_front();
+      }
+      tagBurthenInfo info = Load(q);
+      ASSERT_EQ(info.dwDataPacketCount, model.size());
+      ASSERT_EQ(info.dwDataSize, bytes);
+      ASSERT_LE(info.dwDataSize, info.dwBufferSize);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, DataQueueModel,
+                         ::testing::Values(TrafficCase{"NetworkDrainingOften", 2, 4, Sizes::Network, 8},
+                                           TrafficCase{"NetworkBacklog", 6, 8, Sizes::Network, 8},
+                                           TrafficCase{"EchoOneAtATime", 2, 1, Sizes::Echo, 300},
+                                           TrafficCase{"EchoAlwaysDrained", 1, 2, Sizes::Echo, 300},
+                                           TrafficCase{"EchoDrainingOften", 2, 4, Sizes::Echo, 300},
+                                           TrafficCase{"AnyDrainingOften", 2, 5, Sizes::Any, 20}),
+                         [](const ::testing::TestParamInfo<TrafficCase>& info) { return info.param.name; });

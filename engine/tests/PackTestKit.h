@@ -1,9 +1,7 @@
 // Test packs and folders made at test time.
 #pragma once
 
-#include <minizip/zip.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ZipTraditionalCipher.h"
+#include "ZipPackWriter.h"
 
 namespace packtest {
 
@@ -24,47 +22,12 @@ struct Entry {
   bool stored;
 };
 
-inline std::string Deflate(const std::string& data) {
-  z_stream z = {};
-  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(compressBound(uLong(data.size())) + 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-// Plain entries through minizip's writer; encrypted ones are written raw with
-// the encryption flag, encrypted by our cipher (the packaged writer's own
-// encryption is not usable).
+// Through the engine's pack writer; encrypted entries use the traditional zip encryption.
 inline bool WriteZip(const std::string& path, const std::vector<Entry>& entries) {
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-  if (zip == nullptr) return false;
-  for (const Entry& e : entries) {
-    int method = e.stored ? 0 : Z_DEFLATED;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size()));
-    if (e.password.empty()) {
-      zipOpenNewFileInZip64(zip, e.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
-                            e.stored ? 0 : 9, 0);
-      zipWriteInFileInZip(zip, e.data.data(), unsigned(e.data.size()));
-      zipCloseFileInZip(zip);
-      continue;
-    }
-    std::string body = e.stored ? e.data : Deflate(e.data);
-    std::string raw(12, '\x5A');
-    raw[11] = char(crc >> 24);
-    raw += body;
-    CZipTraditionalCipher(e.password).Encrypt(reinterpret_cast<BYTE*>(raw.data()), raw.size());
-    zipOpenNewFileInZip4(zip, e.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, method, 9,
-                         1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 1);
-    zipWriteInFileInZip(zip, raw.data(), unsigned(raw.size()));
-    zipCloseFileInZipRaw(zip, uLong(e.data.size()), crc);
-  }
-  return zipClose(zip, nullptr) == ZIP_OK;
+  CZipPackWriter zip;
+  if (!zip.Create(path)) return false;
+  for (const Entry& e : entries) zip.Add(e.name, e.data, e.password, e.stored);
+  return zip.Close();
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& data) {

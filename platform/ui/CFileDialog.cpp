@@ -12,6 +12,7 @@ struct CFileDialog::Impl {
   DWORD flags = 0;
   std::u16string filter;
   CWnd* parent = nullptr;
+  std::u16string title;
   std::u16string chosen;
 };
 
@@ -28,12 +29,15 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const WCHAR* defaultExtension, con
 
 CFileDialog::~CFileDialog() = default;
 
+void CFileDialog::SetTitle(const WCHAR* title) { impl_->title = title ? title : u""; }
+
 INT CFileDialog::DoModal() {
   QFileDialog dialog(impl_->parent ? impl_->parent->GetWidget() : nullptr);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(impl_->open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(impl_->open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (impl_->flags & OFN_OVERWRITEPROMPT) == 0);
+  if (!impl_->title.empty()) dialog.setWindowTitle(ui::ToQString(impl_->title));
   if (!impl_->extension.empty()) dialog.setDefaultSuffix(ui::ToQString(impl_->extension));
   if (!impl_->filter.empty()) dialog.setNameFilter(ui::ToQString(impl_->filter));
   if (!impl_->fileName.empty()) dialog.selectFile(ui::ToQString(impl_->fileName));

@@ -19,6 +19,8 @@ class CFileDialog {
   CFileDialog(const CFileDialog&) = delete;
   CFileDialog& operator=(const CFileDialog&) = delete;
 
+  // The dialog's caption (the system's default when none is set).
+  void SetTitle(const WCHAR* title);
   // IDOK once a file was chosen, IDCANCEL otherwise.
   INT DoModal();
   // The chosen file's full path (UTF-16), with the default extension added

@@ -33,7 +33,11 @@ TEST(CFileDialogTest, ChosenNameGetsTheDefaultExtensionAndCancelChoosesNothing) 
   EXPECT_EQ((folder + QStringLiteral("/halvik-ui-choice.txt")).toStdU16String(), save.GetPathName());
 
   CFileDialog cancelled(FALSE, u"*.txt");
-  uitest::OnNextModal([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
+  cancelled.SetTitle(u"请选择文件");
+  uitest::OnNextModal([](QWidget* shown) {
+    EXPECT_EQ(QStringLiteral("请选择文件"), shown->windowTitle());
+    static_cast<QDialog*>(shown)->reject();
+  });
   EXPECT_EQ(IDCANCEL, cancelled.DoModal());
   EXPECT_EQ(u"", cancelled.GetPathName());
 }

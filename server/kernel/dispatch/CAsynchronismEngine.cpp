@@ -105,8 +105,8 @@ bool CAsynchronismEngine::InsertRequest(WORD wRequestID, VOID* pBuffer, WORD wDa
   if (!m_bService || FindSink(sink) < 0) return false;
   if (!m_DataStorage.InsertData(wRequestID, pBuffer, wDataSize)) return false;
   if (!m_ControlWnd.PostMessage(kNoticeMessage, wRequestID, reinterpret_cast<LPARAM>(sink))) {
-    // Notices and records pair in order; without the notice none of them can be handed over.
-    m_DataStorage.RemoveData(false);
+    // Notices and records pair in order: only this record, which has no notice, goes.
+    m_DataStorage.TakeBackData();
     return false;
   }
   return true;

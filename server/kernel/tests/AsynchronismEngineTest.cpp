@@ -212,15 +212,18 @@ TEST(AsynchronismEngine, ConcludeWithoutInsertsAndReentrantInserts) {
     if (id == 1) {
       EXPECT_TRUE(Insert(engine, 2, bytes + "+", &sink));  // from the sink: admitted
     }
+    if (id == 2) {
+      // Unregistering drops a record still waiting for its sink. Done during a delivery,
+      // the record cannot be handed over before the sink leaves, however threads run.
+      EXPECT_TRUE(Insert(engine, 4, "dropped", &other));
+      EXPECT_TRUE(engine.UnRegisterAsynchronismEngineSink(&other));
+    }
     if (id == 3) throw 5;  // loses this record only
   };
   ASSERT_TRUE(engine.StartService());
   EXPECT_TRUE(Insert(engine, 1, "a", &sink));
   EXPECT_TRUE(Insert(engine, 3, "lost", &sink));
   ASSERT_TRUE(sink.WaitFor(2));
-  // Unregistering drops a record that was still waiting for its sink.
-  EXPECT_TRUE(Insert(engine, 4, "dropped", &other));
-  EXPECT_TRUE(engine.UnRegisterAsynchronismEngineSink(&other));
   EXPECT_TRUE(Insert(engine, 5, "z", &sink));
   ASSERT_TRUE(sink.WaitFor(3));
   auto got = sink.Received();

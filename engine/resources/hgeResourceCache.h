@@ -1,0 +1,55 @@
+// Named resources of resource scripts: parsing declares them, the first request makes
+// them, the cache keeps and frees them. Scripts may include scripts. Objects handed out
+// stay the cache's. One thread at a time (the games load on their loading thread and use
+// the cache on the main thread afterwards).
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "HGE.h"
+#include "ResourceDescriptors.h"
+
+class hgeScriptReader;
+
+class hgeResourceCache {
+ public:
+  explicit hgeResourceCache(const char* scriptname = nullptr);
+  ~hgeResourceCache();
+  hgeResourceCache(const hgeResourceCache&) = delete;
+  hgeResourceCache& operator=(const hgeResourceCache&) = delete;
+
+  // Replaces every declaration by those of the script. Objects made for the old
+  // declarations stay alive until ReleaseAll or the cache's end, so a caller that kept
+  // one holds no dangling pointer; their engine handles are released.
+  void LoadScript(const char* scriptname);
+  // Frees every resource and forgets every declaration.
+  void ReleaseAll();
+  // Makes every resource of the group (0: all); stops at the first failure.
+  bool CreateGroup(int group);
+  // Frees what was made for the group's resources (0: all); they stay declared.
+  void Purge(int group);
+
+  // Declared, or else loaded from the file of that name and declared in the group.
+  HTEXTURE GetTexture(const char* name, int group = 0);
+  HEFFECT GetEffect(const char* name, int group = 0);
+  HSTREAM GetStream(const char* name, int group = 0);
+  // Null when not declared.
+  hgeSprite* GetSprite(const char* name);
+  hgeAnimation* GetAnimation(const char* name);
+
+  // The first descriptor of that kind and name (names compare exactly), or null.
+  ResDesc* FindDescriptor(int kind, const char* name) const;
+  HGE* Engine() const { return hge_; }
+
+ private:
+  friend class ResourceScriptParser;
+  void AddDescriptor(std::unique_ptr<ResDesc> desc);
+  template <class Desc>
+  std::uintptr_t GetOrLoad(int kind, const char* name, int group);
+
+  HGE* hge_;
+  std::deque<std::unique_ptr<ResDesc>> lists_[RESTYPES];  // newest first
+  std::vector<std::unique_ptr<ResDesc>> retired_;         // objects of earlier scripts
+};

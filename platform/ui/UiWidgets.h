@@ -1,0 +1,59 @@
+// The Qt widgets behind the controls that Qt has no direct counterpart for:
+// the report list, the address field and the tab control. Layer's own
+// sources only (Qt inside). User-interface thread only.
+#pragma once
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <array>
+
+#include "uitypes.h"
+
+namespace ui {
+
+// Report list whose rows are drawn with the colours its owner gives through
+// NM_CUSTOMDRAW; double clicks report the row hit, or -1.
+class ListViewWidget : public QTreeWidget {
+ public:
+  explicit ListViewWidget(QWidget* parent);
+  COLORREF background = RGB(255, 255, 255);
+  DWORD extendedStyle = 0;
+  // The colours the row is drawn with now.
+  void RowColors(int row, COLORREF* text, COLORREF* back) const;
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// Four fields of 0 to 255 separated by dots.
+class IpAddressWidget : public QWidget {
+ public:
+  explicit IpAddressWidget(QWidget* parent);
+  // Fields that are not blank.
+  int Filled() const;
+  DWORD Address() const;
+  void SetAddress(DWORD address);
+  void Clear();
+  QString Text() const;
+  std::array<QLineEdit*, 4> fields;
+};
+
+// A row of tabs over a framed display area in which the owner places pages.
+class TabControlWidget : public QWidget {
+ public:
+  explicit TabControlWidget(QWidget* parent);
+  QTabBar* bar;
+  bool quiet = false;  // selection changes made by the program notify nothing
+  // The display area in the control's own coordinates.
+  QRect DisplayArea() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace ui
