@@ -67,10 +67,7 @@ class SchemaLock {
   explicit SchemaLock(PGconn* conn) : conn_(conn) {
     Execute(conn_, std::string("SELECT pg_advisory_lock(") + kLockKey + ")", "cannot lock the schema");
   }
-  ~SchemaLock() {
-    PQclear(PQexec(conn_, "ROLLBACK"));
-    PQclear(PQexec(conn_, (std::string("SELECT pg_advisory_unlock(") + kLockKey + ")").c_str()));
-  }
+  ~SchemaLock() { PQclear(PQexec(conn_, (std::string("SELECT pg_advisory_unlock(") + kLockKey + ")").c_str())); }
 
  private:
   PGconn* conn_;
@@ -100,10 +97,13 @@ std::vector<std::string> ApplyPlatformSchema(db::Connection& connection, const s
   if (files.empty()) throw std::runtime_error("no schema files in " + folder);
 
   SchemaLock lock(conn);
-  Execute(conn,
-          "CREATE TABLE IF NOT EXISTS halvik_schema_version (file_name text PRIMARY KEY, "
-          "applied_at timestamptz NOT NULL DEFAULT now())",
-          "cannot create the schema version table");
+  Result table = Query(conn, "SELECT to_regclass('halvik_schema_version') IS NULL", {});
+  if (!table.Ok()) throw std::runtime_error("cannot read the schema version: " + table.Message());
+  if (std::string(PQgetvalue(table.get(), 0, 0)) == "t")
+    Execute(conn,
+            "CREATE TABLE halvik_schema_version (file_name text PRIMARY KEY, "
+            "applied_at timestamptz NOT NULL DEFAULT now())",
+            "cannot create the schema version table");
   std::vector<std::string> applied;
   for (const std::string& name : files) {
     Result known = Query(conn, "SELECT 1 FROM halvik_schema_version WHERE file_name = $1", {name});

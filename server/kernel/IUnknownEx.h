@@ -14,7 +14,7 @@
 inline constexpr DWORD VER_KERNEL = 0x06010100;
 
 // True when a request for version `requested` may be served by a component of version `own`.
-constexpr bool InterfaceVersionCheck(DWORD requested, DWORD own) {
+constexpr bool IsInterfaceVersionCompatible(DWORD requested, DWORD own) {
   if (((requested >> 8) & 0xFF) > ((own >> 8) & 0xFF)) return false;    // sub
   if (((requested >> 16) & 0xFF) != ((own >> 16) & 0xFF)) return false;  // main
   if ((requested & 0xFF) != (own & 0xFF)) return false;                  // build
@@ -62,14 +62,14 @@ class IServiceModule : public IUnknownEx {
 // The version rule is checked against the kernel's own version word.
 template <typename I, typename Self>
 void* AnswerInterface(Self* self, const GUID& guid, DWORD version) {
-  if (guid == I::kIID && InterfaceVersionCheck(version, VER_KERNEL)) return static_cast<void*>(static_cast<I*>(self));
+  if (guid == I::kIID && IsInterfaceVersionCompatible(version, VER_KERNEL)) return static_cast<void*>(static_cast<I*>(self));
   return nullptr;
 }
 
 // The IUnknownEx identifier yields the object's main interface `Main`.
 template <typename Main, typename Self>
 void* AnswerUnknown(Self* self, const GUID& guid, DWORD version) {
-  if (guid == IID_IUnknownEx && InterfaceVersionCheck(version, VER_KERNEL))
+  if (guid == IID_IUnknownEx && IsInterfaceVersionCompatible(version, VER_KERNEL))
     return static_cast<void*>(static_cast<IUnknownEx*>(static_cast<Main*>(self)));
   return nullptr;
 }

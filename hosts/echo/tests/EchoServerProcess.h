@@ -85,6 +85,16 @@ class EchoServerProcess {
   }
 
   WORD port() const { return port_; }
+  pid_t pid() const { return pid_; }
+
+  // Resident memory of the server in bytes (from /proc), 0 when it cannot be read.
+  std::size_t ResidentBytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::size_t(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+    return 0;
+  }
 
  private:
   pid_t pid_ = -1;

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -167,6 +174,96 @@ TEST(KernelEchoStop, StopsCleanlyWithConnectionsOpen) {
   ASSERT_TRUE(clients[0]->Receive(reply));
   EXPECT_EQ(server.Stop(SIGINT), 0);
   for (auto& c : clients) EXPECT_TRUE(c->WaitClosed());
+}
+
+// Peers flooding 16,000-byte packets, half of them reading the echoes and half not,
+// while an honest client keeps asking. Reads of the busiest peers pause while the
+// dispatcher catches up, so memory stays bounded and the honest client is answered.
+TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
+  // The checker's own store of freed blocks is not the server's memory: keep it small.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string saved = asan != nullptr ? asan : "";
+  ::setenv("ASAN_OPTIONS", (saved.empty() ? "quarantine_size_mb=16" : saved + ":quarantine_size_mb=16").c_str(), 1);
+  EchoServerProcess server;
+  bool started = server.Start();
+  if (asan != nullptr) ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else ::unsetenv("ASAN_OPTIONS");
+  ASSERT_TRUE(started);
+
+  constexpr int kPeers = 20;
+  constexpr auto kFlood = std::chrono::seconds(4);
+  std::atomic<bool> flooding{true};
+  std::atomic<std::size_t> sentBytes{0};
+  std::vector<std::thread> peers;
+  for (int p = 0; p < kPeers; ++p)
+    peers.emplace_back([&, p] {
+      const bool reads = p % 2 == 0;
+      while (flooding) {
+        RawPacketClient peer(EchoServerProcess::kTestKey);
+        if (!peer.Connect(server.port())) return;
+        timeval limit{0, 200000};  // a blocked send gives up now and then to look at the clock
+        ::setsockopt(peer.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        std::vector<BYTE> packet = peer.Encode(5, WORD(p), Pattern(16000, BYTE(p)));
+        std::atomic<bool> open{true};
+        std::thread reader;
+        if (reads)
+          reader = std::thread([&] {
+            std::vector<BYTE> sink(65536);
+            while (open) {
+              ssize_t n = ::recv(peer.fd(), sink.data(), sink.size(), MSG_DONTWAIT);
+              if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+              if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+          });
+        std::size_t offset = 0;
+        while (flooding) {
+          ssize_t n = ::send(peer.fd(), packet.data() + offset, packet.size() - offset, MSG_NOSIGNAL);
+          if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+          if (n <= 0) break;  // closed by the server (a peer that never reads): come again
+          sentBytes += std::size_t(n);
+          offset = (offset + std::size_t(n)) % packet.size();
+        }
+        open = false;
+        if (reader.joinable()) reader.join();
+      }
+    });
+
+  std::size_t peak = 0;
+  long slowest = 0;
+  int answered = 0;
+  bool honestOk = true;
+  {
+    RawPacketClient honest(EchoServerProcess::kTestKey);
+    ASSERT_TRUE(honest.Connect(server.port()));
+    auto end = std::chrono::steady_clock::now() + kFlood;
+    for (WORD sub = 1; std::chrono::steady_clock::now() < end; ++sub) {
+      peak = std::max(peak, server.ResidentBytes());
+      auto asked = std::chrono::steady_clock::now();
+      std::vector<BYTE> question = Pattern(100, BYTE(sub));
+      RawPacket reply;
+      if (!honest.Send(9, sub, question) || !honest.Receive(reply, 5000) || reply.sub != sub ||
+          reply.data != question) {
+        honestOk = false;
+        break;
+      }
+      auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+      slowest = std::max(slowest, long(took.count()));
+      ++answered;
+      peak = std::max(peak, server.ResidentBytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  flooding = false;
+  for (auto& t : peers) t.join();
+
+  EXPECT_TRUE(honestOk);
+  EXPECT_GT(answered, 10);
+  EXPECT_LT(slowest, 1000) << "the honest client waited " << slowest << " ms";
+  EXPECT_LT(peak, std::size_t(256) << 20) << "peak resident memory " << (peak >> 20) << " MiB";
+  EXPECT_GT(sentBytes.load(), std::size_t(64) << 20);  // it was a flood
+  EXPECT_TRUE(server.Running());
+  EXPECT_NE(server.ErrorText().find("网络读取暂停"), std::string::npos);
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(KernelEchoStop, WrongKeyGetsNoEcho) {

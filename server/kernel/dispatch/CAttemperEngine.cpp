@@ -1,5 +1,7 @@
 #include "CAttemperEngine.h"
 
+#include <cassert>
+
 #include "CTraceService.h"
 #include "ComponentFactory.h"
 #include "CVoskDataLocker.h"
@@ -26,6 +28,23 @@ T ReadHead(const VOID* pData) {
 }
 
 BYTE* After(VOID* pData, std::size_t head) { return static_cast<BYTE*>(pData) + head; }
+
+// Tells the network engine, once the read event is handled, that it no longer waits.
+class ReadTaken {
+ public:
+  ReadTaken(ITCPNetworkEngineBacklog* backlog, DWORD socketId, WORD size)
+      : m_backlog(backlog), m_socketId(socketId), m_size(size) {}
+  ~ReadTaken() {
+    if (m_backlog != nullptr) m_backlog->OnNetworkReadTaken(m_socketId, m_size);
+  }
+  ReadTaken(const ReadTaken&) = delete;
+  ReadTaken& operator=(const ReadTaken&) = delete;
+
+ private:
+  ITCPNetworkEngineBacklog* m_backlog;
+  DWORD m_socketId;
+  WORD m_size;
+};
 
 }  // namespace
 
@@ -71,12 +90,17 @@ bool CAttemperEngine::StartService() {
   m_QueueService.StartService();  // its error text passes to the caller
   m_BoundSockets.RemoveAllItems();
   m_bService = true;
+  if (m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(true);
+  m_bReporting = m_pNetworkBacklog != nullptr;
   return true;
 }
 
 bool CAttemperEngine::ConcludeService() {
   m_bService = false;
   m_QueueService.ConcludeService();
+  // The read events still queued are gone with the queue.
+  if (m_bReporting && m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(false);
+  m_bReporting = false;
   m_QueueServiceEvent.SetQueueService(nullptr);
   if (m_pIAttemperEngineSink != nullptr) {
     try {
@@ -90,7 +114,11 @@ bool CAttemperEngine::ConcludeService() {
 }
 
 bool CAttemperEngine::SetNetworkEngine(IUnknownEx* pObject) {
+  if (m_bReporting && m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(false);
   m_pITCPNetworkEngine = QueryInterfaceOf<ITCPNetworkEngine>(pObject);
+  m_pNetworkBacklog = m_pITCPNetworkEngine != nullptr ? QueryInterfaceOf<ITCPNetworkEngineBacklog>(pObject) : nullptr;
+  m_bReporting = m_pNetworkBacklog != nullptr && m_bService;
+  if (m_bReporting) m_pNetworkBacklog->SetReadReports(true);
   return m_pITCPNetworkEngine != nullptr;
 }
 
@@ -199,12 +227,16 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
   if (wDataSize > 0 && pData == nullptr) return;
   switch (wIdentifier) {
     case EVENT_TIMER: {
-      if (wDataSize != sizeof(CTimerItemArray)) return;
+      if (wDataSize != sizeof(tagTimerPass)) return;
       // The pass is the timer engine's live list, handed over by address on the timer
       // thread. A copy that came through the queue holds no usable object: drop it.
       if (GetCurrentThreadId() == m_QueueService.GetThreadID()) return;
       if (m_pIAttemperEngineSink == nullptr) return;
-      DispatchTimerPass(static_cast<CTimerItemArray*>(pData));
+      tagTimerPass pass;
+      std::memcpy(&pass, pData, sizeof(pass));
+      if (pass.pTimerItems == nullptr || pass.pLock == nullptr) return;
+      CVoskDataLocker timerLock(*pass.pLock);  // after the attemper's own
+      DispatchTimerPass(pass);
       return;
     }
     case EVENT_CONTROL: {
@@ -288,6 +320,7 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
       if (wDataSize < sizeof(tagNetworkReadEvent)) return;
       auto head = ReadHead<tagNetworkReadEvent>(pData);
       if (wDataSize != sizeof(head) + head.wDataSize) return;
+      ReadTaken report(m_pNetworkBacklog, head.dwSocketID, head.wDataSize);
       if (m_pIAttemperEngineSink == nullptr) return;
       bool taken = false;
       try {
@@ -326,7 +359,10 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
   }
 }
 
-void CAttemperEngine::DispatchTimerPass(CTimerItemArray* pTimerItems) {
+void CAttemperEngine::DispatchTimerPass(const tagTimerPass& pass) {
+  CTimerItemArray* pTimerItems = pass.pTimerItems;
+  // The list may be changed by any thread that holds its lock, so the walk holds it too.
+  assert(pass.pLock->IsHeldByCurrentThread() && m_CriticalSection.IsHeldByCurrentThread());
   // Visited from the end. The count is read again on every step: a callback may kill
   // every timer, and the list then shrinks under the visit; the pass ends there, so
   // timers set again by that callback start counting on the next pass.

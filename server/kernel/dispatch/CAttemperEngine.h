@@ -59,7 +59,7 @@ class VANTOR_API CAttemperEngine : public IAttemperEngine,
  private:
   IUnknownEx* Unknown() { return static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(this)); }
   void DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSize);
-  void DispatchTimerPass(CTimerItemArray* pTimerItems);
+  void DispatchTimerPass(const tagTimerPass& pass);
 
   bool m_bService = false;
   CQueueService m_QueueService;
@@ -67,6 +67,8 @@ class VANTOR_API CAttemperEngine : public IAttemperEngine,
   CCriticalSection m_CriticalSection;
   ITCPSocketService* m_pITCPSocketService = nullptr;
   ITCPNetworkEngine* m_pITCPNetworkEngine = nullptr;
+  ITCPNetworkEngineBacklog* m_pNetworkBacklog = nullptr;  // told of every read event taken
+  bool m_bReporting = false;  // it was told reports come (between start and stop)
   IAttemperEngineSink* m_pIAttemperEngineSink = nullptr;
   CVoskArray<DWORD> m_BoundSockets;  // ids bound through the synchronous entries
 };

@@ -106,6 +106,12 @@ bool CQueueService::DeliverOne(BYTE* pBuffer, WORD wBufferSize) {
   {
     CVoskDataLocker locker(m_CriticalSection);
     if (!m_DataStorage.DistillData(head, pBuffer, wBufferSize)) return false;
+    // A flood's buffer goes back once it has drained; everyday loads keep theirs.
+    if (m_DataStorage.GetDataPacketCount() == 0) {
+      tagBurthenInfo load{};
+      m_DataStorage.GetBurthenInfo(load);
+      if (load.dwBufferSize > kKeptBufferSize) m_DataStorage.RemoveData(true);
+    }
   }
   IQueueServiceSink* sink = m_pQueueServiceSink.load();
   if (sink == nullptr) return true;

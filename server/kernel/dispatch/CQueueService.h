@@ -15,6 +15,9 @@ class VANTOR_API CQueueService : public IQueueService {
   friend class CQueueServiceThread;
 
  public:
+  // A drained queue frees a buffer larger than this.
+  static constexpr DWORD kKeptBufferSize = 1u << 20;
+
   CQueueService();
   virtual ~CQueueService();
   CQueueService(const CQueueService&) = delete;

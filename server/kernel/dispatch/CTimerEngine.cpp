@@ -18,7 +18,7 @@ void WriteTimerLog(const WCHAR* format, ...) {
   va_start(args, format);
   FormatTextV(line, CountArray(line), format, args);
   va_end(args);
-  WriteKernelLog(kTimerLog, line);
+  QueueKernelLog(kTimerLog, line);
 }
 }  // namespace
 
@@ -80,9 +80,10 @@ bool CTimerEngine::SetTimerEngineEvent(IUnknownEx* pObject) {
   return m_pIQueueServiceSink != nullptr;
 }
 
-bool CTimerEngine::SetTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, DWORD dwBindParameter) {
+bool CTimerEngine::SetTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, WPARAM wBindParameter) {
   CVoskDataLocker locker(m_CriticalSection);
-  if (dwRepeat == 0) return false;
+  if (dwRepeat == 0 || wBindParameter > 0xFFFFFFFFu) return false;
+  const DWORD dwBindParameter = DWORD(wBindParameter);
   dwElapse = dwElapse / TIMER_SPACE * TIMER_SPACE;
   if (dwElapse == 0) dwElapse = TIMER_SPACE;
 
@@ -162,7 +163,9 @@ bool CTimerEngine::KillAllTimer() {
 
 void CTimerEngine::OnTimerThreadPass() {
   IQueueServiceSink* target = m_pIQueueServiceSink;
-  if (target != nullptr) target->OnQueueServiceSink(EVENT_TIMER, &m_TimerItemActive, sizeof(m_TimerItemActive));
+  // Not under the engine's lock: the target takes its own lock first, then this one.
+  tagTimerPass pass{&m_TimerItemActive, &m_CriticalSection};
+  if (target != nullptr) target->OnQueueServiceSink(EVENT_TIMER, &pass, sizeof(pass));
 
   CVoskDataLocker locker(m_CriticalSection);
   for (INT i = m_TimerItemActive.GetItemCount() - 1; i >= 0; --i) {

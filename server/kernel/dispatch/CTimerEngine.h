@@ -8,8 +8,9 @@
 // Timers on one 25 ms tick. Each pass hands the active list to the event target (the
 // attemper engine, which counts the items down and fires them under its own lock),
 // then sweeps finished items to the free list under the engine's lock.
-// Threads: the timer thread (passes); SetTimer/KillTimer/KillAllTimer from inside the
-// attemper's sink calls (dispatch or timer thread); start and stop from the host.
+// Threads: the timer thread (passes); SetTimer/KillTimer/KillAllTimer from any thread
+// (the lists are guarded by the engine's lock, which the attemper takes for its walk,
+// always after its own); start and stop from the host.
 class VANTOR_API CTimerEngine : public ITimerEngine {
  public:
   CTimerEngine();
@@ -22,7 +23,7 @@ class VANTOR_API CTimerEngine : public ITimerEngine {
   bool StartService() override;
   bool ConcludeService() override;
   bool SetTimerEngineEvent(IUnknownEx* pObject) override;
-  bool SetTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, DWORD dwBindParameter) override;
+  bool SetTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, WPARAM wBindParameter) override;
   bool KillTimer(DWORD dwTimerID) override;
   bool KillAllTimer() override;
   virtual bool IsValid() { return true; }

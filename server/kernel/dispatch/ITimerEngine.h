@@ -1,9 +1,10 @@
-// Named timers on one 25 ms tick. Timers are set and killed only from code that holds
-// the attemper engine's lock (inside its sink calls).
+// Named timers on one 25 ms tick. Timers may be set and killed from any thread; the
+// engine's own lock guards its list, also while the attemper engine walks it.
 #pragma once
 
 #include "CVoskArray.h"
 #include "IUnknownEx.h"
+#include "sync.h"
 
 inline constexpr DWORD TIMER_SPACE = 25;               // ms per pass
 inline constexpr DWORD TIMES_INFINITY = 0xFFFFFFFF;    // endless repeat count
@@ -21,6 +22,13 @@ struct tagTimerItem {
 // The active list handed to the attemper engine as dispatch event 1, by address.
 using CTimerItemArray = CVoskArray<tagTimerItem*>;
 
+// Dispatch event 1 as the timer engine calls it directly: the live list and the lock
+// that guards it. The target takes that lock after its own and holds it for the walk.
+struct tagTimerPass {
+  CTimerItemArray* pTimerItems;
+  CCriticalSection* pLock;
+};
+
 VANTOR_DECLARE_IID(ITimerEngine, 0xC90CFC81, 0xEE01, 0x4654, 0x8C, 0x9A, 0x58, 0xA9, 0x4B, 0x78, 0x76, 0xB6);
 
 class ITimerEngine : public IServiceModule {
@@ -28,7 +36,8 @@ class ITimerEngine : public IServiceModule {
   static constexpr const GUID& kIID = IID_ITimerEngine;
   // The pass target: what pObject gives for IQueueServiceSink (the attemper engine).
   virtual bool SetTimerEngineEvent(IUnknownEx* pObject) = 0;
-  virtual bool SetTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, DWORD dwBindParameter) = 0;
+  // The bind parameter comes back to OnEventTimer as 32 bits: a larger one is refused.
+  virtual bool SetTimer(DWORD dwTimerID, DWORD dwElapse, DWORD dwRepeat, WPARAM wBindParameter) = 0;
   virtual bool KillTimer(DWORD dwTimerID) = 0;
   virtual bool KillAllTimer() = 0;
 

@@ -44,12 +44,26 @@ DWORD CServerSocketItem::Attach(SOCKET hSocket, DWORD dwClientAddr) {
 bool CServerSocketItem::RecvData() {
   if (m_dwShutDownTick != 0) return false;
   if (m_hSocket == INVALID_SOCKET) return false;
+  if (m_bRecvPaused) return true;  // ResumeRecv posts it
   DWORD result = m_pCompletionPort->ReceiveReady(m_Channel, &m_OverLappedRecv.m_OverLapped, m_wRountID);
   if (result == 0 || result == win32::ERROR_IO_PENDING) return true;
   if (result != win32::WSAECONNRESET)
     CTraceService::TraceFormat(TraceLevel_Warning, u"WSARecv error:%u", static_cast<unsigned>(result));
   CloseSocket(m_wRountID);
   return false;
+}
+
+bool CServerSocketItem::PauseRecv() {
+  m_bRecvPaused = true;
+  if (m_bPauseTold) return false;
+  m_bPauseTold = true;
+  return true;
+}
+
+void CServerSocketItem::ResumeRecv() {
+  if (!m_bRecvPaused) return;
+  m_bRecvPaused = false;
+  RecvData();
 }
 
 bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, WORD wRountID) {
@@ -254,5 +268,12 @@ void CServerSocketItem::ResetSocketData() {
   m_dwDetectMiss = 0;
   m_bCloseNotified = true;
   m_bAllowBatch = false;
+  m_bRecvPaused = false;
+  m_bPauseTold = false;
   FreeQueuedSends();
+  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
+    INT last = m_OverLappedSendFree.GetItemCount() - 1;
+    delete m_OverLappedSendFree[last];
+    m_OverLappedSendFree.RemoveAt(last);
+  }
 }

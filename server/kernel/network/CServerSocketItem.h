@@ -71,6 +71,8 @@ class CServerSocketItem {
   // Send buffers one connection may have waiting (4 MiB): a peer that never reads is
   // closed instead of growing the server without end.
   static constexpr INT kMaxQueuedSends = 256;
+  // Idle send buffers an item keeps between connections; a flood's extra ones are freed.
+  static constexpr INT kKeptFreeSends = 4;
 
   CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                     win32::CompletionPort* pCompletionPort = nullptr);
@@ -83,6 +85,11 @@ class CServerSocketItem {
   // could not be put on the port (then it is closed and reported as closed).
   DWORD Attach(SOCKET hSocket, DWORD dwClientAddr);
   bool RecvData();
+  // Back-pressure: no further receive is posted until ResumeRecv. PauseRecv is true the
+  // first time in a connection's life, so the pause is told once.
+  bool PauseRecv();
+  void ResumeRecv();
+  bool IsRecvPaused() const { return m_bRecvPaused; }
   // A receive or send finished; `wRountID` is the round it was started in (a late one
   // from an earlier connection is refused).
   bool OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD dwThancferred, WORD wRountID);
@@ -110,6 +117,7 @@ class CServerSocketItem {
   CCriticalSection& GetSignedLock() { return m_SocketLock; }
   // Queued send buffers and the bytes used in each (for tests).
   INT GetQueuedSendCount() const { return m_OverLappedSendActive.GetItemCount(); }
+  INT GetFreeSendCount() const { return m_OverLappedSendFree.GetItemCount(); }
   DWORD GetQueuedSendBytes(INT nIndex) const { return m_OverLappedSendActive.GetItemAt(nIndex)->m_WSABuffer.len; }
 
  private:
@@ -128,6 +136,8 @@ class CServerSocketItem {
   SOCKET m_hSocket = INVALID_SOCKET;
   bool m_bCloseNotified = true;
   bool m_bAllowBatch = false;
+  bool m_bRecvPaused = false;
+  bool m_bPauseTold = false;
   DWORD m_dwRecvSize = 0;  // 32-bit: the stream buffer is larger than a WORD can count
   BYTE m_cbRecvBuf[kRecvBufferSize];
   DWORD m_dwRecvTickCount = 0;

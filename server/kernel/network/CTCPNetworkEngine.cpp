@@ -26,6 +26,7 @@ void CTCPNetworkEngine::Release() { delete this; }
 void* CTCPNetworkEngine::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
   QUERYINTERFACE(ITCPNetworkEngine, guid, dwQueryVer);
   QUERYINTERFACE(IQueueServiceSink, guid, dwQueryVer);
+  QUERYINTERFACE(ITCPNetworkEngineBacklog, guid, dwQueryVer);
   QUERYINTERFACE_IUNKNOWNEX(ITCPNetworkEngine, guid, dwQueryVer);
   return nullptr;
 }
@@ -68,6 +69,7 @@ bool CTCPNetworkEngine::StartService() {
     CTraceService::TraceFormat(TraceLevel_Info, u"开始监听端口：%d", int(m_wCurrentPort));
   }
 
+  m_ReadBacklog.Clear();
   try {
     if (!m_SendQueueService.StartService()) return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
   } catch (...) {
@@ -127,6 +129,7 @@ bool CTCPNetworkEngine::ConcludeService() {
     m_ShutDownPending.RemoveAllItems();
   }
   m_ShutDownSweep.RemoveAllItems();
+  m_ReadBacklog.Clear();
   m_QueueServiceEvent.SetQueueService(nullptr);
   return true;
 }
@@ -163,7 +166,11 @@ bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmd
   tagSendDataRequest request{wMainCmdID, wSubCmdID, dwSocketID, wDataSize, 0};
   std::memcpy(record, &request, sizeof(request));
   if (wDataSize > 0) std::memcpy(record + sizeof(request), pData, wDataSize);
-  return m_SendQueueService.AddToQueue(QUEUE_SEND_REQUEST, record, WORD(sizeof(request) + wDataSize));
+  WORD size = WORD(sizeof(request) + wDataSize);
+  m_ReadBacklog.OnSendQueued(size);
+  if (m_SendQueueService.AddToQueue(QUEUE_SEND_REQUEST, record, size)) return true;
+  m_ReadBacklog.OnSendDone(size);
+  return false;
 }
 
 bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID) {
@@ -213,11 +220,41 @@ bool CTCPNetworkEngine::OnSocketAcceptEvent(CServerSocketItem* pServerSocketItem
 bool CTCPNetworkEngine::OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize,
                                           CServerSocketItem* pServerSocketItem) {
   if (pServerSocketItem == nullptr || !m_bService) return false;
-  return m_QueueServiceEvent.PostNetworkReadEvent(pServerSocketItem->GetSocketID(), dwCommand, pBuffer, wDataSize);
+  DWORD socketId = pServerSocketItem->GetSocketID();
+  if (!m_QueueServiceEvent.PostNetworkReadEvent(socketId, dwCommand, pBuffer, wDataSize)) return false;
+  if (m_ReadBacklog.OnPosted(LOWORD(socketId), HIWORD(socketId), sizeof(tagNetworkReadEvent) + wDataSize) &&
+      pServerSocketItem->PauseRecv()) {
+    CTraceService::TraceFormat(TraceLevel_Warning, u"网络读取暂停：SocketID=%u，等待调度 %u 字节（上限 %u）",
+                               static_cast<unsigned>(socketId),
+                               static_cast<unsigned>(m_ReadBacklog.GetWaitingBytes(LOWORD(socketId))),
+                               static_cast<unsigned>(m_ReadBacklog.GetLimit()));
+  }
+  return true;
+}
+
+void CTCPNetworkEngine::SetReadReports(bool bReporting) {
+  m_ReadBacklog.SetCounting(bReporting);
+  // Counts are gone: whatever was paused is read again.
+  if (!bReporting && m_bService) m_SendQueueService.AddToQueue(QUEUE_RESUME_RECV, nullptr, 0);
+}
+
+void CTCPNetworkEngine::OnNetworkReadTaken(DWORD dwSocketID, WORD wDataSize) {
+  if (m_ReadBacklog.OnTaken(LOWORD(dwSocketID), HIWORD(dwSocketID), sizeof(tagNetworkReadEvent) + wDataSize))
+    m_SendQueueService.AddToQueue(QUEUE_RESUME_RECV, nullptr, 0);
+}
+
+void CTCPNetworkEngine::OnResumeRecv() {
+  std::vector<CServerSocketItem*> items;
+  CopyActiveItems(items);
+  for (CServerSocketItem* item : items) {
+    CVoskDataLocker lock(item->GetSignedLock());
+    item->ResumeRecv();
+  }
 }
 
 bool CTCPNetworkEngine::OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) {
   if (pServerSocketItem == nullptr || !m_bService) return false;
+  m_ReadBacklog.OnClosed(pServerSocketItem->GetIndex());
   bool posted = m_QueueServiceEvent.PostNetworkShutEvent(
       pServerSocketItem->GetSocketID(), pServerSocketItem->GetClientAddr(), pServerSocketItem->GetConnectTime());
   FreeSocketItem(pServerSocketItem);
@@ -276,11 +313,15 @@ void CTCPNetworkEngine::CopyActiveItems(std::vector<CServerSocketItem*>& items) 
 void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) {
   switch (wIdentifier) {
     case QUEUE_SEND_REQUEST: {
-      if (wDataSize < sizeof(tagSendDataRequest)) return;
+      if (wDataSize < sizeof(tagSendDataRequest)) {
+        m_ReadBacklog.OnSendDone(wDataSize);
+        return;
+      }
       tagSendDataRequest request;
       std::memcpy(&request, pData, sizeof(request));
-      if (wDataSize != sizeof(request) + request.wDataSize) return;
-      OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request));
+      if (wDataSize == sizeof(request) + request.wDataSize)
+        OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request));
+      if (m_ReadBacklog.OnSendDone(wDataSize)) OnResumeRecv();
       return;
     }
     case QUEUE_SAFE_CLOSE:
@@ -298,6 +339,9 @@ void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
     }
     case QUEUE_DETECT_SOCKET:
       OnDetectSocket();
+      return;
+    case QUEUE_RESUME_RECV:
+      OnResumeRecv();
       return;
     default:
       return;
@@ -322,6 +366,8 @@ void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const B
 }
 
 void CTCPNetworkEngine::OnCloseSweep() {
+  // Should a resume record have been lost, the sweep round brings it.
+  if (m_ReadBacklog.IsDrained()) OnResumeRecv();
   {
     CVoskDataLocker lock(m_CriticalSection);
     m_ShutDownSweep.AppendArray(m_ShutDownPending);

@@ -11,6 +11,7 @@
 
 #include "CQueueService.h"
 #include "CQueueServiceEvent.h"
+#include "CReadBacklog.h"
 #include "CServerSocketItem.h"
 #include "CSocketEngineThreads.h"
 #include "CVoskArray.h"
@@ -22,6 +23,7 @@ inline constexpr WORD QUEUE_SEND_REQUEST = 1;
 inline constexpr WORD QUEUE_SAFE_CLOSE = 2;
 inline constexpr WORD QUEUE_ALLOW_BATCH = 3;
 inline constexpr WORD QUEUE_DETECT_SOCKET = 4;
+inline constexpr WORD QUEUE_RESUME_RECV = 5;
 
 struct tagSendDataRequest {
   WORD wMainCmdID;
@@ -39,7 +41,10 @@ struct tagAllowBatchSend {
 };
 static_assert(sizeof(tagAllowBatchSend) == 8);
 
-class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine, public IServerSocketItemSink, public IQueueServiceSink {
+class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
+                                     public ITCPNetworkEngineBacklog,
+                                     public IServerSocketItemSink,
+                                     public IQueueServiceSink {
  public:
   static constexpr int kListenBacklog = 200;
   static constexpr WORD kMaxSendSize = 16376;
@@ -74,6 +79,14 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine, public IServerSoc
 
   void OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) override;
 
+  // ITCPNetworkEngineBacklog
+  void SetReadReports(bool bReporting) override;
+  void OnNetworkReadTaken(DWORD dwSocketID, WORD wDataSize) override;
+  // Bytes of read events that may wait for the dispatch thread before the busiest
+  // connections stop being read (8 MiB); set before the start.
+  void SetReadBacklogLimit(DWORD dwBytes) { m_ReadBacklog.SetLimit(dwBytes); }
+  DWORD GetReadBacklogBytes() const { return m_ReadBacklog.GetWaitingBytes(); }
+
   // Called by the detect thread.
   bool PostCloseSweep();
   bool PostDetectSocket();
@@ -93,6 +106,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine, public IServerSoc
   void OnSendRequest(const tagSendDataRequest& request, const BYTE* pData);
   void OnCloseSweep();
   void OnDetectSocket();
+  void OnResumeRecv();
   void CopyActiveItems(std::vector<CServerSocketItem*>& items);
   bool StartFailed(const char16_t* text);
 
@@ -113,6 +127,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine, public IServerSoc
   CVoskArray<DWORD> m_ShutDownPending;
   CVoskArray<DWORD> m_ShutDownSweep;  // touched by the queue thread only
 
+  CReadBacklog m_ReadBacklog;
   CQueueService m_SendQueueService;
   CQueueServiceEvent m_QueueServiceEvent;
   std::vector<std::unique_ptr<CServerSocketRSThread>> m_SocketRSThreads;

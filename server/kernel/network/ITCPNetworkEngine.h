@@ -24,4 +24,21 @@ class ITCPNetworkEngine : public IServiceModule {
   ~ITCPNetworkEngine() = default;
 };
 
+VANTOR_DECLARE_IID(ITCPNetworkEngineBacklog, 0x5E0B7C21, 0x8A4D, 0x4C3E, 0x9B, 0x61, 0x2F, 0xD4, 0x70, 0x1A, 0xC8, 0x93);
+
+// How the dispatcher that takes the engine's read events tells it what it has taken, so
+// the engine can bound what waits for the dispatch thread. Without a dispatcher that
+// reports, reads are not bounded. Any thread.
+class ITCPNetworkEngineBacklog : public IUnknownEx {
+ public:
+  static constexpr const GUID& kIID = IID_ITCPNetworkEngineBacklog;
+  // The dispatcher starts (true) or stops (false) taking and reporting read events.
+  virtual void SetReadReports(bool bReporting) = 0;
+  // One read event of dwSocketID with wDataSize packet bytes was taken off the queue.
+  virtual void OnNetworkReadTaken(DWORD dwSocketID, WORD wDataSize) = 0;
+
+ protected:
+  ~ITCPNetworkEngineBacklog() = default;
+};
+
 extern "C" VANTOR_API void* CreateTCPNetworkEngine(const GUID& guid, DWORD dwInterfaceVer);

@@ -43,6 +43,10 @@ LRESULT CSocketServiceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     m_pService->OnSocketNotify(static_cast<SOCKET>(wParam), lParam);
     return 0;
   }
+  if (message == WM_TIMER && wParam == CTCPSocketService::kResumeReadTimer) {
+    m_pService->OnResumeReadTimer();
+    return 0;
+  }
   return MessageWindow::WindowProc(message, wParam, lParam);
 }
 
@@ -141,6 +145,7 @@ bool CTCPSocketService::SetTCPSocketEvent(IUnknownEx* pObject) {
 }
 
 void CTCPSocketService::ResetMembers() {
+  m_bReadPaused = false;  // the resume timer finds nothing to do and stops
   m_hSocket = INVALID_SOCKET;
   m_cbSocketStatus = kStatusIdle;
   m_dwServerIP = kAddressNone;
@@ -391,9 +396,43 @@ void CTCPSocketService::OnSocketNotify(SOCKET s, LPARAM notice) {
   }
 }
 
+DWORD CTCPSocketService::DispatchBacklog() const {
+  IQueueService* queue = m_QueueServiceEvent.GetQueueService();
+  tagBurthenInfo load{};
+  if (queue == nullptr || !queue->GetBurthenInfo(load)) return 0;
+  return load.dwDataSize;
+}
+
+void CTCPSocketService::PauseRead(SOCKET s) {
+  if (WSAAsyncSelect(s, m_Wnd.GetSafeHwnd(), kSocketNotify, FD_WRITE | FD_CLOSE) != 0) return;
+  m_bReadPaused = true;
+  m_Wnd.SetTimer(kResumeReadTimer, kResumeReadPoll);
+  if (m_dwPauseToldRound != m_dwRound) {
+    m_dwPauseToldRound = m_dwRound;
+    CTraceService::TraceFormat(TraceLevel_Warning, u"网络读取暂停：服务 %u 等待调度 %u 字节（上限 %u）",
+                               unsigned(m_wServiceID.load()), unsigned(DispatchBacklog()),
+                               unsigned(m_dwReadBacklogLimit.load()));
+  }
+}
+
+void CTCPSocketService::OnResumeReadTimer() {
+  CVoskDataLocker locker(m_SocketLock);
+  if (m_bReadPaused && m_hSocket != INVALID_SOCKET && DispatchBacklog() > m_dwReadBacklogLimit / 2) return;
+  m_Wnd.KillTimer(kResumeReadTimer);
+  if (!m_bReadPaused || m_hSocket == INVALID_SOCKET) return;
+  m_bReadPaused = false;
+  // Data that waits raises a read notice at once.
+  WSAAsyncSelect(m_hSocket, m_Wnd.GetSafeHwnd(), kSocketNotify, FD_READ | FD_WRITE | FD_CLOSE);
+}
+
 void CTCPSocketService::OnSocketNotifyRead(SOCKET s) {
   // Under the socket lock.
   DWORD round = m_dwRound;
+  if (m_bReadPaused) return;
+  if (DispatchBacklog() > m_dwReadBacklogLimit) {
+    PauseRead(s);
+    return;
+  }
   try {
     int n = win32::SocketRecv(s, m_cbRecvBuf.data() + m_dwRecvSize, static_cast<int>(kRecvBufferSize - m_dwRecvSize));
     if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return;

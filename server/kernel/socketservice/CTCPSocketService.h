@@ -53,6 +53,11 @@ class VANTOR_API CTCPSocketService : public ITCPSocketService, public IQueueServ
   static constexpr DWORD kAddressNone = 0xFFFFFFFF;
   // The most bytes waiting to be written before a send is refused.
   static constexpr DWORD kMaxPendingSend = 8 * 1024 * 1024;
+  // Past this many bytes waiting in the dispatch queue the connection is no longer read
+  // (TCP pushes back on the peer) until half of it has drained.
+  static constexpr DWORD kDefaultReadBacklogLimit = 8 * 1024 * 1024;
+  static constexpr UINT_PTR kResumeReadTimer = 1;
+  static constexpr UINT kResumeReadPoll = 20;  // ms
 
   CTCPSocketService();
   virtual ~CTCPSocketService();
@@ -74,6 +79,7 @@ class VANTOR_API CTCPSocketService : public ITCPSocketService, public IQueueServ
 
   // The window that takes the socket's notifications (for tests).
   HWND GetSocketWindow() const { return m_Wnd.GetSafeHwnd(); }
+  void SetReadBacklogLimit(DWORD dwBytes) { m_dwReadBacklogLimit = dwBytes; }
 
  private:
   // Own queue events.
@@ -85,6 +91,10 @@ class VANTOR_API CTCPSocketService : public ITCPSocketService, public IQueueServ
   // Window thread.
   void OnSocketNotify(SOCKET s, LPARAM notice);
   void OnSocketNotifyRead(SOCKET s);
+  // Window thread, under the socket lock: bytes waiting in the dispatch queue.
+  DWORD DispatchBacklog() const;
+  void PauseRead(SOCKET s);
+  void OnResumeReadTimer();
   // Queue thread.
   void PerformConnect(DWORD dwServerIP, WORD wPort);
   void PerformSend(const BYTE* pData, WORD wDataSize);
@@ -114,6 +124,9 @@ class VANTOR_API CTCPSocketService : public ITCPSocketService, public IQueueServ
   std::vector<BYTE> m_cbRecvBuf;
   std::vector<BYTE> m_PendingSend;  // bytes a send could not take yet
   std::atomic<DWORD> m_dwQueuedSend{0};
+  std::atomic<DWORD> m_dwReadBacklogLimit{kDefaultReadBacklogLimit};
+  bool m_bReadPaused = false;  // FD_READ deselected, the resume timer runs
+  DWORD m_dwPauseToldRound = 0;
 
   CSocketServiceWnd m_Wnd;
   CSocketWindowThread m_WindowThread;

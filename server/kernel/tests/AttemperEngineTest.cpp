@@ -160,7 +160,7 @@ TEST_F(AttemperFixture, EventSizeTable) {
       {"read 12+4", EVENT_TCP_NETWORK_READ, Record(nread, {1, 2, 3, 4}), nullptr},
       {"shut 12", EVENT_TCP_NETWORK_SHUT, Record(tagNetworkShutEvent{0x00020001, 0x0100007F, 1234}), "NetworkShut"},
       {"shut 13", EVENT_TCP_NETWORK_SHUT, Bytes(13, 0), nullptr},
-      {"timer through the queue", EVENT_TIMER, Bytes(sizeof(CTimerItemArray), 0), nullptr},
+      {"timer through the queue", EVENT_TIMER, Bytes(sizeof(tagTimerPass), 0), nullptr},
       {"custom 0", 0, three, "Custom"},
       {"custom 10", 10, three, "Custom"},
       {"custom 600 empty", 600, {}, "Custom"},

@@ -26,7 +26,7 @@ TEST(VersionRule, AcceptsOlderSubOnly) {
       {0x00000000, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(InterfaceVersionCheck(c.requested, VER_KERNEL), c.accepted) << std::hex << c.requested;
+    EXPECT_EQ(IsInterfaceVersionCompatible(c.requested, VER_KERNEL), c.accepted) << std::hex << c.requested;
     CQueueService queue;
     EXPECT_EQ(queue.QueryInterface(IID_IQueueService, c.requested) != nullptr, c.accepted) << std::hex << c.requested;
   }

@@ -114,6 +114,23 @@ TEST_F(QueueFixture, AFailedAppendIsReported) {
   EXPECT_EQ(info.dwDataPacketCount, 0u);
 }
 
+TEST_F(QueueFixture, AFloodsBufferIsFreedOnceDrained) {
+  std::vector<BYTE> record(16000, 3);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(queue.AddToQueue(1, record.data(), WORD(record.size())));
+  tagBurthenInfo info{};
+  queue.GetBurthenInfo(info);
+  ASSERT_GT(info.dwBufferSize, CQueueService::kKeptBufferSize);
+  Start();
+  ASSERT_TRUE(sink.WaitFor(200));
+  queue.GetBurthenInfo(info);
+  EXPECT_EQ(info.dwBufferSize, 0u);
+  // An everyday load keeps its buffer.
+  ASSERT_TRUE(queue.AddToQueue(2, record.data(), 100));
+  ASSERT_TRUE(sink.WaitFor(1));
+  queue.GetBurthenInfo(info);
+  EXPECT_GT(info.dwBufferSize, 0u);
+}
+
 TEST_F(QueueFixture, RecordsAddedWhileStoppedAreAllDeliveredAfterStartInOrder) {
   for (DWORD i = 0; i < 3; ++i) ASSERT_TRUE(queue.AddToQueue(WORD(i), &i, 4));
   Start();

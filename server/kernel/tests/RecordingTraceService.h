@@ -44,6 +44,13 @@ class RecordingTraceService : public ITraceService {
       if (l.text == text && l.level == level) return true;
     return false;
   }
+  // How many lines contain this piece of text.
+  std::size_t CountContaining(const std::u16string& piece) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::size_t n = 0;
+    for (const Line& l : lines_) n += l.text.find(piece) != std::u16string::npos ? 1 : 0;
+    return n;
+  }
   void Clear() {
     std::lock_guard<std::mutex> guard(mutex_);
     lines_.clear();

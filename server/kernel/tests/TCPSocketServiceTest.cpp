@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +100,67 @@ TEST_F(SocketServiceFixture, LinksReadsAndSends) {
   EXPECT_TRUE(packet.data.empty());
   ASSERT_TRUE(server.Receive(packet));
   EXPECT_EQ(packet.data.size(), big.size());
+}
+
+TEST_F(SocketServiceFixture, AFloodingPeerIsNotReadWhileTheDispatcherIsBehind) {
+  constexpr DWORD kLimit = 256 * 1024;
+  service.SetReadBacklogLimit(kLimit);
+  // Shared with the hook, which the dispatch thread may still run after this test's end.
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    void Open() {
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        open = true;
+      }
+      opened.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  // Whatever fails below, the dispatcher is let go before the engines stop.
+  std::unique_ptr<Gate, void (*)(Gate*)> release(gate.get(), [](Gate* g) { g->Open(); });
+  sink.SetHook("SocketRead", [gate](const Call&) {
+    std::unique_lock<std::mutex> lock(gate->lock);
+    gate->opened.wait(lock, [&] { return gate->open; });
+  });
+  Link();
+  auto* queue = static_cast<IQueueService*>(engine.GetQueueService(IID_IQueueService, VER_KERNEL));
+  Bytes packet = server.Encode(6, 1, Bytes(16000, 0x33));
+  // The dispatcher is held on the first packet: send until TCP stops taking more.
+  std::size_t sent = 0, offset = 0, packets = 0;
+  DWORD peak = 0;
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (sent < (std::size_t(64) << 20) && std::chrono::steady_clock::now() - lastProgress < std::chrono::milliseconds(500)) {
+    ssize_t n = ::send(server.Client(), packet.data() + offset, packet.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+    tagBurthenInfo load{};
+    queue->GetBurthenInfo(load);
+    peak = std::max(peak, load.dwDataSize);
+    if (n <= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    lastProgress = std::chrono::steady_clock::now();
+    sent += std::size_t(n);
+    offset += std::size_t(n);
+    if (offset == packet.size()) {
+      offset = 0;
+      ++packets;
+    }
+  }
+  EXPECT_LT(sent, std::size_t(64) << 20);
+  // One receive buffer may be decoded past the limit.
+  EXPECT_LE(peak, kLimit + CTCPSocketService::kRecvBufferSize + 2 * packet.size());
+  EXPECT_EQ(trace.CountContaining(u"网络读取暂停"), 1u);
+  gate->Open();
+  // Reading resumes as the queue drains; nothing is lost.
+  if (offset != 0) {
+    ASSERT_TRUE(server.SendRaw(Bytes(packet.begin() + offset, packet.end())));
+    ++packets;
+  }
+  ASSERT_TRUE(WaitFor("SocketRead", packets));
+  Marker(2);
 }
 
 TEST_F(SocketServiceFixture, AnswersDetectsAndIgnoresOtherLinkKeeping) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "CAttemperEngine.h"
 #include "CTimerEngine.h"
@@ -165,6 +166,44 @@ TEST_F(TimerFixture, ConcludeCancelsEveryTimer) {
   EXPECT_TRUE(Passes(2).empty());
 }
 
+TEST_F(TimerFixture, BindParametersOfMoreThan32BitsAreRefused) {
+  EXPECT_FALSE(timer.SetTimer(9, 25, 1, WPARAM(0x100000000ull)));
+  ASSERT_TRUE(timer.SetTimer(9, 25, 1, WPARAM(0xFFFFFFFFu)));
+  Passes(1);
+  auto calls = sink.Calls("Timer");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value, 0xFFFFFFFFu);
+}
+
+// A thread that holds no lock of the engines (a database worker, a plug-in's own thread)
+// sets and kills timers while the passes walk the list.
+TEST(TimerEngine, TimersSetFromAnyThreadWhilePassesRun) {
+  RecordingTraceService trace;
+  RecordingAttemperSink sink;  // outlives the engines that call it
+  CAttemperEngine attemper;
+  CTimerEngine timer;
+  ASSERT_TRUE(attemper.SetAttemperEngineSink(&sink));
+  ASSERT_TRUE(timer.SetTimerEngineEvent(static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(&attemper))));
+  ASSERT_TRUE(attemper.StartService());
+  ASSERT_TRUE(timer.StartService());
+  ASSERT_TRUE(timer.SetTimer(1, 25, TIMES_INFINITY, 0));
+  std::thread other([&] {
+    for (int round = 0; round < 40; ++round) {
+      for (DWORD id = 100; id < 164; ++id) EXPECT_TRUE(timer.SetTimer(id, 25, 2, id));
+      for (DWORD id = 100; id < 164; id += 2) timer.KillTimer(id);
+      std::this_thread::yield();
+    }
+  });
+  other.join();
+  ASSERT_TRUE(sink.WaitUntil([](const std::vector<RecordingAttemperSink::Call>& calls) {
+    int n = 0;
+    for (const auto& c : calls) n += c.op == "Timer" && c.id == 1;
+    return n >= 3;
+  }));
+  timer.ConcludeService();
+  attemper.ConcludeService();
+}
+
 TEST(TimerEngine, BindingAndStartRules) {
   RecordingTraceService trace;
   CTimerEngine timer;
@@ -268,6 +307,7 @@ TEST_F(ManualTime, LowTimerIdsAndTheDumpIdAreLogged) {
     ASSERT_TRUE(timer.SetTimer(5, 50, TIMES_INFINITY, 0));
     ASSERT_TRUE(timer.SetTimer(10049, 200, 3, 0));
   }
+  FlushKernelLog();  // the lines go through the log writer's thread
   auto line = [](const std::string& text) {
     return std::string("\xFF\xFE", 2) + Utf16Le("[2031-07-04 05:06:07]" + text + "\r\n");
   };

@@ -1,5 +1,7 @@
 #include "KernelLog.h"
 
+#include "CKernelLogWriter.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +29,11 @@ std::string KernelLogLine(const SYSTEMTIME& time, const WCHAR* pszMessage) {
 void WriteKernelLogIn(const std::string& folder, const WCHAR* pszLogName, const WCHAR* pszMessage) {
   SYSTEMTIME now;
   GetLocalTime(&now);
+  AppendKernelLogLine(folder, pszLogName, now, pszMessage);
+}
+
+void AppendKernelLogLine(const std::string& folder, const WCHAR* pszLogName, const SYSTEMTIME& now,
+                         const WCHAR* pszMessage) {
   std::string path = KernelLogPath(folder, pszLogName, now);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
@@ -45,3 +52,9 @@ void WriteKernelLogIn(const std::string& folder, const WCHAR* pszLogName, const 
 void WriteKernelLog(const WCHAR* pszLogName, const WCHAR* pszMessage) {
   WriteKernelLogIn(win32::ProgramFolder(), pszLogName, pszMessage);
 }
+
+void QueueKernelLog(const WCHAR* pszLogName, const WCHAR* pszMessage) {
+  CKernelLogWriter::Instance().Post(win32::ProgramFolder(), pszLogName, pszMessage);
+}
+
+void FlushKernelLog() { CKernelLogWriter::Instance().Flush(); }

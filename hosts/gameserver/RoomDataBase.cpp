@@ -1,0 +1,108 @@
+#include "RoomDataBase.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "CDataBase.h"
+#include "CDataBaseAide.h"
+#include "PlatformSchema.h"
+#include "text.h"
+
+bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfig& config, RoomTables& tables,
+                         std::string& error) {
+  std::vector<tagAndroidParameter>& stock = tables.stock;
+  try {
+    db::Connection connection;
+    connection.Open(settings);
+    schema::ApplyPlatformSchema(connection);
+  } catch (const std::exception& e) {
+    error = std::string("database: ") + e.what();
+    return false;
+  }
+  CDataBase database;
+  CDataBaseAide aide(&database);
+  try {
+    database.SetConnectionInfo(settings.host.c_str(), settings.port, settings.database.c_str(), settings.user.c_str(),
+                               settings.password.c_str());
+    database.OpenConnection();
+    const RobotPlan& p = config.robots;
+    WCHAR output[256] = {};
+    aide.ResetParameter();
+    aide.AddParameter(u"@wServerID", config.option.wServerID);
+    aide.AddParameter(u"@wCount", p.wCount);
+    aide.AddParameter(u"@dwHourMask", p.dwHourMask);
+    aide.AddParameter(u"@dwMinReposeTime", p.dwMinStay);
+    aide.AddParameter(u"@dwMaxReposeTime", p.dwMaxStay);
+    aide.AddParameter(u"@dwMinPlayDraw", p.dwMinRounds);
+    aide.AddParameter(u"@dwMaxPlayDraw", p.dwMaxRounds);
+    aide.AddParameter(u"@dwServiceMode", p.dwServiceMode);
+    aide.AddParameter(u"@lScore", static_cast<LONGLONG>(p.lScore));
+    aide.AddParameterOutput(u"@strErrorDescribe", output, 256);
+    if (aide.ExecuteProcess(u"GSP_GR_CreateAndroidAccounts", false) < 0) {
+      WCHAR reason[128] = {};
+      aide.GetParameter(u"@strErrorDescribe", reason, 128);
+      error = "robot accounts: " + win32::Utf16ToUtf8(reason);
+      return false;
+    }
+    aide.ResetParameter();
+    aide.AddParameter(u"@wServerID", config.option.wServerID);
+    aide.ExecuteProcess(u"GSP_GR_LoadAndroidUser", true);
+    stock.clear();
+    for (; !database.IsRecordsetEnd() && stock.size() < MAX_ANDROID; database.MoveToNext()) {
+      tagAndroidParameter entry{};
+      entry.dwUserID = aide.GetValue_DWORD(u"UserID");
+      entry.dwHourMask = aide.GetValue_DWORD(u"HourMask");
+      entry.dwMinPlayDraw = aide.GetValue_DWORD(u"MinPlayDraw");
+      entry.dwMaxPlayDraw = aide.GetValue_DWORD(u"MaxPlayDraw");
+      entry.dwMinReposeTime = aide.GetValue_DWORD(u"MinReposeTime");
+      entry.dwMaxReposeTime = aide.GetValue_DWORD(u"MaxReposeTime");
+      entry.dwServiceMode = aide.GetValue_DWORD(u"ServiceMode");
+      stock.push_back(entry);
+    }
+    aide.ResetParameter();
+    aide.ExecuteProcess(u"GSP_GR_LoadGameItemModel", true);
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+      _stItemModel model;
+      std::memset(&model, 0, sizeof model);
+      model.wItemID = aide.GetValue_WORD(u"ItemID");
+      model.wMaxStack = aide.GetValue_WORD(u"MaxStack");
+      model.cbItemType = aide.GetValue_BYTE(u"ItemType");
+      model.dwValidity = aide.GetValue_DWORD(u"Validity");
+      model.dwUnitPrice = aide.GetValue_DWORD(u"UnitPrice");
+      WCHAR name[32] = {};  // the record's text field is not aligned
+      aide.GetValue_String(u"ItemName", name, 32);
+      std::memcpy(model.szItemName, name, sizeof name);
+      tables.itemModels.push_back(model);
+    }
+    aide.ResetParameter();
+    aide.ExecuteProcess(u"GSP_GR_LoadGameProperty", true);
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+      tagPropertyInfo property;
+      std::memset(&property, 0, sizeof property);
+      property.wIndex = aide.GetValue_WORD(u"PropertyIndex");
+      property.wDiscount = aide.GetValue_WORD(u"Discount");
+      property.lPropertyGold = aide.GetValue_LONGLONG(u"Price");
+      property.lRecvLoveLiness = aide.GetValue_LONG(u"RecvLoveLiness");
+      property.lSendLoveLiness = aide.GetValue_LONG(u"SendLoveLiness");
+      WCHAR name[9] = {};
+      aide.GetValue_String(u"PropertyName", name, 9);
+      std::memcpy(property.szName, name, sizeof name);
+      tables.properties.push_back(property);
+    }
+    aide.ResetParameter();
+    aide.ExecuteProcess(u"GSP_GR_LoadOnlineReward", true);
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+      tagOnlineRewardInfo reward;
+      std::memset(&reward, 0, sizeof reward);
+      reward.wRewardIndex = aide.GetValue_WORD(u"RewardIndex");
+      reward.dwOnlineSeconds = aide.GetValue_DWORD(u"OnlineSeconds");
+      reward.dwRewardScore = aide.GetValue_DWORD(u"RewardScore");
+      tables.onlineRewards.push_back(reward);
+    }
+    database.CloseConnection();
+  } catch (IDataBaseException* e) {
+    error = "database: " + win32::Utf16ToUtf8(e->GetExceptionDescribe());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CDlgServerWizard.h"
+#include "CModuleDBParameter.h"
+#include "DatabaseTarget.h"
+#include "GameServerLauncher.h"
+#include "ModuleMessage.h"
+#include "ServerManagerDialog.h"
+#include "SharedCluster.h"
+#include "UiTestEnvironment.h"
+#include "text.h"
+
+namespace {
+
+std::vector<std::u16string> g_messages;
+int Record(const WCHAR* text, UINT) {
+  g_messages.emplace_back(text);
+  return IDOK;
+}
+
+TEST(DatabaseTargetTest, UrisReadAndWrittenWithoutLosingAnyCharacter) {
+  db::ConnectionSettings s;
+  ASSERT_TRUE(DatabaseTarget::ParseUri("postgresql://halvik:p%40ss%2Fw@db.example:6000/platform", s));
+  EXPECT_EQ(u"halvik", s.user);
+  EXPECT_EQ(u"p@ss/w", s.password);
+  EXPECT_EQ(u"db.example", s.host);
+  EXPECT_EQ(6000, s.port);
+  EXPECT_EQ(u"platform", s.database);
+  ASSERT_TRUE(DatabaseTarget::ParseUri("host=10.0.0.2 port=5433 dbname=x user=y", s));
+  EXPECT_EQ(u"10.0.0.2", s.host);
+  EXPECT_EQ(5433, s.port);
+  EXPECT_FALSE(DatabaseTarget::ParseUri("postgresql://h:99999/d", s));
+  EXPECT_FALSE(DatabaseTarget::ParseUri("this is = not", s));
+}
+
+TEST(GameServerLauncherTest, StartsTheProgramWithTheRoomAndKeepsTheDatabaseOffItsCommandLine) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("servermanager-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::path script = folder / "gameserver", out = folder / "seen";
+  {
+    std::ofstream file(script);
+    file << "#!/bin/sh\necho \"$@\" > '" << out.string() << "'\necho \"$HALVIK_DATABASE\" >> '" << out.string()
+         << "'\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  GameServerLauncher launcher("postgresql://u:secret@h:1/d", script.string());
+  std::vector<std::string> line = launcher.CommandLine(7);
+  EXPECT_EQ((std::vector<std::string>{script.string(), "--room", "7"}), line);
+  std::string error;
+  pid_t child = launcher.Start(7, &error);
+  ASSERT_GT(child, 0) << error;
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::ifstream seen(out);
+  std::stringstream text;
+  text << seen.rdbuf();
+  EXPECT_EQ("--room 7\npostgresql://u:secret@h:1/d\n", text.str());
+
+  GameServerLauncher missing("x", (folder / "nothing").string());
+  EXPECT_EQ(-1, missing.Start(1, &error));
+  EXPECT_NE(std::string::npos, error.find("nothing"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ServerManagerTest, CreatesARoomAndStartsItsGameServer) {
+  uitest::App();
+  SetModuleMessageHook(&Record);
+  const db::ConnectionSettings s = dbtest::SharedCluster().Settings();
+  DatabaseTarget database;
+  std::string uri = "postgresql://" + win32::Utf16ToUtf8(s.user) + ":" + win32::Utf16ToUtf8(s.password) + "@" +
+                    win32::Utf16ToUtf8(s.host) + ":" + std::to_string(s.port) + "/" + win32::Utf16ToUtf8(s.database);
+  ASSERT_NO_THROW(database.Open(uri));
+  dbtest::SharedCluster().Admin("DELETE FROM game_rooms; DELETE FROM game_game_items;");
+  ASSERT_TRUE(database.RegisterModule(u"RoomTestGame.dll"));
+  EXPECT_FALSE(database.RegisterModule(u"../RoomTestGame.dll"));
+  EXPECT_EQ("测试游戏|100729088", dbtest::SharedCluster().AdminValue(
+                                        "SELECT game_name || '|' || server_version FROM game_game_items"));
+  CModuleDBParameter settings;
+  settings.SetPlatformDBParameter(database.Parameter());
+
+  std::vector<unsigned> started;
+  ServerManagerDialog manager([&](unsigned id, std::string*) {
+    started.push_back(id);
+    return pid_t(4242);
+  });
+  uitest::OnNextModal([](QWidget* shown) {
+    auto* wizard = dynamic_cast<CDialog*>(reinterpret_cast<CWnd*>(shown->property("halvikWnd").value<quintptr>()));
+    ASSERT_NE(nullptr, wizard);
+    auto& steps = static_cast<CDlgServerWizard*>(wizard)->WizardItem1();
+    steps.ModuleList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    qobject_cast<QPushButton*>(wizard->GetDlgItem(1067)->GetWidget())->click();
+    CDlgServerOptionItem* basic = static_cast<CDlgServerWizard*>(wizard)->WizardItem2().GetOptionItem(0);
+    basic->SetDlgItemText(1001, u"管理器房间");
+    for (QLineEdit* field : basic->GetDlgItem(1017)->GetWidget()->findChildren<QLineEdit*>())
+      field->setText(QStringLiteral("7"));
+    qobject_cast<QPushButton*>(wizard->GetDlgItem(1076)->GetWidget())->click();
+    if (shown->isVisible()) qobject_cast<QPushButton*>(wizard->GetDlgItem(IDCANCEL)->GetWidget())->click();
+  });
+  manager.CreateRoom();
+  WORD created = manager.LastRoom().OstrelOption.wServerID;
+  ASSERT_NE(0, created) << (g_messages.empty() ? "" : win32::Utf16ToUtf8(g_messages.back()));
+
+  uitest::OnNextModal([](QWidget* shown) {
+    auto* list = reinterpret_cast<CWnd*>(shown->property("halvikWnd").value<quintptr>());
+    dynamic_cast<CListCtrl*>(list->GetDlgItem(1012))->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    qobject_cast<QPushButton*>(list->GetDlgItem(1000)->GetWidget())->click();
+    if (shown->isVisible()) qobject_cast<QPushButton*>(list->GetDlgItem(IDCANCEL)->GetWidget())->click();
+  });
+  manager.StartRoom();
+  EXPECT_EQ(std::vector<unsigned>{created}, started);
+  EXPECT_EQ(u"管理器房间", std::u16string(manager.LastRoom().OstrelOption.szServerName));
+  SetModuleMessageHook(nullptr);
+}
+
+}  // namespace
