@@ -80,6 +80,9 @@ BOOL CAudioMixer::Init(INT device, DWORD freq) {
   device_ = device == 0 ? 0 : 1;
   description_ = device_ == 0 ? "No sound" : "Pull mixer";
   if (device_ == 1 && !pull_) {
+    // A library of the host program leaves the process's signals alone (SDL would
+    // turn SIGINT and SIGTERM into quit events nobody reads).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(BASS_ERROR_DEVICE);
     SDL_AudioSpec want{}, have{};
     want.freq = static_cast<int>(outRate_);

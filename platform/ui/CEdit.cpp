@@ -8,10 +8,14 @@
 
 #include "UiControls.h"
 #include "UiText.h"
+#include "UiWidgets.h"
 
 namespace {
-constexpr int kNoLimit = 32767;  // the line edit's own default
+ui::EditValidator* Limits(const CWnd* wnd) {
+  auto* edit = qobject_cast<QLineEdit*>(wnd->GetWidget());
+  return edit ? dynamic_cast<ui::EditValidator*>(const_cast<QValidator*>(edit->validator())) : nullptr;
 }
+}  // namespace
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (IsWindow()) return FALSE;
@@ -24,12 +28,12 @@ BOOL CEdit::SubclassWindow(QWidget* widget) {
 }
 
 void CEdit::LimitText(int count) {
-  if (auto* edit = qobject_cast<QLineEdit*>(GetWidget())) edit->setMaxLength(count > 0 ? count : kNoLimit);
+  if (ui::EditValidator* limits = Limits(this)) limits->limit = count > 0 ? count : 0;
 }
 
 UINT CEdit::GetLimitText() const {
-  auto* edit = qobject_cast<QLineEdit*>(GetWidget());
-  return edit ? static_cast<UINT>(edit->maxLength()) : 0;
+  ui::EditValidator* limits = Limits(this);
+  return limits ? static_cast<UINT>(limits->limit) : 0;
 }
 
 BOOL CEdit::SetReadOnly(BOOL readOnly) {

@@ -139,7 +139,11 @@ QString TextOf(const QWidget* widget) {
 }
 
 void SetTextOf(QWidget* widget, const QString& text) {
-  if (auto* w = qobject_cast<QLineEdit*>(widget)) return w->setText(text);
+  if (auto* w = qobject_cast<QLineEdit*>(widget)) {
+    if (auto* limits = dynamic_cast<ui::EditValidator*>(const_cast<QValidator*>(w->validator())))
+      limits->Expect(text.size());
+    return w->setText(text);
+  }
   if (auto* w = qobject_cast<QPlainTextEdit*>(widget)) return w->setPlainText(text);
   if (auto* w = qobject_cast<QTextEdit*>(widget)) return w->setPlainText(text);
   if (auto* w = qobject_cast<QAbstractButton*>(widget)) return w->setText(text);
@@ -202,6 +206,14 @@ BOOL CWnd::Attach(QWidget* widget) {
                                           [this] { impl_->alive.store(false); });
   impl_->alive.store(true);
   return TRUE;
+}
+
+HWND CWnd::GetSafeHwnd() const { return reinterpret_cast<HWND>(GetWidget()); }
+
+BOOL CWnd::AttachHandle(HWND handle) {
+  // The message layer's handles are small numbers; a widget is never there.
+  if (reinterpret_cast<std::uintptr_t>(handle) < 0x10000) return FALSE;
+  return Attach(reinterpret_cast<QWidget*>(handle));
 }
 
 QWidget* CWnd::Detach() {
@@ -275,7 +287,12 @@ BOOL CWnd::ShowWindow(int command) {
   QWidget* widget = GetWidget();
   if (!widget) return FALSE;
   BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
-  widget->setVisible(command != SW_HIDE);
+  if (command == SW_MINIMIZE)
+    widget->showMinimized();
+  else if (command == SW_RESTORE)
+    widget->showNormal();
+  else
+    widget->setVisible(command != SW_HIDE);
   return wasVisible;
 }
 

@@ -31,6 +31,11 @@ class CWnd {
   // Looks at a widget without taking it over: no PreSubclassWindow, and the
   // widget stays when the object goes.
   BOOL Attach(QWidget* widget);
+  // The window as a handle another library can be given and give back (in this layer a
+  // handle names the widget); null without a window.
+  HWND GetSafeHwnd() const;
+  // Attach for a handle from GetSafeHwnd; FALSE for null or a handle of the message layer.
+  BOOL AttachHandle(HWND handle);
   // Forgets the widget without destroying it.
   QWidget* Detach();
   // The widget, or null once it is gone (destroyed by us or by its parent).

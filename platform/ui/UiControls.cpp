@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTextEdit>
 
 #include "UiText.h"
@@ -60,10 +59,7 @@ QWidget* MakeEdit(const DlgItem& item, QWidget* parent) {
   edit->setAlignment(TextAlignment(item.style) | Qt::AlignVCenter);
   edit->setReadOnly(item.style & ES_READONLY);
   if (item.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
-  if (item.style & ES_NUMBER) {
-    static const QRegularExpression kDigits(QStringLiteral("^[0-9]*$"));
-    edit->setValidator(new QRegularExpressionValidator(kDigits, edit));
-  }
+  edit->setValidator(new EditValidator(edit, (item.style & ES_NUMBER) != 0));
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { NotifyCommand(edit, EN_CHANGE); });
   return edit;
 }

@@ -81,6 +81,20 @@ void ListViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   NotifyRecord(this, record.hdr, NM_DBLCLK);
 }
 
+EditValidator::EditValidator(QLineEdit* edit, bool digitsOnly)
+    : QValidator(edit), digitsOnly_(digitsOnly), length_(edit->text().size()) {
+  connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { length_ = text.size(); });
+}
+
+QValidator::State EditValidator::validate(QString& input, int&) const {
+  if (digitsOnly_)
+    for (QChar c : input)
+      if (!c.isDigit()) return Invalid;
+  // Typing may not grow a text past the limit; shortening one is always allowed.
+  if (limit > 0 && input.size() > limit && input.size() > length_) return Invalid;
+  return Acceptable;
+}
+
 IpAddressWidget::IpAddressWidget(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

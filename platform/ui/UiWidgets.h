@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QValidator>
 #include <QWidget>
 
 #include <array>
@@ -27,6 +28,22 @@ class ListViewWidget : public QTreeWidget {
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// What the user may type into a one-line edit: digits only (ES_NUMBER) and at most
+// `limit` characters (0: any). The program may set longer texts, as the platform's edit
+// allows; they are not cut.
+class EditValidator : public QValidator {
+ public:
+  EditValidator(QLineEdit* edit, bool digitsOnly);
+  State validate(QString& input, int& position) const override;
+  // The program is about to set a text of that length.
+  void Expect(qsizetype length) { length_ = length; }
+  int limit = 0;
+
+ private:
+  bool digitsOnly_;
+  qsizetype length_ = 0;  // of the text as it stands
 };
 
 // Four fields of 0 to 255 separated by dots.

@@ -60,6 +60,14 @@ TEST_F(ControlsTest, EditLimitsDigitsAndReportsChanges) {
   edit.SetSel(0, 1);
   edit.ReplaceSel(u"9");
   EXPECT_EQ(u"923", edit.GetWindowText());
+  // The program may set a longer text; typing cannot grow it, deleting can shrink it.
+  edit.SetWindowText(u"12345");
+  EXPECT_EQ(u"12345", edit.GetWindowText());
+  QTest::keyClick(edit.GetWidget(), Qt::Key_End);
+  QTest::keyClicks(edit.GetWidget(), QStringLiteral("6"));
+  EXPECT_EQ(u"12345", edit.GetWindowText());
+  QTest::keyClick(edit.GetWidget(), Qt::Key_Backspace);
+  EXPECT_EQ(u"1234", edit.GetWindowText());
   edit.SetReadOnly();
   EXPECT_TRUE(edit.GetReadOnly());
   CEdit wrong;

@@ -1,0 +1,27 @@
+// Text in a named face and size, written in one call (the face names of the
+// Windows games map to the machine's CJK fonts).
+#pragma once
+
+#include <string>
+
+#include "CDC.h"
+
+class CWnd;
+
+class CDFontEx {
+ public:
+  CDFontEx() = default;
+  CDFontEx(int size, int weight, const std::u16string& face = u"宋体");
+  void CreateFont(int size, int weight, const std::u16string& face = u"宋体");
+
+  // At a point: format DT_LEFT, DT_CENTER or DT_RIGHT places the text left of,
+  // centred on or right of x.
+  static bool DrawTextW(CWnd* wnd, CDC* dc, int size, int weight, const std::u16string& text, int x, int y,
+                        COLORREF colour, UINT format);
+  static bool DrawTextW(CWnd* wnd, CDC* dc, int size, int weight, const std::u16string& text, RECT* rect,
+                        COLORREF colour, UINT format);
+  bool DrawText(CDC* dc, const std::u16string& text, RECT* rect, COLORREF colour, UINT format) const;
+
+ private:
+  FrameFont m_Font;
+};

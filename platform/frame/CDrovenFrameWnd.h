@@ -1,0 +1,21 @@
+// The frame's standard window: a captioned top-level window (global module 10)
+// with the game view filling it; before it closes the engine may have the
+// user confirm (GetQuitConfirmText).
+#pragma once
+
+#include "CFrameWnd.h"
+#include "DrovenInterfaces.h"
+
+class CDrovenFrameWnd : public CFrameWnd {
+ public:
+  CDrovenFrameWnd();
+  ~CDrovenFrameWnd() override;
+
+ protected:
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  class Module;
+  Module* m_pModule;
+  IDrovenView* m_pView = nullptr;
+};

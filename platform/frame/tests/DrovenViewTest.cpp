@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "CBitImage.h"
+#include "CDFontEx.h"
+#include "CDrovenApp.h"
+#include "CDrovenEngine.h"
+#include "CDrovenView.h"
+#include "CGameResource.h"
+#include "CInformation.h"
+#include "CSkinButton.h"
+#include "CSkinResourceManager.h"
+#include "CPngImage.h"
+#include "CRecordingCanvas.h"
+#include "ScriptedLobby.h"
+#include "UiTestEnvironment.h"
+
+namespace {
+
+class PictureView : public CDrovenViewGDI {
+ public:
+  CPngImage back;
+  CBitImage keyed;
+  int layouts = 0;
+  POINT lastClick{-1, -1};
+
+ protected:
+  void ResetViewState() override {
+    back.LoadImage(nullptr, u"png_back");
+    keyed.LoadFromResource(nullptr, 123);
+  }
+  void LayoutViewControls(INT, INT) override { ++layouts; }
+  void PaintGameView(CDC* dc, INT cx, INT cy) override {
+    dc->FillSolidRect(0, 0, cx, cy, RGB(0, 0, 255));
+    back.DrawImage(dc, 0, 0, cx / 2, cy, 0, 0, back.GetWidth(), back.GetHeight());
+    keyed.TransDrawImage(dc, cx - 20, 0, 20, 18, 0, 0, RGB(255, 0, 255));
+    CDFontEx::DrawTextW(this, dc, 12, 400, u"你好", cx / 2, cy - 20, RGB(255, 255, 0), DT_CENTER);
+  }
+  void OnLButtonDown(UINT, POINT point) override { lastClick = point; }
+};
+
+class PictureEngine : public CDrovenEngine {
+ public:
+  PictureView view;
+  bool OnEngineInit() override { return m_pIClientKernel->SetGameAttribute(402, 2, 0x06010000, nullptr, u"Wendle"); }
+  bool OnEngineReset() override { return true; }
+  bool OnClockStopped() override { return true; }
+  bool OnClockTick(WORD, UINT, WORD) override { return true; }
+  bool OnLookonChange() override { return true; }
+  bool OnGameMessage(WORD, const void*, WORD) override { return true; }
+  bool OnSceneMessage(BYTE, bool, const void*, WORD) override { return true; }
+  bool OnEventUserEnter(IClientUserItem*, bool) override { return true; }
+  bool OnEventUserLeave(IClientUserItem*, bool) override { return true; }
+  bool OnEventUserStatus(IClientUserItem*, bool) override { return true; }
+  bool GetQuitConfirmText(LONGLONG, WCHAR* text, WORD size) override {
+    if (askToQuit && size >= 5) std::copy_n(u"Quit?", 6, text);
+    return true;
+  }
+  bool askToQuit = false;
+};
+
+class PictureApp : public CDrovenApp {
+ public:
+  bool failEngine = false;
+  PictureEngine* engine = nullptr;
+  CDrovenEngine* CreateEngineInstance(DWORD) override {
+    if (failEngine) return nullptr;
+    return engine = new PictureEngine;
+  }
+};
+
+// Small pictures in a data folder of this test program.
+std::string MakeData() {
+  std::string folder = linktest::PrivateRuntimeDir::Path() + "/gamedata";
+  std::filesystem::create_directories(folder + "/bitmap");
+  QImage back(4, 4, QImage::Format_ARGB32);
+  back.fill(QColor(255, 0, 0));
+  back.save(QString::fromStdString(folder + "/PNG_BACK.png"));
+  QImage icons(20, 18, QImage::Format_RGB32);
+  icons.fill(QColor(255, 0, 255));
+  for (int y = 0; y < 18; ++y) icons.setPixelColor(10, y, QColor(0, 255, 0));
+  icons.save(QString::fromStdString(folder + "/bitmap/123.bmp"));
+  return folder;
+}
+
+TEST(DrovenFrame, StartsOnTheLinkAndPaintsItsView) {
+  CGameResource::SetDataFolder(MakeData());
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_NE(app.GetMainWnd(), nullptr);
+  QWidget* frame = app.GetMainWnd()->GetWidget();
+  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible() && !lobby.Records().empty(); }));
+  EXPECT_EQ(lobby.Records()[0].sub, IPC_SUB_CLIENT_START);
+
+  PictureView& view = app.engine->view;
+  ASSERT_TRUE(view.IsWindow());
+  EXPECT_EQ(view.GetControlID(), 201u);
+  EXPECT_EQ(view.GetWidget()->size(), frame->size());  // the view fills the frame
+  EXPECT_GT(view.layouts, 0);
+
+  CRecordingCanvas recording;
+  view.SetRecordingCanvas(&recording);
+  view.PaintNow();
+  view.SetRecordingCanvas(nullptr);
+  int cx = frame->width(), cy = frame->height();
+  EXPECT_EQ(recording.CallsStartingWith("image"),
+            (std::vector<std::string>{
+                "image png_back 0,0 " + std::to_string(cx / 2) + "x" + std::to_string(cy) + " from 0,0 4x4 alpha",
+                "image bitmap123 " + std::to_string(cx - 20) + ",0 20x18 from 0,0 20x18 key #FF00FF"}));
+  ASSERT_EQ(recording.CallsStartingWith("text").size(), 1u);
+  EXPECT_NE(recording.CallsStartingWith("text")[0].find("'你好'"), std::string::npos);
+
+  // The window as it shows: red left half, blue right half, the key colour left out.
+  QImage shot = frame->grab().toImage();
+  ASSERT_EQ(shot.width(), cx);
+  EXPECT_EQ(shot.pixelColor(cx / 4, cy / 2), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(cx * 3 / 4, cy / 2), QColor(0, 0, 255));
+  EXPECT_EQ(shot.pixelColor(cx - 20 + 10, 5), QColor(0, 255, 0));
+  EXPECT_EQ(shot.pixelColor(cx - 20 + 3, 5), QColor(0, 0, 255));
+
+  app.ExitInstance();
+}
+
+TEST(DrovenFrame, TheEngineMayHaveTheUserConfirmTheClose) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  QWidget* frame = app.GetMainWnd()->GetWidget();
+  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible(); }));
+  app.engine->askToQuit = true;
+  for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    std::string asked;
+    uitest::OnNextModal([&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      asked = message->text().toStdString();
+      message->button(answer)->click();
+    });
+    app.GetMainWnd()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(asked, "Quit?");
+    EXPECT_EQ(frame->isVisible(), answer == QMessageBox::No);
+  }
+  app.ExitInstance();
+}
+
+TEST(DrovenFrame, StartFailureIsShownInABox) {
+  PictureApp app;
+  app.failEngine = true;
+  std::string shown;
+  uitest::OnNextModal([&](QWidget* box) {
+    if (auto* message = qobject_cast<QMessageBox*>(box)) shown = message->text().toStdString();
+    static_cast<QDialog*>(box)->accept();
+  });
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(shown, "由于 [ 游戏引擎对象创建失败 ] 游戏程序启动失败。");
+  app.ExitInstance();
+}
+
+TEST(DrovenBoxes, TimedMessageBoxAnswers) {
+  struct Case {
+    UINT type;
+    UINT seconds;
+    QMessageBox::StandardButton click;  // NoButton: let it time out
+    INT answer;
+  } cases[] = {
+      {MB_YESNO, 0, QMessageBox::No, IDNO},
+      {MB_OKCANCEL, 0, QMessageBox::Cancel, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, 1, QMessageBox::NoButton, IDYES},  // the first button after a second
+  };
+  for (const Case& c : cases) {
+    if (c.click != QMessageBox::NoButton)
+      uitest::OnNextModal([&](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(c.click)->click(); });
+    EXPECT_EQ(CInformation::ShowMessageBox(nullptr, u"提示", u"text", c.type, c.seconds), c.answer);
+  }
+}
+
+TEST(DrovenSkin, StripButtonShowsItsFrames) {
+  CFrameWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, u"p", WS_VISIBLE, RECT{0, 0, 200, 100}));
+  CSkinButton button;
+  ASSERT_TRUE(button.Create(u"OK", BS_PUSHBUTTON, RECT{0, 0, 40, 20}, &parent, 1));
+  FrameImage strip;
+  ASSERT_TRUE(strip.Create(160, 30, RGB(1, 2, 3), "strip"));
+  EXPECT_TRUE(button.SetButtonImage(strip));
+  EXPECT_EQ(button.GetWidget()->size(), QSize(40, 30));
+  EXPECT_EQ(button.GetShownFrame(), 0);
+  button.EnableWindow(FALSE);
+  EXPECT_EQ(button.GetShownFrame(), 3);
+  EXPECT_FALSE(button.SetButtonImage(u"missing", nullptr, false));
+  EXPECT_EQ(CSkinResourceManager::GetDefaultFont().face, u"宋体");
+}
+
+}  // namespace
