@@ -133,6 +133,14 @@ class GameManager final : public IClientKernelSink {
   bool IsInputEnabled() const { return inputEnabled_; }
   std::uint16_t FireLevel() const { return fireLevel_; }
 
+  // The room name of the title line: the text inside the first full-width brackets, else
+  // inside the first ASCII brackets, else the whole name.
+  static std::u16string RoomName(const std::u16string& serverName);
+  // The idle warning's seconds for (steps since the last own shot) x 33; -1: not shown.
+  static int IdleCountdown(std::uint32_t sinceShotMs);
+  // The tip sprite number of a fish kind that arrives, 0 for none.
+  static int ArrivalTip(int kind);
+  const std::string& ShownTip() const { return shownTip_; }
   // Multiple steps of the Up and Down keys, and the band of a multiple.
   static int MultipleUp(int m, int lo, int hi);
   static int MultipleDown(int m, int lo, int hi);
@@ -220,6 +228,9 @@ class GameManager final : public IClientKernelSink {
   std::int64_t balance_ = 0;
   std::uint16_t bulletTag_ = 0xFFFF;
   std::vector<int> arrivals_;
+  std::uint32_t lastTip_ = 0;
+  std::string shownTip_;
+  hgeSprite* tipSprite_ = nullptr;
   std::u16string stockText_;
   FishKindValues fishTable_[kFishKinds];
   BulletKindValues bulletTable_[kBulletKinds];
