@@ -98,6 +98,9 @@ class GameManager final : public IClientKernelSink {
   void StartScreenShake(int strength);
   void SetFishFreeze(bool freeze) { freeze_ = freeze; }
   void AddLotteryScore(std::uint8_t prize, std::int64_t amount);
+  // The closing banner while a closing deadline is pending; draws nothing when its
+  // sprites are not all declared.
+  void RenderClosingCountdown(float width, float height, std::uint32_t now);
   bool CanFire(std::uint16_t chair);
 
   // IClientKernelSink
@@ -231,6 +234,9 @@ class GameManager final : public IClientKernelSink {
   std::uint32_t lastTip_ = 0;
   std::string shownTip_;
   hgeSprite* tipSprite_ = nullptr;
+  hgeSprite* banner_[14] = {};
+  bool bannerTaken_ = false;
+  std::uint32_t bannerStart_ = 0;
   std::u16string stockText_;
   FishKindValues fishTable_[kFishKinds];
   BulletKindValues bulletTable_[kBulletKinds];

@@ -228,6 +228,7 @@ void GameManager::Render(float sx, float sy) {
       x -= (scoreDigits_->GetWidth() - 10) * k;
     }
   }
+  if (closed) RenderClosingCountdown(W, H, GetTickCount());
   layers_.fish->RenderCatchEffects(shakeX_, shakeY_, sx, sy, flipped_);
   if (tipSprite_) tipSprite_->RenderTransformed(W / 2, H / 2, 0, sx, sy);
   if (levelFrame_) levelFrame_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
@@ -273,4 +274,45 @@ int GameManager::ArrivalTip(int kind) {
   if (kind == 40 || kind == 41) return 18;
   if (kind == 42 || kind == 43) return 19;
   return 0;
+}
+
+void GameManager::RenderClosingCountdown(float width, float height, std::uint32_t now) {
+  if (!bannerTaken_) {
+    bannerTaken_ = true;
+    bannerStart_ = now;
+    for (int i = 0; i < 14; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "fish_off_season_%d", i);
+      banner_[i] = cache_->GetSprite(name);
+      if (banner_[i]) banner_[i]->SetDepth(0.1f);
+    }
+  }
+  for (hgeSprite* sprite : banner_)
+    if (sprite == nullptr) return;
+  const float x0 = width / 2 - 360, y0 = height / 2;
+  const float t = static_cast<float>(now - bannerStart_) / 1000.0f;
+  auto wave = [&](int k) {
+    float a = t * kPi / 20 + static_cast<float>(k) * kPi / 4;
+    float w = 15 * std::sin(a * a);
+    return k % 2 == 0 ? -w : w;
+  };
+  for (int k = 0; k < 10; ++k) {
+    if (k == 3 || k == 9) {
+      hgeSprite* s = std::fabs(wave(k)) > 10 ? banner_[k == 3 ? 12 : 13] : banner_[k];
+      s->Render(x0 + 60.0f * k, y0);
+    } else {
+      banner_[k]->Render(x0 + 60.0f * k, y0 + wave(k));
+    }
+  }
+  std::uint32_t left = deadline_ > now ? (deadline_ - now) / 1000 : 0;
+  int digits = 1;
+  for (std::uint32_t v = left; v >= 10; v /= 10) ++digits;
+  hgeSprite* digit = banner_[10];
+  const float w = digit->GetWidth(), h = digit->GetHeight();
+  for (int j = 0; j < digits; ++j, left /= 10) {
+    digit->SetSourceRect(static_cast<float>(left % 10) * w, 0, w, h);
+    digit->Render(x0 + static_cast<float>(digits - j + 9) * 60, y0 + wave(j));
+  }
+  digit->SetSourceRect(0, 0, w, h);
+  banner_[11]->Render(x0 + 60.0f * digits + 600, y0 + wave(digits + 10));
 }
