@@ -47,6 +47,12 @@ bool GfxTextureStore::Release(Handle h) {
   return true;
 }
 
+void GfxTextureStore::SetMipmaps(Handle h, bool on) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(h);
+  if (it != entries_.end() && !it->second.target && !it->second.device) it->second.mipmaps = on;
+}
+
 bool GfxTextureStore::Known(Handle h) const {
   std::lock_guard lock(mutex_);
   return entries_.count(h) != 0;
@@ -99,7 +105,7 @@ GfxId GfxTextureStore::Resolve(IGfxDevice& dev, Handle h) {
   if (it == entries_.end()) return 0;
   Entry& e = it->second;
   if (e.target) return e.device;
-  if (!e.device) e.device = dev.CreateTexture(e.w, e.h);
+  if (!e.device) e.device = dev.CreateTexture(e.w, e.h, e.mipmaps);
   if (e.dirty && !e.locked && e.device) {
     dev.UploadTexture(e.device, e.w, e.h, e.texels.data());
     e.dirty = false;
