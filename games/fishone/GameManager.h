@@ -193,6 +193,7 @@ class GameManager final : public IClientKernelSink {
   void UpdateOwnCannon(std::uint16_t chair, std::uint32_t now);
   void UpdateScreenShake(float dt);
   bool LoadOwnResources();
+  void BuildFormations();
 
   class PathSources;
 
