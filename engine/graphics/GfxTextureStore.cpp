@@ -9,7 +9,7 @@ GfxTextureStore::Handle GfxTextureStore::Insert(Entry&& e) {
 }
 
 GfxTextureStore::Handle GfxTextureStore::Make(int w, int h) {
-  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return 0;
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return 0;
   Entry e;
   e.w = w;
   e.h = h;
@@ -18,7 +18,8 @@ GfxTextureStore::Handle GfxTextureStore::Make(int w, int h) {
 }
 
 GfxTextureStore::Handle GfxTextureStore::Add(GfxImage&& image) {
-  if (image.width <= 0 || image.height <= 0) return 0;
+  if (image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide) return 0;
+  if (image.argb.size() != static_cast<size_t>(image.width) * image.height) return 0;
   Entry e;
   e.w = e.imageW = image.width;
   e.h = e.imageH = image.height;

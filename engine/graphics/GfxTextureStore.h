@@ -15,9 +15,10 @@
 class GfxTextureStore {
  public:
   using Handle = std::uint32_t;
+  static constexpr int kMaxSide = GfxImageDecoder::kMaxSide;
 
   Handle Make(int w, int h);                 // empty A8R8G8B8, image size 0
-  Handle Add(GfxImage&& image);              // from a picture, keeps its size
+  Handle Add(GfxImage&& image);              // from a picture, keeps its size; 0 past the limit
   Handle AddTarget(GfxId deviceTexture, int w, int h);  // a render target's texture
   bool Release(Handle h);                    // false for an unknown handle
   // Gives the texture a full mipmap chain on the device (before it is first drawn).
