@@ -39,3 +39,12 @@ std::u16string BuildEndSummary(const tagEndScores& scores, bool ownIsBanker, LON
   text += FormatString(u"本局消耗服务费: %I64d\r\n", scores.ShownRevenue());
   return text;
 }
+
+std::u16string GroupDigits(const std::u16string& digits) {
+  size_t start = !digits.empty() && digits[0] == u'-' ? 1 : 0;
+  for (size_t i = start; i < digits.size(); ++i)
+    if (digits[i] < u'0' || digits[i] > u'9') return digits;
+  std::u16string out = digits;
+  for (size_t n = digits.size() - start, pos = digits.size(); n > 3; n -= 3) out.insert(pos -= 3, 1, u',');
+  return out;
+}

@@ -13,3 +13,5 @@ std::u16string FormatScore(LONGLONG score);
 std::u16string BuildBetSummary(const LONGLONG ownBets[AREA_COUNT + 1]);
 // The end-of-game lines, each ended by "\r\n".
 std::u16string BuildEndSummary(const tagEndScores& scores, bool ownIsBanker, LONGLONG ownTotalBet);
+// A decimal text (optionally signed) with "," between groups of three digits.
+std::u16string GroupDigits(const std::u16string& digits);
