@@ -37,6 +37,7 @@ struct BeastsTable : ::testing::Test {
   CGameClientApp app;
   win32::ManualClock clock;
   win32::ClockSource* previous = nullptr;
+  DWORD masterRight = 0;
 
   void SetUp() override {
     std::string data = linktest::PrivateRuntimeDir::Path() + "/Skellan";
@@ -55,7 +56,7 @@ struct BeastsTable : ::testing::Test {
     app.SetCommandLine(lobby.CommandLine());
     ASSERT_TRUE(app.InitInstance());
     lobby.SetGame(app.GetDrovenService().GetClientKernel()->GetLinkWnd());
-    lobby.ServerAttribute(kOwnUser, kOwnChair);
+    lobby.ServerAttribute(kOwnUser, kOwnChair, masterRight);
     lobby.UserEnter(kOwnUser, u"Ann", kOwnChair, US_SIT, 30000000);
     lobby.UserEnter(6, u"Bob", 7, US_SIT, 900000000);
     ASSERT_TRUE(uitest::PumpUntil([&] { return View().m_UserList.GetItemCount() == 2 && Engine().GetMeUserItem(); }));
@@ -294,6 +295,35 @@ TEST_F(BeastsTable, AdminRequestsNeedTheRight) {
   lobby.Records().clear();
   EXPECT_EQ(Engine().SendMessage(IDM_ADMIN_COMMDN, reinterpret_cast<WPARAM>(request), 0), 0);
   EXPECT_TRUE(Sends().empty());
+}
+
+struct BeastsTableAdmin : BeastsTable {
+  BeastsTableAdmin() { masterRight = 1; }
+};
+
+TEST_F(BeastsTableAdmin, TheControlLibraryLoadsAndItsRequestsGoOut) {
+  ASSERT_TRUE(Engine().GetMeUserItem()->HasControlRight());
+  ASSERT_TRUE(Free(NO_BANKER, true));
+  IClientControl* control = View().GetClientControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_FALSE(control->IsControlVisible());
+  EXPECT_TRUE(View().m_btAdmin.IsWindowVisible() || !View().IsWindowVisible());
+  lobby.Records().clear();
+  View().SendMessage(WM_COMMAND, IDC_ADMIN, 0);  // shown: it asks with kind 6
+  EXPECT_TRUE(control->IsControlVisible());
+  BYTE request[12] = {5, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1};
+  EXPECT_EQ(Engine().SendMessage(IDM_ADMIN_COMMDN, reinterpret_cast<WPARAM>(request), 0), 1);
+  std::vector<std::string> sends = Sends(2);
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[0], "200/124:" + std::string("\x06", 1) + std::string(11, '\0'));
+  EXPECT_EQ(sends[1], "200/123:" + std::string(reinterpret_cast<const char*>(request), 12));
+  View().SendMessage(WM_COMMAND, IDC_ADMIN, 0);
+  EXPECT_FALSE(control->IsControlVisible());
+  // Answers reach it also rewrapped; bets of robots do not.
+  BYTE answer[12] = {9, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_TRUE(Engine().OnGameMessage(SUB_S_ADMIN_ANSWER, answer, 12));
+  EXPECT_FALSE(Engine().OnGameMessage(SUB_S_ADMIN_ANSWER, answer, 11));
+  EXPECT_TRUE(Engine().OnGameMessage(SUB_S_ADMIN_RESULT, answer, 12));
 }
 
 }  // namespace
