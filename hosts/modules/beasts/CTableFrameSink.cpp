@@ -97,10 +97,12 @@ void CTableFrameSink::StartFree() {
   std::fill(std::begin(m_lAllBet), std::end(m_lAllBet), 0);
   // The seat passes on when its banker asked to leave or can no longer carry it.
   IServerUserItem* banker = m_wBanker != NO_BANKER ? m_pITableFrame->GetTableUserItem(m_wBanker) : nullptr;
+  bool seatFreed = false;
   if (m_wBanker != NO_BANKER && (m_bBankerLeaving || banker == nullptr ||
                                  banker->GetUserScore() < m_Rules.lApplyBankerCondition)) {
     if (banker) SendCancel(banker);
     m_wBanker = NO_BANKER;
+    seatFreed = true;
   }
   if (m_wBanker == NO_BANKER) {
     while (!m_Applicants.empty()) {
@@ -109,11 +111,13 @@ void CTableFrameSink::StartFree() {
       IServerUserItem* user = m_pITableFrame->GetTableUserItem(next);
       if (user && user->GetUserScore() >= m_Rules.lApplyBankerCondition) {
         ChangeBanker(next);
+        seatFreed = false;
         break;
       }
       if (user) SendCancel(user);
     }
   }
+  if (seatFreed) ChangeBanker(NO_BANKER);
   CMD_S_GameFree free{};
   free.cbTimeLeave = m_Rules.cbFreeSeconds;
   m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_GAME_FREE, &free, sizeof free);

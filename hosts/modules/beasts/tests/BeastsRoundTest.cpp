@@ -182,4 +182,67 @@ TEST_F(BeastsRound, PlayerAndRobotsBetAndTheShownResultIsWhatTheServerWrote) {
   EXPECT_EQ(server.Stop(), 0);
 }
 
+TEST_F(BeastsRound, TheBankerSeatPassesAlongTheQueueAndTheBankerIsSettledToo) {
+  GameServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
+      << server.ErrorText();
+  RoomClient client(server.port());
+  client.SendLogon(21, win32::Utf8ToUtf16(Admin("SELECT upper(md5('secret-ann'))")));
+  ASSERT_TRUE(StepUntil(server, client, [&] { return client.Find(MDM_GR_LOGON, SUB_GR_LOGON_FINISH) != nullptr; }));
+  CMD_GR_UserSitDown sit{0, INVALID_CHAIR};
+  client.Send(MDM_GR_USER, SUB_GR_USER_SITDOWN, Bytes(sit));
+  CMD_GF_GameOption option{0, 0x06000001, BEASTS_VERSION_CLIENT};
+  client.Send(MDM_GF_FRAME, SUB_GF_GAME_OPTION, Bytes(option));
+  ASSERT_TRUE(StepUntil(server, client, [&] { return client.Find(MDM_GF_FRAME, SUB_GF_GAME_SCENE) != nullptr; }));
+
+  // Applying puts the player in the queue; the next free phase gives him the seat.
+  client.Send(MDM_GF_GAME, SUB_C_APPLY_BANKER);
+  ASSERT_TRUE(StepUntil(server, client, [&] { return GameAfter(client, 0, SUB_S_APPLY_BANKER) != nullptr; }));
+  WORD me = Record<CMD_S_ApplyBanker>(*GameAfter(client, 0, SUB_S_APPLY_BANKER)).wApplyUser;
+  ASSERT_TRUE(StepUntil(server, client, [&] { return GameAfter(client, 0, SUB_S_CHANGE_BANKER) != nullptr; }));
+  auto change = Record<CMD_S_ChangeBanker>(*GameAfter(client, 0, SUB_S_CHANGE_BANKER));
+  EXPECT_EQ(+change.wBankerUser, me);
+  EXPECT_EQ(+change.lBankerScore, kStartScore);
+
+  // As banker: his own bet is refused; robots bet against him; he is settled.
+  size_t mark = client.seen.size();
+  ASSERT_TRUE(StepUntil(server, client, [&] { return GameAfter(client, mark, SUB_S_GAME_START) != nullptr; }));
+  size_t roundStart = IndexOf(client, GameAfter(client, mark, SUB_S_GAME_START));
+  EXPECT_EQ(+Record<CMD_S_GameStart>(client.seen[roundStart]).wBankerUser, me);
+  CMD_C_PlaceJetton own{1, 10000};
+  client.Send(MDM_GF_GAME, SUB_C_PLACE_JETTON, Bytes(own));
+  client.Send(MDM_GF_GAME, SUB_C_CANCEL_BANKER);  // leaves after this game
+  ASSERT_TRUE(StepUntil(server, client, [&] { return GameAfter(client, roundStart, SUB_S_GAME_END) != nullptr; }));
+  size_t roundEnd = IndexOf(client, GameAfter(client, roundStart, SUB_S_GAME_END));
+  EXPECT_NE(GameAfter(client, roundStart, SUB_S_PLACE_JETTON_FAIL), nullptr);
+  LONGLONG totals[AREA_COUNT + 1] = {};
+  for (size_t i = roundStart; i < roundEnd; ++i)
+    if (client.seen[i].main == MDM_GF_GAME && client.seen[i].sub == SUB_S_PLACE_JETTON) {
+      auto bet = Record<CMD_S_PlaceJetton>(client.seen[i]);
+      EXPECT_NE(+bet.wChairID, me);
+      totals[bet.cbJettonArea] += bet.lJettonScore;
+    }
+  auto end = Record<CMD_S_GameEnd>(client.seen[roundEnd]);
+  BYTE winner = CGameLogic::GetCellArea(end.cbResultCell);
+  LONGLONG all = 0;
+  for (int a = 1; a <= AREA_COUNT; ++a) all += totals[a];
+  LONGLONG expected = all - totals[winner] * CGameLogic::GetAreaMultiple(winner);
+  EXPECT_EQ(+end.lBankerScore, expected);
+  EXPECT_EQ(+end.lUserScore, expected);  // the banker's own result
+  EXPECT_EQ(+end.nBankerTime, 1);
+  EXPECT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = 21", std::to_string(kStartScore + expected)))
+      << Admin("SELECT score FROM game_users WHERE user_id = 21");
+
+  // The seat is given up at the next free phase: he is named, and the seat empties.
+  ASSERT_TRUE(StepUntil(server, client, [&] { return GameAfter(client, roundEnd, SUB_S_GAME_FREE) != nullptr; }));
+  const RawPacket* cancel = GameAfter(client, roundEnd, SUB_S_CANCEL_BANKER);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->data.size(), sizeof(CMD_S_CancelBanker));
+  EXPECT_EQ(std::memcmp(cancel->data.data(), u"ann", 8), 0);
+  const RawPacket* empty = GameAfter(client, roundEnd, SUB_S_CHANGE_BANKER);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(+Record<CMD_S_ChangeBanker>(*empty).wBankerUser, NO_BANKER);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 }  // namespace
