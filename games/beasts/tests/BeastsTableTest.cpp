@@ -326,4 +326,49 @@ TEST_F(BeastsTableAdmin, TheControlLibraryLoadsAndItsRequestsGoOut) {
   EXPECT_TRUE(Engine().OnGameMessage(SUB_S_ADMIN_RESULT, answer, 12));
 }
 
+
+TEST_F(BeastsTable, ChatRulesAndTheSharedButtonPlaces) {
+  ASSERT_TRUE(Free(NO_BANKER, true));
+  auto chat = [&](const std::u16string& text) {
+    View().m_ChatInput.SetWindowText(text);
+    View().SendChatMessage();
+  };
+  auto chats = [&] {
+    int n = 0;
+    for (const std::string& s : lobby.SocketSends()) n += s.rfind("100/10:", 0) == 0;
+    return n;
+  };
+  clock.SetUnixSeconds(1000);
+  chat(std::u16string(64, u'x'));
+  EXPECT_NE(MessageBoxText().find("抱歉，您输入的聊天内容过长"), std::string::npos);
+  EXPECT_EQ(View().m_ChatInput.GetWindowText().size(), 64u);  // the typed text stays
+  chat(std::u16string(63, u'x'));
+  EXPECT_TRUE(View().m_ChatInput.GetWindowText().empty());
+  clock.SetUnixSeconds(1003);
+  chat(u"again");
+  EXPECT_NE(MessageBoxText().find("您的说话速度太快了"), std::string::npos);
+  clock.SetUnixSeconds(1004);
+  chat(u"again");
+  Sends(2);
+  EXPECT_EQ(chats(), 2);
+
+  // Message kinds: a system line, a chat line split at its first colon, a plain line.
+  View().InsertMessageText(u"hello", 1);
+  View().InsertMessageText(u"Bob:hi:there", 2);
+  View().InsertMessageText(u"no colon", 2);
+  std::string box = MessageBoxText();
+  EXPECT_NE(box.find("[系统消息]:hello"), std::string::npos);
+  EXPECT_NE(box.find("Bob:hi:there"), std::string::npos);
+  EXPECT_EQ(box.find("no colon"), std::string::npos);
+
+  // Buttons 1 and 2 share a place: the shown one answers.
+  RECT standard = View().GetButtonRect(BT_STANDARD);
+  RECT max = View().GetButtonRect(BT_MAX);
+  EXPECT_EQ(standard.left, max.left);
+  EXPECT_TRUE(View().IsButtonShown(BT_STANDARD));
+  Click(Centre(standard));
+  EXPECT_TRUE(View().IsButtonShown(BT_MAX));
+  EXPECT_FALSE(View().IsButtonShown(BT_STANDARD));
+}
+
 }  // namespace
