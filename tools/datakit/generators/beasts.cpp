@@ -66,8 +66,8 @@ std::vector<Picture> Pictures() {
   for (int a = 1; a <= 8; ++a) {
     std::string n = std::to_string(a);
     std::uint32_t hue = 0xFF000000u | (0x202020u * static_cast<std::uint32_t>(a));
-    list.push_back({"BASE_ANIMAL_" + n, 108, 108, 0, hue});
-    list.push_back({"LIGHT_ANIMAL_" + n, 108, 108, 0, 0xFFFFF0A0});
+    list.push_back({"BASE_ANIMAL_" + n, 96, 96, 0, hue});
+    list.push_back({"LIGHT_ANIMAL_" + n, 96, 96, 0, 0xFFFFF0A0});
     list.push_back({"CARTOON_ANIMAL_" + n, 108, 108, 0, hue});
     list.push_back({"END_ANIMAL_" + n, 108, 108, 0, hue});
     list.push_back({"END_ALL_ANIMAL_" + n, 6 * 472, 466, 6, 0x80FFFFFF & hue});
@@ -88,7 +88,7 @@ class BeastsData final : public DataGenerator {
   bool Generate(DataFolder& f) const override {
     const std::string dir = "data\\Skellan\\";
     for (const Picture& p : Pictures())
-      if (!f.Write(dir + p.name + ".png", Png(p.w, p.h, p.colour, 0xFFFFFFFFu, p.cells))) return false;
+      if (!f.Write(dir + p.name + ".png", Png(p.w, p.h, p.colour, p.cells ? 0xFF202020u : p.colour, p.cells))) return false;
     struct Bitmap { int id, w, h; } bitmaps[] = {{110, 4 * 45, 20}, {112, 16, 16}, {113, 12, 60}, {114, 16, 16},
                                                {122, 16 * 3, 16 * 8}, {123, 16 * 32, 16}};
     for (const Bitmap& b : bitmaps)
