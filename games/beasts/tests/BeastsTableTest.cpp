@@ -17,6 +17,8 @@
 #include "CGameResource.h"
 #include "ScriptedLobby.h"
 #include "SystemMetrics.h"
+#include "CRecordingCanvas.h"
+#include "UiControls.h"
 #include "UiTestEnvironment.h"
 #include "clock.h"
 #include "text.h"
@@ -44,6 +46,8 @@ struct BeastsTable : ::testing::Test {
     std::filesystem::create_directories(data);
     SaveStrip(data + "/IDB_BACK_GROUND.png", 8, 8, QColor(200, 120, 40));
     SaveStrip(data + "/PNG_BT_CLOSE_BUTTON.png", 4 * 25, 25, QColor(10, 10, 200));
+    SaveStrip(data + "/PNG_BT_ASK_FOR_BANKER.png", 4 * 70, 24, QColor(90, 90, 90));
+    SaveStrip(data + "/PNG_BT_BANKER_SHOW.png", 4 * 40, 20, QColor(90, 90, 90));
     for (const char* chip : {"PNG_BT_JETTON_1W", "PNG_BT_JETTON_10W", "PNG_BT_JETTON_50W", "PNG_BT_JETTON_100W",
                              "PNG_BT_JETTON_500W"})
       SaveStrip(data + "/" + chip + ".png", 4 * 60, 40, QColor(20, 200, 20));
@@ -369,6 +373,36 @@ TEST_F(BeastsTable, ChatRulesAndTheSharedButtonPlaces) {
   Click(Centre(standard));
   EXPECT_TRUE(View().IsButtonShown(BT_MAX));
   EXPECT_FALSE(View().IsButtonShown(BT_STANDARD));
+}
+
+
+TEST_F(BeastsTable, LeavingWithABetAsksFirstAndTheQueueShowsFiveRows) {
+  ASSERT_TRUE(Free(NO_BANKER, true));
+  ASSERT_TRUE(Start());
+  CMD_S_PlaceJetton echo{kOwnChair, 3, 10000, 0};
+  ASSERT_TRUE(Message(SUB_S_PLACE_JETTON, echo));
+  bool asked = false;
+  uitest::OnNextModal([&](QWidget* dialog) {
+    asked = true;
+    ui::AttachedWnd(dialog)->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  Click(Centre(View().GetButtonRect(BT_CLOSE)));
+  EXPECT_TRUE(asked);
+  uitest::PumpUntil([] { return true; });
+  EXPECT_TRUE(Window()->GetWidget()->isVisible());  // cancelled: the game stays
+
+  // Seven applicants: the open panel draws five rows, scores grouped.
+  for (int i = 0; i < 7; ++i)
+    View().m_ApplyUser.AddApplicant(u"p" + std::u16string(1, static_cast<char16_t>(u'0' + i)), 1234567 + i);
+  Click(Centre(View().GetButtonRect(BT_BANK_SHOW)));
+  EXPECT_TRUE(View().IsButtonShown(BT_BANK_HIDE));
+  CRecordingCanvas canvas;
+  View().SetRecordingCanvas(&canvas);
+  View().PaintNow();
+  View().SetRecordingCanvas(nullptr);
+  int rows = 0;
+  for (const std::string& call : canvas.CallsStartingWith("text '1,234,5")) rows += call.find("#FFF1C1") != std::string::npos;
+  EXPECT_EQ(rows, 5);
 }
 
 }  // namespace
