@@ -21,14 +21,22 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of folder whose name equals part without regard to ASCII case.
-std::optional<std::string> FindWithoutCase(const std::string& folder, const std::string& part) {
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of folder whose name equals part without regard to ASCII case; only
+// folders when a folder is wanted (a program may bear its data folder's name).
+std::optional<std::string> FindWithoutCase(const std::string& folder, const std::string& part, bool folderOnly) {
   DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::string wanted = CPackPaths::UpperAscii(part);
   std::vector<std::string> found;
   while (dirent* e = ::readdir(dir)) {
-    if (CPackPaths::UpperAscii(e->d_name) == wanted) found.emplace_back(e->d_name);
+    if (CPackPaths::UpperAscii(e->d_name) != wanted) continue;
+    if (folderOnly && !IsFolder(folder + "/" + e->d_name)) continue;
+    found.emplace_back(e->d_name);
   }
   ::closedir(dir);
   if (found.empty()) return std::nullopt;
@@ -123,12 +131,14 @@ std::optional<std::string> CPackPaths::ResolveOnDisk(const std::string& programF
 
   std::string path = base;
   bool onDisk = true;
-  for (const std::string& part : parts) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool last = i + 1 == parts.size();
     std::string next = path;
     next += '/';
     next += part;
-    if (onDisk && !Exists(next)) {
-      if (auto other = FindWithoutCase(path, part)) {
+    if (onDisk && !(last ? Exists(next) : IsFolder(next))) {
+      if (auto other = FindWithoutCase(path, part, !last)) {
         next = path;
         next += '/';
         next += *other;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "PackPaths.h"
 #include "PackScramble.h"
 #include "module.h"
 
@@ -51,7 +52,8 @@ bool ReadScrambledXml(pugi::xml_document& document, const std::string& path) {
 
 bool ResourceHolder::LoadAnimationList() {
   pugi::xml_document document;
-  if (!ReadScrambledXml(document, win32::ProgramFolder() + "/Pelk2/scripts/animation.xml")) return false;
+  auto path = CPackPaths::ResolveOnDisk(win32::ProgramFolder(), "Pelk2\\scripts\\animation.xml", true);
+  if (!path || !ReadScrambledXml(document, *path)) return false;
   return ReadAnimationList(document);
 }
 
