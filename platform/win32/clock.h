@@ -2,6 +2,9 @@
 // replaceable source so timers, robots and matches can be tested without sleeping.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 #include <cstdint>
 
 #include "types.h"
@@ -26,19 +29,27 @@ ClockSource& Clock();
 // A clock that moves only when told; Sleep advances it.
 class ManualClock : public ClockSource {
  public:
-  std::uint64_t TickMs() override { return tick_; }
-  std::int64_t UnixSeconds() override { return seconds_; }
-  SYSTEMTIME LocalTime() override { return local_; }
+  std::uint64_t TickMs() override { return tick_.load(); }
+  std::int64_t UnixSeconds() override { return seconds_.load(); }
+  SYSTEMTIME LocalTime() override {
+    std::lock_guard<std::mutex> guard(localLock_);
+    return local_;
+  }
   void Sleep(DWORD milliseconds) override { tick_ += milliseconds; }
 
+  // Any thread may read the clock while a test steps it.
   void Advance(std::uint64_t milliseconds) { tick_ += milliseconds; }
   void SetTick(std::uint64_t tick) { tick_ = tick; }
   void SetUnixSeconds(std::int64_t seconds) { seconds_ = seconds; }
-  void SetLocalTime(const SYSTEMTIME& local) { local_ = local; }
+  void SetLocalTime(const SYSTEMTIME& local) {
+    std::lock_guard<std::mutex> guard(localLock_);
+    local_ = local;
+  }
 
  private:
-  std::uint64_t tick_ = 0;
-  std::int64_t seconds_ = 0;
+  std::atomic<std::uint64_t> tick_{0};
+  std::atomic<std::int64_t> seconds_{0};
+  std::mutex localLock_;
   SYSTEMTIME local_{2000, 1, 6, 1, 0, 0, 0, 0};
 };
 

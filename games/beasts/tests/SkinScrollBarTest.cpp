@@ -145,6 +145,14 @@ TEST_F(Bar, DraggingTheThumbTracksAndEndsWithThePosition) {
   EXPECT_FALSE(model.IsPressing());
 }
 
+TEST_F(Bar, AThumbAsLongAsTheTrackHasNowhereToGo) {
+  host.state = {0, 99, 100, 0, 0};  // thumb 116..284
+  ASSERT_TRUE(model.ButtonDown(SB_VERT, 150));
+  model.MouseMove(250);
+  model.ButtonUp(250);
+  EXPECT_EQ(host.sent, (std::vector<std::string>{"0 thumbpos 0", "0 end"}));
+}
+
 TEST_F(Bar, AnEmptyBarDoesNothing) {
   host.state = {0, 0, 0, 0, 0};
   EXPECT_FALSE(model.ButtonDown(SB_VERT, 290));

@@ -180,6 +180,9 @@ TEST(KernelEchoStop, StopsCleanlyWithConnectionsOpen) {
 // while an honest client keeps asking. Reads of the busiest peers pause while the
 // dispatcher catches up, so memory stays bounded and the honest client is answered.
 TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread checker's shadow memory is not the server's";
+#endif
   // The checker's own store of freed blocks is not the server's memory: keep it small.
   const char* asan = std::getenv("ASAN_OPTIONS");
   std::string saved = asan != nullptr ? asan : "";

@@ -1,6 +1,7 @@
 // The mixer driven by hand through BASS_Mix, no device.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -312,6 +313,10 @@ namespace {
 TEST(MixerDevice, DefaultDeviceOnTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(BASS_Init(-1, 22050, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  // The output leaves the host program's signals as they were.
+  struct sigaction term {};
+  sigaction(SIGTERM, nullptr, &term);
+  EXPECT_EQ(term.sa_handler, SIG_DFL);
   EXPECT_NE(std::string(BASS_GetDeviceDescription(1)).find("dummy"), std::string::npos);
   auto wav = Wav16(22050, 1, 2000, Half);
   HSAMPLE s = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 4, 0);

@@ -357,6 +357,7 @@ int ListenSocket::Accept(DWORD& peerAddress, WORD& peerPort) {
     socklen_t length = sizeof(address);
     int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
+      exhausted_ = false;
       peerAddress = address.sin_addr.s_addr;  // network byte order, as the system keeps it
       peerPort = ntohs(address.sin_port);
       return fd;
@@ -371,6 +372,10 @@ int ListenSocket::Accept(DWORD& peerAddress, WORD& peerPort) {
       case ENOMEM: {
         // No descriptor now: wait a little (or for the wake) and try again.
         ++transient_;
+        if (!exhausted_) {
+          exhausted_ = true;
+          if (exhaustionHook_) exhaustionHook_(errno);
+        }
         pollfd wake{wake_, POLLIN, 0};
         ::poll(&wake, 1, 100);
         break;

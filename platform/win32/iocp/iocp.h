@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -149,8 +150,13 @@ class ListenSocket {
   bool IsOpen() const { return fd_ >= 0; }
   // Counts the failed accepts that were waited out (for tests).
   DWORD TransientErrors() const { return transient_.load(); }
+  // Called on the accepting thread once when descriptors run out, with the error, and
+  // not again before an accept has succeeded. Set before the accepting thread starts.
+  void SetExhaustionHook(std::function<void(int)> hook) { exhaustionHook_ = std::move(hook); }
 
  private:
+  std::function<void(int)> exhaustionHook_;
+  bool exhausted_ = false;  // accepting thread only
   int fd_ = -1;
   int wake_ = -1;
   WORD port_ = 0;

@@ -190,7 +190,8 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   if (wasIdle) {
     DWORD result = StartSend();
     if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      OnSendCompleted(m_OverLappedSendActive[0], 0, m_wRountID);
+      // As for any other failed send: the connection goes with its buffers.
+      OnSendCompleted(m_OverLappedSendActive[0], 0, m_wRountID, true);
       return false;
     }
   }

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "CServerSocketItem.h"
 #include "CTCPNetworkEngine.h"
 #include "CTraceService.h"
@@ -54,6 +56,10 @@ bool CSocketAcceptThread::InitThread(win32::CompletionPort* pCompletionPort, win
   m_pCompletionPort = pCompletionPort;
   m_pListenSocket = pListenSocket;
   m_pEngine = pEngine;
+  m_pListenSocket->SetExhaustionHook([](int error) {
+    CTraceService::TraceFormat(TraceLevel_Exception, u"Halvik游戏网络引擎连接描述符耗尽，新连接等待中：%hs",
+                               std::strerror(error));
+  });
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Packet.h"
 #include "PacketCipher.h"
 #include "clock.h"
+#include "text.h"
 
 CTCPNetworkEngine::CTCPNetworkEngine() = default;
 
@@ -396,6 +397,29 @@ void CTCPNetworkEngine::OnCloseSweep() {
   }
 }
 
+namespace {
+
+// The first of a detect round's repeated warnings, traced once at the round's end with
+// the number of connections it stands for.
+class RoundWarning {
+ public:
+  template <typename... Args>
+  void Add(const WCHAR* format, Args... args) {
+    if (m_nCount++ == 0) m_strFirst = FormatString(format, args...);
+  }
+  void Trace() const {
+    if (m_nCount == 1) CTraceService::TraceString(m_strFirst.c_str(), TraceLevel_Warning);
+    if (m_nCount > 1)
+      CTraceService::TraceFormat(TraceLevel_Warning, u"%s（本轮共 %d 个连接）", m_strFirst.c_str(), m_nCount);
+  }
+
+ private:
+  int m_nCount = 0;
+  std::u16string m_strFirst;
+};
+
+}  // namespace
+
 void CTCPNetworkEngine::OnDetectSocket() {
   std::vector<CServerSocketItem*> items;
   CopyActiveItems(items);
@@ -403,28 +427,30 @@ void CTCPNetworkEngine::OnDetectSocket() {
   DWORD interval = ElapsedTicks(now, m_dwLastDetect);
   if (interval < kDetectMinInterval) interval = kDetectMinInterval;
   m_dwLastDetect = now;
+  RoundWarning missed, silent;
+  std::vector<std::pair<CServerSocketItem*, WORD>> closing;  // after the traces, which tell why
   for (CServerSocketItem* item : items) {
     CVoskDataLocker lock(item->GetSignedLock());
     if (!item->IsValidSocket()) continue;
     DWORD received = item->GetRecvTickCount();
     WORD round = item->GetRountID();
-    if (item->HasReceived()) {
-      if (now > received && now - received > interval) {
+    if (item->IsRecvPaused()) {
+      item->ResetDetectMiss();  // not read by choice: its silence tells nothing
+    } else if (item->HasReceived()) {
+      if (ElapsedTicks(now, received) > interval) {
         DWORD misses = item->AddDetectMiss();
-        CTraceService::TraceFormat(TraceLevel_Warning, u"BreakTickCount - Index=%d,RountID=%d,SocketID=%u,间隔(%d,%d)",
-                                   int(item->GetIndex()), int(round), static_cast<unsigned>(item->GetSocketID()),
-                                   int(now - received), int(interval));
+        missed.Add(u"BreakTickCount - Index=%d,RountID=%d,SocketID=%u,间隔(%d,%d)", int(item->GetIndex()), int(round),
+                   static_cast<unsigned>(item->GetSocketID()), int(ElapsedTicks(now, received)), int(interval));
         if (misses >= 2) {
-          item->CloseSocket(round);
+          closing.emplace_back(item, round);
           continue;
         }
       } else {
         item->ResetDetectMiss();
       }
-    } else if (now > received && now - received > kFirstPacketTimeout) {
-      CTraceService::TraceFormat(TraceLevel_Warning, u"TIME_BREAK_CONNECT - RountID=%d, SocketID=%u", int(round),
-                                 static_cast<unsigned>(item->GetSocketID()));
-      item->CloseSocket(round);
+    } else if (ElapsedTicks(now, received) > kFirstPacketTimeout) {
+      silent.Add(u"TIME_BREAK_CONNECT - RountID=%d, SocketID=%u", int(round), static_cast<unsigned>(item->GetSocketID()));
+      closing.emplace_back(item, round);
       continue;
     }
     if (item->HasReceived() && item->IsValidSocket()) {
@@ -434,6 +460,12 @@ void CTCPNetworkEngine::OnDetectSocket() {
       } catch (...) {
       }
     }
+  }
+  missed.Trace();
+  silent.Trace();
+  for (auto& [item, round] : closing) {
+    CVoskDataLocker lock(item->GetSignedLock());
+    item->CloseSocket(round);  // a connection of a later round is left alone
   }
 }
 

@@ -272,6 +272,71 @@ TEST_F(ServerSocketItemTest, StaleRoundsAreRefused) {
   EXPECT_EQ(item.GetRecvPacketCount(), 0u);
 }
 
+TEST_F(ServerSocketItemTest, LateCompletionsOfAnEarlierConnectionAreRefused) {
+  Write(Packet(1, 1, {}));
+  win32::Completion late;
+  ASSERT_TRUE(port.GetCompletion(late, kGenerous));  // held back, as a slow worker would
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    ASSERT_TRUE(item.CloseSocket(item.GetRountID()));
+  }
+  Connect();  // the item now serves another connection
+  Write(Packet(2, 2, {5}));
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    COverLapped* record = COverLapped::FromOverlapped(late.overlapped);
+    ASSERT_EQ(record->GetOperationType(), OperationType_Recv);
+    EXPECT_FALSE(item.OnRecvCompleted(static_cast<CATLOverLapped*>(record), late.bytes, WORD(late.tag)));
+  }
+  EXPECT_TRUE(sink.reads.empty());  // the new connection's data was not read for the old one
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 1u);
+  EXPECT_EQ(sink.reads[0].command, MAKELONG(2, 2));
+}
+
+TEST_F(ServerSocketItemTest, ASendThatCannotStartClosesTheConnection) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  ::close(peer);  // the peer is gone: the next send fails at its start
+  peer = -1;
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_FALSE(item.SendData("abc", 3, 1, 1, item.GetRountID()));
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 1);
+  EXPECT_EQ(item.GetQueuedSendCount(), 0);
+}
+
+TEST_F(ServerSocketItemTest, APausedItemPostsNoReceiveUntilResumed) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());  // the next receive is already posted
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    EXPECT_TRUE(item.PauseRecv());   // first pause of this connection: told
+    EXPECT_FALSE(item.PauseRecv());  // not again
+  }
+  Write(Packet(1, 2, {}));
+  ASSERT_TRUE(Pump());  // the posted one completes, and none follows
+  Write(Packet(1, 3, {}));
+  EXPECT_FALSE(Pump(200));
+  ASSERT_EQ(sink.reads.size(), 2u);
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    item.ResumeRecv();
+  }
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 3u);
+  EXPECT_EQ(sink.reads[2].command, MAKELONG(1, 3));
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    ASSERT_TRUE(item.CloseSocket(item.GetRountID()));
+  }
+  Connect();
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_FALSE(item.IsRecvPaused());
+  EXPECT_TRUE(item.PauseRecv());  // a new connection tells its own first pause
+  EXPECT_LE(item.GetFreeSendCount(), CServerSocketItem::kKeptFreeSends);
+}
+
 TEST_F(ServerSocketItemTest, MarkedItemKeepsSendingForFourSeconds) {
   win32::ManualClock clock;
   clock.SetTick(100000);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CTCPNetworkEngine.h"
+#include "clock.h"
 #include "KernelEvents.h"
 #include "RawPacketClient.h"
 #include "RecordingTraceService.h"
@@ -231,6 +232,37 @@ TEST_F(NetworkEngineTest, PeerThatFallsSilentIsClosedAfterTwoMissedRounds) {
   for (const auto& line : trace.Lines()) breaks += line.text.find(u"BreakTickCount - Index=1,") == 0;
   EXPECT_EQ(breaks, 2);
   ExpectAlive(*talker);
+}
+
+TEST_F(NetworkEngineTest, SilentConnectionIsClosedAcrossTheTickWrap) {
+  win32::ManualClock clock;
+  clock.SetTick(0xFFFFFF00ull);
+  win32::ClockSource* previous = win32::SetClockSource(&clock);
+  auto silent = Client(false);
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_BIND, 1).size(), 1u);
+  clock.Advance(5000);  // the 32-bit tick now reads 0x1287, below the accept's tick
+  EXPECT_TRUE(silent->WaitClosed(15000));
+  engine.ConcludeService();  // no engine thread reads the clock after this
+  win32::SetClockSource(previous);
+}
+
+TEST_F(NetworkEngineTest, SilentConnectionsOfOneRoundAreTracedAsOneLine) {
+  win32::ManualClock clock;
+  clock.SetTick(1000000);
+  win32::ClockSource* previous = win32::SetClockSource(&clock);
+  auto first = Client(false);
+  auto second = Client(false);
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_BIND, 2).size(), 2u);
+  clock.Advance(5000);  // both pass the first-packet time before the same detect round
+  EXPECT_TRUE(first->WaitClosed(15000));
+  EXPECT_TRUE(second->WaitClosed(15000));
+  engine.ConcludeService();  // no engine thread reads the clock after this
+  win32::SetClockSource(previous);
+  std::vector<std::u16string> lines;
+  for (const auto& line : trace.Lines())
+    if (line.text.find(u"TIME_BREAK_CONNECT") == 0) lines.push_back(line.text);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(u"（本轮共 2 个连接）"), std::u16string::npos);
 }
 
 TEST_F(NetworkEngineTest, StopsWithOpenConnectionsAndStartsAgain) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -72,6 +76,22 @@ TEST(CTraceLogModelTest, ComposedLineIsStampTextLineFeedWithin511Characters) {
   EXPECT_EQ(u'\n', CTraceLogModel::ComposeLine(t, std::u16string(487, u'y')).back());
   EXPECT_EQ(511u, CTraceLogModel::ComposeLine(t, std::u16string(487, u'y')).size());
   EXPECT_NE(u'\n', CTraceLogModel::ComposeLine(t, std::u16string(488, u'y')).back());
+}
+
+TEST(CTraceLogModelTest, QueuedTextIsCutTo511CharactersWhateverItsLength) {
+  for (std::size_t length : {0u, 1u, 510u, 511u, 512u, 8192u, 32768u, 70000u}) {
+    SCOPED_TRACE(length);
+    std::u16string text(length, u'k');
+    WCHAR line[CTraceLogModel::LINE_BUFFER_CHARS];
+    std::size_t copied = CTraceLogModel::CopyQueuedText(text.c_str(), line);
+    EXPECT_EQ(copied, std::min<std::size_t>(length, 511));
+    EXPECT_EQ(std::u16string(line), text.substr(0, copied));
+  }
+  // A text that is not terminated within the line is read no further than the line.
+  std::unique_ptr<WCHAR[]> unterminated(new WCHAR[511]);
+  std::fill_n(unterminated.get(), 511, u'u');
+  WCHAR line[CTraceLogModel::LINE_BUFFER_CHARS];
+  EXPECT_EQ(CTraceLogModel::CopyQueuedText(unterminated.get(), line), 511u);
 }
 
 TEST(CTraceLogModelTest, InsertSplitsRunsAndKeepsEveryCharacter) {

@@ -293,6 +293,7 @@ TEST_F(ManualTime, KernelLogLineBytesAndFile) {
 }
 
 TEST_F(ManualTime, LowTimerIdsAndTheDumpIdAreLogged) {
+  FlushKernelLog();  // lines of earlier tests must not land in the folder made here
   std::string kernel = win32::ProgramFolder() + "/Kernel";
   bool made = std::filesystem::create_directories(kernel);
   std::string file = kernel + "/TimerKernel_07_04_05.log";
@@ -314,7 +315,8 @@ TEST_F(ManualTime, LowTimerIdsAndTheDumpIdAreLogged) {
   EXPECT_EQ(ReadFile(file), line("KillTimer:98,100") + line("remove Timer:98,2,100") + line("timer:5,50,25,4294967295") +
                                 line("timer:10049,200,175,3"));
   std::filesystem::remove(file);
-  if (made) std::filesystem::remove(kernel);
+  // Other test programs running at the same time may have logged into it meanwhile.
+  if (made) std::filesystem::remove_all(kernel);
 }
 
 }  // namespace

@@ -9,3 +9,7 @@ halvik_test(NAME kernel_attemper_tests LABEL unit
   SOURCES ${KBASE_TEST_DIR}/AttemperEngineTest.cpp ${KBASE_TEST_DIR}/TimerEngineTest.cpp
   LIBS Vantor)
 target_include_directories(kernel_attemper_tests PRIVATE ${KBASE_TEST_DIR})
+halvik_test(NAME kernel_queue_failure_tests LABEL unit
+  SOURCES ${KBASE_TEST_DIR}/QueueAppendFailureTest.cpp
+  LIBS Vantor
+  ENV ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=1)

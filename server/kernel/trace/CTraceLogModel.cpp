@@ -161,3 +161,13 @@ std::string CTraceLogModel::SaveBytes(std::u16string_view text) {
   }
   return bytes;
 }
+
+std::size_t CTraceLogModel::CopyQueuedText(const WCHAR* text, WCHAR (&line)[LINE_BUFFER_CHARS]) {
+  std::size_t length = 0;
+  while (length + 1 < LINE_BUFFER_CHARS && text[length] != 0) {
+    line[length] = text[length];
+    ++length;
+  }
+  line[length] = 0;
+  return length;
+}

@@ -46,6 +46,9 @@ class VANTOR_API CTraceLogModel {
   static CHARFORMAT2 LinkFormat(const CHARFORMAT2& line);
   // "【 yyyy-mm-dd hh:mm:ss 】" + text + line feed, cut to 511 characters.
   static std::u16string ComposeLine(const SYSTEMTIME& time, std::u16string_view text);
+  // What of a traced text is queued: at most LINE_BUFFER_CHARS - 1 characters, then the
+  // terminator. Reads no further than it copies; gives the characters copied.
+  static std::size_t CopyQueuedText(const WCHAR* text, WCHAR (&line)[LINE_BUFFER_CHARS]);
   // Splits the text into plain and link pieces, in order; no character is dropped.
   static std::vector<Piece> SplitLinks(std::u16string_view text);
   static bool IsUrlCharacter(WCHAR c);

@@ -38,12 +38,7 @@ bool CTraceServiceControl::TraceString(const WCHAR* pszString, enTraceLevel Trac
   // Only what a composed line can show is queued, so no text is too long for a
   // record and the size never wraps; the scan stops at the terminator.
   WCHAR line[CTraceLogModel::LINE_BUFFER_CHARS];
-  std::size_t length = 0;
-  while (length + 1 < CTraceLogModel::LINE_BUFFER_CHARS && pszString[length] != 0) {
-    line[length] = pszString[length];
-    ++length;
-  }
-  line[length] = 0;
+  std::size_t length = CTraceLogModel::CopyQueuedText(pszString, line);
   // Levels outside the 16-bit record identifier keep their black colour.
   LONG level = static_cast<LONG>(TraceLevel);
   WORD identifier = (level >= 0 && level <= 0xFFFF) ? static_cast<WORD>(level) : 0xFFFF;

@@ -215,6 +215,11 @@ TEST(ListenSocket, AcceptsOnAChosenPortAndWakesForAStop) {
 TEST(ListenSocket, RunningOutOfDescriptorsIsWaitedOut) {
   win32::ListenSocket listener;
   ASSERT_TRUE(listener.Open(0, 16, false));
+  std::atomic<int> episodes{0};
+  listener.SetExhaustionHook([&](int error) {
+    EXPECT_TRUE(error == EMFILE || error == ENFILE);
+    ++episodes;
+  });
   int client = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(client, 0);
   std::atomic<int> accepted{-2};
@@ -236,8 +241,9 @@ TEST(ListenSocket, RunningOutOfDescriptorsIsWaitedOut) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(listener.Port());
   ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  for (int i = 0; i < 10000 && listener.TransientErrors() == 0; ++i) ::usleep(1000);  // up to 10 s
-  EXPECT_GT(listener.TransientErrors(), 0u);
+  for (int i = 0; i < 10000 && listener.TransientErrors() < 3; ++i) ::usleep(1000);  // up to 10 s
+  EXPECT_GE(listener.TransientErrors(), 3u);
+  EXPECT_EQ(episodes.load(), 1);  // told once, however often it was retried
   EXPECT_EQ(accepted.load(), -2);  // still waiting, not given up
   for (int fd : spent) ::close(fd);
   acceptor.join();
