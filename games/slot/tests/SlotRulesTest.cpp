@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SlotProtocol.h"
 #include "SlotRules.h"
 
 using namespace slot;
@@ -145,6 +146,35 @@ TEST(SlotRules, RingTarget) {
   }
   EXPECT_EQ(FindRingTarget(0, 9), -1);
   EXPECT_EQ(FindRingTarget(0, -3), -1);
+}
+
+}  // namespace
+
+namespace {
+
+template <typename T>
+std::string Hex(const T& record) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(&record);
+  for (std::size_t i = 0; i < sizeof record; ++i) {
+    out += digits[p[i] >> 4];
+    out += digits[p[i] & 15];
+  }
+  return out;
+}
+
+TEST(SlotRecords, ByteVectors) {
+  EXPECT_EQ(Hex(CMD_S_SceneRecord{1, 1, 2, 0, 5, 500}), "01" "01000000" "02000000" "00000000" "05000000" "f4010000");
+  EXPECT_EQ(Hex(CMD_C_Spin{45}), "2d00000000000000");
+  EXPECT_EQ(Hex(CMD_C_DiceGuess{1, 2, 0x0102}), "01000000" "02000000" "0201000000000000");
+  EXPECT_EQ(Hex(CMD_S_Dice{0x0503}), "0305");  // first die in the low byte
+  EXPECT_EQ(Hex(CMD_C_BonusRequest{3, 90}), "03000000" "5a00000000000000");
+  EXPECT_EQ(Hex(CMD_S_BonusGame{{4, 4, 4, 1}, 8}), "04000000040000000400000001000000" "08000000");
+  EXPECT_EQ(Hex(CMD_C_BoardKind{-1}), "ffffffff");
+  CMD_S_SpinResult board{};
+  board.nBoard[5] = 8;  // row 1, column 0
+  EXPECT_EQ(Hex(board).substr(40, 8), "08000000");
 }
 
 }  // namespace
