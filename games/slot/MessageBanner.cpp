@@ -1,13 +1,19 @@
 #include "MessageBanner.h"
 
 #include "hgeResourceCache.h"
+#include "hgeTrueTypeFont.h"
 #include "hgeSprite.h"
 
 namespace slot {
 
 namespace {
 MessageBanner* g_banner = nullptr;
-}
+// Where the fonts folder's face lives on this system.
+constexpr const char* kBannerFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+}  // namespace
+
+MessageBanner::MessageBanner() = default;
+MessageBanner::~MessageBanner() = default;
 
 MessageBanner& MessageBanner::GetInstance() {
   if (g_banner == nullptr) g_banner = new MessageBanner();
@@ -21,6 +27,10 @@ void MessageBanner::DestroyInstance() {
 
 void MessageBanner::SetResources(hgeResourceCache* cache) {
   background_ = cache ? cache->GetSprite("msg_bg") : nullptr;
+  if (!font_) {
+    font_ = std::make_unique<hgeTrueTypeFont>(kBannerFont, 20.0f);
+    font_->SetColor(0xFFFFFFFF);
+  }
 }
 
 void MessageBanner::Push(const std::u16string& text) {
@@ -59,6 +69,12 @@ std::u16string MessageBanner::Text() const {
 void MessageBanner::Render() {
   if (!IsShowing()) return;
   if (background_) background_->Render(0.0f, Y());
+  if (font_ && font_->IsLoaded()) {
+    std::u16string text = Text();
+    SIZE size{};
+    font_->MeasureText(&size, text.c_str());
+    font_->RenderText((1280.0f - static_cast<float>(size.cx)) / 2.0f, Y() + 5.0f, text.c_str());
+  }
 }
 
 }  // namespace slot

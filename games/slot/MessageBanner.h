@@ -10,6 +10,7 @@
 
 class hgeResourceCache;
 class hgeSprite;
+class hgeTrueTypeFont;
 
 namespace slot {
 
@@ -18,6 +19,7 @@ class MessageBanner {
   static MessageBanner& GetInstance();
   static void DestroyInstance();
 
+  // The strip's picture and the text font (the system's Chinese font, 20 pixels, white).
   void SetResources(hgeResourceCache* cache);
   void Push(const std::u16string& text);
   void Update(float dt);
@@ -29,11 +31,13 @@ class MessageBanner {
   float Y() const { return slide_ ? slide_->state.y : -40.0f; }
   std::size_t Waiting() const { return queue_.size(); }
 
-  MessageBanner() = default;
+  MessageBanner();
+  ~MessageBanner();
 
  private:
   void StartSlide();
   hgeSprite* background_ = nullptr;
+  std::unique_ptr<hgeTrueTypeFont> font_;  // made with the resources, on the engine's thread
   std::deque<std::u16string> queue_;
   std::unique_ptr<ActionSequence> slide_;
 };

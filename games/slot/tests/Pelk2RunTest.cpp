@@ -187,11 +187,12 @@ TEST(Pelk2Run, ASpinABonusRoundAndADoubleUpEndToEnd) {
       case 6:
         if (g.phase == kPhaseReels && g.countStep == 0 && g.win == 0) {
           creditShown = g.credit;
+          lobby.SystemMessage(u"欢迎 welcome", 1);
           advance(7);
         }
         break;
       case 7:
-        if (!shotTaken && frames - stepFrame > 3) {
+        if (!shotTaken && frames - stepFrame > 30) {  // the banner has slid in
           hgeCreate(HGE_VERSION)->System_SaveScreenshot(shot.c_str());
           shotTaken = true;
           advance(8);
@@ -223,8 +224,14 @@ TEST(Pelk2Run, ASpinABonusRoundAndADoubleUpEndToEnd) {
   // third hero on the right, under the screen's top strip.
   EXPECT_TRUE(Near(at(199 + 100, 249 + 75), 0x40C040)) << std::hex << at(199 + 100, 249 + 75);
   EXPECT_TRUE(Near(at(1075 + 100, 249 + 75), 0x40C0C0)) << std::hex << at(1075 + 100, 249 + 75);
-  EXPECT_TRUE(Near(at(150, 30), 0x201008)) << std::hex << at(150, 30);
+  EXPECT_TRUE(Near(at(150, 50), 0x201008)) << std::hex << at(150, 50);
   EXPECT_TRUE(Near(at(199 + 100, 412 + 75), 0xF0F0F0)) << std::hex << at(199 + 100, 412 + 75);  // an emblem
+  // The system message's strip at the top, its text in white.
+  EXPECT_TRUE(Near(at(20, 20), 0x000040)) << std::hex << at(20, 20);
+  int bright = 0;
+  for (int y = 4; y < 32; ++y)
+    for (int x = 540; x < 740; ++x) bright += (at(float(x), float(y)) & 0xC0C0C0) == 0xC0C0C0;
+  EXPECT_GT(bright, 10);
   std::filesystem::remove(shot);
 }
 
