@@ -12,6 +12,7 @@
 #include "CGameClientApp.h"
 #include "CGameClientEngine.h"
 #include "CGameResource.h"
+#include "DataGenerator.h"
 #include "ScriptedLobby.h"
 #include "UiTestEnvironment.h"
 
@@ -79,12 +80,13 @@ TEST(GameClientView, ClockDigitsAndTheCodePanel) {
   EXPECT_FALSE(CGameClientView::CodeDigits(u"1234567", digits));
 }
 
-TEST(GameClientView, APaintedGameShowsItsStones) {
-  CGameResource::SetDataFolder("/nonexistent-gomoku-data");
+// Paints a game of two stones, (7, 7) black then (8, 7) white, from the data folder given.
+QImage PaintTwoStones(const std::string& dataFolder) {
+  CGameResource::SetDataFolder(dataFolder);
   ScriptedLobby lobby;
   CGameClientApp app;
   app.SetCommandLine(lobby.CommandLine());
-  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(app.InitInstance());
   auto* engine = static_cast<CGameClientEngine*>(CDrovenEngine::GetInstance());
   lobby.SetGame(app.GetDrovenService().GetClientKernel()->GetLinkWnd());
   lobby.ServerAttribute(7, 0);
@@ -94,21 +96,39 @@ TEST(GameClientView, APaintedGameShowsItsStones) {
   CMD_S_GameStart start{600, 0, {1, 1, 1}};
   lobby.ServerMessage(MDM_GF_GAME, SUB_S_GAME_START, std::string(reinterpret_cast<char*>(&start), sizeof start));
   QWidget* frame = app.GetMainWnd()->GetWidget();
-  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible() && engine->GetCurrentChair() == 0; }));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return frame->isVisible() && engine->GetCurrentChair() == 0; }));
   // A click on cell (7, 7) through the view, and the opponent's answer at (8, 7).
   CGameClientView& view = engine->GetView();
   view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(210 + 11 + 7 * 31, 45 + 11 + 7 * 31));
   CMD_S_PlaceChess reply{8, 7, 1, 0, {590, 600}};
   uitest::PumpUntil([&] { return engine->IsMovePending(); });
   lobby.ServerMessage(MDM_GF_GAME, SUB_S_PLACE_CHESS, std::string(reinterpret_cast<char*>(&reply), sizeof reply));
-  ASSERT_TRUE(uitest::PumpUntil([&] { return engine->GetGameLogic().GetMoveCount() == 2; }));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return engine->GetGameLogic().GetMoveCount() == 2; }));
   view.PaintNow();
   QImage shot = view.GetWidget()->grab().toImage();
-  auto cellCentre = [](int x, int y) { return QPoint(210 + 10 + x * 31 + 15, 45 + 10 + y * 31 + 15); };
-  EXPECT_EQ(shot.pixelColor(cellCentre(7, 7)), QColor(20, 20, 20));
-  EXPECT_EQ(shot.pixelColor(cellCentre(8, 7)), QColor(240, 240, 240));
-  EXPECT_EQ(shot.pixelColor(cellCentre(3, 3) + QPoint(8, 8)), QColor(222, 184, 120));
   app.ExitInstance();
+  return shot;
+}
+
+QPoint CellCentre(int x, int y) { return QPoint(210 + 10 + x * 31 + 15, 45 + 10 + y * 31 + 15); }
+
+TEST(GameClientView, APaintedGameShowsItsStones) {
+  QImage shot = PaintTwoStones("/nonexistent-gomoku-data");
+  EXPECT_EQ(shot.pixelColor(CellCentre(7, 7)), QColor(20, 20, 20));
+  EXPECT_EQ(shot.pixelColor(CellCentre(8, 7)), QColor(240, 240, 240));
+  EXPECT_EQ(shot.pixelColor(CellCentre(3, 3) + QPoint(8, 8)), QColor(222, 184, 120));
+}
+
+TEST(GameClientView, WithItsDataTheStripMarksTheLastMove) {
+  const std::string root = linktest::PrivateRuntimeDir::Path() + "/gomoku-kit";
+  DataFolder folder(root);
+  ASSERT_TRUE(FindGenerator("gomoku")->Generate(folder)) << folder.Error();
+  QImage shot = PaintTwoStones(root + "/data/Wendle");
+  EXPECT_EQ(shot.pixelColor(CellCentre(7, 7)), QColor(20, 20, 20));
+  EXPECT_EQ(shot.pixelColor(CellCentre(8, 7)), QColor(224, 32, 32));  // the mark of the last move
+  EXPECT_EQ(shot.pixelColor(CellCentre(8, 7) + QPoint(8, 0)), QColor(240, 240, 240));
+  EXPECT_EQ(shot.pixelColor(CellCentre(8, 7) + QPoint(14, 14)), QColor(222, 184, 120));  // magenta left out
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(0x24, 0x46, 0x34));  // the view's background picture
 }
 
 }  // namespace
