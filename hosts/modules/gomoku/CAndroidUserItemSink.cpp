@@ -59,8 +59,8 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
       return true;
     }
     case SUB_S_REGRET_REQ: {
+      // A move already on its way is taken back with the rest.
       BYTE agree = 1;
-      m_pIAndroidUserItem->KillGameTimer(IDI_MOVE);
       return m_pIAndroidUserItem->SendSocketData(SUB_C_REGRET_ANSWER, &agree, sizeof agree);
     }
     case SUB_S_REGRET_RESULT: {

@@ -121,8 +121,6 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
 bool CTableFrameSink::OnPlaceChess(WORD chair, const CMD_C_PlaceChess& place) {
   if (chair != m_wCurrentChair) return true;
   if (m_GameLogic.PutStone(place.cbXPos, place.cbYPos, ColorOf(chair)) == 0) return true;
-  // A stone withdraws the mover's open requests.
-  m_wRequestFlags[chair] = 0;
   m_wCurrentChair = Other(chair);
   CMD_S_PlaceChess stone{place.cbXPos, place.cbYPos, chair, m_wCurrentChair, {m_wLeftClock[0], m_wLeftClock[1]}};
   m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_PLACE_CHESS, &stone, sizeof stone);
