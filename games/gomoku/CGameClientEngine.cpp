@@ -538,7 +538,16 @@ LRESULT CGameClientEngine::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case IDM_TRADE: OnTrade(); return 0;
     case IDM_SHOW_ID: OnShowChessID(); return 0;
     case IDM_SAVE_MANUAL: OnSaveManual(); return 0;
-    case WM_USER + 107: return 0;  // the replay dialog is not part of this client
+    case WM_USER + 107: {
+      // Made again after every close.
+      CGameClientView& view = m_GameClientView;
+      if (!view.m_pChessManual || !view.m_pChessManual->IsWindow()) {
+        view.m_pChessManual = std::make_unique<CChessManual>();
+        view.m_pChessManual->SetSource(&m_GameLogic);
+      }
+      view.m_pChessManual->Open(&view);
+      return 0;
+    }
     case IDM_REGRET_ANSWER: {
       if (IsLookonMode()) return 0;
       const BYTE answer = wParam ? 1 : 0;

@@ -3,10 +3,12 @@
 // the engine only through SendEngineMessage and posted dialog results. UI thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "CBitImage.h"
 #include "CChessBorad.h"
+#include "CChessManual.h"
 #include "CDrovenView.h"
 #include "CPngImage.h"
 #include "CSkinButton.h"
@@ -46,6 +48,7 @@ class CGameClientView : public CDrovenViewGDI {
   CDlgUserRequest m_RegretRequest;
   CDlgTransactionSet m_TransactionSet;
   CDlgVerifyTransCode m_VerifyTransCode;
+  std::unique_ptr<CChessManual> m_pChessManual;
 
   void SetCurrentUser(WORD viewChair);
   void SetBlackUser(WORD viewChair);

@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CGameClientApp.h"
 #include "CGameClientEngine.h"
 #include "CGameResource.h"
+#include "CListBox.h"
 #include "ScriptedLobby.h"
 #include "UiTestEnvironment.h"
 #include "clock.h"
@@ -326,6 +328,55 @@ TEST_F(GomokuTable, TheSecurityCodeIsSentOnceAndNotKept) {
   dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
   Settle();
   EXPECT_EQ(NewSends(), std::vector<std::string>{"200/14:"});
+}
+
+TEST_F(GomokuTable, TheRecordDialogReplaysSavesAndRefusesABadFile) {
+  Start(0);
+  Post(IDM_PLACE_CHESS, 7, 7);
+  Stone(7, 7, 0, 1);
+  Stone(0, 14, 1, 0);
+  Post(IDM_PLACE_CHESS, 8, 8);
+  Stone(8, 8, 0, 1);
+  Post(WM_USER + 107);
+  ASSERT_TRUE(engine->GetView().m_pChessManual);
+  CChessManual& dialog = *engine->GetView().m_pChessManual;
+  ASSERT_TRUE(dialog.IsWindow());
+  EXPECT_EQ(dialog.GetReplay().GetStep(), 3);
+  CListBox* list = &dialog.GetList();
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->GetCurSel(), 2);
+  EXPECT_FALSE(dialog.GetBoard().IsShowReady());
+  dialog.SendMessage(WM_COMMAND, CChessManual::IDC_BACK, 0);
+  EXPECT_EQ(dialog.GetReplay().GetStep(), 2);
+  EXPECT_EQ(dialog.GetBoard().GetColor(8, 8), NO_CHESS);
+  EXPECT_EQ(dialog.GetBoard().GetColor(0, 14), WHITE_CHESS);
+  EXPECT_TRUE(dialog.GetDlgItem(CChessManual::IDC_FORWARD)->IsWindowEnabled());
+  dialog.SendMessage(WM_COMMAND, CChessManual::IDC_FIRST, 0);
+  EXPECT_FALSE(dialog.GetDlgItem(CChessManual::IDC_BACK)->IsWindowEnabled());
+  dialog.SendMessage(WM_COMMAND, CChessManual::IDC_FORWARD, 0);
+  dialog.SendMessage(WM_COMMAND, CChessManual::IDC_FORWARD, 0);
+
+  // Saving the replay position writes its two moves; a damaged file changes nothing.
+  std::vector<std::u16string> errors;
+  dialog.SetErrorHandler([&](const WCHAR* text) { errors.push_back(text); });
+  const std::string path = linktest::PrivateRuntimeDir::Path() + "/replay.GBM";
+  dialog.SaveFile(path);
+  EXPECT_EQ(std::filesystem::file_size(path), 18u);
+  std::filesystem::resize_file(path, 17);
+  dialog.OpenFile(path);
+  EXPECT_EQ(errors, std::vector<std::u16string>{u"棋谱文件长度错误，棋谱打开失败！"});
+  EXPECT_EQ(dialog.GetReplay().GetCount(), 3);
+  EXPECT_EQ(dialog.GetReplay().GetStep(), 2);
+  std::filesystem::resize_file(path, 18);
+  dialog.OpenFile(path);
+  EXPECT_EQ(dialog.GetReplay().GetCount(), 2);
+  EXPECT_EQ(list->GetCount(), 2);
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  Settle();
+  EXPECT_FALSE(dialog.IsWindow());
+  Post(WM_USER + 107);  // made again
+  EXPECT_TRUE(engine->GetView().m_pChessManual->IsWindow());
+  EXPECT_EQ(engine->GetView().m_pChessManual->GetReplay().GetCount(), 3);
 }
 
 }  // namespace
