@@ -379,4 +379,44 @@ TEST_F(GomokuTable, TheRecordDialogReplaysSavesAndRefusesABadFile) {
   EXPECT_EQ(engine->GetView().m_pChessManual->GetReplay().GetCount(), 3);
 }
 
+TEST(GomokuLookon, WatchersSeeStonesAndClocksButNeverSend) {
+  win32::ManualClock clock;
+  win32::ClockSource* before = win32::SetClockSource(&clock);
+  CGameResource::SetDataFolder("/nonexistent-gomoku-data");
+  ScriptedLobby lobby;
+  CGameClientApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  auto* engine = static_cast<CGameClientEngine*>(CDrovenEngine::GetInstance());
+  lobby.SetGame(app.GetDrovenService().GetClientKernel()->GetLinkWnd());
+  lobby.ServerAttribute(9, 0);
+  lobby.UserEnter(7, u"Ann", 0, US_SIT);
+  lobby.UserEnter(8, u"Bob", 1, US_SIT);
+  lobby.UserEnter(9, u"Eve", 0, US_LOOKON);
+  lobby.ConfigFinish();
+  auto settle = [] {
+    int rounds = 0;
+    uitest::PumpUntil([&] { return ++rounds > 8; });
+  };
+  settle();
+  const std::size_t sent = lobby.SocketSends().size();
+  ASSERT_TRUE(engine->IsLookonMode());
+  CMD_S_GameStart start{2, 0, {1, 1, 1}};
+  lobby.ServerMessage(MDM_GF_GAME, SUB_S_GAME_START, Body(start));
+  settle();
+  EXPECT_EQ(engine->GetView().m_ChessBorad.GetSelectMode(), CChessBorad::SELECT_NONE);
+  engine->PostMessage(IDM_PLACE_CHESS, 7, 7);
+  for (int i = 0; i < 4; ++i) {
+    clock.Advance(1000);
+    settle();
+  }
+  EXPECT_EQ(engine->GetLeftTime(0), 0);
+  lobby.ServerMessage(MDM_GF_GAME, SUB_S_PLACE_CHESS, Body(CMD_S_PlaceChess{7, 7, 0, 1, {0, 2}}));
+  settle();
+  EXPECT_EQ(engine->GetGameLogic().GetMoveCount(), 1);
+  EXPECT_EQ(lobby.SocketSends().size(), sent);
+  app.ExitInstance();
+  win32::SetClockSource(before);
+}
+
 }  // namespace
