@@ -3,15 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FishGeometry.h"
 #include "SeatLayout.h"
-
-float GetLineAngle(float x1, float y1, float x2, float y2) {
-  float dx = x1 - x2, dy = y1 - y2;
-  float distance = std::sqrt(dx * dx + dy * dy);
-  if (distance == 0) return 0;
-  float angle = std::acos(std::clamp(dx / distance, -1.0f, 1.0f));
-  return y1 < y2 ? -angle : angle;
-}
 
 std::shared_ptr<Fish> CFishManager::CreateFish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth,
                                                float hitHeight, float fifth) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Fish.h"
+#include "FishGeometry.h"
 #include "SeatTable.h"
 
 class hgeResourceCache;
@@ -222,5 +223,3 @@ struct FishLayers {
   std::unique_ptr<CSoundManager> sounds = std::make_unique<CSoundManager>();
 };
 
-// The angle of the direction from (x2, y2) to (x1, y1).
-float GetLineAngle(float x1, float y1, float x2, float y2);

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "CPathTable.h"
+#include "FishGeometry.h"
+#include "SceneFormations.h"
+#include "crand.h"
 #include "KernelLog.h"
 #include "clock.h"
 #include "hgeAnimation.h"
@@ -15,23 +18,21 @@
 class GameManager::PathSources final : public IFishPathSource {
  public:
   const FishPath* TablePath(unsigned index) override { return CPathTable::GetInstance().GetPath(index); }
-  const FishPath* FormationPath(int formation, int index) override {
-    if (formation < 1 || formation > 7 || index < 0) return nullptr;
-    const auto& table = formations[formation - 1];
-    return static_cast<std::size_t>(index) < table.size() ? &table[static_cast<std::size_t>(index)] : nullptr;
+  const FishPath* FormationPath(int formation, int index) override { return formations.GetPath(formation, index); }
+  bool FormationPause(int index, int& point, int& steps) override { return formations.GetPause(index, point, steps); }
+  void BuildLine(const float* x, const float* y, int count, FishPath& out, float spacing) override {
+    BuildLinePath(x, y, count, out, spacing);
   }
-  bool FormationPause(int index, int& point, int& steps) override {
-    if (index < 0 || static_cast<std::size_t>(index) >= formationTwoPauses.size()) return false;
-    point = formationTwoPauses[static_cast<std::size_t>(index)].first;
-    steps = formationTwoPauses[static_cast<std::size_t>(index)].second;
-    return true;
+  void BuildBezier(const float* x, const float* y, int count, FishPath& out, float spacing) override {
+    BuildBezierPath(x, y, count, out, spacing);
   }
-  void BuildLine(const float*, const float*, int, FishPath&, float) override {}
-  void BuildBezier(const float*, const float*, int, FishPath&, float) override {}
 
-  std::vector<FishPath> formations[7];
-  std::vector<std::pair<int, int>> formationTwoPauses;
+  SceneFormations formations;
 };
+
+void GameManager::BuildFormations() {
+  paths_->formations.Build(static_cast<float>(width_), static_cast<float>(height_), [] { return win32::Random(); });
+}
 
 namespace {
 GameManager* g_instance = nullptr;

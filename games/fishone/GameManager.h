@@ -184,6 +184,8 @@ class GameManager final : public IClientKernelSink {
   bool LoadOwnResources();
 
   class PathSources;
+  // The scene formations for the window size, before the path worker starts.
+  void BuildFormations();
 
   HGE* hge_;
   ClientKernel kernel_;

@@ -14,7 +14,6 @@ constexpr int kKeyF6 = 0x75;
 constexpr int kKeyF7 = 0x76;
 constexpr int kShotInterval[5] = {10, 9, 8, 7, 6};
 constexpr int kShotSound[7] = {10, 9, 8, 7, 6, 5, 5};
-constexpr float kPi = 3.14159265f;
 }  // namespace
 
 bool GameManager::OnFrame(float dt) {

@@ -20,7 +20,6 @@ T Record(const BYTE* data) {
 bool ValidKind(int kind) { return kind >= 0 && kind < kFishKinds; }
 bool ValidChair(std::uint16_t chair) { return chair < kFishChairs; }
 constexpr int kFormationCounts[8] = {210, 214, 242, 64, 236, 258, 277, 183};
-constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
