@@ -79,3 +79,23 @@ SeatPoint CCannonManager::GetCannonPosition(std::uint16_t chair, SeatPoint* muzz
   }
   return pivot;
 }
+
+bool CFishManager::TestBulletCollision(const CBullet& bullet) {
+  const float sx = width_ / 1601, sy = height_ / 900;
+  for (auto& fish : fish_)
+    if (fish->TestBulletHit(bullet, sx, sy)) return true;
+  return false;
+}
+
+int CFishManager::CollectBulletHits(const CBullet& bullet, bool lookingOn, std::uint32_t ids[2], int* idCount) {
+  const float sx = width_ / 1601, sy = height_ / 900;
+  int hits = 0;
+  *idCount = 0;
+  for (auto& fish : fish_) {
+    if (!fish->TestBulletHit(bullet, sx, sy)) continue;
+    ++hits;
+    if (!lookingOn) ids[(*idCount)++] = fish->GetFishID();
+    if (hits == 2) break;
+  }
+  return hits;
+}

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "CBulletManager.h"
 #include "Fish.h"
 #include "FishGeometry.h"
 #include "SeatTable.h"
@@ -42,6 +43,11 @@ class CFishManager {
   virtual void AddPendingCatch(std::uint16_t, std::uint32_t, int) {}
   virtual void SendAreaCatch(std::uint16_t, std::uint32_t, int) {}
   virtual void SetFishMultiple(std::uint16_t, std::uint32_t id, int multiple);
+  // Whether some fish stops the bullet.
+  virtual bool TestBulletCollision(const CBullet& bullet);
+  // The fish a bullet hits, in list order, at most two; ids are left out when the
+  // player only looks on. The count of fish hit.
+  virtual int CollectBulletHits(const CBullet& bullet, bool lookingOn, std::uint32_t ids[2], int* idCount);
   void MarkFishCount() { mark_ = fish_.size(); }
   virtual void FinishSceneSwitch();
   std::size_t Count() const { return fish_.size(); }
@@ -122,29 +128,6 @@ class CCannonManager {
   std::uint16_t ownChair_ = 0xFFFF;
   std::uint32_t deadline_ = 0;
   float sx_ = 1, sy_ = 1;
-};
-
-class CBulletManager {
- public:
-  virtual ~CBulletManager() = default;
-  virtual bool Initialize() { return true; }
-  virtual void Update(float, bool) {}
-  virtual void Render(float, float, float, float, bool) {}
-  virtual void Clear() { own_ = 0; }
-  bool CanFire() const { return limit_ <= 0 || own_ < limit_; }
-  void SetBulletLimit(int n) { limit_ = n; }
-  void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
-  virtual void AddBullet(float, float, float, int, std::uint32_t, int, std::uint16_t chair, float, float, std::uint16_t,
-                         std::uint32_t) {
-    if (chair == ownChair_) ++own_;
-  }
-  virtual void ConfirmBullet(std::uint16_t, std::uint32_t, int, float) {}
-  int OwnBullets() const { return own_; }
-
- protected:
-  int limit_ = 0;
-  int own_ = 0;
-  std::uint16_t ownChair_ = 0xFFFF;
 };
 
 class CLockManager {

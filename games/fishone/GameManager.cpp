@@ -30,6 +30,46 @@ class GameManager::PathSources final : public IFishPathSource {
   SceneFormations formations;
 };
 
+// What the bullets ask of the game: fish to steer at and to hit, the hit report, sounds.
+class GameManager::BulletWorld final : public IBulletWorld {
+ public:
+  explicit BulletWorld(GameManager& game) : game_(game) {}
+  bool GetLockPoint(std::uint32_t id, float& x, float& y) override {
+    Fish* fish = game_.layers_.fish->FindFish(id);
+    PathPoint p;
+    if (fish == nullptr || !fish->IsHittable() || fish->GetState() != kFishSwimming ||
+        !fish->GetHitPoint(p, game_.sx_, game_.sy_))
+      return false;
+    x = p.x;
+    y = p.y;
+    return true;
+  }
+  bool TouchesFish(const CBullet& bullet) override { return game_.layers_.fish->TestBulletCollision(bullet); }
+  void ReportHit(const CBullet& bullet) override {
+    const std::uint16_t own = game_.OwnChair();
+    if (own > 5 || (bullet.GetChair() != own && bullet.GetReportingChair() != own)) return;
+    std::uint32_t ids[2] = {};
+    int count = 0;
+    game_.layers_.fish->CollectBulletHits(bullet, game_.kernel_.IsLookonMode(), ids, &count);
+    if (count > 0)
+      game_.SendHitFish(ids, count, bullet.GetChair(), bullet.GetBulletID(), static_cast<std::uint32_t>(bullet.GetKind()),
+                        static_cast<std::uint32_t>(bullet.GetMultiple()));
+  }
+  void PlayEffect(int sound) override { game_.layers_.sounds->PlayEffect(sound); }
+  std::uint16_t GetMeChairID() const override { return game_.OwnChair(); }
+  bool IsViewFlipped() const override { return game_.flipped_; }
+  void MirrorPoint(float& x, float& y) const override {
+    SeatPoint p = game_.MirrorPoint(x, y);
+    x = p.x;
+    y = p.y;
+  }
+  float Width() const override { return static_cast<float>(game_.width_); }
+  float Height() const override { return static_cast<float>(game_.height_); }
+
+ private:
+  GameManager& game_;
+};
+
 void GameManager::BuildFormations() {
   paths_->formations.Build(static_cast<float>(width_), static_cast<float>(height_), [] { return win32::Random(); });
 }
@@ -47,6 +87,8 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
       clock_([] { return GetTickCount(); }),
       paths_(std::make_unique<PathSources>()) {
   worker_ = std::make_unique<FishPathWorker>(*paths_, clock_);
+  bulletWorld_ = std::make_unique<BulletWorld>(*this);
+  layers_.bullets->Attach(bulletWorld_.get(), cache_.get());
   clock_.SetFrameMark(GetTickCount());
   scene_.onSwitchStart = [this] {
     layers_.sounds->StopAll();

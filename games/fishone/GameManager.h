@@ -184,6 +184,7 @@ class GameManager final : public IClientKernelSink {
   bool LoadOwnResources();
 
   class PathSources;
+  class BulletWorld;
   // The scene formations for the window size, before the path worker starts.
   void BuildFormations();
 
@@ -195,6 +196,7 @@ class GameManager final : public IClientKernelSink {
   FishClock clock_;
   std::unique_ptr<PathSources> paths_;
   std::unique_ptr<FishPathWorker> worker_;
+  std::unique_ptr<BulletWorld> bulletWorld_;
   std::atomic<bool> loaded_{false};
 
   std::string dataPrefix_;
