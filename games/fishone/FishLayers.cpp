@@ -45,8 +45,12 @@ void CFishManager::Update(float dt, bool freeze) {
   mark_ = kept;  // the old scene's fish stay in front
 }
 
-void CFishManager::CatchFish(std::uint16_t, std::uint32_t id, std::int64_t, bool) {
-  if (Fish* fish = FindFish(id)) fish->SetState(kFishDying);
+void CFishManager::CatchFish(std::uint16_t chair, std::uint32_t id, std::int64_t score, bool) {
+  Fish* fish = FindFish(id);
+  if (fish == nullptr) return;
+  PathPoint p;
+  if (chair < 6 && coins_ && fish->GetPathPosition(p)) coins_(fish->GetKind(), p, chair, score);
+  fish->SetState(kFishDying);
 }
 
 void CFishManager::OnFishCaught(std::uint16_t chair, std::uint32_t id, std::uint32_t, std::int64_t score,

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,10 @@ class CFishManager {
   }
   virtual void TransformFish(std::uint32_t, int) {}
   virtual void CatchFish(std::uint16_t chair, std::uint32_t id, std::int64_t score, bool big);
+  // Where a caught fish's coins go (kind, point, chair, score).
+  void SetCoinSink(std::function<void(int, const PathPoint&, std::uint16_t, std::int64_t)> sink) {
+    coins_ = std::move(sink);
+  }
   virtual void OnFishCaught(std::uint16_t chair, std::uint32_t id, std::uint32_t value, std::int64_t score,
                             const std::uint32_t* ids, const std::int32_t* scores, int n);
   virtual void AddPendingCatch(std::uint16_t, std::uint32_t, int) {}
@@ -61,6 +66,7 @@ class CFishManager {
   std::vector<std::shared_ptr<Fish>> fish_;
   std::size_t mark_ = 0;
   float width_ = 1601, height_ = 900;
+  std::function<void(int, const PathPoint&, std::uint16_t, std::int64_t)> coins_;
 };
 
 class CCannonManager {
@@ -157,10 +163,22 @@ class CLockManager {
   std::array<Lock, 6> locks_{};
 };
 
+// What the score shows take from the game around them.
+struct SeatShowContext {
+  hgeResourceCache* cache = nullptr;
+  std::function<SeatPoint(std::uint16_t)> seatPoint;
+  std::function<void(int)> playEffect;
+  std::function<std::uint32_t()> clock;
+  std::function<void(float&, float&)> mirror;
+  std::function<float(float, float)> random;
+  float width = 1601, height = 900;
+};
+
 // Coins, chip stacks and bingo plates: what the handlers hand them.
 class CSeatShows {
  public:
   virtual ~CSeatShows() = default;
+  virtual void Attach(const SeatShowContext&) {}
   virtual bool LoadResources() { return true; }
   virtual void Update(float) {}
   virtual void Render(float, float, float, float, bool) {}
@@ -169,7 +187,11 @@ class CSeatShows {
   virtual void ClearSeat(std::uint16_t) {}
   virtual void ShowBingo(std::uint16_t, int, std::int64_t) {}
   virtual void AddBingo(std::uint16_t, int, std::int64_t) {}
+  // The coins of a catch at a fish's point, flying to the chair's seat.
+  virtual void AddCoins(int, const PathPoint&, std::uint16_t, std::int64_t) {}
 };
+// The coins, chips and bingo plates of the game.
+std::unique_ptr<CSeatShows> MakeSeatShows();
 
 // Effects of subsystems outside the spine: chain catches, stunts, screen effects.
 class CEffectHost {
@@ -201,7 +223,7 @@ struct FishLayers {
   std::unique_ptr<CCannonManager> cannons = std::make_unique<CCannonManager>();
   std::unique_ptr<CBulletManager> bullets = std::make_unique<CBulletManager>();
   std::unique_ptr<CLockManager> locks = std::make_unique<CLockManager>();
-  std::unique_ptr<CSeatShows> shows = std::make_unique<CSeatShows>();
+  std::unique_ptr<CSeatShows> shows = MakeSeatShows();
   std::unique_ptr<CEffectHost> effects = std::make_unique<CEffectHost>();
   std::unique_ptr<CSoundManager> sounds = std::make_unique<CSoundManager>();
 };

@@ -70,6 +70,23 @@ class GameManager::BulletWorld final : public IBulletWorld {
   GameManager& game_;
 };
 
+void GameManager::AttachShows() {
+  SeatShowContext context;
+  context.cache = cache_.get();
+  context.seatPoint = [this](std::uint16_t chair) { return layers_.cannons->GetSeatPoint(chair); };
+  context.playEffect = [this](int effect) { layers_.sounds->PlayEffect(effect); };
+  context.clock = [] { return static_cast<std::uint32_t>(GetTickCount()); };
+  context.mirror = [this](float& x, float& y) {
+    SeatPoint p = MirrorPoint(x, y);
+    x = p.x;
+    y = p.y;
+  };
+  context.random = [this](float a, float b) { return hge_ ? hge_->Rand_FloatRange(a, b) : a; };
+  context.width = static_cast<float>(width_);
+  context.height = static_cast<float>(height_);
+  layers_.shows->Attach(context);
+}
+
 void GameManager::BuildFormations() {
   paths_->formations.Build(static_cast<float>(width_), static_cast<float>(height_), [] { return win32::Random(); });
 }
@@ -89,6 +106,10 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
   worker_ = std::make_unique<FishPathWorker>(*paths_, clock_);
   bulletWorld_ = std::make_unique<BulletWorld>(*this);
   layers_.bullets->Attach(bulletWorld_.get(), cache_.get());
+  AttachShows();
+  layers_.fish->SetCoinSink([this](int kind, const PathPoint& p, std::uint16_t chair, std::int64_t score) {
+    layers_.shows->AddCoins(kind, p, chair, score);
+  });
   clock_.SetFrameMark(GetTickCount());
   scene_.onSwitchStart = [this] {
     layers_.sounds->StopAll();
@@ -134,6 +155,7 @@ void GameManager::SetWindowSize(int width, int height) {
   sy_ = static_cast<float>(height) / 900.0f;
   layers_.cannons->SetScale(sx_, sy_);
   layers_.fish->SetScreen(static_cast<float>(width), static_cast<float>(height));
+  AttachShows();
 }
 
 void GameManager::Fail(const std::string& reason) {

@@ -187,6 +187,7 @@ class GameManager final : public IClientKernelSink {
   class BulletWorld;
   // The scene formations for the window size, before the path worker starts.
   void BuildFormations();
+  void AttachShows();
 
   HGE* hge_;
   ClientKernel kernel_;
