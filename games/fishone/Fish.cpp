@@ -54,13 +54,17 @@ bool Fish::GetHitPoint(PathPoint& point, float sx, float sy) const {
 bool Fish::TestBulletHit(const CBullet& bullet, float sx, float sy) const {
   if (!hittable_ || state_ != kFishSwimming) return false;
   if (bullet.GetLockFishID() != 0 && bullet.GetLockFishID() != id_) return false;
+  float x, y;
+  bullet.GetPosition(x, y);
+  return TestPointHit(x, y, sx, sy);
+}
+
+bool Fish::TestPointHit(float x, float y, float sx, float sy) const {
   PathPoint p;
   if (!GetHitPoint(p, sx, sy)) return false;
   const int kind = GetKind();
   const bool upright = kind == 20 || kind == 48 || kind == 52 || kind == 53 || kind == 54;
   CHitBox box;
   box.SetRotatedRect(hitWidth_, hitHeight_, p.x, p.y, upright ? 0.0f : p.direction);
-  float x, y;
-  bullet.GetPosition(x, y);
   return box.Contains(x, y);
 }

@@ -45,6 +45,9 @@ class Fish : public FishPathTarget {
     offsetY_ = y;
   }
   virtual void SetDepth(float depth) { depth_ = depth; }
+  float GetDepth() const { return depth_; }
+  // Draws the fish's picture elsewhere (the lock badge); false without one.
+  virtual bool RenderAt(float, float, float, float, float) { return false; }
   virtual void SetMirror(bool horizontal, bool vertical, bool) {
     mirrorX_ = horizontal;
     mirrorY_ = vertical;
@@ -63,6 +66,8 @@ class Fish : public FishPathTarget {
   // Swimming, hittable, on its path, and the bullet (unless locked on another fish)
   // inside the hit rectangle.
   bool TestBulletHit(const CBullet& bullet, float sx, float sy) const;
+  // The hit rectangle alone, without the flags.
+  bool TestPointHit(float x, float y, float sx, float sy) const;
   // One game step; false once the fish has swum past its path's end.
   virtual bool Update(float dt, bool freeze);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CHitBox.h"
 #include "FishGeometry.h"
 #include "SeatLayout.h"
 
@@ -19,9 +20,82 @@ Fish* CFishManager::FindFish(std::uint32_t id) {
   return nullptr;
 }
 
-std::uint32_t CFishManager::GetNextLockFish(int* kind, std::uint32_t) {
-  if (kind) *kind = 55;
-  return 0;
+namespace {
+bool LockableKind(int kind) { return kind > 14 && kind != 44 && kind != 45 && kind != 51; }
+}  // namespace
+
+bool CFishManager::IsLockCandidate(const Fish& fish) const {
+  PathPoint p;
+  return fish.IsHittable() && fish.GetState() == kFishSwimming && LockableKind(fish.GetKind()) &&
+         fish.GetHitPoint(p, width_ / 1601, height_ / 900) && IsInPlayArea(p.x, p.y, width_, height_);
+}
+
+std::uint32_t CFishManager::GetNextLockFish(int* kind, std::uint32_t current) {
+  std::vector<Fish*> candidates;
+  for (auto& fish : fish_)
+    if (IsLockCandidate(*fish)) candidates.push_back(fish.get());
+  if (candidates.empty()) {
+    if (kind) *kind = 55;
+    return 0;
+  }
+  Fish* chosen = candidates.front();
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (candidates[i]->GetFishID() == current) {
+      chosen = candidates[(i + 1) % candidates.size()];
+      break;
+    }
+  if (kind) *kind = chosen->GetKind();
+  return chosen->GetFishID();
+}
+
+Fish* CFishManager::FindFishAtPoint(float x, float y) {
+  const std::uint32_t now = clock_ ? clock_() : 0;
+  if (!pickStarted_) {
+    pickStarted_ = true;
+    pickFlip_ = now;
+  } else if (now - pickFlip_ > 300) {
+    pickFront_ = !pickFront_;
+    pickFlip_ = now;
+  }
+  const float sx = width_ / 1601, sy = height_ / 900;
+  auto test = [&](Fish& fish) {
+    return fish.IsHittable() && fish.GetState() == kFishSwimming && LockableKind(fish.GetKind()) &&
+           fish.TestPointHit(x, y, sx, sy);
+  };
+  if (pickFront_) {
+    for (auto& fish : fish_)
+      if (test(*fish)) return fish.get();
+  } else {
+    for (auto it = fish_.rbegin(); it != fish_.rend(); ++it)
+      if (test(**it)) return it->get();
+  }
+  return nullptr;
+}
+
+void CFishManager::ClearLocksOf(std::uint32_t id, bool& ownLost) {
+  if (locks_ == nullptr) return;
+  const std::uint16_t own = ownChair_ ? ownChair_() : 0xFFFF;
+  for (std::uint16_t chair = 0; chair < 6; ++chair)
+    if (locks_->GetLockFishID(chair) == id) {
+      locks_->ClearLock(chair);
+      if (chair == own) ownLost = true;
+    }
+}
+
+void CFishManager::KeepLocks(Fish& fish, bool& ownLost) {
+  if (locks_ == nullptr) return;
+  const std::uint16_t own = ownChair_ ? ownChair_() : 0xFFFF;
+  for (std::uint16_t chair = 0; chair < 6; ++chair) {
+    if (locks_->GetLockFishID(chair) != fish.GetFishID()) continue;
+    PathPoint p;
+    if (fish.GetState() == kFishSwimming && fish.GetHitPoint(p, width_ / 1601, height_ / 900) &&
+        IsInPlayArea(p.x, p.y, width_, height_)) {
+      locks_->SetLockLine(chair, p.x, p.y);
+    } else {
+      locks_->ClearLock(chair);
+      if (chair == own) ownLost = true;
+    }
+  }
 }
 
 bool CFishManager::HasVisibleFish() {
@@ -34,15 +108,28 @@ bool CFishManager::HasVisibleFish() {
 
 void CFishManager::Update(float dt, bool freeze) {
   std::size_t kept = 0;
+  bool ownLost = false;
   std::vector<std::shared_ptr<Fish>> live;
   live.reserve(fish_.size());
   for (std::size_t i = 0; i < fish_.size(); ++i) {
     bool alive = fish_[i]->Update(dt, freeze) && fish_[i]->GetState() != kFishDying;
-    if (alive) live.push_back(fish_[i]);
+    if (alive) {
+      live.push_back(fish_[i]);
+      KeepLocks(*fish_[i], ownLost);
+    } else {
+      ClearLocksOf(fish_[i]->GetFishID(), ownLost);
+    }
     if (alive && i < mark_) ++kept;
   }
   fish_.swap(live);
   mark_ = kept;  // the old scene's fish stay in front
+  if (locks_ && ownLost && !locks_->IsRetargetDisabled() && !(lookingOn_ && lookingOn_())) {
+    const std::uint16_t own = ownChair_ ? ownChair_() : 0xFFFF;
+    int kind = 55;
+    std::uint32_t next = GetNextLockFish(&kind, 0);
+    locks_->SetLockFish(own, next);
+    locks_->SetLockFishKind(own, kind);
+  }
 }
 
 void CFishManager::CatchFish(std::uint16_t chair, std::uint32_t id, std::int64_t score, bool) {
@@ -51,6 +138,19 @@ void CFishManager::CatchFish(std::uint16_t chair, std::uint32_t id, std::int64_t
   PathPoint p;
   if (chair < 6 && coins_ && fish->GetPathPosition(p)) coins_(fish->GetKind(), p, chair, score);
   fish->SetState(kFishDying);
+  // The own lock on a caught fish moves on, unless the fish was picked by hand.
+  const std::uint16_t own = ownChair_ ? ownChair_() : 0xFFFF;
+  if (locks_ && own < 6 && locks_->GetLockFishID(own) == id) {
+    if (locks_->IsRetargetDisabled()) {
+      locks_->SetLockFish(own, 0);
+    } else {
+      int kind = 55;
+      std::uint32_t next = GetNextLockFish(&kind, id);
+      if (next == id) next = 0;
+      locks_->SetLockFish(own, next);
+      locks_->SetLockFishKind(own, next ? kind : 55);
+    }
+  }
 }
 
 void CFishManager::OnFishCaught(std::uint16_t chair, std::uint32_t id, std::uint32_t, std::int64_t score,

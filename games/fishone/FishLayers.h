@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CBulletManager.h"
+#include "CLockManager.h"
 #include "Fish.h"
 #include "FishGeometry.h"
 #include "SeatTable.h"
@@ -27,8 +28,19 @@ class CFishManager {
   virtual std::shared_ptr<Fish> CreateFish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth,
                                            float hitHeight, float fifth);
   Fish* FindFish(std::uint32_t id);
-  virtual Fish* FindFishAtPoint(float, float) { return nullptr; }
+  // The lockable fish under a point, alternating front and back every 300 ms.
+  virtual Fish* FindFishAtPoint(float x, float y);
+  // The lockable fish after the current one (the first when it is none of them);
+  // 0 and kind 55 when there is none.
   virtual std::uint32_t GetNextLockFish(int* kind, std::uint32_t current);
+  // The locks it keeps up (lines follow their fish; a lost own lock moves on).
+  void AttachLocks(CLockManager* locks, std::function<std::uint16_t()> ownChair, std::function<bool()> lookingOn,
+                   std::function<std::uint32_t()> clock) {
+    locks_ = locks;
+    ownChair_ = std::move(ownChair);
+    lookingOn_ = std::move(lookingOn);
+    clock_ = std::move(clock);
+  }
   virtual bool HasVisibleFish();
   virtual void Update(float dt, bool freeze);
   virtual void Render(float, float, float, float, bool) {}
@@ -67,6 +79,18 @@ class CFishManager {
   std::size_t mark_ = 0;
   float width_ = 1601, height_ = 900;
   std::function<void(int, const PathPoint&, std::uint16_t, std::int64_t)> coins_;
+  CLockManager* locks_ = nullptr;
+  std::function<std::uint16_t()> ownChair_;
+  std::function<bool()> lookingOn_;
+  std::function<std::uint32_t()> clock_;
+  bool pickFront_ = false;
+  std::uint32_t pickFlip_ = 0;
+  bool pickStarted_ = false;
+
+ private:
+  bool IsLockCandidate(const Fish& fish) const;
+  void KeepLocks(Fish& fish, bool& ownLost);
+  void ClearLocksOf(std::uint32_t id, bool& ownLost);
 };
 
 class CCannonManager {
@@ -134,33 +158,6 @@ class CCannonManager {
   std::uint16_t ownChair_ = 0xFFFF;
   std::uint32_t deadline_ = 0;
   float sx_ = 1, sy_ = 1;
-};
-
-class CLockManager {
- public:
-  virtual ~CLockManager() = default;
-  virtual bool LoadResources() { return true; }
-  virtual void Update(float) {}
-  virtual void Render(float, float, float, float, bool) {}
-  void SetLockFish(std::uint16_t chair, std::uint32_t id) {
-    if (chair < 6) locks_[chair].id = id;
-  }
-  std::uint32_t GetLockFishID(std::uint16_t chair) const { return chair < 6 ? locks_[chair].id : 0; }
-  void SetLockFishKind(std::uint16_t chair, int kind) {
-    if (chair < 6) locks_[chair].kind = kind;
-  }
-  int GetLockFishKind(std::uint16_t chair) const { return chair < 6 ? locks_[chair].kind : 55; }
-  void ClearLock(std::uint16_t chair) {
-    if (chair < 6) locks_[chair] = {};
-  }
-  virtual SeatPoint GetLockPoint(std::uint16_t) const { return {0, 0}; }
-
- private:
-  struct Lock {
-    std::uint32_t id = 0;
-    int kind = 55;
-  };
-  std::array<Lock, 6> locks_{};
 };
 
 // What the score shows take from the game around them.

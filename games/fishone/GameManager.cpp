@@ -107,6 +107,17 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
   bulletWorld_ = std::make_unique<BulletWorld>(*this);
   layers_.bullets->Attach(bulletWorld_.get(), cache_.get());
   AttachShows();
+  layers_.locks->Attach(
+      layers_.cannons.get(), cache_.get(), [this](std::uint32_t id) { return layers_.fish->FindFish(id); },
+      [this] { return OwnChair(); },
+      [this](float& x, float& y) {
+        SeatPoint p = MirrorPoint(x, y);
+        x = p.x;
+        y = p.y;
+      });
+  layers_.fish->AttachLocks(
+      layers_.locks.get(), [this] { return OwnChair(); }, [this] { return kernel_.IsLookonMode(); },
+      [] { return static_cast<std::uint32_t>(GetTickCount()); });
   layers_.fish->SetCoinSink([this](int kind, const PathPoint& p, std::uint16_t chair, std::int64_t score) {
     layers_.shows->AddCoins(kind, p, chair, score);
   });
@@ -155,6 +166,7 @@ void GameManager::SetWindowSize(int width, int height) {
   sy_ = static_cast<float>(height) / 900.0f;
   layers_.cannons->SetScale(sx_, sy_);
   layers_.fish->SetScreen(static_cast<float>(width), static_cast<float>(height));
+  layers_.locks->SetScale(sx_, sy_);
   AttachShows();
 }
 
