@@ -123,6 +123,20 @@ void CFishManager::Update(float dt, bool freeze) {
   }
   fish_.swap(live);
   mark_ = kept;  // the old scene's fish stay in front
+  const std::uint32_t now = clock_ ? clock_() : 0;
+  for (std::size_t k = 0; k < pending_.size();) {
+    PendingCatch& p = pending_[k];
+    if (p.attempts < 5 && FindFish(p.id)) {
+      if (now - p.created >= 700 && now - p.lastTry >= 700) {
+        p.lastTry = now;
+        PendingCatch copy = p;  // the send may add records
+        SendAreaCatch(copy.chair, copy.id, copy.kind);
+      }
+      ++k;
+    } else {
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+  }
   if (locks_ && ownLost && !locks_->IsRetargetDisabled() && !(lookingOn_ && lookingOn_())) {
     const std::uint16_t own = ownChair_ ? ownChair_() : 0xFFFF;
     int kind = 55;
@@ -163,10 +177,84 @@ void CFishManager::SetFishMultiple(std::uint16_t, std::uint32_t id, int multiple
   if (Fish* fish = FindFish(id)) fish->SetMultiple(multiple);
 }
 
+void CFishManager::AddPendingCatch(std::uint16_t chair, std::uint32_t id, int kind) {
+  Fish* fish = FindFish(id);
+  if (fish == nullptr || (kind != 20 && kind != 48)) return;
+  PendingCatch p;
+  p.chair = chair;
+  p.id = id;
+  p.kind = kind;
+  fish->GetPathPosition(p.position);
+  p.created = clock_ ? clock_() : 0;
+  pending_.push_back(p);
+}
+
+CFishManager::PendingCatch* CFishManager::FindPendingCatch(std::uint32_t id) {
+  for (PendingCatch& p : pending_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+bool CFishManager::SendAreaCatch(std::uint16_t chair, std::uint32_t id, int) {
+  Fish* f = FindFish(id);
+  if (f == nullptr) return false;
+  const float sx = width_ / 1601, sy = height_ / 900;
+  PathPoint centre;
+  const bool onPath = f->GetHitPoint(centre, sx, sy);
+  CMD_C_SpecialCatch record{};
+  record.chair = chair;
+  record.fishID = id;
+  const int kind = f->GetKind();
+  CHitBox area;
+  int limit = kMaxCatchIds;
+  std::function<bool(const Fish&, const PathPoint&)> take;
+  PendingCatch* pending = FindPendingCatch(id);
+  if (kind == 22) {
+    if (!onPath) return false;
+    area.SetRotatedRect(bombWidth_, bombHeight_, centre.x, centre.y, centre.direction);
+    take = [&](const Fish&, const PathPoint& p) { return area.Contains(p.x, p.y); };
+  } else if (kind == 23) {
+    take = [](const Fish&, const PathPoint&) { return true; };
+  } else if (kind == 52) {
+    limit = 30;
+    take = [&](const Fish& c, const PathPoint&) { return c.GetMultiple() <= areaBound_; };
+  } else if ((kind >= 30 && kind <= 39) || kind == 50) {
+    const int base = kind == 50 ? 45 : kind - 30;
+    take = [base](const Fish& c, const PathPoint&) { return c.GetKind() == base; };
+  } else if (kind == 20 || kind == 48) {
+    if (!onPath) return false;
+    limit = 10;
+    if (kind == 20)
+      area.SetRotatedRect(680 * sx, 400 * sy, centre.x, centre.y - 50 * sy, 0);
+    else
+      area.SetRotatedRect(630 * sx, 350 * sy, centre.x, centre.y - 205 * sy, 0);
+    const bool collect = pending && pending->attempts > 0;
+    take = [&, collect](const Fish& c, const PathPoint& p) {
+      return collect && area.Contains(p.x, p.y) && c.GetMultiple() <= areaBound_ && c.GetKind() != 22 &&
+             c.GetKind() != 23;
+    };
+  } else {
+    return false;
+  }
+  for (auto& other : fish_) {
+    if (other.get() == f || !other->IsHittable() || other->GetState() != kFishSwimming) continue;
+    PathPoint p;
+    if (!other->GetHitPoint(p, sx, sy) || !IsInPlayArea(p.x, p.y, width_, height_) || !take(*other, p)) continue;
+    if (static_cast<int>(record.count) >= limit) break;
+    record.ids[record.count++] = other->GetFishID();
+  }
+  const bool firstOfPending = (kind == 20 || kind == 48) && pending && pending->attempts == 0;
+  if (record.count == 0 && (kind == 20 || kind == 48) && !firstOfPending) return false;
+  const bool sent = sendArea_ && sendArea_(record);
+  if (sent && pending) ++pending->attempts;
+  return sent;
+}
+
 void CFishManager::FinishSceneSwitch() {
   std::size_t old = std::min(mark_, fish_.size());
   fish_.erase(fish_.begin(), fish_.begin() + static_cast<std::ptrdiff_t>(old));
   mark_ = 0;
+  pending_.clear();
 }
 
 SeatPoint CCannonManager::GetSeatPoint(std::uint16_t chair) const {

@@ -16,6 +16,7 @@
 #include "CBulletManager.h"
 #include "CLockManager.h"
 #include "Fish.h"
+#include "FishOneRecords.h"
 #include "FishGeometry.h"
 #include "SeatTable.h"
 
@@ -47,6 +48,7 @@ class CFishManager {
   virtual void RenderCatchEffects(float, float, float, float, bool) {}
   virtual void Clear() {
     fish_.clear();
+    pending_.clear();
     mark_ = 0;
   }
   virtual void TransformFish(std::uint32_t, int) {}
@@ -57,8 +59,28 @@ class CFishManager {
   }
   virtual void OnFishCaught(std::uint16_t chair, std::uint32_t id, std::uint32_t value, std::int64_t score,
                             const std::uint32_t* ids, const std::int32_t* scores, int n);
-  virtual void AddPendingCatch(std::uint16_t, std::uint32_t, int) {}
-  virtual void SendAreaCatch(std::uint16_t, std::uint32_t, int) {}
+  // Area catches of kinds 20 and 48, resent until the server answers.
+  struct PendingCatch {
+    std::uint16_t chair = 0;
+    std::uint32_t id = 0;
+    int kind = 0;
+    PathPoint position;
+    int attempts = 0;
+    std::uint32_t created = 0;
+    std::uint32_t lastTry = 0;
+  };
+  virtual void AddPendingCatch(std::uint16_t chair, std::uint32_t id, int kind);
+  PendingCatch* FindPendingCatch(std::uint32_t id);
+  // Builds the area-catch record of a special fish and hands it to the sender; false
+  // when nothing was sent.
+  virtual bool SendAreaCatch(std::uint16_t chair, std::uint32_t id, int kind);
+  void SetAreaCatchSender(std::function<bool(CMD_C_SpecialCatch&)> sender) { sendArea_ = std::move(sender); }
+  void SetAreaRules(float bombWidth, float bombHeight, int multipleBound) {
+    bombWidth_ = bombWidth;
+    bombHeight_ = bombHeight;
+    areaBound_ = multipleBound;
+  }
+  const std::vector<PendingCatch>& PendingCatches() const { return pending_; }
   virtual void SetFishMultiple(std::uint16_t, std::uint32_t id, int multiple);
   // Whether some fish stops the bullet.
   virtual bool TestBulletCollision(const CBullet& bullet);
@@ -83,6 +105,10 @@ class CFishManager {
   std::function<std::uint16_t()> ownChair_;
   std::function<bool()> lookingOn_;
   std::function<std::uint32_t()> clock_;
+  std::vector<PendingCatch> pending_;
+  std::function<bool(CMD_C_SpecialCatch&)> sendArea_;
+  float bombWidth_ = 0, bombHeight_ = 0;
+  int areaBound_ = 0;
   bool pickFront_ = false;
   std::uint32_t pickFlip_ = 0;
   bool pickStarted_ = false;

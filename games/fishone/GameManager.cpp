@@ -118,6 +118,7 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
   layers_.fish->AttachLocks(
       layers_.locks.get(), [this] { return OwnChair(); }, [this] { return kernel_.IsLookonMode(); },
       [] { return static_cast<std::uint32_t>(GetTickCount()); });
+  layers_.fish->SetAreaCatchSender([this](CMD_C_SpecialCatch& record) { return SendSpecialCatch(record); });
   layers_.fish->SetCoinSink([this](int kind, const PathPoint& p, std::uint16_t chair, std::int64_t score) {
     layers_.shows->AddCoins(kind, p, chair, score);
   });

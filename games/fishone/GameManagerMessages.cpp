@@ -68,6 +68,7 @@ bool GameManager::OnSubGameConfig(const BYTE* d, WORD) {
   }
   bombWidth_ = static_cast<float>(v[6]) * sx_;
   bombHeight_ = static_cast<float>(v[7]) * sy_;
+  layers_.fish->SetAreaRules(bombWidth_, bombHeight_, areaBound_);
   auto asFloat = [](INT bits) {
     float f;
     std::memcpy(&f, &bits, 4);
