@@ -245,9 +245,10 @@ bool CFishManager::SendAreaCatch(std::uint16_t chair, std::uint32_t id, int) {
   }
   const bool firstOfPending = (kind == 20 || kind == 48) && pending && pending->attempts == 0;
   if (record.count == 0 && (kind == 20 || kind == 48) && !firstOfPending) return false;
-  const bool sent = sendArea_ && sendArea_(record);
-  if (sent && pending) ++pending->attempts;
-  return sent;
+  if (!sendArea_) return false;
+  // Counted when handed over: a link that is down does not make it resend forever.
+  if (pending) ++pending->attempts;
+  return sendArea_(record);
 }
 
 void CFishManager::FinishSceneSwitch() {
