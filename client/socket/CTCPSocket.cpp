@@ -140,8 +140,8 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
       }
     }
     if (!failureText.empty()) {
-      // Only the new socket ends; it was never open, so there is no shut event.
-      DropSocket();
+      // The new socket ends as a close on this side: the sink hears a shut with reason 1.
+      CloseWithReason(ITCPSocketSink::kShutNormal);
       return RefuseConnect(std::move(failureText), ITCPSocket::kConnectFailure);
     }
     m_cbSocketStatus = ITCPSocket::kStatusConnecting;
@@ -149,7 +149,7 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
     m_strFailure.clear();
     return ITCPSocket::kConnectSuccess;
   } catch (...) {
-    DropSocket();
+    CloseWithReason(ITCPSocketSink::kShutNormal);
     return RefuseConnect(u"连接产生未知异常错误", ITCPSocket::kConnectException);
   }
 }

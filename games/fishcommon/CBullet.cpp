@@ -5,7 +5,7 @@
 
 #include "CHitBox.h"
 #include "FishDraw.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 

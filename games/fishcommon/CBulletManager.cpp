@@ -1,6 +1,6 @@
 #include "CBulletManager.h"
 
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 
 std::int64_t CBulletManager::AddBullet(float x, float y, float angle, int kind, std::uint32_t id, int multiple,
                                        std::uint16_t chair, float speed, float netRadius,

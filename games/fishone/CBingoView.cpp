@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FishDraw.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 

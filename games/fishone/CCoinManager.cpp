@@ -42,7 +42,7 @@ bool CCoin::GetDrawPoint(float hscale, float vscale, float& x, float& y, float& 
     f = elapsed / 0.2f;
     g = 0.5f * f + 0.5f;
   }
-  const Point2& p = path[static_cast<std::size_t>(pathIndex)];
+  const PlainPoint& p = path[static_cast<std::size_t>(pathIndex)];
   float grow = std::pow(f, 0.7f);
   x = p.x + std::cos(burstAngle) * burstRadius * hscale * grow - std::cos(burstAngle) * burstRadius;
   y = p.y + std::sin(burstAngle) * burstRadius * vscale * grow - std::sin(burstAngle) * burstRadius;
@@ -62,7 +62,7 @@ bool CCoin::Render(float dx, float dy, float hscale, float vscale, bool flipped,
   }
   float x, y, g;
   GetDrawPoint(hscale, vscale, x, y, g);
-  const Point2& p = path[static_cast<std::size_t>(pathIndex)];
+  const PlainPoint& p = path[static_cast<std::size_t>(pathIndex)];
   x += px - p.x + dx;
   y += py - p.y + dy;
   RenderIfPlaying(animation_.get(), x, y, r, g * hscale, g * vscale);
@@ -74,7 +74,7 @@ bool CCoinManager::LoadResources(hgeResourceCache* cache) {
   return true;
 }
 
-void CCoinManager::AddCoins(int kind, const PathPoint& start, Point2 target, std::uint16_t, std::int64_t score) {
+void CCoinManager::AddCoins(int kind, const PathPoint& start, PlainPoint target, std::uint16_t, std::int64_t score) {
   const int n = CoinCount(score);
   const float sx = width_ / 1601;
   const float step = 12 * sx;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 
 class hgeAnimation;
 class hgeResourceCache;
@@ -30,7 +30,7 @@ class CCoin {
               const std::function<void(float&, float&)>& mirror);
 
   float rotation = 0, elapsed = 0, burstAngle = 0, burstRadius = 0;
-  std::vector<Point2> path;
+  std::vector<PlainPoint> path;
   int pathIndex = 0;
 
  private:
@@ -44,7 +44,7 @@ class CCoinManager {
   bool LoadResources(hgeResourceCache* cache);
   void SetScreenWidth(float width) { width_ = width; }
   void SetMirror(std::function<void(float&, float&)> mirror) { mirror_ = std::move(mirror); }
-  void AddCoins(int kind, const PathPoint& start, Point2 target, std::uint16_t chair, std::int64_t score);
+  void AddCoins(int kind, const PathPoint& start, PlainPoint target, std::uint16_t chair, std::int64_t score);
   void Update(float dt);
   void Render(float dx, float dy, float hscale, float vscale, bool flipped);
   void Clear() { coins_.clear(); }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FishDraw.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 #include "hgeSprite.h"

@@ -9,8 +9,8 @@
 #include "hgeSprite.h"
 
 namespace {
-constexpr Point2 kLineOrigin[6] = {{533, 100}, {1067, 100}, {1541, 450}, {1067, 801}, {533, 801}, {60, 450}};
-constexpr Point2 kBadge[6] = {{593, 200}, {1127, 200}, {1441, 510}, {1007, 701}, {473, 701}, {160, 390}};
+constexpr PlainPoint kLineOrigin[6] = {{533, 100}, {1067, 100}, {1541, 450}, {1067, 801}, {533, 801}, {60, 450}};
+constexpr PlainPoint kBadge[6] = {{593, 200}, {1127, 200}, {1441, 510}, {1007, 701}, {473, 701}, {160, 390}};
 constexpr float kSeatAngle[6] = {kPi, kPi, -kPi / 2, 0, 0, kPi / 2};
 
 // The badge picture's size factor of a kind, or the given one.

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "SeatTable.h"
 
 class CCannonManager;
@@ -44,14 +44,14 @@ class CLockManager {
   void ClearLock(std::uint16_t chair);
   // The line's last point, or (0, 0) without one.
   virtual SeatPoint GetLockPoint(std::uint16_t chair) const;
-  const std::vector<Point2>& GetLockLine(std::uint16_t chair) const { return locks_[chair < 6 ? chair : 0].line; }
+  const std::vector<PlainPoint>& GetLockLine(std::uint16_t chair) const { return locks_[chair < 6 ? chair : 0].line; }
   float GetSpinner() const { return spinner_; }
 
  private:
   struct Lock {
     std::uint32_t id = 0;
     int kind = kNoLockKind;
-    std::vector<Point2> line;
+    std::vector<PlainPoint> line;
   };
   std::array<Lock, 6> locks_{};
   bool pickedByHand_ = false;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "CHitBox.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "SeatLayout.h"
 
 std::shared_ptr<Fish> CFishManager::CreateFish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth,

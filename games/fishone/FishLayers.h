@@ -17,7 +17,7 @@
 #include "CLockManager.h"
 #include "Fish.h"
 #include "FishOneRecords.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "SeatTable.h"
 
 class hgeResourceCache;

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "CPathTable.h"
-#include "FishGeometry.h"
-#include "SceneFormations.h"
-#include "crand.h"
 #include "KernelLog.h"
+#include "PathGeometry.h"
+#include "SceneFormations.h"
 #include "clock.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
@@ -18,8 +17,8 @@
 class GameManager::PathSources final : public IFishPathSource {
  public:
   const FishPath* TablePath(unsigned index) override { return CPathTable::GetInstance().GetPath(index); }
-  const FishPath* FormationPath(int formation, int index) override { return formations.GetPath(formation, index); }
-  bool FormationPause(int index, int& point, int& steps) override { return formations.GetPause(index, point, steps); }
+  const FishPath* FormationPath(int formation, int index) override { return formations.Path(formation, index); }
+  bool FormationPause(int index, int& point, int& steps) override { return formations.Pause(index, point, steps); }
   void BuildLine(const float* x, const float* y, int count, FishPath& out, float spacing) override {
     BuildLinePath(x, y, count, out, spacing);
   }
@@ -85,10 +84,6 @@ void GameManager::AttachShows() {
   context.width = static_cast<float>(width_);
   context.height = static_cast<float>(height_);
   layers_.shows->Attach(context);
-}
-
-void GameManager::BuildFormations() {
-  paths_->formations.Build(static_cast<float>(width_), static_cast<float>(height_), [] { return win32::Random(); });
 }
 
 namespace {
@@ -169,6 +164,10 @@ void GameManager::SetWindowSize(int width, int height) {
   layers_.fish->SetScreen(static_cast<float>(width), static_cast<float>(height));
   layers_.locks->SetScale(sx_, sy_);
   AttachShows();
+}
+
+void GameManager::BuildFormations() {
+  paths_->formations.Build(static_cast<float>(width_), static_cast<float>(height_));
 }
 
 void GameManager::Fail(const std::string& reason) {

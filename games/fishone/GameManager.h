@@ -98,6 +98,9 @@ class GameManager final : public IClientKernelSink {
   void StartScreenShake(int strength);
   void SetFishFreeze(bool freeze) { freeze_ = freeze; }
   void AddLotteryScore(std::uint8_t prize, std::int64_t amount);
+  // The closing banner while a closing deadline is pending; draws nothing when its
+  // sprites are not all declared.
+  void RenderClosingCountdown(float width, float height, std::uint32_t now);
   bool CanFire(std::uint16_t chair);
 
   // IClientKernelSink
@@ -133,6 +136,14 @@ class GameManager final : public IClientKernelSink {
   bool IsInputEnabled() const { return inputEnabled_; }
   std::uint16_t FireLevel() const { return fireLevel_; }
 
+  // The room name of the title line: the text inside the first full-width brackets, else
+  // inside the first ASCII brackets, else the whole name.
+  static std::u16string RoomName(const std::u16string& serverName);
+  // The idle warning's seconds for (steps since the last own shot) x 33; -1: not shown.
+  static int IdleCountdown(std::uint32_t sinceShotMs);
+  // The tip sprite number of a fish kind that arrives, 0 for none.
+  static int ArrivalTip(int kind);
+  const std::string& ShownTip() const { return shownTip_; }
   // Multiple steps of the Up and Down keys, and the band of a multiple.
   static int MultipleUp(int m, int lo, int hi);
   static int MultipleDown(int m, int lo, int hi);
@@ -182,11 +193,10 @@ class GameManager final : public IClientKernelSink {
   void UpdateOwnCannon(std::uint16_t chair, std::uint32_t now);
   void UpdateScreenShake(float dt);
   bool LoadOwnResources();
+  void BuildFormations();
 
   class PathSources;
   class BulletWorld;
-  // The scene formations for the window size, before the path worker starts.
-  void BuildFormations();
   void AttachShows();
 
   HGE* hge_;
@@ -225,6 +235,12 @@ class GameManager final : public IClientKernelSink {
   std::int64_t balance_ = 0;
   std::uint16_t bulletTag_ = 0xFFFF;
   std::vector<int> arrivals_;
+  std::uint32_t lastTip_ = 0;
+  std::string shownTip_;
+  hgeSprite* tipSprite_ = nullptr;
+  hgeSprite* banner_[14] = {};
+  bool bannerTaken_ = false;
+  std::uint32_t bannerStart_ = 0;
   std::u16string stockText_;
   FishKindValues fishTable_[kFishKinds];
   BulletKindValues bulletTable_[kBulletKinds];

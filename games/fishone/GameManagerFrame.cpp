@@ -1,11 +1,13 @@
 // One game step of 1/30 s and one drawing pass.
 #include <cmath>
+#include <cstdio>
 
 #include "GameManager.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
 #include "clock.h"
 #include "hgeAnimation.h"
+#include "hgeResourceCache.h"
 #include "hgeSprite.h"
 
 namespace {
@@ -31,6 +33,24 @@ bool GameManager::OnFrame(float dt) {
       SendScoreSync(true);
     else if (hge_->Input_KeyPressed(HGEK_TAB))
       flipped_ = !flipped_;
+  }
+  // Announced fish: one tip every two seconds.
+  if (now - lastTip_ >= 2000) {
+    if (!arrivals_.empty()) {
+      if (int tip = ArrivalTip(arrivals_.front())) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "fish_appear_tip_%d", tip);
+        if ((tipSprite_ = cache_->GetSprite(name))) {
+          tipSprite_->SetDepth(0.1f);
+          shownTip_ = name;
+          lastTip_ = now;
+        }
+      }
+      arrivals_.erase(arrivals_.begin());
+    } else {
+      tipSprite_ = nullptr;
+      shownTip_.clear();
+    }
   }
   if (inputEnabled_ && chair < 6 && !kernel_.IsLookonMode()) UpdateOwnCannon(chair, now);
   UpdateScreenShake(dt);
@@ -187,9 +207,12 @@ void GameManager::Render(float sx, float sy) {
   if (frame_) frame_->RenderTransformed(0, 0, 0, sx, sy);
   if (buttons_[0]) buttons_[0]->RenderTransformed(520 * sx, 863 * sy, 0, sx, sy);
   if (hgeAnimation* b = autoFire_ ? buttons_[1] : buttons_[2]) b->RenderTransformed(625 * sx, 863 * sy, 0, sx, sy);
-  if (!IsMatchMode()) {
-    std::uint32_t g = (steps_ - lastShot_) * 33u;
-    if (g > 60000 && g - 60000 < 10000 && tipLeave_) tipLeave_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+  if (!IsMatchMode() && IdleCountdown((steps_ - lastShot_) * 33u) >= 0) {
+    if (tipLeave_) tipLeave_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+    if (countdown_) {
+      countdown_->SetFrame(IdleCountdown((steps_ - lastShot_) * 33u));
+      countdown_->RenderTransformed(590 * sx, 450 * sy, 0, sx, sy);
+    }
   }
   // The own balance, right-aligned, digits overlapping by 10 pixels.
   if (scoreDigits_ && balance_ >= 0) {
@@ -204,7 +227,9 @@ void GameManager::Render(float sx, float sy) {
       x -= (scoreDigits_->GetWidth() - 10) * k;
     }
   }
+  if (closed) RenderClosingCountdown(W, H, GetTickCount());
   layers_.fish->RenderCatchEffects(shakeX_, shakeY_, sx, sy, flipped_);
+  if (tipSprite_) tipSprite_->RenderTransformed(W / 2, H / 2, 0, sx, sy);
   if (levelFrame_) levelFrame_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
   if (levels_) {
     levels_->SetFrame(fireLevel_);
@@ -221,4 +246,72 @@ void GameManager::Render(float sx, float sy) {
   } else if (tipCursor_) {
     tipCursor_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
   }
+}
+
+std::u16string GameManager::RoomName(const std::u16string& name) {
+  auto between = [&](char16_t open, char16_t close, std::u16string& out) {
+    std::size_t a = name.find(open);
+    if (a == std::u16string::npos || a == 0) return false;
+    std::size_t b = name.find(close, a + 1);
+    if (b == std::u16string::npos) return false;
+    out = name.substr(a + 1, b - a - 1);
+    return true;
+  };
+  std::u16string out;
+  if (between(u'\uFF08', u'\uFF09', out) || between(u'(', u')', out)) return out;
+  return name;
+}
+
+int GameManager::IdleCountdown(std::uint32_t g) {
+  if (g <= 60000 || g - 60000 >= 10000) return -1;
+  return static_cast<int>((70000 - g) / 1000);
+}
+
+int GameManager::ArrivalTip(int kind) {
+  if ((kind >= 17 && kind <= 20) || (kind >= 47 && kind <= 49) || kind == 52 || kind == 53 || kind == 54)
+    return kind + 1;
+  if (kind == 40 || kind == 41) return 18;
+  if (kind == 42 || kind == 43) return 19;
+  return 0;
+}
+
+void GameManager::RenderClosingCountdown(float width, float height, std::uint32_t now) {
+  if (!bannerTaken_) {
+    bannerTaken_ = true;
+    bannerStart_ = now;
+    for (int i = 0; i < 14; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "fish_off_season_%d", i);
+      banner_[i] = cache_->GetSprite(name);
+      if (banner_[i]) banner_[i]->SetDepth(0.1f);
+    }
+  }
+  for (hgeSprite* sprite : banner_)
+    if (sprite == nullptr) return;
+  const float x0 = width / 2 - 360, y0 = height / 2;
+  const float t = static_cast<float>(now - bannerStart_) / 1000.0f;
+  auto wave = [&](int k) {
+    float a = t * kPi / 20 + static_cast<float>(k) * kPi / 4;
+    float w = 15 * std::sin(a * a);
+    return k % 2 == 0 ? -w : w;
+  };
+  for (int k = 0; k < 10; ++k) {
+    if (k == 3 || k == 9) {
+      hgeSprite* s = std::fabs(wave(k)) > 10 ? banner_[k == 3 ? 12 : 13] : banner_[k];
+      s->Render(x0 + 60.0f * k, y0);
+    } else {
+      banner_[k]->Render(x0 + 60.0f * k, y0 + wave(k));
+    }
+  }
+  std::uint32_t left = deadline_ > now ? (deadline_ - now) / 1000 : 0;
+  int digits = 1;
+  for (std::uint32_t v = left; v >= 10; v /= 10) ++digits;
+  hgeSprite* digit = banner_[10];
+  const float w = digit->GetWidth(), h = digit->GetHeight();
+  for (int j = 0; j < digits; ++j, left /= 10) {
+    digit->SetSourceRect(static_cast<float>(left % 10) * w, 0, w, h);
+    digit->Render(x0 + static_cast<float>(digits - j + 9) * 60, y0 + wave(j));
+  }
+  digit->SetSourceRect(0, 0, w, h);
+  banner_[11]->Render(x0 + 60.0f * digits + 600, y0 + wave(digits + 10));
 }

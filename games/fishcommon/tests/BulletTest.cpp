@@ -4,13 +4,13 @@
 #include <map>
 
 #include "CBulletManager.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 
 namespace {
 
 // A fish at a point touches bullets within a radius; sounds and reports are counted.
 struct World : IBulletWorld {
-  std::map<std::uint32_t, Point2> fish;
+  std::map<std::uint32_t, PlainPoint> fish;
   float touchX = -1000, touchY = -1000, radius = 0;
   std::uint16_t me = 0;
   int casts = 0;

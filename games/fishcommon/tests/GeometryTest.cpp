@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CHitBox.h"
-#include "FishGeometry.h"
+#include "PathGeometry.h"
 #include "SceneFormations.h"
 #include "crand.h"
 
@@ -46,7 +46,7 @@ TEST(FishGeometry, LinePath) {
     EXPECT_FLOAT_EQ(path[i].y, 0);
     EXPECT_FLOAT_EQ(path[i].direction, i == 0 ? 1.0f : 0.0f);
   }
-  std::vector<Point2> points;
+  std::vector<PlainPoint> points;
   BuildLinePoints(x, y, 3, points, 3);
   ASSERT_EQ(points.size(), 5u);
   EXPECT_FLOAT_EQ(points[4].x, 10);
@@ -77,7 +77,7 @@ TEST(FishGeometry, BezierSpacing) {
 }
 
 TEST(FishGeometry, CirclesAndWaves) {
-  Point2 ring[4];
+  PlainPoint ring[4];
   BuildCirclePoints(10, 20, 5, ring, 4);
   EXPECT_NEAR(ring[0].x, 15, 1e-5);
   EXPECT_NEAR(ring[1].y, 25, 1e-5);
@@ -132,9 +132,9 @@ namespace {
 const SceneFormations& Formations(float w, float h) {
   static SceneFormations big, small;
   SceneFormations& f = w > 1000 ? big : small;
-  if (!f.IsBuilt()) {
+  if (f.Table(1).empty()) {
     win32::SeedRandom(7);
-    f.Build(w, h, [] { return win32::Random(); });
+    f.Build(w, h);
   }
   return f;
 }
@@ -169,7 +169,7 @@ TEST(SceneFormations, VectorFile) {
     }
     int f, i;
     s >> f >> i;
-    const FishPath* path = Formations(w, h).GetPath(f, i);
+    const FishPath* path = Formations(w, h).Path(f, i);
     ASSERT_TRUE(path && !path->empty()) << line;
     if (what == "dir") {
       int p;
@@ -207,11 +207,11 @@ TEST(SceneFormations, PausesAndTrains) {
   BuildLinePath(x, y, 2, longest, 3);
   EXPECT_EQ(f.Pauses()[200], static_cast<int>(longest.size()));
   int point, steps;
-  ASSERT_TRUE(f.GetPause(205, point, steps));
+  ASSERT_TRUE(f.Pause(205, point, steps));
   EXPECT_EQ(point, 0);
   EXPECT_EQ(steps, latest + 1);
-  EXPECT_FALSE(f.GetPause(214, point, steps));
-  EXPECT_FALSE(f.GetPause(-1, point, steps));
+  EXPECT_FALSE(f.Pause(214, point, steps));
+  EXPECT_FALSE(f.Pause(-1, point, steps));
   // A train's fish start one spacing apart on one line.
   for (int i = 0; i < 7; ++i) {
     const PathPoint &a = f.Table(4)[i].front(), &b = f.Table(4)[i + 1].front();
@@ -223,6 +223,6 @@ TEST(SceneFormations, PausesAndTrains) {
   }
   EXPECT_EQ(f.Table(6)[0].size(), 3u);
   EXPECT_EQ(f.Table(7)[276].size(), 1u);
-  EXPECT_EQ(f.GetPath(8, 0), nullptr);
-  EXPECT_EQ(f.GetPath(1, 210), nullptr);
+  EXPECT_EQ(f.Path(8, 0), nullptr);
+  EXPECT_EQ(f.Path(1, 210), nullptr);
 }

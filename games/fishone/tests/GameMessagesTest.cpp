@@ -315,6 +315,26 @@ TEST(FishOneRules, MultipleSteps) {
   EXPECT_EQ(GameManager::Band(5000), 3);
 }
 
+TEST(FishOneRules, TitleIdleAndTips) {
+  struct Room {
+    std::u16string name, shown;
+  } rooms[] = {{u"Sea\uFF08Gold\uFF09", u"Gold"},
+               {u"\uFF08Gold\uFF09", u"\uFF08Gold\uFF09"},
+               {u"\uFF08A\uFF09x(B)", u"B"},
+               {u"Sea(Gold", u"Sea(Gold"},
+               {u"Plain", u"Plain"}};
+  for (const Room& r : rooms) EXPECT_EQ(GameManager::RoomName(r.name), r.shown);
+  struct Idle {
+    std::uint32_t g;
+    int seconds;
+  } idles[] = {{60000, -1}, {61000, 9}, {69900, 0}, {70000, -1}, {10, -1}};
+  for (const Idle& i : idles) EXPECT_EQ(GameManager::IdleCountdown(i.g), i.seconds) << i.g;
+  struct Tip {
+    int kind, tip;
+  } tips[] = {{17, 18}, {20, 21}, {40, 18}, {43, 19}, {46, 0}, {47, 48}, {52, 53}, {54, 55}, {5, 0}};
+  for (const Tip& t : tips) EXPECT_EQ(GameManager::ArrivalTip(t.kind), t.tip) << t.kind;
+}
+
 TEST(FishOneRules, SeatLayoutTable) {
   struct Case {
     const seat::Table& table;
