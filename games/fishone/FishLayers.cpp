@@ -258,21 +258,6 @@ void CFishManager::FinishSceneSwitch() {
   pending_.clear();
 }
 
-SeatPoint CCannonManager::GetSeatPoint(std::uint16_t chair) const {
-  if (chair >= 6) return {0, 0};
-  return {seat::kSeatPoints[chair].x * sx_, seat::kSeatPoints[chair].y * sy_};
-}
-
-SeatPoint CCannonManager::GetCannonPosition(std::uint16_t chair, SeatPoint* muzzle) const {
-  if (chair >= 6) return {0, 0};
-  SeatPoint pivot{seat::kCannonPivot[chair].x * sx_, seat::kCannonPivot[chair].y * sy_};
-  if (muzzle) {
-    float angle = seats_[chair].angle;
-    *muzzle = {pivot.x + std::cos(angle) * 60 * sx_, pivot.y + std::sin(angle) * 60 * sy_};
-  }
-  return pivot;
-}
-
 bool CFishManager::TestBulletCollision(const CBullet& bullet) {
   const float sx = width_ / 1601, sy = height_ / 900;
   for (auto& fish : fish_)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CBulletManager.h"
+#include "CCannonManager.h"
 #include "CLockManager.h"
 #include "Fish.h"
 #include "FishOneRecords.h"
@@ -117,73 +118,6 @@ class CFishManager {
   bool IsLockCandidate(const Fish& fish) const;
   void KeepLocks(Fish& fish, bool& ownLost);
   void ClearLocksOf(std::uint32_t id, bool& ownLost);
-};
-
-class CCannonManager {
- public:
-  virtual ~CCannonManager() = default;
-  virtual bool LoadResources() { return true; }
-  virtual void Update(float, bool) {}
-  virtual void Render(float, float, float, float, bool) {}
-  virtual void RenderCenterEffect(float, float) {}
-  void SetCannonAngle(std::uint16_t chair, float angle) {
-    if (chair < 6) seats_[chair].angle = angle;
-  }
-  void SetCannonMultiple(std::uint16_t chair, int multiple) {
-    if (chair < 6) seats_[chair].multiple = multiple;
-  }
-  void SetCannonType(std::uint16_t chair, int type) {
-    if (chair < 6) seats_[chair].type = type;
-  }
-  virtual void SetCannonTypeBlink(std::uint16_t chair, int type) { SetCannonType(chair, type); }
-  int GetCannonLevel(std::uint16_t chair) const { return chair < 6 ? seats_[chair].type : 1; }
-  int GetCannonMultiple(std::uint16_t chair) const { return chair < 6 ? seats_[chair].multiple : 0; }
-  float GetCannonAngle(std::uint16_t chair) const { return chair < 6 ? seats_[chair].angle : 0; }
-  virtual void SetCannonState(std::uint16_t chair, std::uint8_t state) {
-    if (chair < 6) seats_[chair].state = state;
-  }
-  virtual void RestartSeatEffects(std::uint16_t) {}
-  // Seat point and cannon pivot scaled to the window; the muzzle 60 units out.
-  SeatPoint GetSeatPoint(std::uint16_t chair) const;
-  SeatPoint GetCannonPosition(std::uint16_t chair, SeatPoint* muzzle = nullptr) const;
-  void SetSeatScore(std::uint16_t chair, std::int64_t amount) {
-    if (chair < 6) seats_[chair].score += amount;
-  }
-  void ClearSeatScore(std::uint16_t chair) {
-    if (chair < 6) seats_[chair].score = 0;
-  }
-  std::int64_t GetSeatScore(std::uint16_t chair) const { return chair < 6 ? seats_[chair].score : 0; }
-  void SetSeatActive(std::uint16_t chair, bool active) {
-    if (chair < 6) seats_[chair].active = active;
-  }
-  bool IsSeatActive(std::uint16_t chair) const { return chair < 6 && seats_[chair].active; }
-  void SetSeatOption(std::uint16_t chair, bool flag) {
-    if (chair < 6) seats_[chair].option = flag;
-  }
-  bool GetSeatOption(std::uint16_t chair) const { return chair < 6 && seats_[chair].option; }
-  bool GetOwnSeatOption() const { return GetSeatOption(ownChair_); }
-  void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
-  void SetDeadline(std::uint32_t tick) { deadline_ = tick; }
-  std::uint32_t GetDeadline() const { return deadline_; }
-  void SetScale(float sx, float sy) {
-    sx_ = sx;
-    sy_ = sy;
-  }
-
- private:
-  struct Seat {
-    float angle = 0;
-    int multiple = 1;
-    int type = 2;
-    std::uint8_t state = 0;
-    std::int64_t score = 0;
-    bool active = false;
-    bool option = false;
-  };
-  std::array<Seat, 6> seats_{};
-  std::uint16_t ownChair_ = 0xFFFF;
-  std::uint32_t deadline_ = 0;
-  float sx_ = 1, sy_ = 1;
 };
 
 // What the score shows take from the game around them.

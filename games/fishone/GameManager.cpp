@@ -102,6 +102,7 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
   bulletWorld_ = std::make_unique<BulletWorld>(*this);
   layers_.bullets->Attach(bulletWorld_.get(), cache_.get());
   AttachShows();
+  layers_.cannons->Attach(cache_.get(), [] { return static_cast<std::uint32_t>(GetTickCount()); });
   layers_.locks->Attach(
       layers_.cannons.get(), cache_.get(), [this](std::uint32_t id) { return layers_.fish->FindFish(id); },
       [this] { return OwnChair(); },
@@ -254,7 +255,7 @@ bool GameManager::OnEventSceneMessage(BYTE gameStatus, bool, void* data, WORD si
   std::memcpy(&scene, data, sizeof(scene));
   if (scene.tag != 30) return false;
   for (WORD chair = 0; chair < 6; ++chair) {
-    layers_.cannons->SetSeatScore(chair, scene.seatScore[chair]);
+    layers_.cannons->AddSeatScore(chair, scene.seatScore[chair]);
     broughtIn_[chair] = scene.broughtIn[chair];
   }
   inputEnabled_ = true;
@@ -417,7 +418,7 @@ void GameManager::AddLotteryScore(std::uint8_t, std::int64_t amount) {
   std::uint16_t chair = OwnChair();
   if (chair >= 6) return;
   broughtIn_[chair] += amount;
-  layers_.cannons->SetSeatScore(chair, amount);
+  layers_.cannons->AddSeatScore(chair, amount);
 }
 
 bool GameManager::CanFire(std::uint16_t chair) {

@@ -151,7 +151,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     b = 3;
   }
   if (steps_ - lastShot_ >= static_cast<std::uint32_t>(kShotInterval[a])) {
-    layers_.cannons->SetCannonTypeBlink(chair, ownType_);
+    layers_.cannons->SetCannonTypeRecoil(chair, ownType_);
     std::uint32_t lock = layers_.locks->GetLockFishID(chair);
     SendFire(ownType_, angle, ownMultiple_, lock);
     SeatPoint muzzle{};

@@ -159,7 +159,7 @@ TEST_F(GameMessages, ScoresCannonsAndCatches) {
 
   Cannons().SetCannonType(2, 7);
   EXPECT_TRUE(Game(SUB_S_CANNON_UPDATE, Bytes(CMD_S_CannonUpdate{2})));
-  EXPECT_EQ(Cannons().GetCannonLevel(2), 3);
+  EXPECT_EQ(Cannons().GetCannonType(2), 3);
 
   CMD_S_UserFire fire{};
   fire.chair = 2;
@@ -288,7 +288,7 @@ TEST_F(GameMessages, UsersEnterAndLeave) {
   EXPECT_FALSE(Cannons().IsSeatActive(2));
   EXPECT_EQ(Cannons().GetCannonMultiple(2), 1);
   // A second own entry starts the table again, without a pause.
-  Cannons().SetSeatScore(4, 99);
+  Cannons().AddSeatScore(4, 99);
   auto before = clock_.TickMs();
   Lobby(4, 100, UserEnter(7, 4, US_PLAYING, 1));
   EXPECT_EQ(clock_.TickMs(), before);
