@@ -286,9 +286,14 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       timeout = left > 0 ? int(left) : 0;
     }
     // A short look before sleeping: under load the next readiness is often a moment away.
+    // One worker looks at a time; the others sleep in the system, which wakes one of them
+    // per readiness, instead of all of them fighting over the port.
     int n = 0;
-    for (int spin = 0; spin < 50 && n == 0 && timeout != 0; ++spin)
-      n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+    if (timeout != 0 && !spinning_.exchange(true, std::memory_order_acquire)) {
+      for (int spin = 0; spin < 50 && n == 0; ++spin)
+        n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+      spinning_.store(false, std::memory_order_release);
+    }
     if (n == 0) n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -121,6 +121,7 @@ class CompletionPort {
   std::uint64_t epoch_ = 0;
   int epoll_ = -1;
   int wake_ = -1;
+  std::atomic<bool> spinning_{false};  // a worker is looking for readiness without sleeping
   std::mutex readyLock_;
   std::deque<Completion> ready_;
   std::mutex channelsLock_;

@@ -4,6 +4,8 @@
 // engine's workers, sends, marks and closes from its queue thread and host threads.
 #pragma once
 
+#include <atomic>
+
 #include "CVoskArray.h"
 #include "Packet.h"
 #include "iocp.h"
@@ -115,6 +117,12 @@ class CServerSocketItem {
   DWORD AddDetectMiss() { return ++m_dwDetectMiss; }
   void ResetDetectMiss() { m_dwDetectMiss = 0; }
   CCriticalSection& GetSignedLock() { return m_SocketLock; }
+  // Send records of this item waiting in the engine's queue (any thread, no lock): while
+  // there are some, later sends queue behind them instead of leaving at once.
+  void OnSendRequestQueued() { m_dwQueuedRequests.fetch_add(1); }
+  void OnSendRequestTaken() { m_dwQueuedRequests.fetch_sub(1); }
+  bool HasQueuedRequests() const { return m_dwQueuedRequests.load() != 0; }
+  void ClearQueuedRequests() { m_dwQueuedRequests.store(0); }
   // Queued send buffers and the bytes used in each (for tests).
   INT GetQueuedSendCount() const { return m_OverLappedSendActive.GetItemCount(); }
   INT GetFreeSendCount() const { return m_OverLappedSendFree.GetItemCount(); }
@@ -146,6 +154,7 @@ class CServerSocketItem {
   DWORD m_dwDetectMiss = 0;
   const WORD m_wIndex;
   CCriticalSection m_SocketLock;
+  std::atomic<DWORD> m_dwQueuedRequests{0};
   CATLOverLapped m_OverLappedRecv;
   CVoskArray<COverLappedSend*> m_OverLappedSendFree;
   CVoskArray<COverLappedSend*> m_OverLappedSendActive;
