@@ -107,6 +107,9 @@ class CompletionPort {
   // completion, which carries the full length (or an error). Any other result is the
   // error of a start that failed: no completion either.
   DWORD Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped, DWORD tag = 0);
+  // Writes what the socket takes at once, with no completion and nothing kept: `sent`
+  // bytes went (none while a send is under way). 0, or the error of a failed socket.
+  DWORD SendNow(IoChannel& channel, const void* data, DWORD length, DWORD& sent);
 
  private:
   friend class IoChannel;

@@ -72,7 +72,7 @@ bool PingPongClient::Connect(WORD port, int connections) {
   return true;
 }
 
-bool PingPongClient::ConnectParallel(WORD port, int connections, int threads) {
+bool PingPongClient::ConnectParallel(WORD port, int connections, int threads, const std::vector<BYTE>& greeting) {
   std::vector<std::vector<int>> made(static_cast<std::size_t>(threads));
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
@@ -80,6 +80,7 @@ bool PingPongClient::ConnectParallel(WORD port, int connections, int threads) {
       for (int i = t; i < connections; i += threads) {
         int fd = ConnectOne(port);
         if (fd < 0) return;
+        if (!greeting.empty()) ::send(fd, greeting.data(), greeting.size(), MSG_NOSIGNAL);
         made[std::size_t(t)].push_back(fd);
       }
     });
@@ -88,7 +89,7 @@ bool PingPongClient::ConnectParallel(WORD port, int connections, int threads) {
   return int(fds_.size()) >= connections;
 }
 
-PingPongResult PingPongClient::Greet(const std::vector<BYTE>& request, int threads, double seconds) {
+PingPongResult PingPongClient::Greet(const std::vector<BYTE>& request, int threads, double seconds, bool sent) {
   std::atomic<std::uint64_t> answered{0};
   std::vector<std::thread> workers;
   auto start = Clock::now();
@@ -97,7 +98,7 @@ PingPongResult PingPongClient::Greet(const std::vector<BYTE>& request, int threa
       int epoll = ::epoll_create1(0);
       std::size_t waiting = 0;
       for (std::size_t i = std::size_t(t); i < fds_.size(); i += std::size_t(threads)) {
-        if (::send(fds_[i], request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) continue;
+        if (!sent && ::send(fds_[i], request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) continue;
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = fds_[i];

@@ -136,14 +136,24 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
 }
 
-// Opens `count` connections from several threads, greets each and waits for every echo:
-// the seconds until all were accepted and answered, or a negative value.
-double TimeAccepts(WORD port, int count, PingPongClient& clients) {
+// Opens `count` connections from several threads, greets each and waits for every echo;
+// prints the accepts per second (until all were answered) and the server's resident memory.
+void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
+  long before = ResidentKiB(pid);
+  PingPongClient clients;
   auto start = std::chrono::steady_clock::now();
-  if (!clients.ConnectParallel(port, count, 8)) return -1;
-  PingPongResult greeted = clients.Greet(Request(8), 8, 20.0);
-  if (greeted.roundTrips != std::uint64_t(count)) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Greeted at once: a server may close a connection that stays silent for seconds.
+  bool connected = clients.ConnectParallel(port, count, 8, Request(8));
+  double connecting = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PingPongResult greeted = clients.Greet(Request(8), 8, 30.0, true);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("  %s: connects took %.2f s, all answered after %.2f s\n", name, connecting, seconds);
+  long idle = ResidentKiB(pid);
+  std::printf("  %s: %d of %d connected, %llu answered, %8.0f accepts/s; resident %6.1f MiB (%6.1f MiB before%s)\n",
+              name, clients.Count(), count, static_cast<unsigned long long>(greeted.roundTrips),
+              connected ? double(greeted.roundTrips) / seconds : 0.0, idle / 1024.0, before / 1024.0,
+              pid > 0 ? "" : ", the whole bench process");
+  clients.CloseAll();
 }
 
 int Pair(int argc, char** argv) {
@@ -223,22 +233,15 @@ int Pair(int argc, char** argv) {
     b.CloseAll();
   }
   if (accepts > 0) {
-    // The closes above must be seen before the servers' connection tables are measured.
+    // The closes above must be seen before the servers' memory is read.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    long baseA = ResidentKiB(kernel.pid);
-    PingPongClient ca, cb;
-    double ta = TimeAccepts(kernel.port, accepts, ca);
-    long idleA = ResidentKiB(kernel.pid);
-    long baseB = ResidentKiB(second.pid);
-    double tb = TimeAccepts(secondPort, accepts, cb);
-    long idleB = ResidentKiB(second.pid);
-    std::printf("\n%d connections opened, greeted and held idle:\n", accepts);
-    std::printf("  A: %8.0f accepts/s, resident %6.1f MiB (%6.1f MiB before)\n", ta > 0 ? accepts / ta : 0.0,
-                idleA / 1024.0, baseA / 1024.0);
-    std::printf("  B: %8.0f accepts/s, resident %6.1f MiB (%6.1f MiB before%s)\n", tb > 0 ? accepts / tb : 0.0,
-                idleB / 1024.0, baseB / 1024.0, second.pid > 0 ? "" : ", this whole bench process");
-    ca.CloseAll();
-    cb.CloseAll();
+    std::printf("\nconnections opened, greeted and held idle:\n");
+    TimeAccepts("A", kernel.port, kernel.pid, accepts);
+    // An in-process second server holds both ends within this process's descriptors.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    int most = second.pid > 0 ? accepts : std::min<int>(accepts, int(files.rlim_cur / 2) - 500);
+    TimeAccepts("B", secondPort, second.pid, most);
   }
   std::printf("load average at the end %.1f\n", LoadAverage());
   baseline.Stop();

@@ -170,6 +170,20 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   if (wire == 0) return false;
 
   bool wasIdle = m_OverLappedSendActive.GetItemCount() == 0;
+  const BYTE* rest = packet;
+  if (wasIdle && m_pCompletionPort != nullptr) {
+    // Nothing waits: what the socket takes now needs no send buffer at all.
+    DWORD sent = 0;
+    DWORD result = m_pCompletionPort->SendNow(m_Channel, packet, DWORD(wire), sent);
+    if (result != 0) {
+      // As for any other failed send: the connection goes.
+      CloseSocket(m_wRountID, true);
+      return false;
+    }
+    if (sent == DWORD(wire)) return true;
+    rest += sent;
+    wire -= int(sent);
+  }
   COverLappedSend* buffer = nullptr;
   if (m_OverLappedSendActive.GetItemCount() < 2) {
     buffer = QueueNewSendBuffer();
@@ -184,7 +198,7 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
     buffer = QueueNewSendBuffer();
   }
   if (buffer == nullptr) return false;  // no buffer to be had: the packet is dropped
-  std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, packet, DWORD(wire));
+  std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, rest, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
 
   if (wasIdle) {

@@ -147,7 +147,6 @@ class CServerSocketItem {
   bool m_bRecvPaused = false;
   bool m_bPauseTold = false;
   DWORD m_dwRecvSize = 0;  // 32-bit: the stream buffer is larger than a WORD can count
-  BYTE m_cbRecvBuf[kRecvBufferSize];
   DWORD m_dwRecvTickCount = 0;
   DWORD m_dwShutDownTick = 0;
   DWORD m_dwRecvPacketCount = 0;
@@ -161,4 +160,7 @@ class CServerSocketItem {
   IServerSocketItemSink* const m_pIServerSocketItemSink;
   win32::CompletionPort* const m_pCompletionPort;
   win32::IoChannel m_Channel;
+  // Last, so the fields above share a page with its start: an idle connection keeps
+  // little of it resident.
+  BYTE m_cbRecvBuf[kRecvBufferSize];
 };
