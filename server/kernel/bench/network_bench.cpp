@@ -233,9 +233,15 @@ int Pair(int argc, char** argv) {
     b.CloseAll();
   }
   if (accepts > 0) {
-    // The closes above must be seen before the servers' memory is read.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::printf("\nconnections opened, greeted and held idle:\n");
+    // Fresh servers: the pooled connections of the runs above would count as idle ones.
+    StopKernelEcho(kernel);
+    kernel = StartKernelEcho();
+    if (!other.empty()) {
+      StopKernelEcho(second);
+      second = StartProgram(other);
+      secondPort = second.port;
+    }
+    std::printf("\nconnections opened, greeted and held idle (fresh servers):\n");
     TimeAccepts("A", kernel.port, kernel.pid, accepts);
     // An in-process second server holds both ends within this process's descriptors.
     rlimit files{};

@@ -5,11 +5,27 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "CTraceService.h"
 #include "clock.h"
+
+void* CServerSocketItem::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void* CServerSocketItem::operator new(std::size_t size) {
+  void* p = operator new(size, std::nothrow);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void CServerSocketItem::operator delete(void* p, std::size_t size) noexcept {
+  if (p != nullptr) ::munmap(p, size);
+}
 
 CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                                      win32::CompletionPort* pCompletionPort)

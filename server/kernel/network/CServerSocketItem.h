@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 #include "CVoskArray.h"
 #include "Packet.h"
@@ -81,6 +83,11 @@ class CServerSocketItem {
   ~CServerSocketItem();
   CServerSocketItem(const CServerSocketItem&) = delete;
   CServerSocketItem& operator=(const CServerSocketItem&) = delete;
+  // Items live in pages of their own: an idle connection keeps resident only the page
+  // its fields and the start of its receive buffer share.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // Starts a connection on an idle item and puts its socket on the completion port
   // (the item is the completion key). Returns the socket id, or 0 when the socket
