@@ -30,6 +30,10 @@ inline constexpr UINT MButtonDblClk = 0x0209;
 inline constexpr UINT MouseWheel = 0x020A;
 
 inline constexpr WPARAM ScClose = 0xF060;
+inline constexpr WPARAM ScMinimize = 0xF020;
+inline constexpr WPARAM ScRestore = 0xF120;
+// The key of a key-down that an input method handled.
+inline constexpr int VkProcessKey = 0xE5;
 inline constexpr WPARAM SizeRestored = 0;
 inline constexpr WPARAM WaInactive = 0;
 inline constexpr LPARAM HtClient = 1;

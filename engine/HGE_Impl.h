@@ -4,6 +4,7 @@
 // Engine thread only, except the reference count (any thread).
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <memory>
 #include <string>
@@ -189,6 +190,8 @@ class HGE_Impl final : public HGE, public EngineContext {
   void ClearFrameInput();
   void BuildEvent(int type, int key, int scan, int flags, int x, int y);
   void RefreshMouseOver();
+  void ShowCursorFor(bool overClient);
+  void ApplyIcon();
   void ReadPowerStatus();
   bool AskExit();
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -221,7 +224,8 @@ class HGE_Impl final : public HGE, public EngineContext {
   int screenWidth_ = 800, screenHeight_ = 600;
   int screenBpp_ = 32;
   bool windowed_ = false, zBuffer_ = false, textureFilter_ = true, useSound_ = true;
-  bool dontSuspend_ = false, hideMouse_ = true, descramble_ = false, translateKeys_ = false;
+  bool dontSuspend_ = false, hideMouse_ = true, translateKeys_ = false;
+  std::atomic<bool> descramble_{false};  // read by loading threads' file reads
   char iniFile_[260] = {};
   char logFile_[260] = {};
   int sampleRate_ = 44100;
@@ -240,7 +244,8 @@ class HGE_Impl final : public HGE, public EngineContext {
 
   int lastKey_ = 0, lastChar_ = 0, wheel_ = 0;
   float xpos_ = 0.0f, ypos_ = 0.0f;
-  bool mouseOver_ = false, captured_ = false;
+  bool mouseOver_ = false, captured_ = false, cursorHidden_ = false;
+  int messageChar_ = -1;  // the character the platform gave the message being handled
   BYTE keyz_[256] = {};
   struct InputEvent;
   InputEvent* queue_ = nullptr;

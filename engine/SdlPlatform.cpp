@@ -4,10 +4,14 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "EngineMessages.h"
+#include "GfxGLDevice.h"
 #include "text.h"
 
 namespace {
@@ -34,26 +38,41 @@ bool SdlPlatform::EnsureVideo() {
   return videoStarted_;
 }
 
-bool SdlPlatform::CreateGameWindow(const char* title, const RECT& client, bool fullScreen, HWND) {
+bool SdlPlatform::CreateGameWindow(const char* title, const RECT& client, bool fullScreen, HWND parent,
+                                   EngineWindowProc proc) {
+  if (parent && !IsWindow(parent)) return false;
   if (!EnsureVideo()) return false;
+  GfxGLDevice::PrepareWindow();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  // A child window has no frame of its own.
+  if (parent) flags |= SDL_WINDOW_BORDERLESS;
   window_ = SDL_CreateWindow(Utf8(title).c_str(), fullScreen ? 0 : client.left, fullScreen ? 0 : client.top,
                              client.right - client.left, client.bottom - client.top, flags);
   if (!window_) return false;
+  if (!handle_.Create(title, parent, std::move(proc))) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_StartTextInput();
+  std::fill(std::begin(keyCharacter_), std::end(keyCharacter_), 0);
+  win32::SetForegroundState(handle_.Handle(), true);
   posted_.push_back({hgemsg::Activate, 1, 0});
   return true;
 }
 
 void SdlPlatform::DestroyGameWindow() {
-  if (window_) SDL_DestroyWindow(window_);
+  handle_.Destroy();
+  if (window_) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
   window_ = nullptr;
   posted_.clear();
 }
 
-HWND SdlPlatform::Handle() {
-  return window_ ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(SDL_GetWindowID(window_))) : nullptr;
-}
+HWND SdlPlatform::Handle() { return window_ ? handle_.Handle() : nullptr; }
 
 void SdlPlatform::SetTitle(const char* title) {
   if (window_) SDL_SetWindowTitle(window_, Utf8(title).c_str());
@@ -68,20 +87,73 @@ void SdlPlatform::SetFullScreen(bool fullScreen, const RECT& client) {
   }
 }
 
-// No icon resources exist in the program file; an image file of that name is used
-// when the engine can read one later. Nothing to do for now.
-void SdlPlatform::SetIcon(const char*) {}
+void SdlPlatform::SetMinimized(bool minimized) {
+  if (!window_) return;
+  if (minimized) SDL_MinimizeWindow(window_);
+  else SDL_RestoreWindow(window_);
+  win32::SetIconicState(handle_.Handle(), minimized);
+}
+
+void SdlPlatform::SetIcon(int w, int h, const std::uint32_t* argb) {
+  if (!window_ || !argb || w <= 0 || h <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), w, h, 32, w * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlPlatform::KeyMessage(const SDL_KeyboardEvent& key, int character) {
+  const int vk = VirtualKey(key.keysym.scancode);
+  if (!vk) return;
+  const bool up = key.type == SDL_KEYUP;
+  heldVk_[vk] = !up;
+  if (!up && character >= 0) keyCharacter_[vk] = character;
+  if (up) {
+    character = keyCharacter_[vk] ? keyCharacter_[vk] : -1;
+    keyCharacter_[vk] = 0;
+  }
+  const bool alt = (key.keysym.mod & KMOD_ALT) || vk == 0x12;
+  const UINT msg = up ? (alt ? hgemsg::SysKeyUp : hgemsg::KeyUp) : (alt ? hgemsg::SysKeyDown : hgemsg::KeyDown);
+  posted_.push_back({msg, static_cast<WPARAM>(vk), KeyParam(key.keysym.scancode, key.repeat != 0, up), character});
+}
+
+// Characters an input method typed without a key of their own: each a key-down of the
+// input method's key with the character.
+void SdlPlatform::TextMessages(const char* utf8, size_t from) {
+  const std::u16string text = win32::Utf8ToUtf16(utf8);
+  size_t index = 0;
+  for (size_t i = 0; i < text.size(); ++index) {
+    unsigned c = text[i++];
+    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    if (index < from) continue;
+    posted_.push_back({hgemsg::KeyDown, static_cast<WPARAM>(hgemsg::VkProcessKey), 1, static_cast<int>(c)});
+  }
+}
 
 void SdlPlatform::Translate() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  std::vector<SDL_Event> events;
+  SDL_Event polled;
+  while (SDL_PollEvent(&polled)) events.push_back(polled);
+  for (size_t n = 0; n < events.size(); ++n) {
+    const SDL_Event& e = events[n];
     switch (e.type) {
       case SDL_QUIT: posted_.push_back({hgemsg::SysCommand, hgemsg::ScClose, 0}); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: posted_.push_back({hgemsg::SysCommand, hgemsg::ScClose, 0}); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: posted_.push_back({hgemsg::Activate, 1, 0}); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: posted_.push_back({hgemsg::Activate, 0, 0}); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            win32::SetForegroundState(handle_.Handle(), true);
+            posted_.push_back({hgemsg::Activate, 1, 0});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            win32::SetForegroundState(handle_.Handle(), false);
+            posted_.push_back({hgemsg::Activate, 0, 0});
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED: win32::SetIconicState(handle_.Handle(), true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: win32::SetIconicState(handle_.Handle(), false); break;
           case SDL_WINDOWEVENT_EXPOSED: posted_.push_back({hgemsg::Paint, 0, 0}); break;
           case SDL_WINDOWEVENT_ENTER: posted_.push_back({hgemsg::SetCursor, 0, hgemsg::HtClient}); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -90,17 +162,21 @@ void SdlPlatform::Translate() {
           default: break;
         }
         break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const int vk = VirtualKey(e.key.keysym.scancode);
-        if (!vk) break;
-        const bool up = e.type == SDL_KEYUP;
-        heldVk_[vk] = !up;
-        const bool alt = (e.key.keysym.mod & KMOD_ALT) || vk == 0x12;
-        const UINT msg = up ? (alt ? hgemsg::SysKeyUp : hgemsg::KeyUp) : (alt ? hgemsg::SysKeyDown : hgemsg::KeyDown);
-        posted_.push_back({msg, static_cast<WPARAM>(vk), KeyParam(e.key.keysym.scancode, e.key.repeat != 0, up)});
+      case SDL_KEYDOWN: {
+        // The text a key types follows its key-down: the first character goes with the
+        // key, any further ones as characters of their own.
+        if (n + 1 < events.size() && events[n + 1].type == SDL_TEXTINPUT) {
+          const std::u16string text = win32::Utf8ToUtf16(events[n + 1].text.text);
+          KeyMessage(e.key, text.empty() ? -1 : static_cast<int>(text[0]));
+          TextMessages(events[n + 1].text.text, 1);
+          ++n;
+        } else {
+          KeyMessage(e.key, -1);
+        }
         break;
       }
+      case SDL_KEYUP: KeyMessage(e.key, -1); break;
+      case SDL_TEXTINPUT: TextMessages(e.text.text, 0); break;
       case SDL_MOUSEMOTION:
         posted_.push_back({hgemsg::MouseMove, 0, hgemsg::MakeLParam(e.motion.x, e.motion.y)});
         break;
@@ -209,34 +285,14 @@ EngineKeyboardState SdlPlatform::KeyboardState() {
   return s;
 }
 
-// US layout.
+// Printable characters come from SDL's text input, in the user's layout.
 int SdlPlatform::TranslateKey(int vk, int, const EngineKeyboardState& s) {
-  if (s.ctrl || s.alt) return 0;
-  if (vk >= 'A' && vk <= 'Z') return (s.shift != s.capsLock) ? vk : vk + 32;
-  if (vk >= '0' && vk <= '9') return s.shift ? ")!@#$%^&*("[vk - '0'] : vk;
-  if (vk >= 0x60 && vk <= 0x69) return s.numLock ? '0' + (vk - 0x60) : 0;
+  if (s.alt) return 0;
   switch (vk) {
     case 0x08: return 8;
     case 0x09: return 9;
     case 0x0D: return 13;
     case 0x1B: return 27;
-    case 0x20: return ' ';
-    case 0x6A: return '*';
-    case 0x6B: return '+';
-    case 0x6D: return '-';
-    case 0x6E: return s.numLock ? '.' : 0;
-    case 0x6F: return '/';
-    case 0xBA: return s.shift ? ':' : ';';
-    case 0xBB: return s.shift ? '+' : '=';
-    case 0xBC: return s.shift ? '<' : ',';
-    case 0xBD: return s.shift ? '_' : '-';
-    case 0xBE: return s.shift ? '>' : '.';
-    case 0xBF: return s.shift ? '?' : '/';
-    case 0xC0: return s.shift ? '~' : '`';
-    case 0xDB: return s.shift ? '{' : '[';
-    case 0xDC: return s.shift ? '|' : '\\';
-    case 0xDD: return s.shift ? '}' : ']';
-    case 0xDE: return s.shift ? '"' : '\'';
     default: return 0;
   }
 }

@@ -1,3 +1,4 @@
-# Graphics: OpenGL (Mesa) for the window device, stb_image for pictures.
+# Graphics: OpenGL (Mesa) for the window device, stb_image and libjpeg for pictures.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-target_link_libraries(hge_deps INTERFACE OpenGL::GL stb)
+find_package(JPEG REQUIRED)
+target_link_libraries(hge_deps INTERFACE OpenGL::GL stb JPEG::JPEG)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "PackPaths.h"
@@ -16,6 +17,18 @@
 #include "ZipPackReader.h"
 
 namespace {
+
+// What each thread's calls hand out and search.
+struct ThreadBuffers {
+  char path[260] = {};
+  char found[260] = {};
+  CPackFolderSearch search;
+  bool raw = false;
+};
+ThreadBuffers& Mine() {
+  thread_local ThreadBuffers buffers;
+  return buffers;
+}
 
 // A text that does not fit whole gives an empty buffer: a cut path names another file.
 char* CopyOut(char (&buffer)[260], const std::string& text) {
@@ -67,8 +80,12 @@ void* CEngineFiles::Read(const char* filename, DWORD* size) {
   return ReadFromDisk(filename, size);
 }
 
+CEngineFiles::RawReads::RawReads() : previous_(Mine().raw) { Mine().raw = true; }
+CEngineFiles::RawReads::~RawReads() { Mine().raw = previous_; }
+
 void* CEngineFiles::ReadFromPacks(const char* filename, DWORD* size, bool* found) {
   std::string key = CPackPaths::PackEntryKey(filename);
+  std::shared_lock lock(packsLock_);
   for (const tagPackRecord& pack : packs_) {
     CZipPackReader reader;
     if (!reader.Open(pack.szDiskPath) || !reader.Locate(key)) continue;
@@ -115,7 +132,7 @@ void* CEngineFiles::ReadFromDisk(const char* filename, DWORD* size) {
     std::free(data);
     return Fail(filename, "short read");
   }
-  if (context_.Engine().State_GetFlag(HGE_DESCRAMBLE)) DescrambleFileData(data, DWORD(done));
+  if (!Mine().raw && context_.Engine().State_GetFlag(HGE_DESCRAMBLE)) DescrambleFileData(data, DWORD(done));
   if (size != nullptr) *size = DWORD(done);
   return data;
 }
@@ -127,10 +144,13 @@ bool CEngineFiles::PackAttach(const char* filename, const char* password) {
   std::string full = FullPath(filename);
   if (full.empty()) return false;
   std::string key = CPackPaths::UpperAscii(full);
-  for (const tagPackRecord& pack : packs_) {
-    if (pack.szKey == key) {
-      context_.PostError("pack attached already: %s", filename);
-      return false;
+  {
+    std::shared_lock lock(packsLock_);
+    for (const tagPackRecord& pack : packs_) {
+      if (pack.szKey == key) {
+        context_.PostError("pack attached already: %s", filename);
+        return false;
+      }
     }
   }
   std::string secret = password != nullptr ? password : "";
@@ -145,6 +165,9 @@ bool CEngineFiles::PackAttach(const char* filename, const char* password) {
     return false;
   }
   reader.Close();
+  std::unique_lock lock(packsLock_);
+  for (const tagPackRecord& pack : packs_)
+    if (pack.szKey == key) return false;  // attached meanwhile by another thread
   packs_.push_front({std::move(key), std::move(disk), std::move(secret)});
   return true;
 }
@@ -152,6 +175,7 @@ bool CEngineFiles::PackAttach(const char* filename, const char* password) {
 void CEngineFiles::PackDetach(const char* filename) {
   if (filename == nullptr) return;
   std::string key = CPackPaths::UpperAscii(FullPath(filename));
+  std::unique_lock lock(packsLock_);
   for (auto it = packs_.begin(); it != packs_.end(); ++it) {
     if (it->szKey == key) {
       packs_.erase(it);
@@ -160,15 +184,20 @@ void CEngineFiles::PackDetach(const char* filename) {
   }
 }
 
-void CEngineFiles::PackDetachAll() { packs_.clear(); }
+void CEngineFiles::PackDetachAll() {
+  std::unique_lock lock(packsLock_);
+  packs_.clear();
+}
 
 char* CEngineFiles::FullPath(const char* filename) {
-  if (filename == nullptr) return CopyOut(path_, context_.ProgramFolder());
+  char (&out)[260] = Mine().path;
+  if (filename == nullptr) return CopyOut(out, context_.ProgramFolder());
   auto path = CPackPaths::ResolveOnDisk(DiskFolder(), filename, false);
-  return CopyOut(path_, path ? CPackPaths::DiskToEngine(*path) : std::string());
+  return CopyOut(out, path ? CPackPaths::DiskToEngine(*path) : std::string());
 }
 
 char* CEngineFiles::Search(const char* mask, bool folders) {
+  CPackFolderSearch& search_ = Mine().search;
   if (mask != nullptr) {
     search_.End();
     std::string text = mask;
@@ -180,9 +209,9 @@ char* CEngineFiles::Search(const char* mask, bool folders) {
     if (!disk || !search_.Start(*disk, pattern, folders)) return nullptr;
   }
   const char* name = search_.Next();
-  return name != nullptr ? CopyOut(found_, name) : nullptr;
+  return name != nullptr ? CopyOut(Mine().found, name) : nullptr;
 }
 
 char* CEngineFiles::FindFiles(const char* mask) { return Search(mask, false); }
 char* CEngineFiles::FindFolders(const char* mask) { return Search(mask, true); }
-void CEngineFiles::EndSearch() { search_.End(); }
+void CEngineFiles::EndSearch() { Mine().search.End(); }

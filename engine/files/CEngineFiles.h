@@ -1,11 +1,13 @@
 // The engine's files part: File_Read through the attached zip packs (newest first), then
 // the disk relative to the program folder (descrambled with state 7), full paths and the
 // file/folder search. Owned by HGE_Impl, which forwards the File_/Pack_ slots here.
-// Engine thread only; a loading thread may call Read / Release while the engine thread
-// changes no packs and runs no path lookup or search (there are no locks).
+// Any thread: the pack list is shared under a lock; the path and search buffers that
+// FullPath, FindFiles and FindFolders hand out, and a running search, belong to the
+// calling thread (a loading thread and the engine thread never overwrite each other's).
 #pragma once
 
 #include <deque>
+#include <shared_mutex>
 #include <string>
 
 #include "EngineContext.h"
@@ -32,8 +34,20 @@ class CEngineFiles {
   char* FullPath(const char* filename);
   char* FindFiles(const char* mask);
   char* FindFolders(const char* mask);
-  // Ends a running search (System_Close).
+  // Ends the calling thread's running search (System_Close).
   void EndSearch();
+
+  // While one lives, reads of the calling thread are never descrambled (font files).
+  class RawReads {
+   public:
+    RawReads();
+    ~RawReads();
+    RawReads(const RawReads&) = delete;
+    RawReads& operator=(const RawReads&) = delete;
+
+   private:
+    bool previous_;
+  };
 
  private:
   struct tagPackRecord {
@@ -49,8 +63,6 @@ class CEngineFiles {
   char* Search(const char* mask, bool folders);
 
   EngineContext& context_;
-  char path_[260] = {};
-  char found_[260] = {};
+  mutable std::shared_mutex packsLock_;
   std::deque<tagPackRecord> packs_;  // newest first
-  CPackFolderSearch search_;
 };

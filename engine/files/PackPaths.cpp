@@ -16,19 +16,24 @@ bool HasHighBytes(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; });
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path, bool folder = false) {
   struct stat st;
+  if (folder) return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of folder whose name equals part without regard to ASCII case.
-std::optional<std::string> FindWithoutCase(const std::string& folder, const std::string& part) {
+// The entry of folder whose name equals part without regard to ASCII case; with
+// wantFolder only a folder (a program "Game" beside its data folder "game").
+std::optional<std::string> FindWithoutCase(const std::string& folder, const std::string& part,
+                                           bool wantFolder = false) {
   DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::string wanted = CPackPaths::UpperAscii(part);
   std::vector<std::string> found;
   while (dirent* e = ::readdir(dir)) {
-    if (CPackPaths::UpperAscii(e->d_name) == wanted) found.emplace_back(e->d_name);
+    if (CPackPaths::UpperAscii(e->d_name) != wanted) continue;
+    if (wantFolder && !Exists(folder + "/" + e->d_name, true)) continue;
+    found.emplace_back(e->d_name);
   }
   ::closedir(dir);
   if (found.empty()) return std::nullopt;
@@ -123,12 +128,14 @@ std::optional<std::string> CPackPaths::ResolveOnDisk(const std::string& programF
 
   std::string path = base;
   bool onDisk = true;
-  for (const std::string& part : parts) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool folder = i + 1 < parts.size();
     std::string next = path;
     next += '/';
     next += part;
-    if (onDisk && !Exists(next)) {
-      if (auto other = FindWithoutCase(path, part)) {
+    if (onDisk && !Exists(next, folder)) {
+      if (auto other = FindWithoutCase(path, part, folder)) {
         next = path;
         next += '/';
         next += *other;

@@ -159,7 +159,7 @@ HTEXTURE CEngineGraphics::TextureMake(int width, int height) {
   return t;
 }
 
-HTEXTURE CEngineGraphics::TextureLoadImage(const char* filename, DWORD size, bool) {
+HTEXTURE CEngineGraphics::TextureLoadImage(const char* filename, DWORD size, bool mipmap) {
   if (!filename) return 0;
   HGE& hge = context_.Engine();
   const void* data = filename;
@@ -175,6 +175,7 @@ HTEXTURE CEngineGraphics::TextureLoadImage(const char* filename, DWORD size, boo
   if (owned) hge.File_Release(owned);
   HTEXTURE t = ok ? textures_.Add(std::move(image)) : 0;
   if (!t) context_.PostError("创建纹理失败");
+  else if (mipmap) textures_.SetMipmaps(t, true);
   return t;
 }
 

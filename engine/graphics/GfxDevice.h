@@ -37,8 +37,9 @@ class IGfxDevice {
  public:
   virtual ~IGfxDevice() = default;
 
-  // Textures hold A8R8G8B8 texels; rows top first.
-  virtual GfxId CreateTexture(int w, int h) = 0;
+  // Textures hold A8R8G8B8 texels; rows top first. A texture with mipmaps gets its
+  // smaller levels made from level 0 at each upload.
+  virtual GfxId CreateTexture(int w, int h, bool mipmaps) = 0;
   virtual void UploadTexture(GfxId tex, int w, int h, const std::uint32_t* argb) = 0;
   virtual void DestroyTexture(GfxId tex) = 0;
 

@@ -4,6 +4,9 @@
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,26 +25,35 @@ void main() {
 }
 )";
 
-// Blend bit 1 chooses add or multiply of the colour; alpha always multiplies; texels
-// with alpha below 1/255 are dropped, as the alpha test did.
-const char* kFragmentShader = R"(#version 330 core
+// Blend bit 1 chooses add or multiply of the colour; alpha always multiplies. Texels
+// with alpha below 1/255 are dropped, as the alpha test did; that matters only where
+// depth is tested or written (blending leaves such a pixel as it was), so the programs
+// without depth skip it.
+const char* kFragmentHead = "#version 330 core\n";
+const char* kFragmentShader = R"(
 in vec4 vCol;
 in vec2 vUv;
 uniform sampler2D uTex;
-uniform int uColorAdd;
 out vec4 oColour;
 void main() {
   vec4 t = texture(uTex, vUv);
-  vec3 rgb = uColorAdd != 0 ? min(t.rgb + vCol.rgb, vec3(1.0)) : t.rgb * vCol.rgb;
+#if COLOR_ADD
+  vec3 rgb = min(t.rgb + vCol.rgb, vec3(1.0));
+#else
+  vec3 rgb = t.rgb * vCol.rgb;
+#endif
   float a = t.a * vCol.a;
+#if ALPHA_TEST
   if (a < 0.5 / 255.0) discard;
+#endif
   oColour = vec4(rgb, a);
 }
 )";
 
-GLuint Compile(GLenum kind, const char* text) {
+GLuint Compile(GLenum kind, const char* text, const char* defines = "") {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &text, nullptr);
+  const char* parts[3] = {kind == GL_FRAGMENT_SHADER ? kFragmentHead : "", defines, text};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -54,6 +66,14 @@ GLuint Compile(GLenum kind, const char* text) {
 
 }  // namespace
 
+void GfxGLDevice::PrepareWindow() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
 std::unique_ptr<GfxGLDevice> GfxGLDevice::Create(SDL_Window* window, int w, int h, bool vsync,
                                                  const char** reason) {
   const char* dummy;
@@ -62,10 +82,11 @@ std::unique_ptr<GfxGLDevice> GfxGLDevice::Create(SDL_Window* window, int w, int 
     *reason = "no window";
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  if (w <= 0 || h <= 0) {
+    *reason = "empty screen size";
+    return nullptr;
+  }
+  PrepareWindow();
   std::unique_ptr<GfxGLDevice> dev(new GfxGLDevice());
   dev->window_ = window;
   dev->context_ = SDL_GL_CreateContext(window);
@@ -73,56 +94,76 @@ std::unique_ptr<GfxGLDevice> GfxGLDevice::Create(SDL_Window* window, int w, int 
     *reason = SDL_GetError();
     return nullptr;
   }
-  SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(dev->context_));
+  if (SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(dev->context_)) != 0) {
+    *reason = SDL_GetError();
+    return nullptr;
+  }
   dev->SetVsync(vsync);
   if (!dev->Init(w, h, reason)) return nullptr;
   return dev;
 }
 
-void GfxGLDevice::SetVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+// Without refresh-synchronised swaps the device presents at once.
+void GfxGLDevice::SetVsync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) SDL_GL_SetSwapInterval(0);
+}
 
 bool GfxGLDevice::Init(int w, int h, const char** reason) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
   GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) {
+  if (!vs) {
     *reason = "shader compile failed";
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    *reason = "shader link failed";
-    return false;
+  for (int add = 0; add < 2; ++add) {
+    for (int test = 0; test < 2; ++test) {
+      const std::string defines =
+          "#define COLOR_ADD " + std::to_string(add) + "\n#define ALPHA_TEST " + std::to_string(test) + "\n";
+      GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, defines.c_str());
+      Program& p = programs_[add][test];
+      p.name = fs ? glCreateProgram() : 0;
+      GLint ok = 0;
+      if (p.name) {
+        glAttachShader(p.name, vs);
+        glAttachShader(p.name, fs);
+        glLinkProgram(p.name);
+        glDeleteShader(fs);
+        glGetProgramiv(p.name, GL_LINK_STATUS, &ok);
+      }
+      if (!ok) {
+        glDeleteShader(vs);
+        *reason = fs ? "shader link failed" : "shader compile failed";
+        return false;
+      }
+      p.matrix = glGetUniformLocation(p.name, "uMatrix");
+      glUseProgram(p.name);
+      glUniform1i(glGetUniformLocation(p.name, "uTex"), 0);
+    }
   }
-  glUseProgram(program_);
-  uMatrix_ = glGetUniformLocation(program_, "uMatrix");
-  uColorAdd_ = glGetUniformLocation(program_, "uColorAdd");
-  glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+  glDeleteShader(vs);
+  UseProgram();
 
+  static_assert(kMaxQuads * 4 <= 65536, "quad indices are 16-bit");
+  std::vector<GLushort> idx(kMaxQuads * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    GLushort n = static_cast<GLushort>(q * 4);
+    GLushort* p = &idx[q * 6];
+    p[0] = n; p[1] = n + 1; p[2] = n + 2; p[3] = n + 2; p[4] = n + 3; p[5] = n;
+  }
+  // One vertex buffer used as a ring: batches are written behind the ones still queued
+  // without waiting for them; at the end it starts afresh on new storage.
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, 4000 * sizeof(GfxVertex), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(16));
-
-  std::vector<GLushort> idx(6000);
-  for (int q = 0; q < 1000; ++q) {
-    GLushort n = static_cast<GLushort>(q * 4);
-    GLushort* p = &idx[q * 6];
-    p[0] = n; p[1] = n + 1; p[2] = n + 2; p[3] = n + 2; p[4] = n + 3; p[5] = n;
-  }
   glGenBuffers(1, &ibo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
@@ -130,20 +171,23 @@ bool GfxGLDevice::Init(int w, int h, const char** reason) {
   glGenTextures(1, &white_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, white_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   std::uint32_t one = 0xFFFFFFFFu;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &one);
 
-  glGenSamplers(1, &samplerLinear_);
-  glSamplerParameteri(samplerLinear_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glSamplerParameteri(samplerLinear_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glGenSamplers(1, &samplerPoint_);
-  glSamplerParameteri(samplerPoint_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(samplerPoint_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  for (GLuint s : {samplerLinear_, samplerPoint_}) {
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // [linear][mipmapped]
+  const GLint minFilter[2][2] = {{GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST}, {GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR}};
+  for (int linear = 0; linear < 2; ++linear) {
+    for (int mip = 0; mip < 2; ++mip) {
+      GLuint& s = samplers_[linear][mip];
+      glGenSamplers(1, &s);
+      glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter[linear][mip]);
+      glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+      glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
   }
-  glBindSampler(0, samplerLinear_);
+  BindCurrentTexture();
 
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -151,32 +195,36 @@ bool GfxGLDevice::Init(int w, int h, const char** reason) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glEnable(GL_SCISSOR_TEST);
-  glUniform1i(uColorAdd_, 0);
 
-  if (!MakeSurface(screen_, w, h, true)) {
-    *reason = "screen framebuffer failed";
-    return false;
-  }
+  screen_ = {};
+  screen_.w = w;
+  screen_.h = h;
   current_ = &screen_;
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLboolean doubled = GL_TRUE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+  doubleBuffered_ = doubled == GL_TRUE;
   viewport_ = {0, 0, w, h};
   ApplyViewport();
-  return glGetError() == GL_NO_ERROR || true;
+  if (glGetError() != GL_NO_ERROR) {
+    *reason = "GL set-up failed";
+    return false;
+  }
+  return true;
 }
 
 GfxGLDevice::~GfxGLDevice() {
   if (!context_) return;
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   for (auto& [id, s] : targets_) FreeSurface(s);
-  for (auto& [id, t] : textures_) glDeleteTextures(1, &t);
-  FreeSurface(screen_);
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
   glDeleteTextures(1, &white_);
-  glDeleteSamplers(1, &samplerLinear_);
-  glDeleteSamplers(1, &samplerPoint_);
+  glDeleteSamplers(4, &samplers_[0][0]);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
+  for (auto& row : programs_)
+    for (Program& p : row) glDeleteProgram(p.name);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
@@ -188,6 +236,7 @@ bool GfxGLDevice::MakeSurface(Surface& s, int w, int h, bool depth) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   // Targets are X8R8G8B8: sampled alpha is always 1.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glGenFramebuffers(1, &s.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour, 0);
@@ -199,12 +248,7 @@ bool GfxGLDevice::MakeSurface(Surface& s, int w, int h, bool depth) {
   }
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, current_ ? current_->fbo : 0);
-  GLuint bound = 0;
-  if (boundTexture_) {
-    auto it = textures_.find(boundTexture_);
-    if (it != textures_.end()) bound = it->second;
-  }
-  glBindTexture(GL_TEXTURE_2D, bound ? bound : white_);
+  BindCurrentTexture();
   if (!ok) FreeSurface(s);
   return ok;
 }
@@ -216,50 +260,66 @@ void GfxGLDevice::FreeSurface(Surface& s) {
   s = {};
 }
 
+// The window's buffers follow the window; only the size the device draws in changes.
 bool GfxGLDevice::ResizeScreen(int w, int h) {
-  bool onScreen = current_ == &screen_;
-  FreeSurface(screen_);
-  if (!MakeSurface(screen_, w, h, true)) return false;
-  if (onScreen) glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+  if (w <= 0 || h <= 0) return false;
+  Flush();
+  screen_.w = w;
+  screen_.h = h;
+  presented_ = false;
+  if (current_ == &screen_) ApplyViewport();
   return true;
 }
 
-GfxId GfxGLDevice::CreateTexture(int w, int h) {
+void GfxGLDevice::BindCurrentTexture() {
+  auto it = textures_.find(boundTexture_);
+  const bool known = it != textures_.end();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, known ? it->second.name : white_);
+  glBindSampler(0, samplers_[linear_ ? 1 : 0][known && it->second.mipmaps ? 1 : 0]);
+}
+
+GfxId GfxGLDevice::CreateTexture(int w, int h, bool mipmaps) {
+  Flush();
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   GfxId id = next_++;
-  textures_[id] = t;
-  SetTexture(boundTexture_);
+  textures_[id] = {t, mipmaps};
+  BindCurrentTexture();
   return id;
 }
 
 void GfxGLDevice::UploadTexture(GfxId tex, int w, int h, const std::uint32_t* argb) {
   auto it = textures_.find(tex);
   if (it == textures_.end()) return;
-  glBindTexture(GL_TEXTURE_2D, it->second);
+  Flush();
+  glBindTexture(GL_TEXTURE_2D, it->second.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb);
-  SetTexture(boundTexture_);
+  if (it->second.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  BindCurrentTexture();
 }
 
 void GfxGLDevice::DestroyTexture(GfxId tex) {
   auto it = textures_.find(tex);
   if (it == textures_.end()) return;
-  glDeleteTextures(1, &it->second);
+  Flush();
+  glDeleteTextures(1, &it->second.name);
   textures_.erase(it);
   if (boundTexture_ == tex) SetTexture(0);
 }
 
 GfxId GfxGLDevice::CreateTarget(int w, int h, bool depth, GfxId* texture) {
+  Flush();
   Surface s;
   if (!MakeSurface(s, w, h, depth)) return 0;
   GfxId id = next_++;
   GfxId texId = next_++;
   targets_[id] = s;
-  textures_[texId] = s.colour;
+  textures_[texId] = {s.colour, false};
   targetTextures_[id] = texId;
   if (texture) *texture = texId;
   return id;
@@ -268,6 +328,7 @@ GfxId GfxGLDevice::CreateTarget(int w, int h, bool depth, GfxId* texture) {
 void GfxGLDevice::DestroyTarget(GfxId target) {
   auto it = targets_.find(target);
   if (it == targets_.end()) return;
+  Flush();
   if (current_ == &it->second) BindTarget(0);
   GfxId texId = targetTextures_[target];
   textures_.erase(texId);
@@ -278,6 +339,7 @@ void GfxGLDevice::DestroyTarget(GfxId target) {
 }
 
 bool GfxGLDevice::BindTarget(GfxId target) {
+  Flush();
   if (target == 0) {
     current_ = &screen_;
     currentIsTarget_ = false;
@@ -294,28 +356,53 @@ bool GfxGLDevice::BindTarget(GfxId target) {
 }
 
 void GfxGLDevice::SetTexture(GfxId tex) {
-  auto it = textures_.find(tex);
-  boundTexture_ = it == textures_.end() ? 0 : tex;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, boundTexture_ ? it->second : white_);
+  Flush();
+  boundTexture_ = textures_.count(tex) ? tex : 0;
+  BindCurrentTexture();
 }
 
 void GfxGLDevice::SetBlend(int flags) {
+  Flush();
   glBlendFunc(GL_SRC_ALPHA, (flags & GFX_BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
   glDepthMask((flags & GFX_BLEND_ZWRITE) ? GL_TRUE : GL_FALSE);
-  glUniform1i(uColorAdd_, (flags & GFX_BLEND_COLORADD) ? 1 : 0);
+  blend_ = flags;
+  UseProgram();
 }
 
-void GfxGLDevice::SetFilter(bool linear) { glBindSampler(0, linear ? samplerLinear_ : samplerPoint_); }
+void GfxGLDevice::UseProgram() {
+  const bool test = depthTest_ || (blend_ & GFX_BLEND_ZWRITE);
+  const Program& p = programs_[(blend_ & GFX_BLEND_COLORADD) ? 1 : 0][test ? 1 : 0];
+  if (&p == program_) return;
+  program_ = &p;
+  glUseProgram(p.name);
+  ApplyTransform();
+}
+
+void GfxGLDevice::SetFilter(bool linear) {
+  Flush();
+  linear_ = linear;
+  BindCurrentTexture();
+}
 
 void GfxGLDevice::SetDepthTest(bool on) {
+  Flush();
   if (on) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
+  depthTest_ = on;
+  UseProgram();
+}
+
+// The screen's top row is the window's: a window drawn larger than the screen size
+// (scaled displays) keeps the picture at its top-left corner.
+int GfxGLDevice::WindowHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h > 0 ? h : screen_.h;
 }
 
 void GfxGLDevice::ApplyViewport() {
   // Targets are drawn upside down so that their row 0 is the picture's top row.
-  int y = currentIsTarget_ ? viewport_.y : current_->h - (viewport_.y + viewport_.h);
+  int y = currentIsTarget_ ? viewport_.y : WindowHeight() - (viewport_.y + viewport_.h);
   glViewport(viewport_.x, y, viewport_.w, viewport_.h);
   glScissor(viewport_.x, y, viewport_.w, viewport_.h);
 }
@@ -324,20 +411,24 @@ void GfxGLDevice::ApplyTransform() {
   GfxMatrix m = matrix_;
   if (currentIsTarget_)
     for (int c = 0; c < 4; ++c) m.m[c * 4 + 1] = -m.m[c * 4 + 1];
-  glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, m.m);
+  if (program_) glUniformMatrix4fv(program_->matrix, 1, GL_FALSE, m.m);
 }
 
 void GfxGLDevice::SetViewport(const GfxRect& r) {
+  Flush();
   viewport_ = r;
   ApplyViewport();
 }
 
 void GfxGLDevice::SetTransform(const GfxMatrix& m) {
+  Flush();
   matrix_ = m;
   ApplyTransform();
 }
 
 void GfxGLDevice::Clear(std::uint32_t c, bool depth) {
+  Flush();
+  if (current_ == &screen_) presented_ = false;
   glClearColor(((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
                ((c >> 24) & 255) / 255.0f);
   GLboolean mask = GL_FALSE;
@@ -350,35 +441,65 @@ void GfxGLDevice::Clear(std::uint32_t c, bool depth) {
 
 void GfxGLDevice::Draw(GfxPrim kind, const GfxVertex* v, int n) {
   if (n <= 0) return;
+  if (current_ == &screen_) presented_ = false;
+  const int limit = kMaxQuads * 4 / kind;
+  if (pendingCount_ && (kind != pendingKind_ || pendingCount_ + n > limit)) Flush();
+  pendingKind_ = kind;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, 4000 * sizeof(GfxVertex), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n) * kind * sizeof(GfxVertex), v);
-  switch (kind) {
-    case GFX_LINES: glDrawArrays(GL_LINES, 0, n * 2); break;
-    case GFX_TRIANGLES: glDrawArrays(GL_TRIANGLES, 0, n * 3); break;
-    case GFX_QUADS: glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr); break;
+  while (n > 0) {
+    const int take = std::min(n, limit - pendingCount_);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(take) * kind * sizeof(GfxVertex);
+    if (ringOffset_ + bytes > kRingBytes) {
+      // A batch stays in one piece of the ring.
+      Flush();
+      glBufferData(GL_ARRAY_BUFFER, kRingBytes, nullptr, GL_STREAM_DRAW);
+      ringOffset_ = 0;
+    }
+    if (pendingCount_ == 0) pendingFirst_ = static_cast<int>(ringOffset_ / static_cast<GLsizeiptr>(sizeof(GfxVertex)));
+    void* out = glMapBufferRange(GL_ARRAY_BUFFER, ringOffset_, bytes,
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!out) return;
+    std::memcpy(out, v, static_cast<size_t>(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    ringOffset_ += bytes;
+    pendingCount_ += take;
+    v += static_cast<size_t>(take) * kind;
+    n -= take;
+    if (n > 0) Flush();
   }
 }
 
+void GfxGLDevice::Flush() {
+  if (pendingCount_ == 0) return;
+  switch (pendingKind_) {
+    case GFX_LINES: glDrawArrays(GL_LINES, pendingFirst_, pendingCount_ * 2); break;
+    case GFX_TRIANGLES: glDrawArrays(GL_TRIANGLES, pendingFirst_, pendingCount_ * 3); break;
+    case GFX_QUADS:
+      glDrawElementsBaseVertex(GL_TRIANGLES, pendingCount_ * 6, GL_UNSIGNED_SHORT, nullptr, pendingFirst_);
+      break;
+  }
+  pendingCount_ = 0;
+}
+
 void GfxGLDevice::Present() {
-  int ww = screen_.w, wh = screen_.h;
-  SDL_GL_GetDrawableSize(window_, &ww, &wh);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, screen_.w, screen_.h, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glEnable(GL_SCISSOR_TEST);
+  Flush();
   SDL_GL_SwapWindow(window_);
-  glBindFramebuffer(GL_FRAMEBUFFER, current_->fbo);
+  presented_ = true;
 }
 
 bool GfxGLDevice::ReadScreen(int& w, int& h, std::vector<std::uint8_t>& bgr) {
+  Flush();
+  while (glGetError() != GL_NO_ERROR) {
+  }
   w = screen_.w;
   h = screen_.h;
   bgr.assign(static_cast<size_t>(w) * h * 3, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // After a swap the picture shown is the front buffer; the back one is undefined.
+  if (doubleBuffered_) glReadBuffer(presented_ ? GL_FRONT : GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, bgr.data());
+  glReadPixels(0, WindowHeight() - h, w, h, GL_BGR, GL_UNSIGNED_BYTE, bgr.data());
+  if (doubleBuffered_) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, current_->fbo);
   return glGetError() == GL_NO_ERROR;
 }

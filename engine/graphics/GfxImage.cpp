@@ -1,9 +1,13 @@
 #include "GfxImage.h"
 
+#include "GfxJpegReader.h"
+#include "GfxPngScan.h"
+
 #include <stb/stb_image.h>
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -52,12 +56,10 @@ bool GfxImageDecoder::DecodeDds(const std::uint8_t* p, size_t size, GfxImage& ou
   std::uint32_t h = Rd32(p + 12), w = Rd32(p + 16);
   std::uint32_t pfFlags = Rd32(p + 80), fourcc = Rd32(p + 84), bits = Rd32(p + 88);
   std::uint32_t rm = Rd32(p + 92), gm = Rd32(p + 96), bm = Rd32(p + 100), am = Rd32(p + 104);
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+  if (!WithinLimits(w, h)) return false;
   const std::uint8_t* d = p + 128;
   size_t avail = size - 128;
-  out.width = static_cast<int>(w);
-  out.height = static_cast<int>(h);
-  out.argb.assign(static_cast<size_t>(w) * h, 0);
+  // The texels must all be there before anything is allocated for them.
   if (pfFlags & 4) {  // four-character code
     int kind;
     if (fourcc == Rd32(reinterpret_cast<const std::uint8_t*>("DXT1"))) kind = 1;
@@ -66,6 +68,9 @@ bool GfxImageDecoder::DecodeDds(const std::uint8_t* p, size_t size, GfxImage& ou
     else return false;
     size_t bw = (w + 3) / 4, bh = (h + 3) / 4, bs = kind == 1 ? 8 : 16;
     if (avail < bw * bh * bs) return false;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.argb.assign(static_cast<size_t>(w) * h, 0);
     out.format = kind == 1 ? GfxFormat::DXT1 : kind == 3 ? GfxFormat::DXT3 : GfxFormat::DXT5;
     for (size_t by = 0; by < bh; ++by)
       for (size_t bx = 0; bx < bw; ++bx) {
@@ -104,6 +109,9 @@ bool GfxImageDecoder::DecodeDds(const std::uint8_t* p, size_t size, GfxImage& ou
   else if (rm == 0x7C00) out.format = GfxFormat::A1R5G5B5;
   else if (rm == 0x0F00) out.format = GfxFormat::A4R4G4B4;
   else return false;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.argb.assign(static_cast<size_t>(w) * h, 0);
   auto take = [](std::uint32_t v, std::uint32_t mask) -> unsigned {
     if (mask == 0) return 0;
     int shift = 0;
@@ -118,14 +126,48 @@ bool GfxImageDecoder::DecodeDds(const std::uint8_t* p, size_t size, GfxImage& ou
   return true;
 }
 
+bool GfxImageDecoder::WithinLimits(long long w, long long h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide &&
+         static_cast<unsigned long long>(w * h) * 4 <= kMaxDecodedBytes;
+}
+
+GfxImageKind GfxImageDecoder::Sniff(const std::uint8_t* p, size_t size) {
+  auto starts = [&](const char* sig, size_t n) { return size >= n && std::memcmp(p, sig, n) == 0; };
+  if (starts("DDS ", 4)) return GfxImageKind::Dds;
+  if (starts("\x89PNG\r\n\x1a\n", 8)) return GfxImageKind::Png;
+  if (starts("\xFF\xD8", 2)) return GfxImageKind::Jpeg;
+  if (starts("\xFF\xFF", 2)) return GfxImageKind::Unknown;  // a JPEG behind fill bytes, for the image library
+  if (starts("BM", 2)) return GfxImageKind::Bmp;
+  // GIF, Photoshop, Softimage, PNM and Radiance pictures, which the image library would take.
+  for (auto [sig, n] : {std::pair{"GIF8", 4}, {"8BPS", 4}, {"\x53\x80\xF6\x34", 4}, {"P5", 2}, {"P6", 2},
+                        {"#?", 2}})
+    if (starts(sig, static_cast<size_t>(n))) return GfxImageKind::Unknown;
+  return size >= 18 ? GfxImageKind::Tga : GfxImageKind::Unknown;
+}
+
 bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
   if (!data || size == 0) return false;
   const auto* p = static_cast<const std::uint8_t*>(data);
-  if (size >= 4 && std::memcmp(p, "DDS ", 4) == 0 && DecodeDds(p, size, out)) return true;
+  switch (Sniff(p, size)) {
+    case GfxImageKind::Dds: return DecodeDds(p, size, out);
+    case GfxImageKind::Jpeg: return GfxJpegReader::Decode(p, size, out);
+    case GfxImageKind::Png:
+      if (!GfxPngScan::Sound(p, size)) return false;
+      break;
+    case GfxImageKind::Bmp:
+    case GfxImageKind::Tga: break;
+    case GfxImageKind::Unknown: return false;
+  }
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
   int w = 0, h = 0, n = 0;
-  stbi_uc* px = stbi_load_from_memory(p, static_cast<int>(size), &w, &h, &n, 4);
+  if (!stbi_info_from_memory(p, static_cast<int>(size), &w, &h, &n) || !WithinLimits(w, h)) return false;
+  int dw = 0, dh = 0;
+  stbi_uc* px = stbi_load_from_memory(p, static_cast<int>(size), &dw, &dh, &n, 4);
   if (!px) return false;
+  if (dw != w || dh != h) {
+    stbi_image_free(px);
+    return false;
+  }
   out.width = w;
   out.height = h;
   out.format = GfxFormat::A8R8G8B8;

@@ -11,10 +11,10 @@ int GfxRecordingDevice::Count(Op op) const {
   return n;
 }
 
-GfxId GfxRecordingDevice::CreateTexture(int w, int h) {
+GfxId GfxRecordingDevice::CreateTexture(int w, int h, bool mipmaps) {
   GfxId id = next_++;
   textures_[id].assign(static_cast<std::size_t>(w) * h, 0);
-  Add(Op::CreateTexture, static_cast<int>(id), w, h);
+  Add(Op::CreateTexture, static_cast<int>(id), w, h, mipmaps);
   return id;
 }
 
@@ -30,7 +30,7 @@ void GfxRecordingDevice::DestroyTexture(GfxId tex) {
 }
 
 GfxId GfxRecordingDevice::CreateTarget(int w, int h, bool depth, GfxId* texture) {
-  *texture = CreateTexture(w, h);
+  *texture = CreateTexture(w, h, false);
   GfxId id = next_++;
   Add(Op::CreateTarget, static_cast<int>(id), w, h, depth);
   return id;

@@ -14,13 +14,14 @@ class GfxRecordingDevice final : public IGfxDevice {
                   Draw, Present };
   struct Call {
     Op op;
-    int a = 0, b = 0, c = 0, d = 0;  // Draw: kind, primitives; SetViewport: x, y, w, h
+    int a = 0, b = 0, c = 0, d = 0;  // Draw: kind, primitives; SetViewport: x, y, w, h;
+                                     // CreateTexture: id, w, h, mipmaps
     GfxMatrix m{};
   };
 
   GfxRecordingDevice(int w, int h) : width_(w), height_(h) {}
 
-  GfxId CreateTexture(int w, int h) override;
+  GfxId CreateTexture(int w, int h, bool mipmaps) override;
   void UploadTexture(GfxId tex, int w, int h, const std::uint32_t* argb) override;
   void DestroyTexture(GfxId tex) override;
   GfxId CreateTarget(int w, int h, bool depth, GfxId* texture) override;

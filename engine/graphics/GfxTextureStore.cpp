@@ -9,7 +9,7 @@ GfxTextureStore::Handle GfxTextureStore::Insert(Entry&& e) {
 }
 
 GfxTextureStore::Handle GfxTextureStore::Make(int w, int h) {
-  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return 0;
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return 0;
   Entry e;
   e.w = w;
   e.h = h;
@@ -18,7 +18,8 @@ GfxTextureStore::Handle GfxTextureStore::Make(int w, int h) {
 }
 
 GfxTextureStore::Handle GfxTextureStore::Add(GfxImage&& image) {
-  if (image.width <= 0 || image.height <= 0) return 0;
+  if (image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide) return 0;
+  if (image.argb.size() != static_cast<size_t>(image.width) * image.height) return 0;
   Entry e;
   e.w = e.imageW = image.width;
   e.h = e.imageH = image.height;
@@ -45,6 +46,12 @@ bool GfxTextureStore::Release(Handle h) {
   if (it->second.device && !it->second.target) dead_.push_back(it->second.device);
   entries_.erase(it);
   return true;
+}
+
+void GfxTextureStore::SetMipmaps(Handle h, bool on) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(h);
+  if (it != entries_.end() && !it->second.target && !it->second.device) it->second.mipmaps = on;
 }
 
 bool GfxTextureStore::Known(Handle h) const {
@@ -99,7 +106,7 @@ GfxId GfxTextureStore::Resolve(IGfxDevice& dev, Handle h) {
   if (it == entries_.end()) return 0;
   Entry& e = it->second;
   if (e.target) return e.device;
-  if (!e.device) e.device = dev.CreateTexture(e.w, e.h);
+  if (!e.device) e.device = dev.CreateTexture(e.w, e.h, e.mipmaps);
   if (e.dirty && !e.locked && e.device) {
     dev.UploadTexture(e.device, e.w, e.h, e.texels.data());
     e.dirty = false;

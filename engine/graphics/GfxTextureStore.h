@@ -15,11 +15,14 @@
 class GfxTextureStore {
  public:
   using Handle = std::uint32_t;
+  static constexpr int kMaxSide = GfxImageDecoder::kMaxSide;
 
   Handle Make(int w, int h);                 // empty A8R8G8B8, image size 0
-  Handle Add(GfxImage&& image);              // from a picture, keeps its size
+  Handle Add(GfxImage&& image);              // from a picture, keeps its size; 0 past the limit
   Handle AddTarget(GfxId deviceTexture, int w, int h);  // a render target's texture
   bool Release(Handle h);                    // false for an unknown handle
+  // Gives the texture a full mipmap chain on the device (before it is first drawn).
+  void SetMipmaps(Handle h, bool on);
   bool Known(Handle h) const;
   size_t Count() const;
 
@@ -43,7 +46,7 @@ class GfxTextureStore {
   struct Entry {
     int w = 0, h = 0, imageW = 0, imageH = 0;
     GfxFormat format = GfxFormat::A8R8G8B8;
-    bool target = false, locked = false, lockedWrite = false, dirty = true;
+    bool target = false, locked = false, lockedWrite = false, dirty = true, mipmaps = false;
     GfxId device = 0;
     std::vector<std::uint32_t> texels;
   };

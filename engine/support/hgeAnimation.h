@@ -40,6 +40,9 @@ class hgeAnimation : public hgeSprite {
   float GetSpeed() const { return 1.0f / fSpeed; }
   int GetFrame() const { return nCurFrame; }
   int GetFrames() const { return nFrames; }
+  int GetFrameCount() const { return nFrames; }
+  // The width of the image the frames are laid out over (its own width, not the texture's).
+  int GetStripWidth() const { return orig_width; }
 
  private:
   bool Valid() const;

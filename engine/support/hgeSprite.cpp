@@ -42,8 +42,10 @@ hgeSprite::~hgeSprite() {
 }
 
 void hgeSprite::SetTexRect(float x, float y, float w, float h) {
-  float u1 = x / tex_width, v1 = y / tex_height;
-  float u2 = (x + w) / tex_width, v2 = (y + h) / tex_height;
+  // A texture the engine reports as empty maps like no texture: the coordinates stay finite.
+  const float tw = tex_width > 0.0f ? tex_width : 1.0f, th = tex_height > 0.0f ? tex_height : 1.0f;
+  float u1 = x / tw, v1 = y / th;
+  float u2 = (x + w) / tw, v2 = (y + h) / th;
   quad.v[0].tx = u1; quad.v[0].ty = v1;
   quad.v[1].tx = u2; quad.v[1].ty = v1;
   quad.v[2].tx = u2; quad.v[2].ty = v2;
@@ -103,6 +105,14 @@ void hgeSprite::SetTexture(HTEXTURE tex) {
   if (w == tex_width && h == tex_height) return;
   // A texture the engine reports as 0 wide keeps the old coordinates rather than dividing by 0.
   if (w <= 0.0f || h <= 0.0f) return;
+  if (tex_width <= 0.0f || tex_height <= 0.0f) {
+    // Built on an unknown texture: the coordinates are made afresh from the source rectangle.
+    tex_width = w;
+    tex_height = h;
+    SetTexRect(tx, ty, width, height);
+    ReapplyMirror();
+    return;
+  }
   const float u1 = quad.v[0].tx * tex_width / w, v1 = quad.v[0].ty * tex_height / h;
   const float u2 = quad.v[2].tx * tex_width / w, v2 = quad.v[2].ty * tex_height / h;
   quad.v[0].tx = u1; quad.v[0].ty = v1;

@@ -27,13 +27,18 @@ class hgeSprite {
 
   HTEXTURE GetTexture() const { return quad.tex; }
   void GetSourceRect(float* x, float* y, float* w, float* h) const { *x = tx; *y = ty; *w = width; *h = height; }
-  DWORD GetColor(int i = 0) const { return quad.v[i].col; }
-  float GetDepth(int i = 0) const { return quad.v[i].z; }
+  // Vertex i (0-3); 0 for another index.
+  DWORD GetColor(int i = 0) const { return i >= 0 && i < 4 ? quad.v[i].col : 0; }
+  float GetDepth(int i = 0) const { return i >= 0 && i < 4 ? quad.v[i].z : 0.0f; }
   int GetBlendMode() const { return quad.blend; }
   void GetAnchor(float* x, float* y) const { *x = hotX; *y = hotY; }
   void GetMirror(bool* bX, bool* bY) const { *bX = bXFlip; *bY = bYFlip; }
   float GetWidth() const { return width; }
   float GetHeight() const { return height; }
+  // The texture's size as the engine reported it (1 x 1 without a texture, 0 for a
+  // handle the engine does not know).
+  float GetTextureWidth() const { return tex_width; }
+  float GetTextureHeight() const { return tex_height; }
 
  protected:
   // Texture coordinates of the rectangle (x, y, w, h), unmirrored.

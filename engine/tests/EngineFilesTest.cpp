@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "HGE.h"
 #include "PackScramble.h"
@@ -125,6 +127,11 @@ TEST_F(EngineFiles, DiskNamesWithoutCaseAndNeverOutsideTheProgramFolder) {
   EXPECT_EQ(ReadText(Rel("ferrow\\images\\gui\\check.png")), "check");
   EXPECT_EQ(ReadText(Rel("FERROW/Images/gui/CHECK.PNG")), "check");
   EXPECT_EQ(ReadText(Rel("Ferrow")), "<null>");  // a folder is no file
+  // A program beside its data folder of the same name in another case.
+  packtest::WriteFile(root_ / "Dunmere", "program");
+  packtest::WriteFile(root_ / "dunmere" / "content.txt", "script");
+  EXPECT_EQ(ReadText(Rel("Dunmere\\content.txt")), "script");
+  EXPECT_EQ(ReadText(Rel("Dunmere")), "program");
   // climbing out of the program folder is refused
   std::string outside = "..\\" + fs::path(win32::ProgramFolder()).filename().string() + "\\" +
                         Rel("ferrow\\images\\gui\\check.png");
@@ -183,6 +190,46 @@ TEST_F(EngineFiles, FindFilesAndFoldersByMask) {
   hge_->System_Close();  // ends the search
   EXPECT_EQ(hge_->File_FindFiles(), nullptr);
   EXPECT_EQ(hge_->File_FindFolders(Rel("missing\\*").c_str()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A loading thread and the engine thread each keep their own path and search buffers,
+// and read through packs while the other attaches and detaches them.
+TEST_F(EngineFiles, PathsSearchesAndPacksAcrossTwoThreads) {
+  for (const char* f : {"a/one.txt", "a/two.txt", "b/three.dat"}) packtest::WriteFile(root_ / f, "disk");
+  const std::string pack = MakePack("P.zip", {{"a/one.txt", "pack"}});
+  const std::string wantA = std::string(hge_->File_FullPath(Rel("a").c_str()));
+  const std::string wantB = std::string(hge_->File_FullPath(Rel("b").c_str()));
+  ASSERT_NE(wantA, wantB);
+  std::atomic<int> wrong{0};
+  std::atomic<bool> stop{false};
+  std::thread loader([&] {
+    while (!stop) {
+      if (wantB != hge_->File_FullPath(Rel("b").c_str())) ++wrong;
+      int found = 0;
+      for (char* n = hge_->File_FindFiles(Rel("b/*").c_str()); n; n = hge_->File_FindFiles(nullptr)) {
+        found += std::string(n) == "three.dat";
+        ++found;
+      }
+      if (found != 2) ++wrong;
+      const std::string text = ReadText(Rel("a/one.txt"));
+      if (text != "disk" && text != "pack") ++wrong;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    if (wantA != hge_->File_FullPath(Rel("a").c_str())) ++wrong;
+    int found = 0;
+    for (char* n = hge_->File_FindFiles(Rel("a/*.txt").c_str()); n; n = hge_->File_FindFiles(nullptr)) ++found;
+    if (found != 2) ++wrong;
+    if (i % 2 == 0) EXPECT_TRUE(hge_->Pack_Attach(pack.c_str()));
+    else hge_->Pack_Detach(pack.c_str());
+  }
+  stop = true;
+  loader.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -8,23 +8,33 @@
 
 #include "EngineMessages.h"
 #include "EnginePlatform.h"
+#include "EngineWindowHandle.h"
 
 class FakePlatform final : public EnginePlatform {
  public:
-  bool CreateGameWindow(const char* title, const RECT& client, bool fullScreen, HWND) override {
-    if (failCreate) return false;
+  bool CreateGameWindow(const char* title, const RECT& client, bool fullScreen, HWND parent,
+                        EngineWindowProc proc) override {
+    if (failCreate || !handle.Create(title, parent, std::move(proc))) return false;
     created = true;
     createdTitle = title ? title : "";
     createdClient = client;
     createdFullScreen = fullScreen;
     return true;
   }
-  void DestroyGameWindow() override { created = false; }
+  void DestroyGameWindow() override {
+    handle.Destroy();
+    created = false;
+  }
   SDL_Window* Window() override { return nullptr; }
-  HWND Handle() override { return created ? reinterpret_cast<HWND>(std::uintptr_t{7}) : nullptr; }
+  HWND Handle() override { return created ? handle.Handle() : nullptr; }
   void SetTitle(const char* title) override { createdTitle = title ? title : ""; }
   void SetFullScreen(bool fullScreen, const RECT&) override { createdFullScreen = fullScreen; }
-  void SetIcon(const char* name) override { icon = name ? name : ""; }
+  void SetMinimized(bool on) override { minimized = on; }
+  void SetIcon(int w, int h, const std::uint32_t* argb) override {
+    iconWidth = argb ? w : 0;
+    iconHeight = argb ? h : 0;
+    ++iconsSet;
+  }
 
   bool PeekMessage(EngineMessage& out) override {
     if (messages.empty()) return false;
@@ -72,7 +82,10 @@ class FakePlatform final : public EnginePlatform {
   int heldKey = 0;
   int power = -2;
   EngineKeyboardState keyboard;
-  std::string createdTitle, icon;
+  std::string createdTitle;
+  int iconWidth = 0, iconHeight = 0, iconsSet = 0;
+  bool minimized = false;
+  EngineWindowHandle handle;
   RECT createdClient{};
   std::vector<POINT> warps;
   std::vector<std::string> urls;

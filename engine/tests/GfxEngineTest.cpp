@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GfxRecordingDevice.h"
 #include "HeadlessEngine.h"
 
 namespace {
@@ -34,6 +35,30 @@ TEST_F(GfxEngineTest, TexturesThroughTheSlots) {
   hge_->Texture_Release(12345);  // never made
   EXPECT_EQ(hge_->Texture_Width(t, false), 0);
   // `made` is left for System_Close to free (the leak checker watches).
+}
+
+// The mipmap argument reaches the device when the texture is first drawn.
+TEST_F(GfxEngineTest, LoadImageKeepsItsMipmapFlag) {
+  auto dds = Dxt1Image(8, 8);
+  auto& dev = static_cast<GfxRecordingDevice&>(*hge_->Graphics().Device());
+  for (bool mipmaps : {false, true}) {
+    HTEXTURE t = hge_->Texture_LoadImage(dds.data(), static_cast<DWORD>(dds.size()), mipmaps);
+    ASSERT_NE(t, 0u);
+    dev.Reset();
+    hgeQuadData q{};
+    q.tex = t;
+    q.blend = BLEND_DEFAULT;
+    ASSERT_TRUE(hge_->Gfx_BeginScene(0));
+    hge_->Gfx_DrawQuad(&q);
+    hge_->Gfx_FinishScene();
+    ASSERT_EQ(dev.Count(GfxRecordingDevice::Op::CreateTexture), 1);
+    for (const auto& c : dev.Calls()) {
+      if (c.op == GfxRecordingDevice::Op::CreateTexture) {
+        EXPECT_EQ(c.d, mipmaps ? 1 : 0);
+      }
+    }
+    hge_->Texture_Release(t);
+  }
 }
 
 TEST_F(GfxEngineTest, ScenesAndBatchesThroughTheSlots) {

@@ -25,6 +25,7 @@ struct GLFixture : ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    GfxGLDevice::PrepareWindow();
     window = SDL_CreateWindow("gfx", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     const char* why = "";
@@ -179,3 +180,71 @@ TEST_F(GLFixture, ScreenshotIsABitmapOfTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 64 x 64 board of single black and white texels, drawn 8 x 8 with point sampling.
+std::uint32_t ShrunkBoard(GLFixture& f, bool mipmaps) {
+  f.r->Setup(GLFixture::W, GLFixture::H, false, false);
+  auto tex = f.store.Make(64, 64);
+  std::uint32_t* p = f.store.Lock(tex, false, 0, 0, 0, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) p[y * 64 + x] = ((x + y) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+  f.store.Unlock(tex);
+  f.store.SetMipmaps(tex, mipmaps);
+  EXPECT_TRUE(f.r->BeginScene(0));
+  f.r->Clear(0xFF0000FFu);
+  GfxVertex q[4];
+  GLFixture::Rect(q, 200, 200, 208, 208, 0xFFFFFFFFu);
+  f.r->DrawQuad(q, tex, GFX_BLEND_DEFAULT);
+  f.r->FinishScene();
+  auto s = f.Screen();
+  f.store.Release(tex);
+  return f.Pixel(s, 204, 204);
+}
+
+}  // namespace
+
+TEST_F(GLFixture, MipmapsAverageAShrunkTexture) {
+  const std::uint32_t plain = ShrunkBoard(*this, false);
+  EXPECT_TRUE(plain == 0xFFFFFFu || plain == 0u) << std::hex << plain;
+  const std::uint32_t averaged = ShrunkBoard(*this, true);
+  for (int sh : {16, 8, 0}) EXPECT_NEAR(static_cast<int>((averaged >> sh) & 255), 128, 8) << std::hex << averaged;
+}
+
+// Batches of the renderer reach GL merged while nothing changes, and split where the
+// texture does: every quad is drawn, in its own colour.
+TEST_F(GLFixture, ManyBatchesInAFrameAllArrive) {
+  r->Setup(W, H, false, false);
+  auto red = store.Make(1, 1);
+  *store.Lock(red, false, 0, 0, 0, 0) = 0xFFFF0000u;
+  store.Unlock(red);
+  ASSERT_TRUE(r->BeginScene(0));
+  r->Clear(0xFF000000u);
+  GfxVertex q[4];
+  const int rows = 250, cols = 400;  // 100000 quads of one pixel: more than the ring holds
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      Rect(q, static_cast<float>(x), static_cast<float>(y), x + 1.0f, y + 1.0f, 0xFFFFFFFFu);
+      r->DrawQuad(q, y < rows / 2 ? red : 0, GFX_BLEND_DEFAULT);
+    }
+  r->FinishScene();
+  auto s = Screen();
+  int wrong = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) wrong += Pixel(s, x, y) != (y < rows / 2 ? 0xFF0000u : 0xFFFFFFu);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Pixel(s, cols, 0), 0u);
+  EXPECT_EQ(Pixel(s, 0, rows), 0u);
+}
+
+// Creation fails with a reason instead of leaving a device that cannot draw.
+TEST_F(GLFixture, CreationRefusesWhatCannotWork) {
+  const char* why = nullptr;
+  EXPECT_EQ(GfxGLDevice::Create(nullptr, W, H, false, &why), nullptr);
+  EXPECT_STREQ(why, "no window");
+  why = nullptr;
+  EXPECT_EQ(GfxGLDevice::Create(window, 0, H, false, &why), nullptr);
+  EXPECT_STREQ(why, "empty screen size");
+  EXPECT_EQ(GfxGLDevice::Create(window, W, -1, false, nullptr), nullptr);
+}

@@ -168,6 +168,10 @@ TEST_F(SupportTest, SpriteColourDepthAndBlendPerCorner) {
   s.SetDepth(0.25f);
   s.SetDepth(0.75f, 2);
   s.SetColor(0xDEADBEEF, 4);  // no such corner
+  for (int i : {-1, 4, 1000}) {
+    EXPECT_EQ(s.GetColor(i), 0u) << i;
+    EXPECT_EQ(s.GetDepth(i), 0.0f) << i;
+  }
   s.SetBlendMode(BLEND_COLORADD | BLEND_ZWRITE);
   auto v = Drawn(0, BLEND_COLORADD | BLEND_ZWRITE, 1, [&] { s.Render(0, 0); });
   const DWORD col[4] = {0x11223344, 0x11223344, 0xFF00FF00, 0x11223344};
@@ -318,6 +322,56 @@ TEST_F(SupportTest, AnimationPlayStopResumeAndLongSteps) {
   far.Update(NAN);
   far.Update(1e30f);
   EXPECT_TRUE(far.IsPlaying());
+  hge_->Texture_Release(t);
+}
+
+// What the fish games' drawable test reads, and the frame rate both ways.
+TEST_F(SupportTest, AnimationSizesCountsAndSpeed) {
+  HTEXTURE t = Image(128, 32);
+  ASSERT_NE(t, 0u);
+  hgeAnimation a(t, 4, 8, 0, 0, 32, 32);
+  EXPECT_EQ(a.GetTexture(), t);
+  EXPECT_EQ(a.GetFrameCount(), 4);
+  EXPECT_EQ(a.GetStripWidth(), 128);
+  EXPECT_EQ(a.GetTextureWidth(), 128.0f);
+  EXPECT_EQ(a.GetTextureHeight(), 32.0f);
+  hgeSprite none(0, 0, 0, 8, 8);
+  EXPECT_EQ(none.GetTextureWidth(), 1.0f);
+  EXPECT_EQ(none.GetTextureHeight(), 1.0f);
+  EXPECT_FLOAT_EQ(a.GetSpeed(), 8.0f);
+  a.SetSpeed(2.0f);
+  EXPECT_FLOAT_EQ(a.GetSpeed(), 2.0f);
+  a.Play();
+  a.Update(0);
+  a.Update(0.5f);  // one frame at 2 per second
+  EXPECT_EQ(a.GetFrame(), 1);
+  for (float bad : {0.0f, -3.0f}) {
+    a.SetSpeed(bad);
+    EXPECT_FLOAT_EQ(a.GetSpeed(), 12.0f) << bad;
+  }
+  hgeAnimation slow(t, 4, 0, 0, 0, 32, 32);
+  EXPECT_FLOAT_EQ(slow.GetSpeed(), 12.0f);
+  hge_->Texture_Release(t);
+}
+
+// Built on a handle the engine does not know (size 0): finite coordinates, a texture
+// size of 0 for the drawable test, and the right coordinates once a real texture comes.
+TEST_F(SupportTest, SpriteOnAnUnknownTextureStaysFinite) {
+  HTEXTURE t = Image(64, 32);
+  ASSERT_NE(t, 0u);
+  hgeSprite s(12345, 16, 8, 32, 16);
+  EXPECT_EQ(s.GetTextureWidth(), 0.0f);
+  auto v = Drawn(12345, BLEND_DEFAULT, 1, [&] { s.Render(0, 0); });
+  for (const auto& x : v) {
+    EXPECT_TRUE(std::isfinite(x.tx));
+    EXPECT_TRUE(std::isfinite(x.ty));
+  }
+  s.SetTexture(t);
+  v = Drawn(t, BLEND_DEFAULT, 1, [&] { s.Render(0, 0); });
+  ExpectUV(TexCoords(v), {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}}, "real texture later");
+  hgeAnimation a(12345, 4, 4, 0, 0, 16, 16);
+  a.Play();
+  EXPECT_FALSE(a.IsPlaying());
   hge_->Texture_Release(t);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "HeadlessEngine.h"
 #include "HGE_Impl.h"
 #include "clock.h"
 #include "text.h"
@@ -380,9 +381,16 @@ TEST_F(EngineTest, LoopServesTheThreadsOtherWindowsAndItsQuit) {
 }
 
 TEST_F(EngineTest, ParentWindowRunsOneFramePerStartAndPumpsNothing) {
+  // A parent that is no window refuses the start.
   hge_->State_SetWindow(HGE_HWNDPARENT, reinterpret_cast<HWND>(std::uintptr_t{42}));
+  EXPECT_FALSE(hge_->System_Initiate());
+  EXPECT_EQ(std::string(hge_->System_LastError()), win32::Utf16ToGbk(u"创建窗口失败"));
+  HWND parent = win32::CreateProcedureWindow(CountingProc, 0, u"EngineParent", u"", 0, nullptr, 0);
+  ASSERT_NE(parent, nullptr);
+  hge_->State_SetWindow(HGE_HWNDPARENT, parent);
   hge_->State_SetFlag(HGE_WINDOWED, false);
   ASSERT_TRUE(hge_->System_Initiate());
+  EXPECT_EQ(GetParent(hge_->State_GetWindow(HGE_HWND)), parent);
   EXPECT_TRUE(hge_->State_GetFlag(HGE_WINDOWED));
   EXPECT_EQ(fake_->createdClient.left, 0);
   hge_->State_SetWindow(HGE_HWNDPARENT, nullptr);  // fixed once the window exists
@@ -395,6 +403,77 @@ TEST_F(EngineTest, ParentWindowRunsOneFramePerStartAndPumpsNothing) {
   EXPECT_EQ(frames, 2);
   EXPECT_EQ(fake_->messages.size(), 1u);
   hge_->System_Close();
+  DestroyWindow(parent);
+}
+
+// The window's handle is a window of the window layer: posted messages arrive in the
+// frame loop at the engine's window procedure, from any thread.
+TEST_F(EngineTest, MessagesPostedToTheWindowReachTheEngine) {
+  ASSERT_TRUE(hge_->System_Initiate());
+  HWND hwnd = hge_->State_GetWindow(HGE_HWND);
+  ASSERT_TRUE(IsWindow(hwnd));
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  RunFrames(1, [](int) {});
+  EXPECT_TRUE(fake_->minimized);
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  RunFrames(1, [](int) {});
+  EXPECT_FALSE(fake_->minimized);
+
+  // A close asked for from another thread ends the loop once the exit callback agrees.
+  hge_->State_SetCallback(HGE_EXITFUNC, ExitThunk);
+  g_exitAnswer = false;
+  std::thread([hwnd] { PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }).join();
+  RunFrames(3, [](int) {});
+  EXPECT_EQ(g_exitAsked, 1);
+  g_exitAnswer = true;
+  std::thread([hwnd] { PostMessageW(hwnd, WM_CLOSE, 0, 0); }).join();
+  int frames = 0;
+  g_onFrame = [&] { return ++frames > 100; };
+  EXPECT_TRUE(hge_->System_Start());
+  EXPECT_LT(frames, 100);
+  hge_->System_Close();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(PostMessageW(hwnd, WM_CLOSE, 0, 0));
+}
+
+// State 6 hides the cursor over the active window, also when it is there from the start.
+TEST_F(EngineTest, CursorIsHiddenOverTheWindowWithoutEnteringIt) {
+  ASSERT_TRUE(hge_->System_Initiate());
+  fake_->cursorOver = true;
+  RunFrames(1, [](int) {});
+  EXPECT_FALSE(fake_->cursorShown);
+  hge_->State_SetFlag(HGE_HIDEMOUSE, false);
+  EXPECT_TRUE(fake_->cursorShown);
+  hge_->State_SetFlag(HGE_HIDEMOUSE, true);
+  fake_->cursorOver = false;
+  RunFrames(1, [](int) {});
+  EXPECT_TRUE(fake_->cursorShown);
+  fake_->cursorOver = true;
+  RunFrames(1, [](int) {});
+  EXPECT_FALSE(fake_->cursorShown);
+  hge_->System_Close();
+  EXPECT_TRUE(fake_->cursorShown);
+}
+
+// The icon state names a picture file; the window gets its pixels.
+TEST_F(EngineTest, IconIsAPictureFileGivenToTheWindow) {
+  const std::string path = TempPath("icon.dds");
+  {
+    auto dds = Dxt1Image(16, 8);
+    std::ofstream(path, std::ios::binary).write(dds.data(), static_cast<std::streamsize>(dds.size()));
+  }
+  hge_->State_SetText(HGE_ICON, path.c_str());
+  ASSERT_TRUE(hge_->System_Initiate());
+  EXPECT_EQ(fake_->iconWidth, 16);
+  EXPECT_EQ(fake_->iconHeight, 8);
+  // A resource number has no picture: the default icon.
+  hge_->State_SetText(HGE_ICON, reinterpret_cast<const char*>(std::uintptr_t{101}));
+  EXPECT_EQ(fake_->iconWidth, 0);
+  const int before = fake_->iconsSet;
+  hge_->State_SetText(HGE_ICON, "no-such-icon.png");
+  EXPECT_EQ(fake_->iconsSet, before);
+  hge_->System_Close();
+  std::remove(path.c_str());
 }
 
 TEST_F(EngineTest, RandomSequenceIsTheProcessLcg) {

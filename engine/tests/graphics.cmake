@@ -15,3 +15,8 @@ halvik_test(NAME engine_gfx_slot_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/GfxEngineTest.cpp
   LIBS hge_static
   ENV LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/gfx-lsan.supp)
+# Hostile pictures: any allocation past 300 MiB is a failure.
+halvik_test(NAME engine_image_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/GfxImageTest.cpp
+  LIBS hge_static
+  ENV ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:max_allocation_size_mb=300:allocator_may_return_null=0)

@@ -159,6 +159,7 @@ bool CAttemperEngineSink::OnEventTCPNetworkShut(DWORD, DWORD, DWORD dwSocketID) 
 }
 
 void CAttemperEngineSink::LeaveRoom(IServerUserItem* pIServerUserItem, DWORD dwReason) {
+  if (m_pMatch) m_pMatch->OnUserQuitGame(pIServerUserItem, 0, nullptr, 0);
   if (CTableFrame* table = TableOf(pIServerUserItem)) table->StandUpUser(pIServerUserItem);
   WriteVariation(pIServerUserItem);
   DWORD userId = pIServerUserItem->GetUserID();
@@ -195,6 +196,10 @@ bool CAttemperEngineSink::OnEventTCPNetworkRead(DWORD dwCommand, VOID* pData, WO
       return OnFrame(sub, pData, wDataSize, dwSocketID);
     case MDM_GF_GAME:
       return OnGame(sub, pData, wDataSize, dwSocketID);
+    case MDM_GR_MATCH:
+      if (m_pMatch && BindingOf(dwSocketID)->pIServerUserItem)
+        return m_pMatch->OnEventSocketMatch(sub, pData, wDataSize, BindingOf(dwSocketID)->pIServerUserItem, dwSocketID);
+      return false;
     default:
       CTraceService::TraceString(FormatString(u"未知的消息：main=%u sub=%u，连接关闭", main, sub).c_str(),
                                  TraceLevel_Warning);
@@ -242,7 +247,7 @@ bool CAttemperEngineSink::OnEventDataBase(WORD wRequestID, DWORD dwContextID, VO
     case DBO_GR_LOGON_FAILURE:
       return OnLogonFailure(dwContextID, pData, wDataSize);
     default:
-      return false;
+      return OnMatchDataBase(wRequestID, pData, wDataSize);
   }
 }
 
@@ -337,6 +342,7 @@ bool CAttemperEngineSink::OnLogonSuccess(DWORD dwSocketID, VOID* pData, WORD wDa
   user->SetUserStatus(US_FREE, INVALID_TABLE, INVALID_CHAIR);
   tagUserEnter self = UserEnterOf(user);
   SendRoomData(MDM_GR_USER, SUB_GR_USER_ENTER, &self, sizeof self, nullptr);
+  if (m_pMatch) m_pMatch->OnUserEnterRoom(user);
   SendSocketData(dwSocketID, MDM_GR_LOGON, SUB_GR_LOGON_FINISH, nullptr, 0);
   return true;
 }
@@ -353,6 +359,11 @@ bool CAttemperEngineSink::OnUser(WORD wSubCmdID, VOID* pData, WORD wDataSize, DW
       if (wDataSize != sizeof(CMD_GR_UserSitDown)) return false;
       CMD_GR_UserSitDown sit;
       std::memcpy(&sit, pData, sizeof sit);
+      // In a match room a seat is asked of the match: the request signs the user up.
+      if (m_pMatch) {
+        m_pMatch->OnUserJoinGame(user, 0);
+        return true;
+      }
       if (CTableFrame* current = TableOf(user)) {
         if (current->IsGameRunning()) {
           SendRequestFailure(dwSocketID, MDM_GR_USER, SUB_GR_REQUEST_FAILURE, 1, u"游戏进行中，不能换位置！");
@@ -428,9 +439,13 @@ bool CAttemperEngineSink::OnEventTimer(DWORD dwTimerID, DWORD dwBindParameter) {
   if (dwTimerID == IDI_ANDROID_INOUT || dwTimerID == IDI_ANDROID_PULSE)
     return m_AndroidUserManager.OnEventTimerPulse(dwTimerID, dwBindParameter);
   if (dwTimerID == IDI_ANDROID_SEAT) {
-    SeatOneAndroid();
+    if (m_pMatch)
+      SignUpOneAndroid();
+    else
+      SeatOneAndroid();
     return true;
   }
+  if (m_pMatch && OnMatchTimer(dwTimerID, dwBindParameter)) return true;
   if (dwTimerID >= IDI_TABLE_FRAME_START) {
     DWORD table = (dwTimerID - IDI_TABLE_FRAME_START) / 256;
     if (table < m_Tables.size()) return m_Tables[table]->OnTimer((dwTimerID - IDI_TABLE_FRAME_START) % 256, dwBindParameter);

@@ -14,6 +14,7 @@
 #include "CTableFrame.h"
 #include "IAttemperEngine.h"
 #include "IDataBaseEngine.h"
+#include "MatchInterfaces.h"
 #include "ITCPNetworkEngine.h"
 #include "RoomConfig.h"
 #include "RoomProtocol.h"
@@ -32,6 +33,8 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   CAndroidUserManager& AndroidManager() { return m_AndroidUserManager; }
   IServerUserItemSink* GetUserItemSink() { return &m_UserItemSink; }
   IMainServiceFrame* GetMainServiceFrame() { return &m_MainServiceFrame; }
+  // A match room's match service (not owned); set before the engines start.
+  void SetMatchManager(IGameTarnelManager* pManager) { m_pMatch = pManager; }
 
   void Release() override {}
   void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
@@ -110,8 +113,14 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   void SeatOneAndroid();
   CTableFrame* TableOf(IServerUserItem* pIServerUserItem);
 
+  // The match room's side (CAttemperEngineMatch.cpp).
+  bool OnMatchTimer(DWORD dwTimerID, DWORD dwBindParameter);
+  bool OnMatchDataBase(WORD wRequestID, VOID* pData, WORD wDataSize);
+  void SignUpOneAndroid();
+
   RoomConfig& m_Config;
   tagOstrelAttrib& m_Attrib;
+  IGameTarnelManager* m_pMatch = nullptr;
   ITCPNetworkEngine* m_pNetwork = nullptr;
   IDataBaseEngine* m_pDataBase = nullptr;
   ITimerEngine* m_pTimer = nullptr;

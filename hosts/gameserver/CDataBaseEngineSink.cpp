@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CTraceService.h"
+#include "CMatchDataBaseRequests.h"
 #include "DataBaseRequests.h"
 #include "text.h"
 
@@ -60,7 +61,7 @@ bool CDataBaseEngineSink::OnDataBaseEngineRequest(WORD wRequestID, DWORD dwConte
       case DBR_GR_WRITE_USER_ITEM:
         return OnRequestWriteItem(pData, wDataSize);
       default:
-        return false;
+        return OnRequestMatch(wRequestID, dwContextID, pData, wDataSize);
     }
   } catch (IDataBaseException* e) {
     CTraceService::TraceString(FormatString(u"数据库请求 %u 失败：%s", wRequestID, e->GetExceptionDescribe()).c_str(),
@@ -233,5 +234,21 @@ bool CDataBaseEngineSink::OnRequestWriteItem(VOID* pData, WORD wDataSize) {
   if (m_Aide.ExecuteProcess(u"GSP_GR_WriteUserItem", false) != 0)
     CTraceService::TraceString(FormatString(u"道具写入失败：用户 %u，原因 %s", request.dwUserID, Reason().c_str()).c_str(),
                                TraceLevel_Exception);
+  return true;
+}
+
+// The match service's and the personal rooms' requests; a sign-up or a quit is answered
+// for the user it names.
+bool CDataBaseEngineSink::OnRequestMatch(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize) {
+  if (!CMatchDataBaseRequests::IsMatchRequest(wRequestID)) return false;
+  CMatchDataBaseRequests requests(m_Aide);
+  CMatchDataBaseRequests::Answer answer;
+  if (!requests.OnRequest(wRequestID, pData, wDataSize, answer)) return false;
+  if (answer.bHasAnswer) {
+    DBO_GR_MatchResult result{};
+    std::memcpy(&result.dwUserID, pData, sizeof result.dwUserID);
+    result.dwResult = answer.dwResult;
+    m_pEvent->OnEventDataBaseResult(answer.wResultID, dwContextID, &result, sizeof result);
+  }
   return true;
 }

@@ -30,6 +30,7 @@ class CDataBaseEngineSink : public IDataBaseEngineSink {
   bool OnRequestLeave(VOID* pData, WORD wDataSize);
   bool OnRequestInsure(VOID* pData, WORD wDataSize);
   bool OnRequestWriteItem(VOID* pData, WORD wDataSize);
+  bool OnRequestMatch(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize);
   void Refuse(DWORD dwContextID, LONG lCode, const std::u16string& text);
   std::u16string Reason();
 

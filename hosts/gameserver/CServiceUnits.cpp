@@ -15,6 +15,8 @@ CServiceUnits::CServiceUnits(RoomConfig& config, const db::ConnectionSettings& d
 
 CServiceUnits::~CServiceUnits() {
   Stop();
+  if (m_pAttemperSink) m_pAttemperSink->SetMatchManager(nullptr);
+  m_pMatchUnits.reset();
   m_pAttemperSink.reset();
   m_pDataBaseSink.reset();
   for (IServiceModule* engine : std::initializer_list<IServiceModule*>{m_pNetwork, m_pTimer, m_pDataBase, m_pAttemper})
@@ -104,6 +106,20 @@ bool CServiceUnits::Start(WORD wPort, const RoomTables& tables, std::string& err
   std::vector<tagAndroidParameter> entries = tables.stock;
   androids.SetAndroidStock(entries.data(), static_cast<WORD>(entries.size()));
 
+  if (m_Config.option.wServerType & GAME_GENRE_MATCH) {
+    std::vector<CTableFrame*> frames;
+    for (auto& table : sink.Tables()) frames.push_back(table.get());
+    m_pMatchUnits = std::make_unique<CMatchUnits>();
+    if (!m_pMatchUnits->Create(networkEvent, m_pDataBase, &sink.UserManager(), sink.GetMainServiceFrame(),
+                               sink.GetUserItemSink(), m_pTimer, &androids, &m_Config.option, &m_Attrib, frames,
+                               error) ||
+        !m_pMatchUnits->Start()) {
+      if (error.empty()) error = "the match service did not start";
+      return false;
+    }
+    sink.SetMatchManager(m_pMatchUnits->Manager());
+  }
+
   bool wired = m_pAttemper->SetAttemperEngineSink(static_cast<IAttemperEngineSink*>(&sink)) &&
                m_pAttemper->SetNetworkEngine(m_pNetwork) &&
                m_pNetwork->SetTCPNetworkEngineEvent(
@@ -143,6 +159,7 @@ void CServiceUnits::Stop() {
   if (m_pNetwork) m_pNetwork->ConcludeService();
   if (m_pTimer) m_pTimer->ConcludeService();
   if (m_pAttemper) m_pAttemper->ConcludeService();
+  if (m_pMatchUnits) m_pMatchUnits->Stop();
   if (m_pDataBase) m_pDataBase->ConcludeService();
   m_bStarted = false;
 }

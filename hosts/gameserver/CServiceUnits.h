@@ -12,6 +12,7 @@
 #include "CGamePropertyManager.h"
 #include "COnlineRewardManager.h"
 #include "CDataBaseEngineSink.h"
+#include "CMatchUnits.h"
 #include "ModuleInterfaces.h"
 #include "RoomConfig.h"
 #include "RoomDataBase.h"
@@ -51,5 +52,6 @@ class CServiceUnits {
   COnlineRewardManager m_OnlineRewardManager;
   std::unique_ptr<CAttemperEngineSink> m_pAttemperSink;
   std::unique_ptr<CDataBaseEngineSink> m_pDataBaseSink;
+  std::unique_ptr<CMatchUnits> m_pMatchUnits;  // match rooms only
   bool m_bStarted = false;
 };

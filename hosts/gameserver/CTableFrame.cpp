@@ -99,6 +99,7 @@ bool CTableFrame::StandUpUser(IServerUserItem* pIServerUserItem) {
   pIServerUserItem->GetTimeInfo()->dwLeaveTableTimer = static_cast<DWORD>(win32::Clock().UnixSeconds());
   pIServerUserItem->SetUserStatus(US_FREE, INVALID_TABLE, INVALID_CHAIR);
   if (m_pSink) m_pSink->OnActionUserStandUp(chair, pIServerUserItem, false);
+  if (auto* action = QueryInterfaceOf<ITableUserAction>(m_pMatchSink)) action->OnEventUserLeaveTable(chair, pIServerUserItem, 0);
   return true;
 }
 
@@ -143,6 +144,7 @@ bool CTableFrame::StartTableGame() {
     m_Chairs[i]->SetUserStatus(US_PLAYING, m_wTableID, i);
   }
   if (m_pSink) m_pSink->OnEventGameStart();
+  if (m_pMatchSink) m_pMatchSink->OnEventGameStart(this, GetChairCount());
   return true;
 }
 
@@ -166,6 +168,7 @@ bool CTableFrame::ConcludeGame(BYTE cbGameStatus) {
     if (user->GetUserStatus() == US_PLAYING || user->GetUserStatus() == US_OFFLINE) user->SetUserStatus(US_SIT, m_wTableID, i);
   }
   if (m_pSink) m_pSink->RepositionSink();
+  if (m_pMatchSink) m_pMatchSink->OnEventGameEnd(this, INVALID_CHAIR, nullptr, cbGameStatus);
   return true;
 }
 

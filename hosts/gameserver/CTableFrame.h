@@ -46,9 +46,12 @@ class CTableFrame : public ITableFrame {
   WORD GetSeatedUserCount(tagTableUserInfo& TableUserInfo) override;
   bool StandUpUser(IServerUserItem* pIServerUserItem) override;
   bool SitDownUser(WORD wChairID, IServerUserItem* pIServerUserItem, LPCWSTR pszPassword, DWORD dwReserved) override;
-  IGameMatchSink* GetGameMatchSink() override { return nullptr; }
-  bool PrepareMatchTable() override { return false; }
-  bool ReleaseMatchTable() override { return false; }
+  IGameMatchSink* GetGameMatchSink() override { return m_pMatchSink; }
+  bool PrepareMatchTable() override { return m_pMatchSink != nullptr; }
+  bool ReleaseMatchTable() override { return m_pMatchSink != nullptr; }
+  // In a match room: the match service's sink of this table, told of its games and of
+  // users leaving it (not owned).
+  void SetGameMatchSink(IGameMatchSink* pSink) { m_pMatchSink = pSink; }
   BYTE GetGameStatus() override { return m_cbGameStatus; }
   void SetGameStatus(BYTE cbGameStatus) override { m_cbGameStatus = cbGameStatus; }
   bool SendTableData(WORD wChairID, WORD wSubCmdID, VOID* pData, WORD wDataSize) override;
@@ -80,6 +83,7 @@ class CTableFrame : public ITableFrame {
   TableFrameHost* m_pHost;
   ITimerEngine* m_pITimerEngine;
   ITableFrameSink* m_pSink = nullptr;
+  IGameMatchSink* m_pMatchSink = nullptr;
   std::vector<IServerUserItem*> m_Chairs;
   BYTE m_cbGameStatus = GAME_STATUS_FREE;
   bool m_bGameStarted = false;

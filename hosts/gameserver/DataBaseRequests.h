@@ -63,3 +63,9 @@ struct DBO_GR_LogonFailure {
   LONG lResultCode;
   WCHAR szDescribe[128];
 };
+
+// The answer to a match request (500 to 600, 502 to 604), for the user it concerns.
+struct DBO_GR_MatchResult {
+  DWORD dwUserID;
+  DWORD dwResult;
+};

@@ -89,7 +89,10 @@ bool LoadRoomConfig(const std::string& path, RoomConfig& config, std::string& er
             r.Number(u"Robots", u"MinRounds", p.dwMinRounds, 0, kDword, error) &&
             r.Number(u"Robots", u"MaxRounds", p.dwMaxRounds, 0, kDword, error) &&
             r.Number(u"Robots", u"ServiceMode", p.dwServiceMode, 0, 7, error) &&
-            r.Number(u"Robots", u"SeatSeconds", p.dwSeatSeconds, 1, 3600, error);
+            r.Number(u"Robots", u"SeatSeconds", p.dwSeatSeconds, 1, 3600, error) &&
+            r.Number(u"Guests", u"Count", config.guests.wCount, 0, 512, error) &&
+            r.Number(u"Guests", u"FirstUserID", config.guests.dwFirstUserID, 1, 999000, error) &&
+            r.Number(u"Guests", u"Score", config.guests.lScore, 0, kScore, error);
   if (!ok) return false;
   std::u16string text;
   if (r.Text(u"Room", u"Name", text)) CopyText(o.szServerName, text);

@@ -17,10 +17,19 @@ struct RobotPlan {
   DWORD dwSeatSeconds = 2;    // the host seats one free robot this often
 };
 
+// Player accounts made when missing (demos and tests): user ids first..first+count-1,
+// nick names "guest<id>", all with the password digest of one setting.
+struct GuestPlan {
+  WORD wCount = 0;
+  DWORD dwFirstUserID = 1001;
+  SCORE lScore = 100000;
+};
+
 struct RoomConfig {
   tagOstrelOption option;
   std::string moduleName = "DiceServer";
   RobotPlan robots;
+  GuestPlan guests;
 
   RoomConfig();
 };

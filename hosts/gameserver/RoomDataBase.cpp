@@ -1,12 +1,45 @@
 #include "RoomDataBase.h"
 
+#include <libpq-fe.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "CDataBase.h"
 #include "CDataBaseAide.h"
+#include "CVoskEncrypt.h"
 #include "PlatformSchema.h"
 #include "text.h"
+
+namespace {
+
+// Adds the guest accounts that are missing; existing accounts keep their password and score.
+bool CreateGuestAccounts(db::Connection& connection, const GuestPlan& plan, std::string& error) {
+  if (plan.wCount == 0) return true;
+  const char* clear = std::getenv(kGuestPasswordVariable);
+  if (clear == nullptr || clear[0] == 0) {
+    error = std::string("[Guests] Count needs the password in ") + kGuestPasswordVariable;
+    return false;
+  }
+  WCHAR digest[33] = {};
+  CVoskEncrypt::MD5Encrypt(win32::Utf8ToUtf16(clear).c_str(), digest);
+  std::string first = std::to_string(plan.dwFirstUserID), count = std::to_string(plan.wCount),
+              score = std::to_string(plan.lScore), pass = win32::Utf16ToUtf8(digest);
+  const char* values[] = {first.c_str(), count.c_str(), pass.c_str(), score.c_str()};
+  PGresult* result = PQexecParams(connection.Handle(),
+                                  "INSERT INTO game_users (user_id, nick_name, logon_pass, score) "
+                                  "SELECT g, 'guest' || g, $3, $4::bigint "
+                                  "FROM generate_series($1::integer, $1::integer + $2::integer - 1) g "
+                                  "ON CONFLICT DO NOTHING",
+                                  4, nullptr, values, nullptr, nullptr, 0);
+  bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  if (!ok) error = std::string("guest accounts: ") + PQresultErrorMessage(result);
+  PQclear(result);
+  return ok;
+}
+
+}  // namespace
 
 bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfig& config, RoomTables& tables,
                          std::string& error) {
@@ -15,6 +48,7 @@ bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfi
     db::Connection connection;
     connection.Open(settings);
     schema::ApplyPlatformSchema(connection);
+    if (!CreateGuestAccounts(connection, config.guests, error)) return false;
   } catch (const std::exception& e) {
     error = std::string("database: ") + e.what();
     return false;

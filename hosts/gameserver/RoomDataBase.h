@@ -17,5 +17,9 @@ struct RoomTables {
   std::vector<tagOnlineRewardInfo> onlineRewards;
 };
 
+// The variable holding the guests' password; the clear text stays in this process, only
+// its digest goes to the database.
+inline constexpr const char* kGuestPasswordVariable = "HALVIK_GUEST_PASSWORD";
+
 bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfig& config, RoomTables& tables,
                          std::string& error);

@@ -3,7 +3,8 @@
 //   --port N          listen port (0: any free one); the port is printed first on stdout
 //   --room FILE       the room's ini file (see PROTOCOL.md); defaults otherwise
 //   --database URI    postgresql://user:password@host:port/database; without it a private
-//                     cluster is started in a folder of its own and stopped on exit
+//                     cluster is started in a folder of its own and stopped on exit;
+//                     HALVIK_DATABASE in the environment stands for it when given
 //   --stepped-clock   time moves only by "advance MS" lines on standard input, each
 //                     answered "advanced MS" once the room has handled that time (tests)
 // Stops cleanly on SIGINT or SIGTERM (or the end of standard input with --stepped-clock).
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
       return Usage(("unknown option " + arg).c_str());
     }
   }
+
+  // A server manager hands the database over in the environment, off the command line.
+  if (databaseUri.empty())
+    if (const char* fromEnvironment = std::getenv("HALVIK_DATABASE")) databaseUri = fromEnvironment;
 
   // Logins here are by password; no Kerberos encryption is tried (unless asked for).
   ::setenv("PGGSSENCMODE", "disable", 0);

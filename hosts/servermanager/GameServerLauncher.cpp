@@ -4,6 +4,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "RoomFile.h"
 #include "module.h"
 
 extern char** environ;
@@ -12,12 +16,35 @@ GameServerLauncher::GameServerLauncher(std::string databaseUri, std::string prog
     : databaseUri_(std::move(databaseUri)),
       program_(program.empty() ? win32::ProgramFolder() + "/gameserver" : std::move(program)) {}
 
-std::vector<std::string> GameServerLauncher::CommandLine(unsigned serverId) const {
-  return {program_, "--room", std::to_string(serverId)};
+GameServerLauncher::~GameServerLauncher() {
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
 }
 
-pid_t GameServerLauncher::Start(unsigned serverId, std::string* error) {
-  std::vector<std::string> arguments = CommandLine(serverId);
+std::vector<std::string> GameServerLauncher::CommandLine(const std::string& roomFile, WORD port) const {
+  return {program_, "--room", roomFile, "--port", std::to_string(port)};
+}
+
+std::string GameServerLauncher::RoomFilePath(WORD serverId) {
+  if (folder_.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "halvik-rooms-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};  // mkdtemp makes it 0700
+    folder_ = pattern;
+  }
+  return folder_ + "/room-" + std::to_string(serverId) + ".ini";
+}
+
+pid_t GameServerLauncher::Start(const tagModuleInitParameter& room, std::string* error) {
+  const tagOstrelOption& option = room.OstrelOption;
+  std::string roomFile = RoomFilePath(option.wServerID);
+  if (roomFile.empty()) {
+    if (error) *error = std::string("no private folder for the room file: ") + strerror(errno);
+    return -1;
+  }
+  if (!WriteRoomFile(room, roomFile, error)) return -1;
+  std::vector<std::string> arguments = CommandLine(roomFile, option.wServerPort);
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);

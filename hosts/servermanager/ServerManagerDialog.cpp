@@ -47,7 +47,7 @@ void ServerManagerDialog::StartRoom() {
   last_ = rooms.m_ModuleInitParameter;
   const tagOstrelOption& option = last_.OstrelOption;
   std::string error;
-  pid_t child = starter_(option.wServerID, &error);
+  pid_t child = starter_(last_, &error);
   if (child < 0) {
     std::u16string text = u"游戏服务器启动失败：" + win32::Utf8ToUtf16(error);
     ShowModuleMessage(text.c_str(), MB_OK | MB_ICONERROR);

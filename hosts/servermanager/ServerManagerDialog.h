@@ -14,7 +14,7 @@
 class ServerManagerDialog : public CDialog {
  public:
   // Starts the game server of a room; the child's id or -1 (the reason in the text).
-  using Starter = std::function<pid_t(unsigned serverId, std::string* error)>;
+  using Starter = std::function<pid_t(const tagModuleInitParameter& room, std::string* error)>;
   explicit ServerManagerDialog(Starter starter);
 
   // What the last finished action left behind, for the window and the tests.

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     CDlgServerItem rooms;
     if (!rooms.OpenGameServer(static_cast<WORD>(room))) return 1;
     std::string error;
-    pid_t child = launcher.Start(static_cast<unsigned>(room), &error);
+    pid_t child = launcher.Start(rooms.m_ModuleInitParameter, &error);
     if (child < 0) {
       std::fprintf(stderr, "servermanager: %s\n", error.c_str());
       return 1;
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   }
 
   CWinApp app(argc, argv);
-  ServerManagerDialog dialog([&](unsigned id, std::string* error) { return launcher.Start(id, error); });
+  ServerManagerDialog dialog(
+      [&](const tagModuleInitParameter& room, std::string* error) { return launcher.Start(room, error); });
   dialog.DoModal();
   return 0;
 }

@@ -140,7 +140,9 @@ IClientUserItem* CClientKernel::Wrap(IGameUserItem* item) {
   return wrapper.get();
 }
 
-bool CClientKernel::OnProcessMessage(WORD mainCmdID, WORD subCmdID, VOID* pData, WORD dataSize, HWND) {
+bool CClientKernel::OnProcessMessage(WORD mainCmdID, WORD subCmdID, VOID* pData, WORD dataSize, HWND hWndSend) {
+  // Only the lobby that started this client speaks to it.
+  if (m_hLobbyWnd == nullptr || hWndSend != m_hLobbyWnd) return false;
   const auto* data = static_cast<const BYTE*>(pData);
   switch (mainCmdID) {
     case IPC_MAIN_SOCKET:

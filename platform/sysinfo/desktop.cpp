@@ -130,7 +130,7 @@ class Desktop {
 
   DWORD Register(HWND window, int id, UINT mods, UINT vk) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Waker waker(m_wake);
+    Waker waker{m_wake};
     if (!Open()) return ERROR_NO_DISPLAY;
     unsigned long sym = KeySymOfVirtualKey(vk);
     KeyCode code = sym == 0 ? 0 : XKeysymToKeycode(m_display, sym);
@@ -152,7 +152,7 @@ class Desktop {
 
   DWORD Unregister(HWND window, int id) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Waker waker(m_wake);
+    Waker waker{m_wake};
     HotKeyTable::Entry entry{};
     if (!m_table.Remove(window, id, &entry)) return ERROR_HOTKEY_NOT_REGISTERED;
     if (m_display != nullptr && !s_broken) Ungrab(XKeysymToKeycode(m_display, KeySymOfVirtualKey(entry.vk)), entry.modifiers);
@@ -161,7 +161,7 @@ class Desktop {
 
   bool SetText(std::u16string_view text) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Waker waker(m_wake);
+    Waker waker{m_wake};
     if (!Open()) return false;
     std::string utf8 = Utf16ToUtf8(text);
     // Larger texts would need the incremental transfer; refuse rather than fail later.

@@ -37,16 +37,47 @@ IGameUserItem* GameUserManager::ActiveUserItem(const tagUserInfo& user) {
     item = made.get();
     m_Owned.push_back(std::move(made));
   }
-  if (user.cbUserStatus == US_LOOKON) {
-    m_Lookon.push_back(item);
-  } else {
-    // A user displaced from the chair goes back to the free items.
-    if (GameUserItem* former = m_Chairs[user.wChairID]) m_Free.push_back(former);
-    m_Chairs[user.wChairID] = item;
-  }
   item->m_UserInfo = user;
+  Place(item);
   if (m_pSink) m_pSink->OnUserItemEnter(item);
   return item;
+}
+
+void GameUserManager::Place(GameUserItem* item) {
+  if (item->m_UserInfo.cbUserStatus == US_LOOKON) {
+    m_Lookon.push_back(item);
+    return;
+  }
+  WORD chair = item->m_UserInfo.wChairID;
+  // A user displaced from the chair leaves the table, told like any other.
+  if (GameUserItem* former = m_Chairs[chair]; former && former != item) {
+    m_Chairs[chair] = nullptr;
+    Release(former);
+  }
+  m_Chairs[chair] = item;
+}
+
+bool GameUserManager::Unplace(GameUserItem* item) {
+  auto found = std::find(m_Lookon.begin(), m_Lookon.end(), item);
+  if (found != m_Lookon.end()) {
+    m_Lookon.erase(found);
+    return true;
+  }
+  for (GameUserItem*& slot : m_Chairs) {
+    if (slot == item) {
+      slot = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+void GameUserManager::Release(GameUserItem* item) {
+  m_Free.push_back(item);
+  if (m_pSink) m_pSink->OnUserItemLeave(item);
+  std::memset(&item->m_UserInfo, 0, sizeof(item->m_UserInfo));
+  item->m_UserInfo.wTableID = INVALID_TABLE;
+  item->m_UserInfo.wChairID = INVALID_CHAIR;
 }
 
 bool GameUserManager::DeleteUserItem(IGameUserItem* pItem) {
@@ -60,9 +91,7 @@ bool GameUserManager::DeleteUserItem(IGameUserItem* pItem) {
     if (m_Chairs[item->m_UserInfo.wChairID] != item) return false;
     m_Chairs[item->m_UserInfo.wChairID] = nullptr;
   }
-  m_Free.push_back(item);
-  if (m_pSink) m_pSink->OnUserItemLeave(item);
-  std::memset(&item->m_UserInfo, 0, sizeof(item->m_UserInfo));
+  Release(item);
   return true;
 }
 
@@ -98,6 +127,12 @@ bool GameUserManager::UpdateUserStatus(IGameUserItem* pItem, const tagUserStatus
   info.wTableID = status.wTableID;
   info.wChairID = status.wChairID;
   info.cbUserStatus = status.cbUserStatus;
+  // A user who moves changes place in the list too, so the table and later leaves find
+  // it where its status says.
+  bool placeable = info.cbUserStatus == US_LOOKON || info.wChairID < MAX_CHAIR;
+  bool moved =
+      previous.wChairID != info.wChairID || (previous.cbUserStatus == US_LOOKON) != (info.cbUserStatus == US_LOOKON);
+  if (placeable && moved && Unplace(item)) Place(item);
   if (m_pSink) m_pSink->OnUserItemStatus(item, previous);
   return true;
 }

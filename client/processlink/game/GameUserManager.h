@@ -87,6 +87,10 @@ class GameUserManager {
  private:
   template <typename Match>
   IGameUserItem* Search(Match match);
+  void Place(GameUserItem* item);
+  bool Unplace(GameUserItem* item);
+  // Back to the free items, with the leave notice.
+  void Release(GameUserItem* item);
 
   GameUserItem* m_Chairs[MAX_CHAIR] = {};
   std::vector<GameUserItem*> m_Lookon;

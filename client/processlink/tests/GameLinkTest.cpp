@@ -142,9 +142,13 @@ TEST(GameUserManager, ChairsLookersOnAndReuse) {
   EXPECT_EQ(users.GetLookonUserList().size(), 1u);
 
   users.UpdateUserStatus(second, {0, 3, US_SIT});
-  EXPECT_EQ(users.GetTableUserItem(3), nullptr);  // stays in the slot it entered
+  EXPECT_EQ(users.GetTableUserItem(3), second);  // the move takes it along
+  EXPECT_EQ(users.GetTableUserItem(2), nullptr);
   EXPECT_EQ(second->GetChairID(), 3);
-  EXPECT_FALSE(users.DeleteUserItem(second));  // its slot 3 does not hold it
+  users.UpdateUserStatus(looker, {0, 3, US_SIT});  // sits down where the second user is
+  EXPECT_EQ(users.GetTableUserItem(3), looker);
+  EXPECT_TRUE(users.GetLookonUserList().empty());
+  EXPECT_EQ(users.SearchUserByUserID(2), nullptr);
   users.UpdateUserScore(looker, {77, 0, 0, {}});
   EXPECT_EQ(looker->GetUserScore(), 77);
 
@@ -152,9 +156,10 @@ TEST(GameUserManager, ChairsLookersOnAndReuse) {
   EXPECT_EQ(users.SearchUserByUserID(2), nullptr);
   EXPECT_EQ(users.SearchUserByUserID(3), nullptr);
   IGameUserItem* reused = users.ActiveUserItem(User(9, 0, US_SIT));
-  EXPECT_TRUE(reused == second);  // freed last by the reset
-  EXPECT_EQ(sink.events, (std::vector<std::string>{"enter 1", "enter 2", "enter 3", "status 2 from chair 2",
-                                                   "score 3 from 0", "enter 9"}));
+  EXPECT_TRUE(reused == looker);  // freed last by the reset
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"enter 1", "leave 1", "enter 2", "enter 3", "status 2 from chair 2", "leave 2",
+                                      "status 3 from chair 5", "score 3 from 0", "enter 9"}));
   EXPECT_EQ(reused->GetUserAttribC(), 0);
   EXPECT_EQ(reused->GetUserScoreC(), 0);
 }

@@ -309,6 +309,18 @@ TEST_F(SocketFixture, BadTargetsAreRefusedWithoutConnecting) {
   EXPECT_EQ(sink.events[0].value, 0);
 }
 
+TEST_F(SocketFixture, ConnectFailingAfterTheSocketExistsIsAShutWithReasonOne) {
+  // TCP to a multicast group fails inside connect itself, not with a refusal.
+  ASSERT_EQ(socket->Connect(u"224.0.0.1", 80), ITCPSocket::kConnectFailure);
+  EXPECT_EQ(socket->GetLastFailureText().rfind(u"连接发生错误", 0), 0u);
+  ASSERT_EQ(sink.Count(Kind::Shut), 1u);
+  EXPECT_EQ(sink.events.back().value, ITCPSocketSink::kShutNormal);
+  EXPECT_EQ(socket->GetSocketStatus(), ITCPSocket::kStatusIdle);
+  DrainMessages();
+  EXPECT_EQ(sink.events.size(), 1u);
+  Link();  // the socket is ready for the next attempt
+}
+
 TEST_F(SocketFixture, SendsWhileConnectingAreRefused) {
   FullBacklogListener silent;
   ASSERT_TRUE(silent.Full());

@@ -17,7 +17,7 @@ void* CGameServiceManager::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
 bool CGameServiceManager::GetOstrelAttrib(tagOstrelAttrib& a) {
   a.wKindID = DICE_KIND_ID;
   a.wChairCount = DICE_CHAIRS;
-  a.wSupporType = GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE;
+  a.wSupporType = GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_MATCH | GAME_GENRE_EDUCATE;
   CopyText(a.szGameName, u"骰子桌");
   a.cbAndroidUser = 1;
   a.cbDynamicJoin = 0;

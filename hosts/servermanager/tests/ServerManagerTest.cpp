@@ -15,6 +15,7 @@
 #include "DatabaseTarget.h"
 #include "GameServerLauncher.h"
 #include "ModuleMessage.h"
+#include "RoomConfig.h"
 #include "ServerManagerDialog.h"
 #include "SharedCluster.h"
 #include "UiTestEnvironment.h"
@@ -43,7 +44,24 @@ TEST(DatabaseTargetTest, UrisReadAndWrittenWithoutLosingAnyCharacter) {
   EXPECT_FALSE(DatabaseTarget::ParseUri("this is = not", s));
 }
 
-TEST(GameServerLauncherTest, StartsTheProgramWithTheRoomAndKeepsTheDatabaseOffItsCommandLine) {
+tagModuleInitParameter SampleRoom() {
+  tagModuleInitParameter room{};
+  CopyText(room.OstrelAttrib.szServerDLLName, u"DiceServer.DLL");
+  tagOstrelOption& o = room.OstrelOption;
+  o.wServerID = 7;
+  o.wKindID = 9001;
+  o.wServerPort = 4321;
+  o.wTableCount = 12;
+  o.lCellScore = 50;
+  o.lMinEnterScore = 1000;
+  o.lMaxEnterScore = 9'000'000'000LL;
+  o.wServerType = GAME_GENRE_GOLD;
+  o.dwServerRule = SR_ALLOW_ANDROID_ATTEND;
+  CopyText(o.szServerName, u"管理器房间");
+  return room;
+}
+
+TEST(GameServerLauncherTest, StartsTheProgramWithTheRoomFileAndKeepsTheDatabaseOffItsCommandLine) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("servermanager-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::path script = folder / "gameserver", out = folder / "seen";
@@ -53,22 +71,45 @@ TEST(GameServerLauncherTest, StartsTheProgramWithTheRoomAndKeepsTheDatabaseOffIt
          << "'\n";
   }
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  GameServerLauncher launcher("postgresql://u:secret@h:1/d", script.string());
-  std::vector<std::string> line = launcher.CommandLine(7);
-  EXPECT_EQ((std::vector<std::string>{script.string(), "--room", "7"}), line);
-  std::string error;
-  pid_t child = launcher.Start(7, &error);
-  ASSERT_GT(child, 0) << error;
-  int status = 0;
-  waitpid(child, &status, 0);
-  std::ifstream seen(out);
-  std::stringstream text;
-  text << seen.rdbuf();
-  EXPECT_EQ("--room 7\npostgresql://u:secret@h:1/d\n", text.str());
+  std::string roomFile;
+  {
+    GameServerLauncher launcher("postgresql://u:secret@h:1/d", script.string());
+    roomFile = launcher.RoomFilePath(7);
+    ASSERT_FALSE(roomFile.empty());
+    EXPECT_EQ(std::filesystem::perms::owner_all,
+              std::filesystem::status(std::filesystem::path(roomFile).parent_path()).permissions());
+    std::string error;
+    pid_t child = launcher.Start(SampleRoom(), &error);
+    ASSERT_GT(child, 0) << error;
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream seen(out);
+    std::stringstream text;
+    text << seen.rdbuf();
+    EXPECT_EQ("--room " + roomFile + " --port 4321\npostgresql://u:secret@h:1/d\n", text.str());
 
-  GameServerLauncher missing("x", (folder / "nothing").string());
-  EXPECT_EQ(-1, missing.Start(1, &error));
-  EXPECT_NE(std::string::npos, error.find("nothing"));
+    // The game server reads the room back as it was stored; what the room leaves at 0
+    // keeps the game server's own defaults.
+    RoomConfig config;
+    ASSERT_TRUE(LoadRoomConfig(roomFile, config, error)) << error;
+    EXPECT_EQ("DiceServer", config.moduleName);
+    EXPECT_EQ(7, config.option.wServerID);
+    EXPECT_EQ(12, config.option.wTableCount);
+    EXPECT_EQ(50, config.option.lCellScore);
+    EXPECT_EQ(9'000'000'000LL, config.option.lMaxEnterScore);
+    EXPECT_EQ(u"管理器房间", std::u16string(config.option.szServerName));
+    EXPECT_EQ(RoomConfig().option.wMaxPlayer, config.option.wMaxPlayer);
+
+    tagModuleInitParameter climbing = SampleRoom();
+    CopyText(climbing.OstrelAttrib.szServerDLLName, u"../Dice.dll");
+    EXPECT_EQ(-1, launcher.Start(climbing, &error));
+    EXPECT_NE(std::string::npos, error.find("not a library name"));
+
+    GameServerLauncher missing("x", (folder / "nothing").string());
+    EXPECT_EQ(-1, missing.Start(SampleRoom(), &error));
+    EXPECT_NE(std::string::npos, error.find("nothing"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(roomFile));  // the private folder goes with the launcher
   std::filesystem::remove_all(folder);
 }
 
@@ -89,8 +130,8 @@ TEST(ServerManagerTest, CreatesARoomAndStartsItsGameServer) {
   settings.SetPlatformDBParameter(database.Parameter());
 
   std::vector<unsigned> started;
-  ServerManagerDialog manager([&](unsigned id, std::string*) {
-    started.push_back(id);
+  ServerManagerDialog manager([&](const tagModuleInitParameter& room, std::string*) {
+    started.push_back(room.OstrelOption.wServerID);
     return pid_t(4242);
   });
   uitest::OnNextModal([](QWidget* shown) {

@@ -155,6 +155,22 @@ TEST_F(FrameOnLink, ServerMessagesReachTheEngine) {
   EXPECT_TRUE(closed);
 }
 
+TEST_F(FrameOnLink, RecordsOfAnyOtherWindowAreNotHeard) {
+  ScriptedLobby stranger;
+  stranger.SetGame(service.GetClientKernel()->GetLinkWnd());
+  stranger.ServerAttribute(7, 3);
+  stranger.UserEnter(7, u"Me", 3, US_SIT);
+  stranger.ServerMessage(MDM_GF_FRAME, SUB_GF_GAME_SCENE, "snap");
+  stranger.Send(IPC_MAIN_CONTROL, IPC_SUB_LOBBY_CLOSED);
+  Settle();
+  EXPECT_EQ(engine->events, std::vector<std::string>{"init"});
+  EXPECT_FALSE(closed);
+  // The lobby that started the game is still heard.
+  lobby.ServerMessage(MDM_GF_FRAME, SUB_GF_GAME_SCENE, "snap");
+  Settle();
+  EXPECT_EQ(engine->events, (std::vector<std::string>{"init", "scene 0 lookon snap"}));
+}
+
 TEST_F(FrameOnLink, SystemMessageWithCloseBitAndLobbyCloseEndTheGame) {
   lobby.SystemMessage(u"hello", 0);
   Settle();

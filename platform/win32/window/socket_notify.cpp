@@ -74,7 +74,8 @@ class Notifier {
   static bool Post(Watch& w, LONG event, int error) {
     if (!(w.events & event)) return true;
     WORD code = static_cast<WORD>(error == 0 ? 0 : win32::WsaErrorFromErrno(error));
-    return PostMessageW(w.hwnd, w.message, static_cast<WPARAM>(w.fd), WSAMAKESELECTREPLY(static_cast<WORD>(event), code));
+    return PostMessageW(w.hwnd, w.message, static_cast<WPARAM>(w.fd),
+                        win32::SocketNotice(static_cast<WORD>(event), code, w.generation));
   }
 
  private:
@@ -183,6 +184,11 @@ bool IsSocket(SOCKET s) {
 int Fail(int wsaError) {
   t_socketError = wsaError;
   return SOCKET_ERROR;
+}
+
+bool NoticeOfWatch(const Watch& w, LPARAM lParam) {
+  std::uint32_t watch = win32::SocketNoticeWatch(lParam);
+  return watch == 0 || watch == w.generation;
 }
 
 // Drops notifications of a socket that are still queued for its window.
@@ -323,6 +329,15 @@ void WantSocketWrite(SOCKET s) {
   notifier.Apply(it->second);
 }
 
+bool SocketNoticeIsCurrent(SOCKET s, LPARAM lParam) {
+  if (SocketNoticeWatch(lParam) == 0) return true;
+  if (!Notifier::Exists()) return false;
+  Notifier& notifier = Notifier::Get();
+  std::lock_guard<std::mutex> guard(notifier.lock);
+  auto it = notifier.watches.find(s);
+  return it != notifier.watches.end() && NoticeOfWatch(it->second, lParam);
+}
+
 std::size_t WatchedSocketCount() {
   if (!Notifier::Exists()) return 0;
   Notifier& notifier = Notifier::Get();
@@ -341,6 +356,7 @@ void SocketMessageDispatched(const MSG& msg) {
   if (it == notifier.watches.end()) return;
   Watch& w = it->second;
   if (w.hwnd != msg.hwnd || w.message != msg.message || !w.readPending) return;
+  if (!NoticeOfWatch(w, msg.lParam)) return;  // of an earlier socket with this number
   w.readPending = false;
   notifier.Apply(w);
 }

@@ -13,11 +13,16 @@
 //
 // One notifier thread for the process watches every socket; the messages go through
 // the window's queue, so they run on the window's thread. Messages already queued when
-// notifications stop (closesocket, WSAAsyncSelect with no events, DestroyWindow) still
-// arrive: handlers compare wParam with their current socket.
+// notifications stop (closesocket, WSAAsyncSelect with no events, DestroyWindow) are
+// dropped, but one the window's thread has already taken may still be handled after the
+// socket's number went to a new socket: the notifier's messages name their watch in the
+// upper half of lParam, and handlers that close sockets on another thread ask
+// win32::SocketNoticeIsCurrent besides comparing wParam with their current socket.
 #pragma once
 
 #include <sys/socket.h>
+
+#include <cstdint>
 
 #include "thread.h"
 #include "types.h"
@@ -69,6 +74,18 @@ int WSAGetLastError();
 void WSASetLastError(int error);
 
 namespace win32 {
+
+// A notice as the notifier posts it: event and error as WSAMAKESELECTREPLY, the watch above.
+inline constexpr LPARAM SocketNotice(WORD event, WORD error, std::uint32_t watch) {
+  return static_cast<LPARAM>(static_cast<std::uint64_t>(static_cast<DWORD>(WSAMAKESELECTREPLY(event, error))) |
+                             static_cast<std::uint64_t>(watch) << 32);
+}
+inline constexpr std::uint32_t SocketNoticeWatch(LPARAM lParam) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(lParam) >> 32);
+}
+// Whether a notice belongs to the socket's current watch; true for one posted by hand
+// (no watch named). Ask where the socket cannot change meanwhile (under its owner's lock).
+bool SocketNoticeIsCurrent(SOCKET s, LPARAM lParam);
 
 // The original layer's number for an errno value (the errno itself when unknown).
 int WsaErrorFromErrno(int error);

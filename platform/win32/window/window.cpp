@@ -36,6 +36,7 @@ struct WindowRecord {
   std::atomic<WNDPROC> proc{nullptr};
   std::atomic<LONG_PTR> userData{0};
   std::atomic<bool> alive{true};
+  std::atomic<bool> iconic{false};
   std::u16string className;
   std::u16string title;
   HWND parent = nullptr;
@@ -65,6 +66,8 @@ std::u16string Fold(LPCWSTR text) {
 }
 
 std::atomic<const win32::ForeignWindowHooks*> g_foreign{nullptr};
+// The window whose picture has the user's input, as its owner reported it.
+std::atomic<HWND> g_foreground{nullptr};
 
 void Forget(const RecordPtr& record) {
   record->alive = false;
@@ -316,6 +319,33 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   if (processId) *processId = static_cast<DWORD>(getpid());
   return record->owner;
 }
+
+HWND GetForegroundWindow() {
+  HWND hwnd = g_foreground.load();
+  return hwnd && Find(hwnd) ? hwnd : nullptr;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  RecordPtr record = Find(hwnd);
+  return record && record->iconic ? TRUE : FALSE;
+}
+
+namespace win32 {
+
+void SetForegroundState(HWND hwnd, bool foreground) {
+  if (foreground) {
+    if (Find(hwnd)) g_foreground = hwnd;
+  } else {
+    HWND expected = hwnd;
+    g_foreground.compare_exchange_strong(expected, nullptr);
+  }
+}
+
+void SetIconicState(HWND hwnd, bool iconic) {
+  if (RecordPtr record = Find(hwnd)) record->iconic = iconic;
+}
+
+}  // namespace win32
 
 HWND GetParent(HWND hwnd) {
   RecordPtr record = Find(hwnd);

@@ -33,7 +33,13 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COPYDATA = 0x004A;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+
+// WM_SYSCOMMAND requests (the low four bits of wParam are not part of them).
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
 
 inline constexpr DWORD WS_CHILD = 0x40000000;
 inline constexpr DWORD WS_VISIBLE = 0x10000000;
@@ -87,6 +93,10 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 HWND GetParent(HWND hwnd);
+// Windows with a picture on screen (the engine's) report these through the two win32::
+// calls below; hidden windows are never foreground nor minimised. Any thread.
+HWND GetForegroundWindow();
+BOOL IsIconic(HWND hwnd);
 INT GetDlgCtrlID(HWND hwnd);
 // A live window of this process by class (and, when given, by title); when this
 // process has none, one of another process reached through the link layer.
@@ -152,6 +162,12 @@ struct ForeignWindowHooks {
 };
 // Installs the hooks (null removes them); the object must outlive its installation.
 void SetForeignWindowHooks(const ForeignWindowHooks* hooks);
+
+// The owner of a window shown on screen tells the layer whether it has the user's input
+// (losing it clears the foreground only when this window had it) and whether it is
+// minimised. Any thread; unknown windows are ignored.
+void SetForegroundState(HWND hwnd, bool foreground);
+void SetIconicState(HWND hwnd, bool iconic);
 
 // Windows the calling thread owns, and all windows of the process (for tests).
 std::size_t ThreadWindowCount();

@@ -41,7 +41,7 @@ DWORD ByteSwap(DWORD value) { return __builtin_bswap32(value); }
 
 LRESULT CSocketServiceWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == CTCPSocketService::kSocketNotify) {
-    m_pService->OnSocketNotify(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+    m_pService->OnSocketNotify(static_cast<SOCKET>(wParam), lParam);
     return 0;
   }
   if (message == WM_TIMER && wParam == CTCPSocketService::kResumeReadTimer) {
@@ -306,6 +306,7 @@ void CTCPSocketService::PerformConnect(DWORD dwServerIP, WORD wPort) {
   if (failure != nullptr) {
     CTraceService::TraceString(failure, TraceLevel_Exception);
     CVoskDataLocker locker(m_SocketLock);
+    ++m_dwRound;  // a shut event of its own, whatever the last connection had
     CloseWithReason(kShutException, m_dwRound);
   }
 }
@@ -360,6 +361,10 @@ void CTCPSocketService::PerformClose(bool bAnyRound, DWORD dwRound) {
 }
 
 void CTCPSocketService::CloseWithReason(BYTE cbReason, DWORD dwRound) {
+  CVoskDataLocker shutLocker(m_SocketLock);
+  // One shut event a connection: notices that come before the queued close are its own.
+  if (dwRound != 0 && dwRound == m_dwShutRound) return;
+  m_dwShutRound = dwRound;
   // The close is queued before the shut event, so a connect the host makes on the
   // event comes after it.
   if (GetCurrentThreadId() == m_QueueService.GetThreadID()) {
@@ -371,9 +376,11 @@ void CTCPSocketService::CloseWithReason(BYTE cbReason, DWORD dwRound) {
   m_QueueServiceEvent.PostSocketShutEvent(m_wServiceID, cbReason);
 }
 
-void CTCPSocketService::OnSocketNotify(SOCKET s, WORD wEvent, WORD wError) {
+void CTCPSocketService::OnSocketNotify(SOCKET s, LPARAM notice) {
   CVoskDataLocker locker(m_SocketLock);
-  if (s != m_hSocket || s == INVALID_SOCKET) return;  // a socket that is gone
+  // A socket that is gone, or one whose number a newer socket took while this notice waited.
+  if (s != m_hSocket || s == INVALID_SOCKET || !win32::SocketNoticeIsCurrent(s, notice)) return;
+  WORD wEvent = WSAGETSELECTEVENT(notice), wError = WSAGETSELECTERROR(notice);
   DWORD round = m_dwRound;
   switch (wEvent) {
     case FD_CONNECT:

@@ -89,7 +89,7 @@ class VANTOR_API CTCPSocketService : public ITCPSocketService, public IQueueServ
   static constexpr WORD kQueueFlush = 4;
 
   // Window thread.
-  void OnSocketNotify(SOCKET s, WORD wEvent, WORD wError);
+  void OnSocketNotify(SOCKET s, LPARAM notice);
   void OnSocketNotifyRead(SOCKET s);
   // Window thread, under the socket lock: bytes waiting in the dispatch queue.
   DWORD DispatchBacklog() const;
@@ -118,6 +118,7 @@ class VANTOR_API CTCPSocketService : public ITCPSocketService, public IQueueServ
   WORD m_wPort = 0;
   SOCKET m_hSocket = INVALID_SOCKET;
   DWORD m_dwRound = 0;  // grows with every socket, so a late close spares a newer one
+  DWORD m_dwShutRound = 0;  // the round whose shut event was posted
   BYTE m_cbSocketStatus = 0;
   DWORD m_dwRecvSize = 0;
   std::vector<BYTE> m_cbRecvBuf;

@@ -2,6 +2,7 @@
 // a real attemper engine and a recording host sink.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -310,6 +311,56 @@ TEST_F(SocketServiceFixture, MalformedPacketsCloseWithReasonFour) {
   auto reads = sink.Calls("SocketRead");
   EXPECT_EQ(reads[0].data, data);
   EXPECT_EQ(reads[1].data, BytesOf("after"));
+}
+
+// The service's end of the connection the raw server accepted last.
+SOCKET ServiceEnd(const RawPacketServer& server) {
+  sockaddr_in far{};
+  socklen_t length = sizeof far;
+  if (::getpeername(server.Client(), reinterpret_cast<sockaddr*>(&far), &length) != 0) return INVALID_SOCKET;
+  for (int fd = 3; fd < 4096; ++fd) {
+    sockaddr_in near{};
+    length = sizeof near;
+    if (fd != server.Client() && ::getsockname(fd, reinterpret_cast<sockaddr*>(&near), &length) == 0 &&
+        near.sin_family == AF_INET && near.sin_port == far.sin_port)
+      return fd;
+  }
+  return INVALID_SOCKET;
+}
+
+TEST_F(SocketServiceFixture, LateNoticeOfAnEarlierSocketWithTheSameNumberIsIgnored) {
+  Link();
+  SOCKET s = ServiceEnd(server);
+  ASSERT_NE(s, INVALID_SOCKET);
+  // A close notice of the socket that had this number before: taken by the window's
+  // thread before that socket closed, handled after the new one got its number.
+  LPARAM stale = win32::SocketNotice(FD_CLOSE, 0, 0xFFFFFFF0u);
+  ASSERT_TRUE(PostMessageW(service.GetSocketWindow(), CTCPSocketService::kSocketNotify, WPARAM(s), stale));
+  Marker(1);
+  EXPECT_TRUE(sink.Calls("SocketShut").empty());
+  // A notice posted by hand names no watch and is taken as it always was.
+  ASSERT_TRUE(PostMessageW(service.GetSocketWindow(), CTCPSocketService::kSocketNotify, WPARAM(s),
+                           WSAMAKESELECTREPLY(FD_CLOSE, 0)));
+  ASSERT_TRUE(WaitFor("SocketShut"));
+}
+
+TEST_F(SocketServiceFixture, OneShutEventForAConnectionWhateverNoticesFollowTheFirst) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    std::size_t shuts = sink.Calls("SocketShut").size();
+    Link();
+    SOCKET s = ServiceEnd(server);
+    ASSERT_NE(s, INVALID_SOCKET);
+    // A bad packet, then the close right behind it, both noticed before the socket closes.
+    for (WORD event : {FD_READ, FD_CLOSE, FD_CLOSE})
+      ASSERT_TRUE(PostMessageW(service.GetSocketWindow(), CTCPSocketService::kSocketNotify, WPARAM(s),
+                               WSAMAKESELECTREPLY(event, 0)));
+    ASSERT_TRUE(server.SendRaw({6, 8, 20, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(server.WaitClosed(server.Client()));
+    Link();  // whatever the first connection still had to say came before this
+    EXPECT_EQ(sink.Calls("SocketShut").size(), shuts + 1);
+    EXPECT_TRUE(service.CloseSocket());
+  }
 }
 
 TEST_F(SocketServiceFixture, BurstToASlowReaderArrivesWholeAndInOrder) {

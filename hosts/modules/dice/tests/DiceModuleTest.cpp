@@ -9,172 +9,14 @@
 #include "DiceProtocol.h"
 #include "ModuleInterfaces.h"
 #include "RoomProtocol.h"
+#include "RecordingTable.h"
 #include "crand.h"
 #include "module.h"
 
 namespace {
 
-// Only what the dice table asks of a user.
-class SeatedUser : public IServerUserItem {
- public:
-  explicit SeatedUser(WORD chair) : chair_(chair) {}
-  void Release() override {}
-  void* QueryInterface(const GUID&, DWORD) override { return nullptr; }
-  WORD GetChairID() override { return chair_; }
-  WORD GetTableID() override { return 0; }
-#define UNUSED(ret, name, ...) \
-  ret name(__VA_ARGS__) override { return ret(); }
-  UNUSED(WORD, GetBindIndex)
-  UNUSED(DWORD, GetClientAddr)
-  LPCWSTR GetMachineID() override { return u""; }
-  UNUSED(DWORD, GetDBQuestID)
-  UNUSED(DWORD, GetLogonTime)
-  UNUSED(DWORD, GetInoutIndex)
-  tagUserInfo* GetUserInfo() override { return nullptr; }
-  tagUserScore* GetUserScoreFormer() override { return nullptr; }
-  tagUserRule* GetUserRule() override { return nullptr; }
-  tagUserProperty* GetUserProperty() override { return nullptr; }
-  tagTimeInfo* GetTimeInfo() override { return nullptr; }
-  tagOnlineReward* GetOnlineRewardInfo() override { return nullptr; }
-  tagMemberOnlineReward* GetMemberOnlineRewardInfo() override { return nullptr; }
-  UNUSED(BYTE, GetGender)
-  UNUSED(DWORD, GetUserID)
-  UNUSED(DWORD, GetGameID)
-  LPCWSTR GetNickName() override { return u""; }
-  UNUSED(BYTE, GetUserStatus)
-  UNUSED(DWORD, GetUserRight)
-  UNUSED(DWORD, GetMasterRight)
-  UNUSED(BYTE, GetMemberOrder)
-  UNUSED(BYTE, GetMasterOrder)
-  UNUSED(SCORE, GetUserScore)
-  UNUSED(SCORE, GetUserGrade)
-  UNUSED(SCORE, GetUserInsure)
-  UNUSED(SCORE, GetWasteScore)
-  DWORD& GetUserItemSequence() override { return sequence_; }
-  CGameItemContainer* GetUserItemContainer() override { return nullptr; }
-  UNUSED(SCORE, GetTrusteeScore)
-  UNUSED(SCORE, GetFrozenedScore)
-  UNUSED(WORD, GetUserWinRate)
-  UNUSED(WORD, GetUserLostRate)
-  UNUSED(WORD, GetUserDrawRate)
-  UNUSED(WORD, GetUserFleeRate)
-  UNUSED(DWORD, GetUserPlayCount)
-  UNUSED(bool, ContrastNickName, LPCWSTR)
-  UNUSED(bool, ContrastLogonPass, LPCWSTR)
-  UNUSED(bool, IsClientReady)
-  void SetClientReady(bool) override {}
-  UNUSED(bool, IsMobileUser)
-  void SetMobileUser(bool) override {}
-  UNUSED(bool, IsAndroidUser)
-  void SetAndroidUser(bool) override {}
-  UNUSED(BYTE, GetUserEnlist)
-  void SetUserEnlist(BYTE) override {}
-  UNUSED(bool, IsVariation)
-  UNUSED(bool, QueryRecordInfo, tagVariationInfo&)
-  UNUSED(bool, DistillVariation, tagVariationInfo&)
-  UNUSED(bool, SetUserStatus, BYTE, WORD, WORD)
-  UNUSED(bool, WriteUserScore, SCORE, SCORE, SCORE, DWORD, BYTE, DWORD)
-  UNUSED(bool, WriteWasteScore, SCORE)
-  void ModifyUserRight(DWORD, DWORD, bool) override {}
-  UNUSED(bool, UpdateOnlineReward, WORD, DWORD, bool, bool)
-  UNUSED(bool, WriteUserTask, WORD)
-  UNUSED(bool, OnChangeItemCallback, _stItem&, bool, bool)
-  UNUSED(bool, FrozenedUserScore, SCORE)
-  UNUSED(bool, UnFrozenedUserScore, SCORE)
-  UNUSED(bool, ModifyUserProperty, SCORE, LONG)
-  UNUSED(bool, DetachBindStatus)
-  UNUSED(bool, ModifyUserInsure, SCORE, SCORE, SCORE)
-  UNUSED(bool, SetUserParameter, DWORD, WORD, LPCWSTR, bool, bool)
-  void QueryAccountStatus() override {}
-  UNUSED(WORD, GetMobileUserRule)
-  void SetMobileUserRule(WORD) override {}
-  UNUSED(WORD, GetMobileUserDeskPos)
-  void SetMobileUserDeskPos(WORD) override {}
-  UNUSED(WORD, GetMobileUserDeskCount)
-  void SetMobileUserDeskCount(WORD) override {}
-  UNUSED(DWORD, GetWriteScoreIndex)
-  void IncreaseWriteScoreIndex() override {}
-  void SetDayWinScore(SCORE) override {}
-  UNUSED(SCORE, GetDayWinScore)
-  void AddDayWinScore(SCORE) override {}
-  void SetUserLogonCode(LPWSTR) override {}
-  LPWSTR GetUserLogonCode() override { return nullptr; }
-#undef UNUSED
-
- private:
-  WORD chair_;
-  DWORD sequence_ = 0;
-};
-
-class RecordingTable : public ITableFrame {
- public:
-  explicit RecordingTable(WORD seated) {
-    std::memset(&option, 0, sizeof option);
-    option.lCellScore = 10;
-    for (WORD i = 0; i < seated; ++i) users.emplace_back(i);
-  }
-  void Release() override {}
-  void* QueryInterface(const GUID& guid, DWORD ver) override {
-    QUERYINTERFACE(ITableFrame, guid, ver);
-    QUERYINTERFACE_IUNKNOWNEX(ITableFrame, guid, ver);
-    return nullptr;
-  }
-  WORD GetTableID() override { return 0; }
-  WORD GetChairCount() override { return DICE_CHAIRS; }
-  WORD GetNullChairCount() override { return static_cast<WORD>(DICE_CHAIRS - users.size()); }
-  void SetTableBaseScore(LONG) override {}
-  bool IsGameRunning() override { return running; }
-  BYTE GetTableStatus() override { return running ? GAME_STATUS_PLAY : GAME_STATUS_FREE; }
-  bool StartTableGame() override { return running = true; }
-  bool DismissTableGame() override { return false; }
-  IServerUserItem* GetTableUserItem(WORD chair) override { return chair < users.size() ? &users[chair] : nullptr; }
-  bool SendTableMessage(WORD chair, WORD sub, VOID* data, WORD size, WORD main) override {
-    sent.push_back({chair, main, sub, std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size)});
-    return true;
-  }
-  WORD GetSeatedUserCount(tagTableUserInfo&) override { return static_cast<WORD>(users.size()); }
-  bool StandUpUser(IServerUserItem*) override { return true; }
-  bool SitDownUser(WORD, IServerUserItem*, LPCWSTR, DWORD) override { return true; }
-  IGameMatchSink* GetGameMatchSink() override { return nullptr; }
-  bool PrepareMatchTable() override { return false; }
-  bool ReleaseMatchTable() override { return false; }
-  BYTE GetGameStatus() override { return GetTableStatus(); }
-  void SetGameStatus(BYTE) override {}
-  bool SendTableData(WORD chair, WORD sub, VOID* data, WORD size) override {
-    return SendTableMessage(chair, sub, data, size, MDM_GF_GAME);
-  }
-  bool SendUserItemData(IServerUserItem*, WORD sub, VOID* data, WORD size) override {
-    return SendTableMessage(0, sub, data, size, MDM_GF_GAME);
-  }
-  bool WriteUserScore(WORD chair, const tagScoreInfo& info) override {
-    scores[chair] = info;
-    return true;
-  }
-  bool ConcludeGame(BYTE) override {
-    running = false;
-    ++concluded;
-    return true;
-  }
-  bool SetGameTimer(DWORD id, DWORD, DWORD, DWORD) override {
-    timers[id] = true;
-    return true;
-  }
-  bool KillGameTimer(DWORD id) override { return timers.erase(id) != 0; }
-  tagOstrelOption* GetOstrelOption() override { return &option; }
-  tagOstrelAttrib* GetOstrelAttrib() override { return nullptr; }
-
-  struct Sent {
-    WORD chair, main, sub;
-    std::vector<BYTE> data;
-  };
-  tagOstrelOption option;
-  std::vector<SeatedUser> users;
-  std::vector<Sent> sent;
-  std::map<WORD, tagScoreInfo> scores;
-  std::map<DWORD, bool> timers;
-  bool running = false;
-  int concluded = 0;
-};
+using moduletest::RecordingTable;
+using moduletest::SeatedUser;
 
 class DiceModule : public ::testing::Test {
  protected:
@@ -223,7 +65,7 @@ TEST_F(DiceModule, EveryGameIsZeroSumAndTheHighestTotalWins) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     win32::SeedRandom(seed);
     for (WORD players : {WORD(2), WORD(3), WORD(4)}) {
-      RecordingTable table(players);
+      RecordingTable table(players, DICE_CHAIRS);
       ITableFrameSink* sink = Table(table);
       table.StartTableGame();
       sink->OnEventGameStart();
@@ -252,7 +94,7 @@ TEST_F(DiceModule, EveryGameIsZeroSumAndTheHighestTotalWins) {
 }
 
 TEST_F(DiceModule, AGameRollsForTheSlowWhenItsTimeRunsOut) {
-  RecordingTable table(3);
+  RecordingTable table(3, DICE_CHAIRS);
   ITableFrameSink* sink = Table(table);
   table.StartTableGame();
   sink->OnEventGameStart();
@@ -265,7 +107,7 @@ TEST_F(DiceModule, AGameRollsForTheSlowWhenItsTimeRunsOut) {
 }
 
 TEST_F(DiceModule, APlayerWhoLeavesPaysEveryOtherPlayer) {
-  RecordingTable table(3);
+  RecordingTable table(3, DICE_CHAIRS);
   ITableFrameSink* sink = Table(table);
   table.StartTableGame();
   sink->OnEventGameStart();

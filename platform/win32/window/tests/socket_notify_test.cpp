@@ -147,6 +147,32 @@ TEST_F(SocketPairTest, ClosingOrDestroyingStopsNotificationsAndDropsQueuedOnes) 
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
 }
 
+TEST_F(SocketPairTest, ANoticeTakenBeforeItsSocketClosedIsNotOneOfTheSocketThatGetsItsNumber) {
+  ASSERT_EQ(WSAAsyncSelect(mine_, window_.GetSafeHwnd(), kNotify, FD_READ | FD_CLOSE), 0);
+  Write("x");
+  MSG taken;
+  ASSERT_TRUE(NextMessage(taken));  // the window's thread holds it, not dispatched yet
+  EXPECT_TRUE(win32::SocketNoticeIsCurrent(mine_, taken.lParam));
+  SOCKET number = mine_;
+  EXPECT_EQ(closesocket(mine_), 0);
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  if (fds[0] != number) {  // the new socket gets the old number
+    ASSERT_EQ(dup2(fds[0], number), number);
+    close(fds[0]);
+  }
+  close(peer_);
+  peer_ = fds[1];
+  ASSERT_EQ(WSAAsyncSelect(mine_, window_.GetSafeHwnd(), kNotify, FD_READ | FD_CLOSE), 0);
+  EXPECT_FALSE(win32::SocketNoticeIsCurrent(mine_, taken.lParam));
+  EXPECT_TRUE(win32::SocketNoticeIsCurrent(mine_, WSAMAKESELECTREPLY(FD_READ, 0)));  // posted by hand
+  Write("y");
+  MSG fresh;
+  ASSERT_TRUE(NextMessage(fresh));
+  EXPECT_EQ(WSAGETSELECTEVENT(fresh.lParam), FD_READ);
+  EXPECT_TRUE(win32::SocketNoticeIsCurrent(mine_, fresh.lParam));
+}
+
 sockaddr_in Loopback(WORD port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -178,6 +178,35 @@ TEST(Window, DestroyingAParentTakesItsChildren) {
   EXPECT_EQ(parent.ncDestroyed, 1);
 }
 
+TEST(Window, ForegroundAndMinimisedAsTheirOwnersReport) {
+  Recorder a;
+  Recorder b;
+  ASSERT_TRUE(a.CreateMessageWindow());
+  ASSERT_TRUE(b.CreateMessageWindow());
+  HWND ha = a.GetSafeHwnd(), hb = b.GetSafeHwnd();
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  win32::SetForegroundState(ha, true);
+  EXPECT_EQ(GetForegroundWindow(), ha);
+  win32::SetForegroundState(hb, false);  // b never had it
+  EXPECT_EQ(GetForegroundWindow(), ha);
+  std::thread([hb] { win32::SetForegroundState(hb, true); }).join();
+  EXPECT_EQ(GetForegroundWindow(), hb);
+  EXPECT_FALSE(IsIconic(ha));
+  win32::SetIconicState(ha, true);
+  EXPECT_TRUE(IsIconic(ha));
+  EXPECT_FALSE(IsIconic(hb));
+  win32::SetIconicState(ha, false);
+  EXPECT_FALSE(IsIconic(ha));
+  // A window that is gone is neither.
+  win32::SetIconicState(hb, true);
+  EXPECT_TRUE(b.DestroyWindow());
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_FALSE(IsIconic(hb));
+  win32::SetForegroundState(hb, true);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_TRUE(a.DestroyWindow());
+}
+
 TEST(Window, QuitEndsGetMessageWithItsCode) {
   PostQuitMessage(42);
   MSG msg;

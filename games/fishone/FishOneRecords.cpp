@@ -1,0 +1,115 @@
+#include "FishOneRecords.h"
+
+#include <cstring>
+
+namespace {
+
+// Reads fields in wire order; any read past the data fails the whole record.
+class BoundedReader {
+ public:
+  BoundedReader(const void* data, WORD size) : data_(static_cast<const BYTE*>(data)), size_(size) {}
+  // Into a field of a packed record: by address and width, never through a reference.
+  bool Read(void* field, std::size_t width) {
+    if (data_ == nullptr || at_ + width > size_) return false;
+    std::memcpy(field, data_ + at_, width);
+    at_ += width;
+    return true;
+  }
+  std::size_t Position() const { return at_; }
+
+ private:
+  const BYTE* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::size_t ReadCatchGroup(const void* data, WORD size, CatchGroup& out) {
+  out = CatchGroup{};
+  BoundedReader r(data, size);
+  CMD_S_CatchGroupHead& h = out.head;
+  if (!r.Read(&h.chair, sizeof(h.chair)) || !r.Read(&h.fishID, sizeof(h.fishID)) ||
+      !r.Read(&h.value, sizeof(h.value)) || !r.Read(&h.totalScore, sizeof(h.totalScore)) ||
+      !r.Read(&h.fishScore, sizeof(h.fishScore)) || !r.Read(&h.count, sizeof(h.count)) ||
+      !r.Read(&h.delay, sizeof(h.delay)))
+    return 0;
+  if (h.count < 0 || h.count > kMaxCatchIds) return 0;
+  for (int i = 0; i < h.count; ++i)
+    if (!r.Read(&out.ids[i], sizeof(out.ids[i]))) return 0;
+  for (int i = 0; i < h.count; ++i)
+    if (!r.Read(&out.scores[i], sizeof(out.scores[i]))) return 0;
+  return r.Position();
+}
+
+std::size_t ReadSceneSwitch(const void* data, WORD size, SceneSwitch& out) {
+  out = SceneSwitch{};
+  BoundedReader r(data, size);
+  if (!r.Read(&out.formation, sizeof(out.formation)) || !r.Read(&out.background, sizeof(out.background)) ||
+      !r.Read(&out.count, sizeof(out.count)))
+    return 0;
+  if (out.count < 0 || out.count > kMaxCatchIds) return 0;
+  for (int i = 0; i < out.count; ++i)
+    if (!r.Read(&out.kinds[i], sizeof(out.kinds[i]))) return 0;
+  for (int i = 0; i < out.count; ++i)
+    if (!r.Read(&out.ids[i], sizeof(out.ids[i]))) return 0;
+  if (!r.Read(&out.baseTick, sizeof(out.baseTick))) return 0;
+  return r.Position();
+}
+
+bool FishMessageSizeAllowed(WORD sub, WORD size) {
+  switch (sub) {
+    case SUB_S_GAME_CONFIG:
+      return size == sizeof(CMD_S_GameConfig);
+    case SUB_S_FISH_TRACE:
+      return size % sizeof(CMD_S_FishTrace) == 0;
+    case SUB_S_USER_FIRE:
+      return size == sizeof(CMD_S_UserFire);
+    case SUB_S_SCORE_UPDATE:
+      return size == sizeof(CMD_S_ScoreUpdate);
+    case SUB_S_CANNON_UPDATE:
+      return size == sizeof(CMD_S_CannonUpdate);
+    case SUB_S_FREEZE_END:
+      return true;
+    case SUB_S_SPECIAL_CATCH:
+      return size == sizeof(CMD_S_SpecialCatch);
+    case SUB_S_CATCH_GROUP:
+      return size >= sizeof(CMD_S_CatchGroupHead);
+    case SUB_S_FISH_MULTIPLE:
+      return size == sizeof(CMD_S_FishMultiple);
+    case SUB_S_SCENE_SWITCH:
+      return size >= 16;
+    case SUB_S_STOCK_INFO:
+      return size == sizeof(CMD_S_StockInfo);
+    case SUB_S_CATCH_FISH:
+      return size == sizeof(CMD_S_CatchFish);
+    case SUB_S_SCENE_SWITCH_END:
+      return true;
+    case SUB_S_FISH_CIRCLE:
+      return size == sizeof(CMD_S_FishCircle);
+    case SUB_S_TIME_SYNC:
+      return size == sizeof(CMD_S_TimeSync);
+    case SUB_S_SEAT_OPTION:
+      return size == sizeof(CMD_S_SeatOption);
+    case SUB_S_INNER_FISH:
+      return size == sizeof(CMD_S_InnerFish);
+    case SUB_S_FISH_TRACE_TIMED:
+      return size % sizeof(CMD_S_FishTraceTimed) == 0;
+    case SUB_S_LOTTERY:
+      return size == sizeof(CMD_S_Lottery);
+    case SUB_S_SCORE_SYNC:
+      return size == sizeof(CMD_S_ScoreSync);
+    case SUB_S_RESERVED_403:
+      return size == 514;
+    case SUB_S_RESERVED_404:
+      return size == 80 || size == 0;
+    case SUB_S_TIMERS:
+      return true;
+    case SUB_S_MATCH_LIST:
+      return size >= 2 && (size - 2) % sizeof(CMD_S_MatchEntry) == 0;
+    case SUB_S_MATCH_STATE:
+      return size == sizeof(CMD_S_MatchState);
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,318 @@
+// One game step of 1/30 s and one drawing pass.
+#include <cmath>
+#include <cstdio>
+
+#include "GameManager.h"
+#include "KernelLog.h"
+#include "MP_Manager.h"
+#include "clock.h"
+#include "hgeAnimation.h"
+#include "hgeResourceCache.h"
+#include "hgeSprite.h"
+
+namespace {
+constexpr float kStep = 1.0f / 30.0f;
+constexpr int kKeyF6 = 0x75;
+constexpr int kKeyF7 = 0x76;
+constexpr int kShotInterval[5] = {10, 9, 8, 7, 6};
+constexpr int kShotSound[7] = {10, 9, 8, 7, 6, 5, 5};
+constexpr float kPi = 3.14159265f;
+}  // namespace
+
+bool GameManager::OnFrame(float dt) {
+  if (closeRequested_) return true;
+  ++steps_;
+  if (cursor_) cursor_->Update(dt);
+  const std::uint32_t now = GetTickCount();
+  const std::uint16_t chair = OwnChair();
+  if (chair < 6 && hge_) {
+    if (hge_->Input_KeyPressed(kKeyF7))
+      autoFire_ = !autoFire_;
+    else if (hge_->Input_KeyPressed('Q'))
+      layers_.locks->ClearLock(chair);
+    else if (hge_->Input_KeyPressed(kKeyF6))
+      SendScoreSync(true);
+    else if (hge_->Input_KeyPressed(HGEK_TAB))
+      flipped_ = !flipped_;
+  }
+  // Announced fish: one tip every two seconds.
+  if (now - lastTip_ >= 2000) {
+    if (!arrivals_.empty()) {
+      if (int tip = ArrivalTip(arrivals_.front())) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "fish_appear_tip_%d", tip);
+        if ((tipSprite_ = cache_->GetSprite(name))) {
+          tipSprite_->SetDepth(0.1f);
+          shownTip_ = name;
+          lastTip_ = now;
+        }
+      }
+      arrivals_.erase(arrivals_.begin());
+    } else {
+      tipSprite_ = nullptr;
+      shownTip_.clear();
+    }
+  }
+  if (inputEnabled_ && chair < 6 && !kernel_.IsLookonMode()) UpdateOwnCannon(chair, now);
+  UpdateScreenShake(dt);
+  if (scene_.Update(dt)) {
+    layers_.fish->FinishSceneSwitch();
+    inputEnabled_ = true;
+  }
+  layers_.fish->Update(dt, freeze_);
+  layers_.cannons->Update(dt, flipped_);
+  layers_.bullets->Update(dt, scene_.IsSwitching());
+  layers_.locks->Update(dt);
+  layers_.shows->Update(dt);
+  layers_.effects->Update(dt);
+  if (cursorGlow_ && cursorRing_ && hge_) {
+    float mx = 0, my = 0;
+    hge_->Input_MousePosition(&mx, &my);
+    cursorGlow_->SetScale(sy_ * cursorScale_ * 0.8f);
+    cursorGlow_->Move(MP_POSITION{mx, my, 0.1f}, cursorGlow_->GetState() == MAGIC_STATE_STOP);
+    const bool ringStopped = cursorRing_->GetState() == MAGIC_STATE_STOP;
+    cursorRing_->Move(MP_POSITION{mx, my, 0.1f}, ringStopped && now - ringRestart_ >= 1000);
+    if (ringStopped && now - ringRestart_ >= 1000) ringRestart_ = now;
+  }
+  if (!kernel_.IsLookonMode() && !IsMatchMode()) {
+    if ((steps_ - lastShot_) * 33u >= 70000u) {
+      WriteKernelLog("OnFrame EXIT: kickout g_hit=%u last_fire=%u", steps_, lastShot_);
+      return true;
+    }
+  }
+  return false;
+}
+
+void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
+  auto pressed = [&](int key) { return hge_ && hge_->Input_KeyPressed(key); };
+  auto held = [&](int key) { return hge_ && hge_->Input_KeyHeld(key); };
+  if ((pressed(HGEK_UP) || pressed(HGEK_DOWN)) && ownType_ < 4) {
+    ownMultiple_ = pressed(HGEK_UP) ? MultipleUp(ownMultiple_, minMultiple_, maxMultiple_)
+                                    : MultipleDown(ownMultiple_, minMultiple_, maxMultiple_);
+    ownType_ = 4 * (ownType_ / 4) + Band(ownMultiple_);
+    layers_.cannons->SetCannonType(chair, ownType_);
+    layers_.cannons->SetCannonMultiple(chair, ownMultiple_);
+    layers_.sounds->PlayEffect(0);
+  } else if (!pressed(HGEK_UP) && !pressed(HGEK_DOWN)) {
+    if (pressed(HGEK_LEFT) || (held(HGEK_LEFT) && now - leftRepeat_ > 160)) {
+      leftRepeat_ = now;
+      SendScoreSync(false);
+    } else if (pressed(HGEK_RIGHT) || (held(HGEK_RIGHT) && now - rightRepeat_ > 160)) {
+      rightRepeat_ = now;
+      SendScoreSync(true);
+    }
+    if (!held(HGEK_LEFT)) leftRepeat_ = 0;
+  }
+  if (pressed('3'))
+    fireLevel_ = 2;
+  else if (pressed('4'))
+    fireLevel_ = 3;
+  else if (pressed('5'))
+    fireLevel_ = 4;
+  else if (pressed(HGEK_PGUP) && fireLevel_ < 4)
+    ++fireLevel_;
+  else if (pressed(HGEK_PGDN) && fireLevel_ > 2)
+    --fireLevel_;
+  if (now - lastTimeSync_ >= 1000) {
+    lastTimeSync_ = now;
+    CMD_C_TimeSync sync{now, lastServerTick_, latency_};
+    SendGameMessage(SUB_C_TIME_SYNC, &sync, sizeof(sync));
+  }
+  float mx = 0, my = 0;
+  if (hge_) hge_->Input_MousePosition(&mx, &my);
+  SeatPoint aim{mx, my};
+  if (flipped_) aim = MirrorPoint(mx, my);
+  if (layers_.locks->GetLockFishID(chair) != 0) aim = layers_.locks->GetLockPoint(chair);
+  SeatPoint pivot = layers_.cannons->GetCannonPosition(chair);
+  const bool allowed = CanFire(chair) && layers_.bullets->CanFire();
+  float angle = GetLineAngle(aim.x, aim.y, pivot.x, pivot.y);
+  layers_.cannons->SetCannonAngle(chair, angle);
+  const bool band = aim.y > 38 * sy_ && aim.y < 862 * sy_;
+  const bool mouseFire = held(HGEK_LBUTTON) && band;
+  const bool rightFire = held(HGEK_RBUTTON) && band;
+  const bool space = held(HGEK_SPACE);
+  const bool pastDeadline = deadline_ == 0 || now > deadline_;
+  if (!(focused_ && allowed && pastDeadline && (mouseFire || space || autoFire_))) {
+    cursorScale_ = 1.0f;
+    return;
+  }
+  if (ownMultiple_ < minMultiple_ || ownMultiple_ > maxMultiple_) {
+    ownMultiple_ = minMultiple_;
+    ownType_ = 4 * (ownType_ / 4) + Band(ownMultiple_);
+    layers_.cannons->SetCannonType(chair, ownType_);
+    layers_.cannons->SetCannonMultiple(chair, ownMultiple_);
+  }
+  if (layers_.cannons->GetSeatScore(chair) < ownMultiple_) {
+    cursorScale_ = 1.0f;
+    return;
+  }
+  int a = fireLevel_, b = fireLevel_;
+  if (fireLevel_ > 2 && !mouseFire && !space && !rightFire) {
+    a = 2;
+    b = 3;
+  }
+  if (steps_ - lastShot_ >= static_cast<std::uint32_t>(kShotInterval[a])) {
+    layers_.cannons->SetCannonTypeBlink(chair, ownType_);
+    std::uint32_t lock = layers_.locks->GetLockFishID(chair);
+    SendFire(ownType_, angle, ownMultiple_, lock);
+    SeatPoint muzzle{};
+    layers_.cannons->GetCannonPosition(chair, &muzzle);
+    const int kind = ownType_ & 7;
+    layers_.bullets->AddBullet(muzzle.x, muzzle.y, angle, kind, fireCounter_, ownMultiple_, chair,
+                               bulletTable_[kind].speed, bulletTable_[kind].netRadius, bulletTag_, lock);
+    lastShot_ = steps_;
+  }
+  if (steps_ - lastShotSound_ > static_cast<std::uint32_t>(kShotSound[b])) {
+    layers_.sounds->PlayEffect(ownType_ < 4 ? 3 : 9);
+    lastShotSound_ = steps_;
+  }
+}
+
+void GameManager::UpdateScreenShake(float dt) {
+  if (!shakeActive_) return;
+  shakeTimer_ = shakeTimer_ < 0 ? 0 : shakeTimer_ + dt;
+  while (shakeTimer_ >= kStep) {
+    shakeTimer_ -= kStep;
+    if (shakeSteps_ + 1 == shakeLimit_) {
+      shakeActive_ = false;
+      shakeX_ = shakeY_ = 0;
+      return;
+    }
+    ++shakeSteps_;
+    auto offset = [&]() {
+      bool side = hge_ && hge_->Rand_IntRange(0, 1) == 1;
+      float r = hge_ ? hge_->Rand_FloatRange(side ? -5.0f : 0.0f, side ? 0.0f : 5.0f) : 0.0f;
+      return side ? r - 10 : r + 10;
+    };
+    shakeX_ = offset();
+    shakeY_ = offset();
+  }
+}
+
+void GameManager::Render(float sx, float sy) {
+  if (hge_ == nullptr) return;
+  const float W = static_cast<float>(hge_->State_GetValue(HGE_SCREENWIDTH));
+  const float H = static_cast<float>(hge_->State_GetValue(HGE_SCREENHEIGHT));
+  const bool closed = deadline_ != 0 && GetTickCount() <= deadline_;
+  scene_.Render(shakeX_, shakeY_, sx, sy, false, flipped_);
+  if (!closed) {
+    layers_.fish->Render(shakeX_, shakeY_, sx, sy, flipped_);
+    scene_.Render(shakeX_, shakeY_, sx, sy, true, flipped_);
+    layers_.bullets->Render(shakeX_, shakeY_, sx, sy, flipped_);
+    layers_.locks->Render(shakeX_, shakeY_, sx, sy, flipped_);
+  }
+  layers_.cannons->Render(0, 0, sx, sy, flipped_);
+  if (!closed) layers_.shows->Render(shakeX_, shakeY_, sx, sy, flipped_);
+  layers_.effects->Render(sx, sy, flipped_);
+  if (!closed) layers_.cannons->RenderCenterEffect(sx, sy);
+  if (frame_) frame_->RenderTransformed(0, 0, 0, sx, sy);
+  if (buttons_[0]) buttons_[0]->RenderTransformed(520 * sx, 863 * sy, 0, sx, sy);
+  if (hgeAnimation* b = autoFire_ ? buttons_[1] : buttons_[2]) b->RenderTransformed(625 * sx, 863 * sy, 0, sx, sy);
+  if (!IsMatchMode() && IdleCountdown((steps_ - lastShot_) * 33u) >= 0) {
+    if (tipLeave_) tipLeave_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+    if (countdown_) {
+      countdown_->SetFrame(IdleCountdown((steps_ - lastShot_) * 33u));
+      countdown_->RenderTransformed(590 * sx, 450 * sy, 0, sx, sy);
+    }
+  }
+  // The own balance, right-aligned, digits overlapping by 10 pixels.
+  if (scoreDigits_ && balance_ >= 0) {
+    std::int64_t v = balance_;
+    int digits = 1;
+    for (std::int64_t t = v; t >= 10; t /= 10) ++digits;
+    float k = digits >= 15 ? 14.0f / static_cast<float>(digits) * sx : sx;
+    float x = 478 * sx;
+    for (int i = 0; i < digits; ++i, v /= 10) {
+      scoreDigits_->SetFrame(static_cast<int>(v % 10));
+      scoreDigits_->RenderTransformed(x, H - 19 * sy, 0, k, sy);
+      x -= (scoreDigits_->GetWidth() - 10) * k;
+    }
+  }
+  if (closed) RenderClosingCountdown(W, H, GetTickCount());
+  layers_.fish->RenderCatchEffects(shakeX_, shakeY_, sx, sy, flipped_);
+  if (tipSprite_) tipSprite_->RenderTransformed(W / 2, H / 2, 0, sx, sy);
+  if (levelFrame_) levelFrame_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
+  if (levels_) {
+    levels_->SetFrame(fireLevel_);
+    levels_->SetColor((static_cast<DWORD>(195 - 60 * std::sin(static_cast<float>(steps_) / 30 * kPi)) << 24) |
+                      0xFFFFFF);
+    levels_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
+  }
+  float mx = 0, my = 0;
+  hge_->Input_MousePosition(&mx, &my);
+  if (mx > 0 && mx < W && my > 0 && my < H) {
+    MP_POSITION at{mx, my, 0};
+    if (cursorGlow_) cursorGlow_->GetPosition(at);
+    if (cursor_) cursor_->RenderTransformed(at.x, at.y, 0, sx * cursorScale_ * 0.5f, sy * cursorScale_ * 0.5f);
+  } else if (tipCursor_) {
+    tipCursor_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+  }
+}
+
+std::u16string GameManager::RoomName(const std::u16string& name) {
+  auto between = [&](char16_t open, char16_t close, std::u16string& out) {
+    std::size_t a = name.find(open);
+    if (a == std::u16string::npos || a == 0) return false;
+    std::size_t b = name.find(close, a + 1);
+    if (b == std::u16string::npos) return false;
+    out = name.substr(a + 1, b - a - 1);
+    return true;
+  };
+  std::u16string out;
+  if (between(u'\uFF08', u'\uFF09', out) || between(u'(', u')', out)) return out;
+  return name;
+}
+
+int GameManager::IdleCountdown(std::uint32_t g) {
+  if (g <= 60000 || g - 60000 >= 10000) return -1;
+  return static_cast<int>((70000 - g) / 1000);
+}
+
+int GameManager::ArrivalTip(int kind) {
+  if ((kind >= 17 && kind <= 20) || (kind >= 47 && kind <= 49) || kind == 52 || kind == 53 || kind == 54)
+    return kind + 1;
+  if (kind == 40 || kind == 41) return 18;
+  if (kind == 42 || kind == 43) return 19;
+  return 0;
+}
+
+void GameManager::RenderClosingCountdown(float width, float height, std::uint32_t now) {
+  if (!bannerTaken_) {
+    bannerTaken_ = true;
+    bannerStart_ = now;
+    for (int i = 0; i < 14; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "fish_off_season_%d", i);
+      banner_[i] = cache_->GetSprite(name);
+      if (banner_[i]) banner_[i]->SetDepth(0.1f);
+    }
+  }
+  for (hgeSprite* sprite : banner_)
+    if (sprite == nullptr) return;
+  const float x0 = width / 2 - 360, y0 = height / 2;
+  const float t = static_cast<float>(now - bannerStart_) / 1000.0f;
+  auto wave = [&](int k) {
+    float a = t * kPi / 20 + static_cast<float>(k) * kPi / 4;
+    float w = 15 * std::sin(a * a);
+    return k % 2 == 0 ? -w : w;
+  };
+  for (int k = 0; k < 10; ++k) {
+    if (k == 3 || k == 9) {
+      hgeSprite* s = std::fabs(wave(k)) > 10 ? banner_[k == 3 ? 12 : 13] : banner_[k];
+      s->Render(x0 + 60.0f * k, y0);
+    } else {
+      banner_[k]->Render(x0 + 60.0f * k, y0 + wave(k));
+    }
+  }
+  std::uint32_t left = deadline_ > now ? (deadline_ - now) / 1000 : 0;
+  int digits = 1;
+  for (std::uint32_t v = left; v >= 10; v /= 10) ++digits;
+  hgeSprite* digit = banner_[10];
+  const float w = digit->GetWidth(), h = digit->GetHeight();
+  for (int j = 0; j < digits; ++j, left /= 10) {
+    digit->SetSourceRect(static_cast<float>(left % 10) * w, 0, w, h);
+    digit->Render(x0 + static_cast<float>(digits - j + 9) * 60, y0 + wave(j));
+  }
+  digit->SetSourceRect(0, 0, w, h);
+  banner_[11]->Render(x0 + 60.0f * digits + 600, y0 + wave(digits + 10));
+}

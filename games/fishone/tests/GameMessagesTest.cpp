@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include "FishOneShell.h"
+#include "FishOneTestKit.h"
+#include "GameManager.h"
+#include "SeatLayout.h"
+#include "clock.h"
+
+namespace {
+
+using namespace fishtest;
+
+class GameMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_.SetTick(100000);
+    previous_ = win32::SetClockSource(&clock_);
+    game_ = std::make_unique<GameManager>(hgeCreate(HGE_VERSION), FishLayers{},
+                                          ClientKernelPolicy{"./ferrow-test.log", {}});
+    game_->SetWindowSize(1601, 900);
+    ASSERT_TRUE(game_->Initialize(u"Ferrow"));
+  }
+  void TearDown() override {
+    HGE* hge = hgeCreate(HGE_VERSION);
+    game_.reset();
+    hge->System_Release();
+    hge->System_Release();
+    win32::SetClockSource(previous_);
+  }
+  // The own user at a chair, loaded, configured and in the scene.
+  void Seat(WORD chair, std::int64_t seatScore = 5000) {
+    Lobby(3, 102, ServerAttribute(7));
+    Lobby(4, 100, UserEnter(7, chair, US_PLAYING, 2000));
+    ASSERT_TRUE(game_->OnLoaded());
+    ASSERT_TRUE(Game(SUB_S_GAME_CONFIG, Bytes(Config())));
+    auto scene = Bytes(Scene(seatScore, chair));
+    ASSERT_TRUE(game_->OnEventSceneMessage(0, false, scene.data(), static_cast<WORD>(scene.size())));
+  }
+  bool Lobby(WORD main, WORD sub, std::vector<BYTE> data) {
+    return game_->GetClientKernel().OnProcessMessage(main, sub, data.data(), static_cast<WORD>(data.size()), nullptr);
+  }
+  bool Game(WORD sub, std::vector<BYTE> data, WORD main = MDM_GF_FISH) {
+    data.resize(data.size() + 8);  // room behind the record, as the kernel leaves it
+    return game_->OnEventGameMessage(main, sub, data.data(), static_cast<WORD>(data.size() - 8));
+  }
+  CCannonManager& Cannons() { return *game_->Layers().cannons; }
+
+  win32::ManualClock clock_;
+  win32::ClockSource* previous_ = nullptr;
+  std::unique_ptr<GameManager> game_;
+};
+
+TEST(FishRecords, SizeRuleOfEverySub) {
+  struct Case {
+    WORD sub;
+    std::vector<int> accepted, refused;
+  } cases[] = {
+      {100, {1209}, {1208, 1210}}, {101, {0, 44, 88}, {45, 43}}, {102, {33}, {32, 34}},
+      {103, {18}, {17, 19}},       {104, {2}, {1, 3}},           {105, {0, 7}, {}},
+      {106, {10}, {9, 11}},        {107, {34, 42}, {33}},        {108, {10}, {9, 11}},
+      {109, {16, 24}, {15}},       {110, {9}, {8, 10}},          {111, {23}, {22, 24}},
+      {112, {0, 3}, {}},           {113, {264}, {263, 265}},     {114, {12}, {11, 13}},
+      {115, {10}, {9, 11}},        {116, {14}, {13, 15}},        {117, {0, 36, 72}, {35, 37}},
+      {118, {15}, {14, 16}},       {160, {28}, {27, 29}},        {403, {514}, {513, 515}},
+      {404, {0, 80}, {79, 81}},    {409, {7, 8, 9}, {}},         {411, {2, 76, 150}, {1, 3, 77}},
+      {412, {4}, {3, 5}},          {119, {}, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    for (int size : c.accepted)
+      EXPECT_TRUE(FishMessageSizeAllowed(c.sub, static_cast<WORD>(size))) << c.sub << " " << size;
+    for (int size : c.refused)
+      EXPECT_FALSE(FishMessageSizeAllowed(c.sub, static_cast<WORD>(size))) << c.sub << " " << size;
+  }
+}
+
+TEST(FishRecords, BoundedReaders) {
+  CatchGroup group;
+  std::vector<BYTE> record(34 + 8 * 3, 0);
+  INT n = 3;
+  std::memcpy(&record[26], &n, 4);
+  EXPECT_EQ(ReadCatchGroup(record.data(), static_cast<WORD>(record.size()), group), record.size());
+  EXPECT_EQ(ReadCatchGroup(record.data(), static_cast<WORD>(record.size() - 1), group), 0u);
+  n = 301;
+  std::memcpy(&record[26], &n, 4);
+  record.resize(34 + 8 * 301);
+  EXPECT_EQ(ReadCatchGroup(record.data(), static_cast<WORD>(record.size()), group), 0u);
+  n = -1;
+  std::memcpy(&record[26], &n, 4);
+  EXPECT_EQ(ReadCatchGroup(record.data(), static_cast<WORD>(record.size()), group), 0u);
+  SceneSwitch sw;
+  auto sceneRecord = SceneSwitchRecord(3, 64);
+  EXPECT_EQ(ReadSceneSwitch(sceneRecord.data(), static_cast<WORD>(sceneRecord.size()), sw), sceneRecord.size());
+  EXPECT_EQ(ReadSceneSwitch(sceneRecord.data(), static_cast<WORD>(sceneRecord.size() - 1), sw), 0u);
+}
+
+TEST_F(GameMessages, DispatchTable) {
+  // Before loading: main 200 is taken and dropped, the award notice is handled.
+  EXPECT_TRUE(Game(SUB_S_SCORE_UPDATE, {0}));
+  EXPECT_TRUE(Game(SUB_S_MATCH_INFO, std::vector<BYTE>(458, 0), MDM_GF_FRAME));
+  EXPECT_TRUE(game_->AwardShown());
+  EXPECT_FALSE(Game(SUB_S_MATCH_INFO, std::vector<BYTE>(457, 0), MDM_GF_FRAME));
+  game_->SetAwardShown(false);
+  ASSERT_TRUE(game_->OnLoaded());
+  EXPECT_FALSE(Game(1, {}, 201));
+  EXPECT_FALSE(Game(119, {}));
+  EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, {}, MDM_GF_FRAME));    // the kernel's own frame messages
+  EXPECT_TRUE(Game(SUB_S_LOTTERY, std::vector<BYTE>(14, 0)));  // refused, reported taken
+  EXPECT_FALSE(Game(SUB_S_SCORE_UPDATE, std::vector<BYTE>(17, 0)));
+}
+
+TEST_F(GameMessages, SceneRecordRules) {
+  Lobby(3, 102, ServerAttribute(7));
+  Lobby(4, 100, UserEnter(7, 1, US_PLAYING, 2000));
+  ASSERT_TRUE(game_->OnLoaded());
+  struct Case {
+    BYTE status;
+    std::size_t size;
+    INT tag;
+    bool ok;
+  } cases[] = {{0, 118, 30, true},  {100, 118, 30, true}, {1, 118, 30, false},
+               {0, 117, 30, false}, {0, 119, 30, false},  {0, 118, 31, false}};
+  for (const Case& c : cases) {
+    auto record = Bytes(Scene(0, 1));
+    std::memcpy(record.data(), &c.tag, 4);
+    record.resize(c.size);
+    EXPECT_EQ(game_->OnEventSceneMessage(c.status, false, record.data(), static_cast<WORD>(record.size())), c.ok)
+        << int(c.status) << " " << c.size << " " << c.tag;
+  }
+  EXPECT_EQ(game_->OwnBalance(), 2000);
+  EXPECT_TRUE(game_->IsViewFlipped());  // chair 1
+  // A background index from the server outside the six keeps the current one.
+  auto record = Bytes(Scene(0, 1));
+  INT background = 9;
+  std::memcpy(record.data() + 4, &background, 4);
+  EXPECT_TRUE(game_->OnEventSceneMessage(0, false, record.data(), 118));
+  EXPECT_EQ(game_->Scene().GetBackground(), 0);
+}
+
+TEST_F(GameMessages, ScoresCannonsAndCatches) {
+  Seat(3);
+  CMD_S_ScoreUpdate update{3, -500, {}};
+  EXPECT_TRUE(Game(SUB_S_SCORE_UPDATE, Bytes(update)));
+  EXPECT_EQ(game_->OwnBalance(), 500);
+  update.amount = 0;
+  EXPECT_TRUE(Game(SUB_S_SCORE_UPDATE, Bytes(update)));
+  EXPECT_EQ(game_->OwnBalance(), 500);
+  update.chair = 6;
+  EXPECT_FALSE(Game(SUB_S_SCORE_UPDATE, Bytes(update)));
+
+  CMD_S_CatchFish catchFish{3, 99, 1000, 5, 2, 300};
+  EXPECT_TRUE(Game(SUB_S_CATCH_FISH, Bytes(catchFish)));
+  EXPECT_EQ(game_->OwnCannonType(), 6);
+  EXPECT_EQ(Cannons().GetSeatScore(3), 5000 - 500 + 300);
+  catchFish.kind = 55;
+  EXPECT_FALSE(Game(SUB_S_CATCH_FISH, Bytes(catchFish)));
+
+  Cannons().SetCannonType(2, 7);
+  EXPECT_TRUE(Game(SUB_S_CANNON_UPDATE, Bytes(CMD_S_CannonUpdate{2})));
+  EXPECT_EQ(Cannons().GetCannonLevel(2), 3);
+
+  CMD_S_UserFire fire{};
+  fire.chair = 2;
+  fire.bulletKind = 8;
+  EXPECT_FALSE(Game(SUB_S_USER_FIRE, Bytes(fire)));
+  fire.bulletKind = 1;
+  fire.cost = -10;
+  fire.lockFishID = kChooseTarget;
+  EXPECT_TRUE(Game(SUB_S_USER_FIRE, Bytes(fire)));
+  EXPECT_EQ(Cannons().GetSeatScore(2), -10);
+  EXPECT_EQ(game_->Layers().locks->GetLockFishKind(2), 55);
+
+  // Catch groups: a count above 300 or a seventh chair are refused and change nothing.
+  std::vector<BYTE> group(34 + 8, 0);
+  WORD chair = 3;
+  LONGLONG total = 70;
+  INT n = 1;
+  std::memcpy(&group[0], &chair, 2);
+  std::memcpy(&group[10], &total, 8);
+  std::memcpy(&group[26], &n, 4);
+  EXPECT_TRUE(Game(SUB_S_CATCH_GROUP, group));
+  EXPECT_EQ(Cannons().GetSeatScore(3), 4870);
+  chair = 6;
+  std::memcpy(&group[0], &chair, 2);
+  EXPECT_FALSE(Game(SUB_S_CATCH_GROUP, group));
+  EXPECT_EQ(Cannons().GetSeatScore(3), 4870);
+
+  // Score sync: own chair only; negative values refused.
+  CMD_S_ScoreSync sync{1, 2, 3, 800, 40, 900};
+  EXPECT_TRUE(Game(SUB_S_SCORE_SYNC, Bytes(sync)));
+  EXPECT_EQ(Cannons().GetSeatScore(3), 800);
+  EXPECT_EQ(game_->OwnBalance(), 900);
+  sync.seatScore = -1;
+  EXPECT_FALSE(Game(SUB_S_SCORE_SYNC, Bytes(sync)));
+  sync = {1, 3, 3, 1, 1, 1};
+  EXPECT_FALSE(Game(SUB_S_SCORE_SYNC, Bytes(sync)));
+}
+
+TEST_F(GameMessages, LotteryPrizeOnlyForTheOwnSeat) {
+  Seat(3);
+  CMD_S_Lottery other{2, 1, {}, 700};
+  EXPECT_TRUE(Game(SUB_S_LOTTERY, Bytes(other)));
+  EXPECT_EQ(game_->BroughtIn(3), 0);
+  EXPECT_EQ(Cannons().GetSeatScore(3), 5000);
+  CMD_S_Lottery own{3, 1, {}, 700};
+  EXPECT_TRUE(Game(SUB_S_LOTTERY, Bytes(own)));
+  EXPECT_EQ(game_->BroughtIn(3), 700);
+  EXPECT_EQ(Cannons().GetSeatScore(3), 5700);
+}
+
+TEST_F(GameMessages, TracesFormationsAndRanges) {
+  Seat(3);
+  EXPECT_TRUE(Game(SUB_S_FISH_TRACE, {}));
+  EXPECT_TRUE(Game(SUB_S_FISH_TRACE_TIMED, TimedTraces(1, 4, 1000)));
+  EXPECT_EQ(game_->Layers().fish->Count(), 4u);
+  EXPECT_EQ(game_->Worker().PendingCount(), 4u);
+  // A kind outside the 55 refuses the whole message.
+  auto bad = TimedTraces(10, 2, 1000);
+  INT kind = 55;
+  std::memcpy(bad.data() + 36, &kind, 4);
+  EXPECT_FALSE(Game(SUB_S_FISH_TRACE_TIMED, bad));
+  EXPECT_EQ(game_->Layers().fish->Count(), 4u);
+  // A trace record that claims more points than it holds builds nothing out of bounds.
+  CMD_S_FishTrace trace{};
+  trace.count = 6;
+  trace.kind = 3;
+  trace.fishID = 77;
+  trace.pathKind = 1;
+  EXPECT_TRUE(Game(SUB_S_FISH_TRACE, Bytes(trace)));
+
+  // Formation 3 needs exactly 64 fish; a wrong count changes nothing at all.
+  EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, SceneSwitchRecord(3, 63)));
+  EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, SceneSwitchRecord(8, 0)));
+  EXPECT_TRUE(game_->IsInputEnabled());
+  EXPECT_FALSE(game_->Scene().IsSwitching());
+  EXPECT_TRUE(Game(SUB_S_SCENE_SWITCH, SceneSwitchRecord(3, 64)));
+  EXPECT_FALSE(game_->IsInputEnabled());
+  EXPECT_TRUE(game_->Scene().IsSwitching());
+  EXPECT_EQ(game_->Worker().PendingCount(), 5u + 64u);
+  // While switching, traces are taken and ignored.
+  EXPECT_TRUE(Game(SUB_S_FISH_TRACE_TIMED, TimedTraces(100, 3, 1000)));
+  EXPECT_EQ(game_->Layers().fish->Count(), 5u + 64u);
+
+  // The circle holds 30 fish at most.
+  CMD_S_FishCircle circle{};
+  circle.count = 31;
+  EXPECT_FALSE(Game(SUB_S_FISH_CIRCLE, Bytes(circle)));
+  circle.count = 30;
+  for (int i = 0; i < 30; ++i) circle.ids[i] = 900u + static_cast<DWORD>(i);
+  EXPECT_TRUE(Game(SUB_S_FISH_CIRCLE, Bytes(circle)));
+  EXPECT_EQ(game_->Layers().fish->Count(), 5u + 64u + 30u);
+}
+
+TEST_F(GameMessages, ClockAndConfiguration) {
+  Seat(3);
+  EXPECT_EQ(game_->OwnCannonMultiple(), 1);
+  EXPECT_FLOAT_EQ(game_->KindValues(54).speed, 2.0f);
+  CMD_S_TimeSync sync{static_cast<DWORD>(clock_.TickMs() - 80), 5000, 333};
+  EXPECT_TRUE(Game(SUB_S_TIME_SYNC, Bytes(sync)));
+  EXPECT_EQ(game_->Latency(), 40u);
+  EXPECT_EQ(game_->Clock().ClockOffset(), static_cast<std::int64_t>(clock_.TickMs()) - 5000 - 40);
+  // A closing deadline, then a configuration without one: nothing stays blocked.
+  EXPECT_TRUE(Game(SUB_S_GAME_CONFIG, Bytes(Config(3000))));
+  EXPECT_EQ(game_->Deadline(), clock_.TickMs() + 3000);
+  EXPECT_TRUE(Game(SUB_S_GAME_CONFIG, Bytes(Config(0))));
+  EXPECT_EQ(game_->Deadline(), 0u);
+  EXPECT_EQ(Cannons().GetDeadline(), 0u);
+
+  CMD_S_Timers timers{0, 60};
+  EXPECT_TRUE(Game(SUB_S_TIMERS, Bytes(timers)));
+  EXPECT_EQ(game_->MatchStart(), 0u);
+  EXPECT_TRUE(Game(SUB_S_TIMERS, std::vector<BYTE>(7, 1)));
+}
+
+TEST_F(GameMessages, UsersEnterAndLeave) {
+  Lobby(3, 102, ServerAttribute(7));
+  Lobby(4, 100, UserEnter(8, 2, US_PLAYING, 1));  // before loading: seats wait
+  EXPECT_FALSE(Cannons().IsSeatActive(2));
+  Lobby(4, 100, UserEnter(7, 4, US_PLAYING, 1));
+  ASSERT_TRUE(game_->OnLoaded());
+  EXPECT_TRUE(Cannons().IsSeatActive(2));
+  EXPECT_TRUE(Cannons().IsSeatActive(4));
+  EXPECT_FALSE(game_->IsViewFlipped());
+  tagIpcUserStatus leave{8, 0, 2, US_FREE, {}};
+  Lobby(4, 102, Bytes(leave));
+  EXPECT_FALSE(Cannons().IsSeatActive(2));
+  EXPECT_EQ(Cannons().GetCannonMultiple(2), 1);
+  // A second own entry starts the table again, without a pause.
+  Cannons().SetSeatScore(4, 99);
+  auto before = clock_.TickMs();
+  Lobby(4, 100, UserEnter(7, 4, US_PLAYING, 1));
+  EXPECT_EQ(clock_.TickMs(), before);
+  EXPECT_EQ(Cannons().GetSeatScore(4), 0);
+  EXPECT_TRUE(Cannons().IsSeatActive(4));
+}
+
+TEST(FishOneRules, MultipleSteps) {
+  struct Case {
+    int m, lo, hi, up, down;
+  } cases[] = {
+      {9, 1, 9900, 10, 8},        {90, 1, 9900, 100, 80},        {900, 1, 9900, 1000, 800},
+      {1000, 1, 9900, 2000, 900}, {9000, 1, 9900, 9900, 8000},   {9900, 1, 9900, 1, 8900},
+      {10, 1, 9900, 20, 9},       {100, 1, 9900, 200, 90},       {2000, 1, 9900, 3000, 1000},
+      {1, 1, 9900, 2, 9900},      {4900, 1, 50000, 10000, 3900}, {9000, 1, 100000, 10000, 8000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameManager::MultipleUp(c.m, c.lo, c.hi), c.up) << c.m << " up, max " << c.hi;
+    EXPECT_EQ(GameManager::MultipleDown(c.m, c.lo, c.hi), c.down) << c.m << " down";
+  }
+  EXPECT_EQ(GameManager::Band(99), 0);
+  EXPECT_EQ(GameManager::Band(100), 1);
+  EXPECT_EQ(GameManager::Band(4999), 2);
+  EXPECT_EQ(GameManager::Band(5000), 3);
+}
+
+TEST(FishOneRules, TitleIdleAndTips) {
+  struct Room {
+    std::u16string name, shown;
+  } rooms[] = {{u"Sea\uFF08Gold\uFF09", u"Gold"},
+               {u"\uFF08Gold\uFF09", u"\uFF08Gold\uFF09"},
+               {u"\uFF08A\uFF09x(B)", u"B"},
+               {u"Sea(Gold", u"Sea(Gold"},
+               {u"Plain", u"Plain"}};
+  for (const Room& r : rooms) EXPECT_EQ(GameManager::RoomName(r.name), r.shown);
+  struct Idle {
+    std::uint32_t g;
+    int seconds;
+  } idles[] = {{60000, -1}, {61000, 9}, {69900, 0}, {70000, -1}, {10, -1}};
+  for (const Idle& i : idles) EXPECT_EQ(GameManager::IdleCountdown(i.g), i.seconds) << i.g;
+  struct Tip {
+    int kind, tip;
+  } tips[] = {{17, 18}, {20, 21}, {40, 18}, {43, 19}, {46, 0}, {47, 48}, {52, 53}, {54, 55}, {5, 0}};
+  for (const Tip& t : tips) EXPECT_EQ(GameManager::ArrivalTip(t.kind), t.tip) << t.kind;
+}
+
+TEST(FishOneRules, SeatLayoutTable) {
+  struct Case {
+    const seat::Table& table;
+    seat::Table expected;
+  } cases[] = {
+      {seat::kCannonPivot, {{{533, 100}, {1067, 100}, {1541, 450}, {1067, 801}, {533, 801}, {60, 450}}}},
+      {seat::kMultipleNumber, {{{536, 65}, {1070, 65}, {1576, 453}, {1064, 836}, {530, 836}, {25, 447}}}},
+      {seat::kIonCard, {{{473, 200}, {1007, 200}, {1441, 390}, {1127, 701}, {593, 701}, {160, 510}}}},
+      {seat::kScoreBox, {{{350, 69}, {884, 69}, {1572, 267}, {1250, 832}, {716, 832}, {29, 633}}}},
+      {seat::kScoreDigits, {{{280, 69}, {814, 69}, {1572, 197}, {1320, 832}, {786, 832}, {29, 703}}}},
+      {seat::kLockMark, {{{593, 200}, {1127, 200}, {1441, 510}, {1007, 701}, {473, 701}, {160, 390}}}},
+      {seat::kChipStack, {{{653, 45}, {1187, 45}, {1596, 570}, {947, 856}, {413, 856}, {5, 330}}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.table, c.expected);
+  CCannonManager cannons;
+  cannons.SetScale(800.0f / 1601.0f, 0.5f);
+  SeatPoint pivot = cannons.GetCannonPosition(3);
+  EXPECT_FLOAT_EQ(pivot.x, 1067.0f * 800.0f / 1601.0f);
+  EXPECT_FLOAT_EQ(pivot.y, 400.5f);
+}
+
+TEST(FishOneRules, WindowSizeAndSteps) {
+  struct Size {
+    int w, h, border, caption;
+    WindowSize expected;
+  } sizes[] = {{1920, 1040, 3, 23, {1798, 1011}}, {1601, 900, 0, 0, {1601, 900}}, {1024, 768, 0, 0, {1022, 575}}};
+  for (const Size& s : sizes) EXPECT_EQ(FishWindowSize(s.w, s.h, s.border, s.caption), s.expected) << s.w;
+
+  struct Steps {
+    float elapsed;
+    int steps;
+    float carried;
+  } steps[] = {{1.0f / 30.0f, 0, 1.0f / 30.0f}, {2.0f / 30.0f + 0.001f, 2, 0.001f}, {2.0f, 30, 1.0f}};
+  for (const Steps& s : steps) {
+    StepAccumulator acc;
+    int ran = 0;
+    EXPECT_FALSE(acc.Advance(
+        s.elapsed, [] { return false; }, &ran));
+    EXPECT_EQ(ran, s.steps) << s.elapsed;
+    EXPECT_NEAR(acc.Carried(), s.carried, 1e-4) << s.elapsed;
+  }
+  StepAccumulator acc;
+  int calls = 0;
+  EXPECT_TRUE(acc.Advance(1.0f, [&] { return ++calls == 3; }));
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace

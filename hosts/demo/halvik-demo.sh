@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# halvik-demo [--game NAME]: a local platform and one game client playing through it.
+# gameserver (a private PostgreSQL cluster, the game's module and robots) <-> lobby --auto
+# <-> the game client. Without a display the client runs under Xvfb and a screenshot is
+# written to demo-out/ every few seconds. Ctrl-C stops everything.
+set -uo pipefail
+bin=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+game=Ferrow
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --game) game=${2:-}; shift 2 ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Skellan]" >&2; exit 2 ;;
+  esac
+done
+case "$game" in
+  Skellan) room=beasts.ini ;;
+  Ferrow) room=fishone.ini ;;
+  *) echo "halvik-demo: no game $game (Ferrow, Skellan)" >&2; exit 2 ;;
+esac
+for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby"; do
+  [ -e "$need" ] || { echo "halvik-demo: $need is not built" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/halvik-demo.XXXXXX)
+out=${HALVIK_DEMO_OUT:-$PWD/demo-out}
+pids=()
+cleanup() {
+  trap - INT TERM EXIT
+  # Newest first, each gone before the next: the lobby ends its game before the display goes.
+  for ((i=${#pids[@]}-1; i>=0; i--)); do
+    kill -TERM "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
+  rm -rf "$work"
+  echo "halvik-demo: stopped"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Settings of this run only: a fresh packet key and guest password, never shown.
+export HALVIK_PACKET_KEY=${HALVIK_PACKET_KEY:-$(head -c 12 /dev/urandom | base64 | tr '+/' 'xy' | head -c 16)}
+export HALVIK_GUEST_PASSWORD=${HALVIK_GUEST_PASSWORD:-$(head -c 18 /dev/urandom | base64)}
+
+"$bin/gameserver" --room "$bin/rooms/$room" > "$work/gameserver.out" 2> "$work/gameserver.log" &
+pids+=($!)
+port=""
+for _ in $(seq 1 600); do
+  port=$(head -n 1 "$work/gameserver.out" 2>/dev/null)
+  [ -n "$port" ] && break
+  kill -0 "${pids[0]}" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "halvik-demo: gameserver did not start:" >&2
+  tail -n 20 "$work/gameserver.log" >&2
+  exit 1
+fi
+echo "halvik-demo: gameserver on port $port ($room); its trace: $work/gameserver.log"
+"$bin/lobby" --set-server Demo "127.0.0.1:$port" --data "$work" || exit 1
+
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+shots=""
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
+  # Its own session: Ctrl-C reaches it only through the cleanup, after the game.
+  setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  mkdir -p "$out"
+  shots=yes
+  echo "halvik-demo: no display: $game runs under Xvfb $DISPLAY; screenshots go to $out/"
+fi
+
+"$bin/lobby" --auto Demo --data "$work" &
+lobby=$!
+pids+=($lobby)
+count=0
+while kill -0 "$lobby" 2>/dev/null; do
+  sleep 3
+  if [ -n "$shots" ] && kill -0 "$lobby" 2>/dev/null; then
+    count=$((count + 1))
+    file=$(printf '%s/shot-%03d.png' "$out" "$count")
+    "$bin/halvik-screenshot" "$file" 2>/dev/null && echo "halvik-demo: $file"
+  fi
+done
+wait "$lobby"

@@ -1,0 +1,75 @@
+// The lobby: logs on to one gameserver room, keeps the room's users, sits, starts the
+// room's game client and carries records between the client (process link) and the
+// server (wire format) both ways. Everything runs on the thread that made it (its own
+// window, the socket's and the link's); Quit may come from any thread.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "CGameLink.h"
+#include "CGameProcess.h"
+#include "CGlobalUserInfo.h"
+#include "CServerSession.h"
+#include "MessageWindow.h"
+
+struct LobbyOptions {
+  std::string dataFolder;    // where ServerInfo.INI is; empty: the program's folder
+  std::string serverName;    // the entry of the server list
+  DWORD firstUserID = 1001;  // the guest accounts, tried in turn
+  WORD userCount = 16;
+  std::string game;  // a client other than the room's
+};
+
+class CLobby final : public win32::MessageWindow, public IServerSessionSink, public IGameLinkSink {
+ public:
+  explicit CLobby(LobbyOptions options);
+  ~CLobby() override;
+
+  // Finds the server, connects and goes on by itself; false with a reason on stderr.
+  bool Start();
+  // Runs the thread's messages until the lobby ends; the exit status.
+  int Run();
+  // From any thread (a signal): tells the game, stops it and ends Run.
+  void Quit();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnSessionLink(INT errorCode) override;
+  void OnSessionShut(BYTE reason) override;
+  void OnLogonSuccess(const LogonInfo& logon) override;
+  void OnLogonFailure(LONG code, const std::string& text) override;
+  void OnLogonFinish() override;
+  void OnRoomInfo(const RoomInfo& room) override;
+  void OnUserEnter(const RoomUser& user) override;
+  void OnUserStatus(DWORD userID, WORD tableID, WORD chairID, BYTE status) override;
+  void OnUserScore(DWORD userID, SCORE score, SCORE grade, SCORE insure, const DWORD counters[4]) override;
+  void OnRequestFailure(LONG code) override;
+  void OnTablePacket(WORD mainCmdID, WORD subCmdID, const BYTE* data, WORD dataSize) override;
+
+  void OnGameLinked() override;
+  void OnGamePacket(WORD mainCmdID, WORD subCmdID, const BYTE* data, WORD dataSize) override;
+  void OnGameClosed() override;
+
+  void SendLogon();
+  void StartGame();
+  bool AtMyTable(WORD tableID) const { return myTable_ != kNoTable && tableID == myTable_; }
+  void Finish(int status);
+
+  LobbyOptions options_;
+  CGlobalUserInfo userInfo_;  // the user as the data layer keeps it: id and password digest
+  CServerSession session_;
+  CGameLink link_;
+  CGameProcess game_;
+
+  DWORD tryUserID_ = 0;
+  LogonInfo logon_;
+  RoomInfo room_;
+  std::map<DWORD, RoomUser> users_;
+  WORD myTable_ = kNoTable, myChair_ = kNoChair;
+  std::set<WORD> toGame_, fromGame_;  // game messages told once
+  int status_ = -1;  // set when the lobby ends
+};

@@ -1,0 +1,22 @@
+#include "GameTable.h"
+
+namespace {
+
+constexpr GameEntry kGames[] = {
+    {124, "Skellan", SocketStyle::Plain},
+    {8001, "Ferrow", SocketStyle::Enciphered},
+};
+
+}  // namespace
+
+const GameEntry* FindGameByKind(WORD kindID) {
+  for (const GameEntry& game : kGames)
+    if (game.wKindID == kindID) return &game;
+  return nullptr;
+}
+
+const GameEntry* FindGameByName(const std::string& program) {
+  for (const GameEntry& game : kGames)
+    if (program == game.program) return &game;
+  return nullptr;
+}

@@ -1,0 +1,174 @@
+// The whole road, headless: gameserver with the beasts table, lobby --auto and the
+// Skellan client under the offscreen platforms. The client opens its table through the
+// lobby and gets its scene; the lobby ends it cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameServerProcess.h"
+#include "module.h"
+
+namespace {
+
+constexpr const char* kPassword = "road-test-password";
+
+// A lobby run: its standard output and standard error read line by line.
+class LobbyProcess {
+ public:
+  ~LobbyProcess() { Stop(); }
+
+  bool Start(const std::vector<std::string>& arguments) {
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close(out[0]);
+      std::string program = win32::ProgramFolder() + "/lobby";
+      std::vector<char*> argv{const_cast<char*>("lobby")};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    out_ = out[0];
+    return pid_ > 0;
+  }
+
+  // Reads until a line holds `text` (true) or the output ends or the time is up.
+  bool WaitFor(const std::string& text, int milliseconds = 60000) {
+    std::string line;
+    pollfd p{out_, POLLIN, 0};
+    char c;
+    while (::poll(&p, 1, milliseconds) > 0 && ::read(out_, &c, 1) == 1) {
+      all_ += c;
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      if (line.find(text) != std::string::npos) return true;
+      line.clear();
+    }
+    return false;
+  }
+
+  int Stop(int signal = SIGTERM) {
+    if (pid_ <= 0) return status_;
+    ::kill(pid_, signal);
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    WaitFor("\x01", 2000);  // the rest of the output
+    ::close(out_);
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return status_;
+  }
+
+  int Wait() {
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    WaitFor("\x01", 2000);
+    ::close(out_);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  const std::string& Output() const { return all_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int status_ = -1;
+  std::string all_;
+};
+
+class LobbyRoad : public ::testing::Test {
+ protected:
+  void SetUp() override { Open("beasts.ini"); }
+  void Open(const std::string& room) {
+    ::setenv("HALVIK_GUEST_PASSWORD", kPassword, 1);
+    ::setenv("HALVIK_PACKET_KEY", GameServerProcess::kTestKey, 1);
+    folder_ = std::filesystem::temp_directory_path() / ("lobby-road-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(server_.Start({"--stepped-clock", "--room", win32::ProgramFolder() + "/rooms/" + room}))
+        << server_.ErrorText();
+    LobbyProcess set;
+    ASSERT_TRUE(set.Start({"--set-server", "Road", "127.0.0.1:" + std::to_string(server_.port()), "--data",
+                           folder_.string()}));
+    ASSERT_EQ(set.Wait(), 0) << set.Output();
+  }
+  void TearDown() override {
+    server_.Stop();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  GameServerProcess server_;
+};
+
+class FishRoad : public LobbyRoad {
+ protected:
+  void SetUp() override { Open("fishone.ini"); }
+};
+
+TEST_F(LobbyRoad, TheClientOpensItsTableThroughTheLobbyAndEndsWithIt) {
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_TRUE(lobby.WaitFor("seated at table 0 chair 0")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("started Skellan")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("the game client is linked")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("from the game 100/1 (9 bytes)")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 100/101 (681 bytes)")) << lobby.Output();
+
+  // A second lobby is the next guest, at the same table.
+  LobbyProcess second;
+  ASSERT_TRUE(second.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_TRUE(second.WaitFor("logged on as user 1002")) << second.Output();
+  EXPECT_TRUE(second.WaitFor("to the game 100/101 (681 bytes)")) << second.Output();
+  EXPECT_EQ(second.Stop(), 0) << second.Output();
+
+  EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
+  // Neither secret reached the lobby's output.
+  for (const std::string& text : {lobby.Output(), second.Output()}) {
+    EXPECT_EQ(text.find(kPassword), std::string::npos);
+    EXPECT_EQ(text.find(GameServerProcess::kTestKey), std::string::npos);
+  }
+}
+
+TEST_F(LobbyRoad, AWrongPasswordIsRefusedAndAnUnknownServerNamed) {
+  ::setenv("HALVIK_GUEST_PASSWORD", "not-the-password", 1);
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_EQ(lobby.Wait(), 1);
+  EXPECT_NE(lobby.Output().find("logon refused (1)"), std::string::npos) << lobby.Output();
+
+  LobbyProcess unknown;
+  ASSERT_TRUE(unknown.Start({"--auto", "Elsewhere", "--data", folder_.string()}));
+  EXPECT_EQ(unknown.Wait(), 1);
+  EXPECT_NE(unknown.Output().find("no address for \"Elsewhere\""), std::string::npos) << unknown.Output();
+}
+
+TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_TRUE(lobby.WaitFor("started Ferrow")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 100/101 (118 bytes)")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/100 (1209 bytes)")) << lobby.Output();
+  // The client's clock sync crosses the lobby both ways, enciphered towards the game.
+  EXPECT_TRUE(lobby.WaitFor("from the game 200/11 (12 bytes)", 120000)) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/114 (12 bytes)")) << lobby.Output();
+  // The table's beat brings fish.
+  ASSERT_TRUE(server_.Advance(1000));
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/117")) << lobby.Output();
+  EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
+}
+
+}  // namespace

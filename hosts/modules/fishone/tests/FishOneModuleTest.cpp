@@ -1,0 +1,183 @@
+// The fish table loaded by name as the game server loads it, driven through a recording
+// table frame: steady fish, confirmed shots, seeded hits, catches and written scores.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "FishOneProtocol.h"
+#include "ITimerEngine.h"
+#include "RecordingTable.h"
+#include "module.h"
+
+namespace {
+
+using moduletest::RecordingTable;
+
+template <typename T>
+T As(const std::vector<BYTE>& data) {
+  T record;
+  EXPECT_EQ(data.size(), sizeof(T));
+  std::memcpy(&record, data.data(), std::min(sizeof(T), data.size()));
+  return record;
+}
+
+class FishOneModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    module_ = win32::LoadModule("FishOneServer", &error);
+    ASSERT_NE(module_, nullptr) << error;
+    auto seed = win32::FindFunction<void (*)(unsigned)>(module_, "FishOneSetSeed", &error);
+    ASSERT_NE(seed, nullptr) << error;
+    seed(7);
+    auto create = win32::FindFunction<CreateOstrelManagerFn>(module_, kCreateOstrelManager, &error);
+    ASSERT_NE(create, nullptr) << error;
+    manager_ = static_cast<IOstrelManager*>(create(IID_IOstrelManager, VER_IOstrelManager));
+    ASSERT_NE(manager_, nullptr);
+    sink = static_cast<ITableFrameSink*>(manager_->CreateTableFrameSink(IID_ITableFrameSink, VER_ITableFrameSink));
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(sink->InitializeSink(&table));
+    ASSERT_TRUE(sink->OnActionUserSitDown(0, &table.users[0], false));
+    // Until its client asks for the scene a seat hears no game messages.
+    ASSERT_TRUE(sink->OnTimerMessage(1, 0));
+    ASSERT_TRUE(Of(SUB_S_FISH_TRACE_TIMED).empty());
+    ASSERT_TRUE(sink->OnEventSendGameScene(0, &table.users[0], 0, true));
+    table.sent.clear();
+  }
+  void TearDown() override {
+    if (sink) sink->Release();
+    if (manager_) manager_->Release();
+    if (module_) win32::FreeModule(module_);
+  }
+  std::vector<RecordingTable::Sent> Of(WORD sub) const {
+    std::vector<RecordingTable::Sent> found;
+    for (const auto& s : table.sent)
+      if (s.main == 200 && s.sub == sub) found.push_back(s);
+    return found;
+  }
+  bool Send(WORD sub, const void* data, WORD size) { return sink->OnGameMessage(sub, const_cast<void*>(data), size, &table.users[0]); }
+  bool Fire(INT multiple) {
+    CMD_C_Fire fire{0, 0.5f, multiple, kChooseTarget, 0};
+    return Send(SUB_C_FIRE, &fire, sizeof fire);
+  }
+  bool Hit(DWORD bullet, DWORD fish) {
+    CMD_C_HitFish hit{0, 0, bullet, 0, 1, {fish, 0}};
+    return Send(SUB_C_HIT_FISH, &hit, sizeof hit);
+  }
+
+  RecordingTable table{1, FISH_CHAIRS};
+  ITableFrameSink* sink = nullptr;
+
+ private:
+  HMODULE module_ = nullptr;
+  IOstrelManager* manager_ = nullptr;
+};
+
+TEST_F(FishOneModule, OpensWithSceneConfigurationAndSteadyFish) {
+  EXPECT_TRUE(table.timers.count(1));  // the beat
+  ASSERT_TRUE(sink->OnEventSendGameScene(0, &table.users[0], 0, true));
+  ASSERT_GE(table.sent.size(), 2u);
+  EXPECT_EQ(table.sent[0].main, 100);
+  EXPECT_EQ(table.sent[0].sub, 101);
+  auto scene = As<CMD_S_GameScene>(table.sent[0].data);
+  EXPECT_EQ(+scene.tag, 30);
+  EXPECT_EQ(+scene.seatScore[0], 100000);
+  EXPECT_EQ(table.sent[1].sub, SUB_S_GAME_CONFIG);
+  EXPECT_EQ(table.sent[1].data.size(), 1209u);
+  // The newcomer hears the fish already swimming, then the new ones of each beat.
+  ASSERT_EQ(Of(SUB_S_FISH_TRACE_TIMED).size(), 1u);
+  EXPECT_EQ(Of(SUB_S_FISH_TRACE_TIMED)[0].data.size(), 2 * sizeof(CMD_S_FishTraceTimed));
+  table.sent.clear();
+  for (int beat = 0; beat < 3; ++beat) ASSERT_TRUE(sink->OnTimerMessage(1, 0));
+  auto traces = Of(SUB_S_FISH_TRACE_TIMED);
+  ASSERT_EQ(traces.size(), 3u);
+  for (const auto& t : traces) {
+    ASSERT_EQ(t.data.size(), 2 * sizeof(CMD_S_FishTraceTimed));
+    auto fish = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(t.data.begin(), t.data.begin() + 36));
+    EXPECT_GE(+fish.kind, 0);
+    EXPECT_LT(+fish.kind, 20);
+    EXPECT_LT(+fish.pathIndex, 208);
+  }
+}
+
+TEST_F(FishOneModule, ConfirmedShotsCatchesAndTheScoreWrittenMatch) {
+  sink->OnTimerMessage(1, 0);
+  const std::vector<BYTE> traces = Of(SUB_S_FISH_TRACE_TIMED)[0].data;
+  auto first = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(traces.begin(), traces.begin() + 36));
+  LONGLONG spent = 0, won = 0;
+  for (int shot = 0; shot < 500 && won == 0; ++shot) {
+    ASSERT_TRUE(Fire(10));
+    auto fire = As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back().data);
+    EXPECT_EQ(+fire.confirm, 1);
+    EXPECT_EQ(+fire.cost, -10);
+    EXPECT_EQ(+fire.bulletID, DWORD(shot + 1));
+    spent += 10;
+    ASSERT_TRUE(Hit(fire.bulletID, first.fishID));
+    if (!Of(SUB_S_CATCH_FISH).empty()) won = As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH)[0].data).score;
+  }
+  ASSERT_GT(won, 0) << "no catch in 500 shots";
+  auto caught = As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH)[0].data);
+  EXPECT_EQ(+caught.fishID, +first.fishID);
+  EXPECT_EQ(+caught.score, 10LL * (+first.kind + 2));
+  // A caught fish is gone: another shot at it catches nothing.
+  ASSERT_TRUE(Fire(10));
+  spent += 10;
+  ASSERT_TRUE(Hit(As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back().data).bulletID, first.fishID));
+  EXPECT_EQ(Of(SUB_S_CATCH_FISH).size(), 1u);
+  // The beat writes the seat's gains and costs as one change.
+  sink->OnTimerMessage(1, 0);
+  ASSERT_TRUE(table.scores.count(0));
+  EXPECT_EQ(table.scores[0].lScore, won - spent);
+  // The score sync tells the seat as it stands.
+  CMD_C_ScoreSync ask{1, 0};
+  ASSERT_TRUE(Send(SUB_C_SCORE_SYNC, &ask, sizeof ask));
+  auto sync = As<CMD_S_ScoreSync>(Of(SUB_S_SCORE_SYNC).back().data);
+  EXPECT_EQ(+sync.seatScore, 100000 + won - spent);
+  EXPECT_EQ(+sync.broughtIn, 100000);
+}
+
+TEST_F(FishOneModule, RefusesWhatIsOutOfRange) {
+  sink->OnTimerMessage(1, 0);
+  struct Case {
+    const char* name;
+    INT multiple;
+  } unconfirmed[] = {{"zero", 0}, {"above the room's", 1001}, {"above the seat's score", 1000}};
+  table.users[0] = moduletest::SeatedUser(0, 1000, 500);
+  sink->OnActionUserStandUp(0, &table.users[0], false);
+  sink->OnActionUserSitDown(0, &table.users[0], false);
+  sink->OnEventSendGameScene(0, &table.users[0], 0, true);
+  for (const Case& c : unconfirmed) {
+    EXPECT_TRUE(Fire(c.multiple)) << c.name;
+    EXPECT_TRUE(Of(SUB_S_USER_FIRE).empty()) << c.name;
+  }
+  // A bullet never confirmed hits nothing; wrong sizes close the connection.
+  EXPECT_TRUE(Hit(77, 1));
+  EXPECT_TRUE(Of(SUB_S_CATCH_FISH).empty());
+  BYTE junk[5] = {};
+  EXPECT_FALSE(Send(SUB_C_FIRE, junk, sizeof junk));
+  EXPECT_FALSE(Send(SUB_C_HIT_FISH, junk, sizeof junk));
+  EXPECT_FALSE(Send(999, nullptr, 0));
+  // The shot limit: thirty in flight.
+  table.users[0] = moduletest::SeatedUser(0, 1000, 100000);
+  sink->OnActionUserStandUp(0, &table.users[0], false);
+  sink->OnActionUserSitDown(0, &table.users[0], false);
+  sink->OnEventSendGameScene(0, &table.users[0], 0, true);
+  for (int i = 0; i < 31; ++i) Fire(1);
+  EXPECT_EQ(Of(SUB_S_USER_FIRE).size(), 30u);
+}
+
+TEST_F(FishOneModule, FormationsCarryTheirFishCountsAndEnd) {
+  const int counts[] = {210, 214, 242, 64, 236, 258, 277};
+  for (int expected : counts) {
+    ASSERT_TRUE(sink->OnTimerMessage(2, 0));
+    auto sw = Of(SUB_S_SCENE_SWITCH).back();
+    INT count;
+    std::memcpy(&count, sw.data.data() + 8, 4);
+    EXPECT_EQ(count, expected);
+    EXPECT_EQ(sw.data.size(), 16u + 8u * expected);
+    ASSERT_TRUE(sink->OnTimerMessage(3, 0));
+  }
+  EXPECT_EQ(Of(SUB_S_SCENE_SWITCH_END).size(), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The match and personal-room procedures against a PostgreSQL server, called as a game
+// server's database side calls them; and a knock-out of twelve robots whose results
+// land in the database.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "CDataBase.h"
+#include "CEliminationMatch.h"
+#include "CRankingMatch.h"
+#include "CMatchDataBaseRequests.h"
+#include "MatchFakes.h"
+#include "PersonalRoomInterfaces.h"
+#include "PlatformSchema.h"
+#include "SharedCluster.h"
+#include "crand.h"
+#include "db/Connection.h"
+
+namespace {
+
+class MatchDataBase : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
+    db::Connection c;
+    c.Open(cluster.Settings());
+    schema::ApplyPlatformSchema(c);
+  }
+
+  void SetUp() override {
+    Admin(
+        "DELETE FROM match_signups; DELETE FROM match_results; DELETE FROM match_entries; "
+        "DELETE FROM personal_room_scores; DELETE FROM personal_room_parameters; DELETE FROM user_items; "
+        "DELETE FROM game_score_records; DELETE FROM user_inout; DELETE FROM android_accounts; "
+        "DELETE FROM game_users; DELETE FROM game_item_models;"
+        "INSERT INTO game_item_models (item_id, max_stack, item_name) VALUES (301, 10, '参赛卷');"
+        "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+        "(11, 'alice', upper(md5('a')), 1000), (12, 'bob', upper(md5('b')), 3);"
+        "INSERT INTO user_items (item_sn, user_id, item_id, item_count) VALUES ((11::bigint << 32) | 1, 11, 301, 2);");
+    const db::ConnectionSettings s = dbtest::SharedCluster().Settings();
+    database_.SetConnectionInfo(s.host.c_str(), s.port, s.database.c_str(), s.user.c_str(), s.password.c_str());
+    database_.OpenConnection();
+    aide_.SetDataBase(&database_);
+  }
+
+  static std::string Admin(const std::string& sql) { return dbtest::SharedCluster().AdminValue(sql); }
+
+  static DBR_GR_MatchSignup SignUp(DWORD user, DWORD fee, WORD tickets, DWORD matchNo = 500) {
+    DBR_GR_MatchSignup r{};
+    r.dwUserID = user;
+    r.dwMatchFee = fee;
+    r.wTicketID = 301;
+    r.wTicketCount = tickets;
+    r.dwMatchID = 7;
+    r.dwMatchNO = matchNo;
+    r.dwClientAddr = 0x0100007F;
+    for (int i = 0; i < 33; ++i) r.szMachineID[i] = u'A';  // no terminator: read no further than 33
+    return r;
+  }
+
+  CMatchDataBaseRequests::Answer Run(WORD id, const void* data, WORD size) {
+    CMatchDataBaseRequests requests(aide_);
+    CMatchDataBaseRequests::Answer answer;
+    EXPECT_TRUE(requests.OnRequest(id, data, size, answer));
+    return answer;
+  }
+
+  CDataBase database_;
+  CDataBaseAide aide_;
+};
+
+TEST_F(MatchDataBase, FeesInBeansAndTicketsAndOneRefund) {
+  struct Case {
+    const char* name;
+    DBR_GR_MatchSignup record;
+    DWORD result;
+  } cases[] = {
+      {"beans short", SignUp(12, 5, 0), MATCH_FEE_NO_BEANS},
+      {"tickets short", SignUp(11, 5, 3), MATCH_FEE_NO_TICKETS},
+      {"accepted", SignUp(11, 5, 2), MATCH_FEE_OK},
+      {"twice", SignUp(11, 5, 0), MATCH_FEE_NO_BEANS},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMatchDataBaseRequests::Answer answer = Run(DBR_GR_MATCH_FEE, &c.record, sizeof c.record);
+    EXPECT_TRUE(answer.bHasAnswer);
+    EXPECT_EQ(answer.wResultID, DBO_GR_MATCH_FEE_RESULT);
+    EXPECT_EQ(answer.dwResult, c.result);
+  }
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), "995");
+  EXPECT_EQ(Admin("SELECT count(*) FROM user_items WHERE user_id = 11"), "0");
+  EXPECT_EQ(Admin("SELECT machine_id FROM match_signups WHERE user_id = 11"), std::string(32, 'A'));
+
+  DBR_GR_MatchSignup quit = SignUp(11, 5, 0);
+  CMatchDataBaseRequests::Answer answer = Run(DBR_GR_MATCH_QUIT, &quit, sizeof quit);
+  EXPECT_EQ(answer.wResultID, DBO_GR_MATCH_QUIT_RESULT);
+  EXPECT_EQ(answer.dwResult, 0u);
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), "1000");
+  EXPECT_EQ(Admin("SELECT item_count FROM user_items WHERE user_id = 11"), "2");
+  EXPECT_EQ(Run(DBR_GR_MATCH_QUIT, &quit, sizeof quit).dwResult, 1u);
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), "1000");
+}
+
+TEST_F(MatchDataBase, ResultsAreWrittenOnceWithTheirGold) {
+  DBR_GR_MatchReward r{};
+  r.dwUserID = 12;
+  r.dwMatchID = 7;
+  r.dwMatchNO = 9;
+  r.wRank = 1;
+  r.lMatchScore = 340;
+  r.dwGold = 300;
+  r.dwLoveLiness = 4;
+  EXPECT_EQ(Run(DBR_GR_MATCH_REWARD, &r, sizeof r).lReturn, 0);
+  EXPECT_EQ(Run(DBR_GR_MATCH_REWARD, &r, sizeof r).lReturn, 0);
+  EXPECT_EQ(Admin("SELECT score || ',' || loveliness FROM game_users WHERE user_id = 12"), "303,4");
+  EXPECT_EQ(Admin("SELECT rank_no || ',' || match_score FROM match_results"), "1,340");
+  r.wRank = 0xFFFF;  // left without a rank: stored as such
+  r.dwUserID = 11;
+  r.dwGold = 0;
+  EXPECT_EQ(Run(DBR_GR_MATCH_REWARD, &r, sizeof r).lReturn, 0);
+  EXPECT_EQ(Admin("SELECT rank_no FROM match_results WHERE user_id = 11"), "65535");
+}
+
+TEST_F(MatchDataBase, EntriesPersonalRoomsAndWrongSizes) {
+  DBR_GR_EnterMatch e{};
+  e.dwUserID = 11;
+  std::u16string first = u"first'; DROP TABLE match_entries; --";
+  for (std::size_t i = 0; i < 32 && i < first.size(); ++i) e.szFirst[i] = first[i];
+  e.dwFlag = 1;
+  EXPECT_EQ(Run(DBR_GR_ENTER_MATCH, &e, sizeof e).lReturn, 0);
+  EXPECT_EQ(Admin("SELECT first_text FROM match_entries"), "first'; DROP TABLE match_entries");
+  Admin("INSERT INTO personal_room_parameters (kind_id, create_fee) VALUES (6, 20);"
+        "INSERT INTO personal_room_scores (user_id, room_id, score) VALUES (11, 1, 50), (11, 2, -5);");
+  DWORD kind = 6, user = 11;
+  EXPECT_EQ(Run(DBR_GR_PERSONAL_PARAMETER, &kind, 4).lReturn, 0);
+  EXPECT_EQ(aide_.GetValue_LONGLONG(u"CreateFee"), 20);
+  EXPECT_EQ(Run(DBR_GR_QUERY_USER_ROOM_SCORE, &user, 4).lReturn, 0);
+  EXPECT_EQ(aide_.GetValue_LONGLONG(u"Score"), 50);
+
+  CMatchDataBaseRequests requests(aide_);
+  CMatchDataBaseRequests::Answer answer;
+  BYTE big[300] = {};
+  for (WORD id : {DBR_GR_MATCH_FEE, DBR_GR_MATCH_QUIT, DBR_GR_MATCH_REWARD, DBR_GR_ENTER_MATCH,
+                  DBR_GR_PERSONAL_PARAMETER, DBR_GR_QUERY_USER_ROOM_SCORE}) {
+    EXPECT_FALSE(requests.OnRequest(id, big, 3, answer)) << id;
+    EXPECT_TRUE(CMatchDataBaseRequests::IsMatchRequest(id));
+  }
+  EXPECT_FALSE(CMatchDataBaseRequests::IsMatchRequest(1));
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_signups"), "0");
+}
+
+// Twelve robots sign up by the manager's robot tick, play two rounds and are ranked; the
+// database side answers every request through the procedures.
+TEST_F(MatchDataBase, TwelveRobotsFromSignUpToTheirRowsInTheDatabase) {
+  std::string insert = "INSERT INTO game_users (user_id, nick_name, logon_pass, is_android, score) VALUES ";
+  for (int id = 101; id <= 112; ++id)
+    insert += (id > 101 ? "," : "") + ("(" + std::to_string(id) + ", 'robot" + std::to_string(id) + "', upper(md5('r')), true, 0)");
+  Admin(insert);
+
+  win32::SeedRandom(11);
+  MatchRoom room(4, 3);
+  CMatchDataBaseRequests requests(aide_);
+  std::deque<CMatchDataBaseRequests::Answer> answers;
+  room.database.onRequest = [&](const RecordingDataBaseEngine::Request& r) {
+    CMatchDataBaseRequests::Answer answer;
+    ASSERT_TRUE(requests.OnRequest(r.id, r.data.data(), static_cast<WORD>(r.data.size()), answer));
+    if (answer.bHasAnswer) answers.push_back(answer);
+  };
+  ASSERT_TRUE(room.Start(
+      "[MatchOption]\nMatchID=9\nMatchName=机器人淘汰赛\nUserCount=12\nAndroidUserCount=12\nInitalBase=10\n"
+      "InitalScore=1000\nFirGameCount=0\nSecGameCount=1\nSecRoundCount=2\nRound1=12\nRound2=6\n"
+      "[Award]\nCount=3\nRank1Gold=300\nRank2Gold=200\nRank3Gold=100\n"));
+  std::vector<IServerUserItem*> robots;
+  for (DWORD id = 101; id <= 112; ++id) {
+    robots.push_back(room.AddUser(id, 0, true));
+    room.robots.Add(robots.back());
+  }
+  // The robot tick signs up one free robot every three seconds, and stops at four while
+  // no person has signed up; the others ask for themselves, as a client does.
+  for (int tick = 0; tick < 6; ++tick) {
+    room.clock.SetUnixSeconds(room.Now() + 3);
+    room.Fire(IDI_MATCH_ANDROID_JOIN);
+  }
+  ASSERT_EQ(room.manager.GetCurrentMatch()->UserMap().GetCount(), 4);
+  for (IServerUserItem* robot : robots) {
+    if (robot->GetUserEnlist() == 0) {
+      ASSERT_TRUE(room.manager.OnUserJoinGame(robot, 0));
+    }
+  }
+  ASSERT_EQ(room.manager.GetActiveMatches().size(), 2u);
+  auto* group = dynamic_cast<CEliminationMatch*>(room.manager.GetActiveMatches().front());
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->UserMap().GetCount(), 12);
+  // The next group takes no robot while no table is free for it.
+  room.clock.SetUnixSeconds(room.Now() + 3);
+  room.Fire(IDI_MATCH_ANDROID_JOIN);
+  EXPECT_EQ(room.manager.GetCurrentMatch()->UserMap().GetCount(), 0);
+
+  auto play = [&](std::vector<WORD> tables) {
+    for (WORD t : tables) ASSERT_TRUE(room.Table(t).StartTableGame());
+    room.Seconds(3);
+    for (WORD t : tables) room.Table(t).EndGame({40, -15, -25});
+  };
+  play({0, 1, 2, 3});
+  room.Seconds(5);
+  ASSERT_TRUE(room.Fire(217));
+  ASSERT_EQ(group->UserMap().GetCount(), 6);
+  std::vector<WORD> finals;
+  for (ITableFrameEx* t : group->TableList()) finals.push_back(t->wTableID);
+  ASSERT_EQ(finals.size(), 2u);
+  play(finals);
+  room.Seconds(5);
+  ASSERT_TRUE(room.Fire(216));
+  EXPECT_EQ(group->GetMatchState(), MatchState_Idle);
+  EXPECT_TRUE(answers.empty());  // robots pay no fee
+
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_results WHERE match_id = 9 AND match_no = " +
+                  std::to_string(group->GetMatchNo())),
+            "12");
+  EXPECT_EQ(Admin("SELECT string_agg(rank_no::text, ',' ORDER BY rank_no) FROM match_results"),
+            "1,2,3,4,5,6,7,8,9,10,11,12");
+  // The promoted six hold ranks 1 to 6; the top three got their gold.
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_results WHERE rank_no <= 6 AND match_score < 1000"), "6");
+  EXPECT_EQ(Admin("SELECT string_agg(g.score::text, ',' ORDER BY r.rank_no) FROM match_results r "
+                  "JOIN game_users g USING (user_id) WHERE r.rank_no <= 4"),
+            "300,200,100,0");
+  // The six left behind were ranked on their rescored round-one scores.
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_results WHERE rank_no > 6 AND match_score BETWEEN 250 AND 350"), "6");
+}
+
+// A timed ranking room of robots: sign-up before the window, play inside it, one user
+// leaving and coming back, and every rank in the database at the end.
+TEST_F(MatchDataBase, ARankingRoomOfRobotsRunsItsWindowToTheEnd) {
+  std::string insert = "INSERT INTO game_users (user_id, nick_name, logon_pass, is_android, score) VALUES ";
+  for (int id = 201; id <= 206; ++id)
+    insert += (id > 201 ? "," : "") + ("(" + std::to_string(id) + ", 'robot" + std::to_string(id) + "', upper(md5('r')), true, 0)");
+  Admin(insert);
+  win32::SeedRandom(4);
+  MatchRoom room(2, 4, 600);
+  CMatchDataBaseRequests requests(aide_);
+  room.database.onRequest = [&](const RecordingDataBaseEngine::Request& r) {
+    CMatchDataBaseRequests::Answer answer;
+    ASSERT_TRUE(requests.OnRequest(r.id, r.data.data(), static_cast<WORD>(r.data.size()), answer));
+  };
+  room.SetLocal(2026, 12, 19, 19, 59, 0);
+  ASSERT_TRUE(room.Start(
+      "[MatchOption]\nMatchID=4\nMatchName=机器人排名赛\nUserCount=8\nAndroidUserCount=8\nInitalBase=10\n"
+      "InitalScore=1000\nSecRoundCount=1\nIsTimeMatch=1\nMatchLastTime=300\nTableUserCount=3\n"
+      "[Award]\nCount=1\nRank1Gold=80\n[TimeConfig]\nCount=1\nSignUpStartTime1=19:00\nSignUpEndTime1=20:00\n"));
+  auto* group = dynamic_cast<CRankingMatch*>(room.manager.GetCurrentMatch());
+  ASSERT_NE(group, nullptr);
+  std::vector<IServerUserItem*> robots;
+  for (DWORD id = 201; id <= 206; ++id) {
+    robots.push_back(room.AddUser(id, 0, true));
+    room.robots.Add(robots.back());
+  }
+  // The robot tick takes four; the other two ask themselves.
+  for (int tick = 0; tick < 6; ++tick) {
+    room.clock.SetUnixSeconds(room.Now() + 3);
+    room.Fire(IDI_MATCH_ANDROID_JOIN);
+  }
+  for (IServerUserItem* robot : robots) {
+    if (robot->GetUserEnlist() == 0) {
+      ASSERT_TRUE(room.manager.OnUserJoinGame(robot, 0));
+    }
+  }
+  ASSERT_EQ(group->UserMap().GetCount(), 6);
+  // One second at a time up to the window's start (20:00) and through it.
+  BYTE number = group->GetGroupNumber();
+  while (room.Now() < group->MatchStart()) room.Seconds(1, number);
+  ASSERT_EQ(group->GetMatchState(), MatchState_Ranking);
+  for (int game = 0; game < 3; ++game) {
+    for (WORD t = 0; t < 2; ++t) {
+      FakeTable& table = room.Table(t);
+      if (!table.running) table.StartTableGame();
+      std::vector<SCORE> deltas{static_cast<SCORE>(10 * (game + 1) + t), -5, 3, 0};
+      table.EndGame(deltas);
+    }
+    room.Seconds(20, number);
+  }
+  // Robot 201 leaves its table and comes back with its score.
+  IServerUserItem* leaver = robots[0];
+  SCORE kept = leaver->GetUserScore();
+  room.Table(leaver->GetTableID()).StandUpUser(leaver);
+  ASSERT_EQ(group->UserMap().Find(201), nullptr);
+  ASSERT_TRUE(room.manager.OnUserJoinGame(leaver, 0));
+  EXPECT_EQ(leaver->GetUserScore(), kept);
+  while (room.Now() < group->MatchEnd()) room.Seconds(1, number);
+  EXPECT_EQ(group->GetMatchState(), MatchState_Idle);
+  EXPECT_EQ(Admin("SELECT count(*) || ',' || min(rank_no) || ',' || max(rank_no) FROM match_results WHERE match_id = 4"),
+            "6,1,6");
+  EXPECT_EQ(Admin("SELECT count(*) FROM game_users g JOIN match_results r USING (user_id) "
+                  "WHERE r.rank_no = 1 AND g.score = 80"),
+            "1");
+  // Ranks follow the match scores.
+  EXPECT_EQ(Admin("SELECT bool_and(a.match_score >= b.match_score) FROM match_results a JOIN match_results b "
+                  "ON a.rank_no + 1 = b.rank_no"),
+            "t");
+  // The next window's group is ready for tomorrow.
+  auto* next = dynamic_cast<CRankingMatch*>(room.manager.GetCurrentMatch());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetMatchState(), MatchState_SignUp);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Fish game one's data, written under "ferrow": on disk the folder cannot share its name
+// with the program beside it; the game reaches it as "Ferrow" without regard to case.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DataGenerator.h"
+#include "FishOneData.h"
+#include "FishSettings.h"
+#include "ParticleManifest.h"
+#include "Placeholders.h"
+#include "ZipPackWriter.h"
+
+namespace {
+
+using namespace placeholder;
+
+// One placeholder per name: sprites and animations cut from one sheet of 64-pixel cells.
+struct Script {
+  const DataFolder& f;
+  std::string text;
+  std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
+  void Sprite(const std::string& name, const char* texture = "sheet") {
+    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, 64, 64 hotspot = 32, 32 }\n";
+  }
+  void Animation(const std::string& name, int frames) {
+    text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
+            " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
+  }
+  void Sound(const std::string& name) {
+    text += "Sound " + name + " { filename = " + Quoted("ferrow\\sounds\\tone.wav") + " }\n";
+  }
+  void Stream(const std::string& name) {
+    text += "Stream " + name + " { filename = " + Quoted("ferrow\\sounds\\music.ogg") + " }\n";
+  }
+};
+
+std::string Numbered(const char* pattern, int n) {
+  char name[64];
+  std::snprintf(name, sizeof(name), pattern, n);
+  return name;
+}
+
+std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
+  Script s{f, "; fish game one: every resource the game declares\n"};
+  s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+  s.text += "Texture floor { filename = " + s.Quoted("ferrow\\images\\floor.png") + " }\n";
+  for (int i = 1; i <= 6; ++i)
+    s.text += "Sprite " + Numbered("scene_bg%d", i) + " { texture = floor rect = 0, 0, 400, 225 }\n";
+  s.Animation("scene_wave", 4);
+  s.Sprite("scene_water");
+  for (int i = 1; i <= 16; ++i)
+    s.text +=
+        "Texture " + Numbered("scene_water%d", i) + " { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+  // The game manager's own; digit strips have twelve cells, buttons four frames.
+  s.Animation("userscore_num", 12);
+  if (variant != FishOneVariant::MissingResource) s.Sprite("frame");
+  s.Animation("cursor", 4);
+  s.Sprite("tip_cursor");
+  s.Sprite("tip_leave");
+  s.Animation("cutdown_num", 12);
+  for (const char* b : {"btn_all_in", "btn_cancel_auto", "btn_auto_fire"}) s.Animation(b, 4);
+  s.Animation("ani_levels", 5);
+  for (const char* l : {"level_frame", "level_arrow", "level_tip", "level_prompt", "spr_ice_frame0", "spr_ice_frame1"})
+    s.Sprite(l);
+  s.Animation("lightning_ani", 4);
+  for (const char* m : {"match_bg_rank", "match_bg_time_left", "match_end_left_time", "match_left_time", "match_start",
+                        "match_start_left_time", "match_bg_awards"})
+    s.Sprite(m);
+  s.Animation("match_num_rank", 12);
+  s.Animation("match_num_time", 12);
+  for (const char* b : {"match_btn_close", "match_btn_sign_up", "btn_min", "btn_help", "btn_setting", "btn_close",
+                        "btn_close_help", "tab_operation", "tab_game", "tab_fish"})
+    s.Animation(b, 4);
+  for (int k = 1; k <= 55; ++k) s.Sprite(Numbered("fish_appear_tip_%d", k));
+  s.Animation("chair_tip", 4);
+  s.Sprite("message_bg");
+  for (const char* l : {"lottery_dish", "lottery_arrow", "lottery_mask", "lottery_part0", "lottery_part1",
+                        "lottery_part2", "lottery_part3"})
+    s.Sprite(l);
+  s.Animation("lottery_btn_draw", 4);
+  for (const char* h : {"bg_help", "help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
+  for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
+  for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
+                         "spr_snow", "spr_ice", "spr_spot_blue", "spr_ding", "spr_axe"})
+    s.Sprite(st);
+  for (int i = 1; i <= 6; ++i) s.Stream(Numbered("bgm_normal%d", i));
+  s.Stream("bgm_scene1");
+  s.Stream("bgm_scene2");
+  for (const char* e :
+       {"effect_cannon_switch", "effect_casting",  "effect_catch",   "effect_fire",      "effect_ion_casting",
+        "effect_ion_catch",     "effect_ion_fire", "effect_ion_get", "effect_coin",      "effect_superarm",
+        "effect_bingo",         "effect_wave",     "effect_cyclone", "effect_wukong",    "effect_zephrin_spin",
+        "effect_ws_spin",       "effect_wk_spin",  "effect_wkcc1",   "effect_fireworks", "effect_fish20"})
+    s.Sound(e);
+  for (int i = 1; i <= 7; ++i) s.Sound(Numbered("effect_maid%d", i));
+  for (const char* e : {"effect_fish10_1", "effect_fish10_2", "effect_fish11_1", "effect_fish11_2", "effect_fish12_1",
+                        "effect_fish12_2", "effect_fish13_1", "effect_fish13_2", "effect_fish14_1", "effect_fish14_2",
+                        "effect_fish15_1", "effect_fish15_2", "effect_fish16_1", "effect_fish16_2", "effect_fish17_1",
+                        "effect_fish17_2", "effect_fish17_3", "effect_fish21_1", "effect_fish21_2", "effect_fish49_1",
+                        "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"})
+    s.Sound(e);
+  return s.text;
+}
+
+// Path n: across the screen from left to right at its own height.
+std::string PathFile(int n, int points) {
+  std::string text;
+  const float y = 100.0f + static_cast<float>((n * 37) % 700);
+  for (int i = 0; i < points; ++i) {
+    char token[64];
+    std::snprintf(token, sizeof(token), "(%.2f,%.2f,%.4f)\n", -50.0f + 1700.0f * static_cast<float>(i) / (points - 1),
+                  y, 0.0f);
+    text += token;
+  }
+  return text;
+}
+
+bool WritePathPack(DataFolder& f, FishOneVariant variant) {
+  CZipPackWriter zip;
+  if (!f.Write("ferrow\\path.dat", "") || !zip.Create(f.DiskPath("ferrow\\path.dat"))) return false;
+  const int count = variant == FishOneVariant::Paths207 ? 207 : 208;
+  const std::string password = PathPackPassword();
+  for (int n = 0; n < count; ++n) {
+    int points = 100 + (n * 53) % 901;
+    if (variant == FishOneVariant::Path99Points && n == 5) points = 99;
+    if (!zip.Add("path\\small\\" + std::to_string(n) + ".dat", PathFile(n, points), password)) return false;
+  }
+  return zip.Close();
+}
+
+// The particle kit's effects the shell and the scene look up by name.
+bool WriteParticles(DataFolder& f) {
+  std::vector<ParticleEffectEntry> effects;
+  const char* names[] = {"Cursor14", "WebRing", "Volumetric Ring"};
+  const char* files[] = {"cursor14", "webring", "volumetric_ring"};
+  for (int i = 0; i < 3; ++i) {
+    std::string psi = std::string("ferrow\\particles\\") + files[i] + ".psi";
+    if (!f.Write(psi, EmitterFile(Spray(40 + 20 * i, -1.0f, 60.0f + 40.0f * i, 0xFFE080, 0x2080FF)))) return false;
+    effects.push_back({names[i], f.EngineName(psi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
+  }
+  return f.Write("ferrow\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
+         f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
+}
+
+class FishOne final : public DataGenerator {
+ public:
+  const char* Name() const override { return "fishone"; }
+  const char* Description() const override { return "fish game one (Ferrow)"; }
+  bool Generate(DataFolder& f) const override { return GenerateFishOne(f, FishOneVariant::Complete); }
+};
+
+DATAKIT_GENERATOR(FishOne);
+
+}  // namespace
+
+bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
+  return f.Write("ferrow\\images\\sheet.png", Png(768, 64, 0xFFFFFFFFu, 0xFF2060C0u, 12)) &&
+         f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
+         f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
+         f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
+         f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
+         f.Write("ferrow\\Config.ini",
+                 "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WritePathPack(f, variant);
+}
