@@ -3,7 +3,6 @@
 #include "CVoskDataLocker.h"
 #include "thread.h"
 
-#include <chrono>
 #include <cstring>
 
 CQueueService::CQueueService() = default;
@@ -67,7 +66,6 @@ bool CQueueService::ConcludeService() {
     // worker stops after this record; the wake-up stays until the next stop or the end.
     CVoskDataLocker locker(m_CriticalSection);
     m_DataStorage.RemoveData(false);
-    m_dwHeld.store(0);
     m_pQueueServiceSink.store(nullptr);
     return true;
   }
@@ -77,7 +75,6 @@ bool CQueueService::ConcludeService() {
     CVoskDataLocker locker(m_CriticalSection);
     m_pWakeUp.reset();
     m_DataStorage.RemoveData(false);
-    m_dwHeld.store(0);
   }
   m_pQueueServiceSink.store(nullptr);
   return true;
@@ -95,7 +92,6 @@ bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSi
     kept = false;
   }
   if (!kept) return false;
-  m_dwHeld.store(m_DataStorage.GetDataPacketCount(), std::memory_order_relaxed);
   win32::Semaphore* wakeUp = nullptr;
   if (m_bWaiting && m_bService.load()) {
     m_bWaiting = false;
@@ -114,17 +110,6 @@ bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) 
   CVoskDataLocker locker(m_CriticalSection);
   while (m_DataStorage.GetDataPacketCount() == 0) {
     if (m_bStopping.load()) return false;
-    // A short look before sleeping: a busy producer's next record is often a moment away,
-    // and a worker that keeps running needs no wake-up.
-    locker.UnLock();
-    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
-    while (m_dwHeld.load(std::memory_order_relaxed) == 0 && !m_bStopping.load(std::memory_order_relaxed) &&
-           std::chrono::steady_clock::now() < until) {
-      __builtin_ia32_pause();
-    }
-    locker.Lock();
-    if (m_DataStorage.GetDataPacketCount() > 0) break;
-    if (m_bStopping.load()) return false;
     m_bWaiting = true;
     locker.UnLock();
     wakeUp->Wait(INFINITE);
@@ -141,7 +126,6 @@ bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) 
     std::memcpy(at, &head, sizeof(head));
     dwUsed += BatchStep(head.wDataSize);
   }
-  m_dwHeld.store(m_DataStorage.GetDataPacketCount(), std::memory_order_relaxed);
   // A flood's buffer goes back once it has drained; everyday loads keep theirs.
   if (m_DataStorage.GetDataPacketCount() == 0) {
     tagBurthenInfo load{};

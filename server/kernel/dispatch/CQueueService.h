@@ -58,8 +58,6 @@ class VANTOR_API CQueueService : public IQueueService {
   // set clears it and posts one wake-up. A running worker is never posted to.
   std::unique_ptr<win32::Semaphore> m_pWakeUp;  // exists while started
   bool m_bWaiting = false;
-  std::atomic<DWORD> m_dwHeld{0};  // records held, for the worker's look before sleeping
-  static constexpr int kSpinMicroseconds = 50;
   CQueueServiceThread m_QueueServiceThread;
   CVoskDataQueue m_DataStorage;
 };
