@@ -5,6 +5,7 @@ namespace {
 constexpr GameEntry kGames[] = {
     {124, "Skellan", SocketStyle::Plain},
     {8001, "Ferrow", SocketStyle::Enciphered},
+    {2030, "Pelk2", SocketStyle::Plain},
 };
 
 }  // namespace
