@@ -12,6 +12,7 @@
 #include "MP_Device.h"
 #include "MP_Manager.h"
 #include "MP_Platform.h"
+#include "MiniDumper.h"
 #include "clock.h"
 #include "hgeSprite.h"
 #include "text.h"
@@ -100,6 +101,7 @@ WindowSize ChooseWindowSize() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  MiniDumper dumper(true);  // before anything else, so every thread's crash is reported
   std::u16string commandLine;
   for (int i = 0; i < argc; ++i) {
     if (i) commandLine += u' ';
