@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "CSoundManager.h"
 #include "Fish.h"
 #include "PathGeometry.h"
 #include "SeatTable.h"
@@ -201,16 +202,6 @@ class CEffectHost {
   virtual void StopFreezeEffects() {}
 };
 
-class CSoundManager {
- public:
-  virtual ~CSoundManager() = default;
-  virtual bool LoadResources(std::atomic<int>* /*progress*/) { return true; }
-  virtual void PlayEffect(int) {}
-  virtual void PlayFishSound(int) {}
-  virtual void StopAll() {}
-  virtual void PlayNormalMusic() {}
-  virtual void PlaySceneMusic() {}
-};
 
 // Every layer the game manager owns.
 struct FishLayers {

@@ -92,6 +92,7 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
   }
   if (!layers_.locks->LoadResources()) return Missing("of the locks");
   progress = 100;
+  layers_.sounds->Bind(hge_, cache_.get());
   if (!layers_.sounds->LoadResources(&progress)) return Missing("of the sounds");
   progress = 120;
   // Whether this is a match room is the main thread's to know (the lobby may still be
