@@ -22,6 +22,7 @@
 #include "FishPathWorker.h"
 #include "HGE.h"
 
+class FishOneWindows;
 class hgeAnimation;
 class hgeResourceCache;
 class hgeSprite;
@@ -81,6 +82,8 @@ class GameManager final : public IClientKernelSink {
   FishLayers& Layers() { return layers_; }
   CSceneManager& Scene() { return scene_; }
   FishPathWorker& Worker() { return *worker_; }
+  // The notice lanes and the lottery wheel, once loaded; else null.
+  FishOneWindows* Windows() { return windows_.get(); }
   hgeResourceCache* GetResourceCache() { return cache_.get(); }
   bool IsViewFlipped() const { return flipped_; }
   bool IsMatchMode() const { return (kernel_.GetServerAttribute().wServerType & kServerTypeMatch) != 0; }
@@ -205,6 +208,8 @@ class GameManager final : public IClientKernelSink {
   FishClock clock_;
   std::unique_ptr<PathSources> paths_;
   std::unique_ptr<FishPathWorker> worker_;
+  std::unique_ptr<FishOneWindows> windows_;
+  bool lotteryTookMouse_ = false;
   std::atomic<bool> loaded_{false};
 
   std::string dataPrefix_;

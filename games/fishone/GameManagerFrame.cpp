@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "FishOneWindows.h"
 #include "GameManager.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
@@ -23,6 +24,7 @@ bool GameManager::OnFrame(float dt) {
   if (closeRequested_) return true;
   ++steps_;
   if (cursor_) cursor_->Update(dt);
+  lotteryTookMouse_ = windows_ && windows_->Update(dt, sx_);
   const std::uint32_t now = GetTickCount();
   const std::uint16_t chair = OwnChair();
   if (chair < 6 && hge_) {
@@ -128,7 +130,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
   float angle = GetLineAngle(aim.x, aim.y, pivot.x, pivot.y);
   layers_.cannons->SetCannonAngle(chair, angle);
   const bool band = aim.y > 38 * sy_ && aim.y < 862 * sy_;
-  const bool mouseFire = held(HGEK_LBUTTON) && band;
+  const bool mouseFire = !lotteryTookMouse_ && held(HGEK_LBUTTON) && band;
   const bool rightFire = held(HGEK_RBUTTON) && band;
   const bool space = held(HGEK_SPACE);
   const bool pastDeadline = deadline_ == 0 || now > deadline_;
@@ -238,6 +240,7 @@ void GameManager::Render(float sx, float sy) {
                       0xFFFFFF);
     levels_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
   }
+  if (windows_) windows_->Render(sx, sy, flipped_);
   float mx = 0, my = 0;
   hge_->Input_MousePosition(&mx, &my);
   if (mx > 0 && mx < W && my > 0 && my < H) {

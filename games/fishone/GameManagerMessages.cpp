@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FishOneWindows.h"
 #include "GameManager.h"
 #include "clock.h"
 #include "text.h"
@@ -404,9 +405,16 @@ bool GameManager::OnSubLottery(const BYTE* d, WORD) {
   const auto l = Record<CMD_S_Lottery>(d);
   if (!ValidChair(l.chair)) return false;
   // Only the own seat's prize is ours.
-  if (IsOwnChair(l.chair) && !kernel_.IsLookonMode()) {
-    autoFire_ = false;
-    if (l.prize <= 3 && l.amount > 0) AddLotteryScore(l.prize, l.amount);
+  const bool own = IsOwnChair(l.chair) && !kernel_.IsLookonMode();
+  if (own) autoFire_ = false;
+  if (windows_) {
+    // The wheel credits the own prize when it stops.
+    LotteryWnd& wnd = windows_->Lottery();
+    wnd.Open(l.chair, 15, own);
+    wnd.SetVisible(true);
+    wnd.StartDraw(l.prize, l.amount);
+  } else if (own && l.prize <= 3 && l.amount > 0) {
+    AddLotteryScore(l.prize, l.amount);
   }
   return true;
 }
