@@ -1,9 +1,10 @@
-// The engine-drawn windows the game manager owns: the notice lanes and the lottery
-// wheel. Built while loading, then main thread only.
+// The engine-drawn windows and effects the game manager owns: the notice lanes, the
+// lottery wheel and the stunt effects (made the game's instance). Built while loading, then main thread only.
 #pragma once
 
 #include <memory>
 
+#include "CStuntEffects.h"
 #include "LotteryWnd.h"
 #include "NoticeBoxes.h"
 
@@ -11,12 +12,14 @@ class GameManager;
 
 class FishOneWindows final : public LotteryHost {
  public:
-  FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& cache);
+  FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& cache, const std::string& prefix);
+  ~FishOneWindows() override;
   bool Update(float dt, float sx);
   void Render(float sx, float sy, bool flipped);
 
   NoticeBoxes& Notices() { return notices_; }
   LotteryWnd& Lottery() { return lottery_; }
+  CStuntEffects& Stunts() { return stunts_; }
 
   // LotteryHost
   void SendLotteryRequest() override;
@@ -28,4 +31,5 @@ class FishOneWindows final : public LotteryHost {
   GameManager& game_;
   NoticeBoxes notices_;
   LotteryWnd lottery_;
+  CStuntEffects stunts_;
 };

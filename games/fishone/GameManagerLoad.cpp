@@ -100,7 +100,7 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
   // telling it); the sprites are taken where declared and checked there.
   for (int i = 0; i < 8; ++i)
     if ((matchSprites_[i] = cache_->GetSprite(kMatchSprites[i]))) matchSprites_[i]->SetDepth(0.1f);
-  windows_ = std::make_unique<FishOneWindows>(*this, hge_, *cache_);
+  windows_ = std::make_unique<FishOneWindows>(*this, hge_, *cache_, dataPrefix_);
   BuildFormations();
   progress = 130;
   if (!worker_->Start()) return false;

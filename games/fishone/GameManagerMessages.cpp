@@ -230,6 +230,7 @@ bool GameManager::OnSubCannonUpdate(const BYTE* d, WORD) {
 bool GameManager::OnSubFreezeEnd(const BYTE*, WORD) {
   SetFishFreeze(false);
   layers_.effects->StopFreezeEffects();
+  if (windows_) windows_->Stunts().StopFreezeEffects();
   return true;
 }
 

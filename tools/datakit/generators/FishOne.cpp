@@ -143,6 +143,18 @@ bool WriteParticles(DataFolder& f) {
          f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
 }
 
+// The stunt effects' descriptions; the freeze mark and its light run until stopped.
+bool WriteStunts(DataFolder& f) {
+  const char* files[] = {"bubble", "gold",      "spot_green", "coin", "spot_green1", "stone",
+                         "snow",   "ice",       "spot_blue",  "ding", "axe"};
+  for (const char* name : files) {
+    const bool endless = std::string(name) == "ding" || std::string(name) == "spot_blue";
+    std::string psi = std::string("ferrow\\images\\stunt\\") + name + ".psi";
+    if (!f.Write(psi, EmitterFile(Spray(30, endless ? -1.0f : 0.5f, 200.0f, 0xFFE080, 0x2080FF)))) return false;
+  }
+  return true;
+}
+
 class FishOne final : public DataGenerator {
  public:
   const char* Name() const override { return "fishone"; }
@@ -163,5 +175,6 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
          f.Write("ferrow\\Config.ini",
                  "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WritePathPack(f, variant);
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WriteStunts(f) &&
+         WritePathPack(f, variant);
 }
