@@ -1,28 +1,52 @@
 #include "FishOneWindows.h"
 
 #include "GameManager.h"
+#include "clock.h"
 
 FishOneWindows::FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& cache, const std::string& prefix)
     : game_(game),
       notices_(hge, CreateSystemFont({"SimSun-bold.ttf", "simhei.ttf", "simsun.ttc"}, 30)),
       lottery_(hge, cache, *this),
-      stunts_(hge, &cache, prefix) {
+      stunts_(hge, &cache, prefix),
+      title_(hge, MakeEngineDesktop(hge)),
+      help_(hge) {
   notices_.LoadResources(cache);
+  title_.LoadResources(cache);
+  if (!help_.LoadResources(cache)) help_.SetShown(false);
+  helpShown_ = GetTickCount();
   CStuntEffects::SetInstance(&stunts_);
 }
 
 FishOneWindows::~FishOneWindows() = default;
 
-bool FishOneWindows::Update(float dt, float sx) {
-  notices_.Update(sx);
-  stunts_.Emitters().Update(dt);
+bool FishOneWindows::UpdateFirst(float dt, float sx, float sy) {
+  title_.Update(sx, sy);
   return lottery_.Update(dt, true);
+}
+
+void FishOneWindows::UpdateHelp(bool helpKey, std::uint32_t now) {
+  if (helpKey || title_.IsHelpClicked()) {
+    help_.SetShown(!help_.IsShown());
+    helpShown_ = now;
+  }
+  if (help_.IsShown() && now - helpShown_ >= 30000) {
+    help_.SetShown(false);
+    helpShown_ = now;
+  }
+}
+
+void FishOneWindows::Update(float dt, float sx) {
+  notices_.Update(sx);
+  help_.UpdateFrames();
+  stunts_.Emitters().Update(dt);
 }
 
 void FishOneWindows::Render(float sx, float sy, bool flipped) {
   stunts_.Emitters().Render();
   lottery_.Render(sx, sy, flipped);
   notices_.Render(sx, sy);
+  help_.Render(sx, sy);
+  title_.Render(sx, sy);
 }
 
 void FishOneWindows::SendLotteryRequest() { game_.SendEmptyGameMessage(SUB_C_LOTTERY); }

@@ -1,12 +1,15 @@
 // The engine-drawn windows and effects the game manager owns: the notice lanes, the
-// lottery wheel and the stunt effects (made the game's instance). Built while loading, then main thread only.
+// lottery wheel, the stunt effects (made the game's instance), the title bar and the
+// help window. Built while loading, then main thread only.
 #pragma once
 
 #include <memory>
 
 #include "CStuntEffects.h"
+#include "HelpWindow.h"
 #include "LotteryWnd.h"
 #include "NoticeBoxes.h"
+#include "TitleBar.h"
 
 class GameManager;
 
@@ -14,8 +17,15 @@ class FishOneWindows final : public LotteryHost {
  public:
   FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& cache, const std::string& prefix);
   ~FishOneWindows() override;
-  bool Update(float dt, float sx);
+  // The title bar and the lottery first in a step; true when the lottery took the mouse.
+  bool UpdateFirst(float dt, float sx, float sy);
+  // F8 or the title bar's help button toggles the help; it hides itself after 30 s.
+  void UpdateHelp(bool helpKey, std::uint32_t now);
+  // The step's later updates: notices, help frames, stunt effects.
+  void Update(float dt, float sx);
   void Render(float sx, float sy, bool flipped);
+  TitleBar& Title() { return title_; }
+  HelpWindow& Help() { return help_; }
 
   NoticeBoxes& Notices() { return notices_; }
   LotteryWnd& Lottery() { return lottery_; }
@@ -32,4 +42,7 @@ class FishOneWindows final : public LotteryHost {
   NoticeBoxes notices_;
   LotteryWnd lottery_;
   CStuntEffects stunts_;
+  TitleBar title_;
+  HelpWindow help_;
+  std::uint32_t helpShown_ = 0;
 };

@@ -15,6 +15,7 @@ namespace {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr int kKeyF6 = 0x75;
 constexpr int kKeyF7 = 0x76;
+constexpr int kKeyF8 = 0x77;
 constexpr int kShotInterval[5] = {10, 9, 8, 7, 6};
 constexpr int kShotSound[7] = {10, 9, 8, 7, 6, 5, 5};
 constexpr float kPi = 3.14159265f;
@@ -24,7 +25,7 @@ bool GameManager::OnFrame(float dt) {
   if (closeRequested_) return true;
   ++steps_;
   if (cursor_) cursor_->Update(dt);
-  lotteryTookMouse_ = windows_ && windows_->Update(dt, sx_);
+  lotteryTookMouse_ = windows_ && windows_->UpdateFirst(dt, sx_, sy_);
   const std::uint32_t now = GetTickCount();
   const std::uint16_t chair = OwnChair();
   if (chair < 6 && hge_) {
@@ -37,6 +38,7 @@ bool GameManager::OnFrame(float dt) {
     else if (hge_->Input_KeyPressed(HGEK_TAB))
       flipped_ = !flipped_;
   }
+  if (windows_) windows_->UpdateHelp(chair < 6 && hge_ && hge_->Input_KeyPressed(kKeyF8), now);
   // Announced fish: one tip every two seconds.
   if (now - lastTip_ >= 2000) {
     if (!arrivals_.empty()) {
@@ -67,6 +69,7 @@ bool GameManager::OnFrame(float dt) {
   layers_.locks->Update(dt);
   layers_.shows->Update(dt);
   layers_.effects->Update(dt);
+  if (windows_) windows_->Update(dt, sx_);
   if (cursorGlow_ && cursorRing_ && hge_) {
     float mx = 0, my = 0;
     hge_->Input_MousePosition(&mx, &my);
@@ -144,6 +147,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     layers_.cannons->SetCannonType(chair, ownType_);
     layers_.cannons->SetCannonMultiple(chair, ownMultiple_);
   }
+  if (windows_ && windows_->Help().IsShown()) return;  // no shots through the help
   if (layers_.cannons->GetSeatScore(chair) < ownMultiple_) {
     cursorScale_ = 1.0f;
     return;

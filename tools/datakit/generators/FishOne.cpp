@@ -20,8 +20,9 @@ struct Script {
   const DataFolder& f;
   std::string text;
   std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
-  void Sprite(const std::string& name, const char* texture = "sheet") {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, 64, 64 hotspot = 32, 32 }\n";
+  void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
+    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
+            ", 64 hotspot = 32, 32 }\n";
   }
   void Animation(const std::string& name, int frames) {
     text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
@@ -79,7 +80,9 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
                         "lottery_part2", "lottery_part3"})
     s.Sprite(l);
   s.Animation("lottery_btn_draw", 4);
-  for (const char* h : {"bg_help", "help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
+  // The help window's background as wide as the sheet, so its close button lies on the screen.
+  s.Sprite("bg_help", "sheet", 768);
+  for (const char* h : {"help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
   for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
                          "spr_snow", "spr_ice", "spr_spot_blue", "spr_ding", "spr_axe"})
