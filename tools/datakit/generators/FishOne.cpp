@@ -174,6 +174,11 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
          f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\images\\gui\\bg.png", Png(120, 240, 0xC0203040u, 0xC0304860u, 8)) &&
+         f.Write("ferrow\\images\\gui\\slider.png", Png(20, 170, 0xFF404040u, 0xFF505050u)) &&
+         f.Write("ferrow\\images\\gui\\pitch.png", Png(20, 170, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\images\\gui\\thumb.png", Png(30, 20, 0xFFFFFFFFu, 0xFFE0E0E0u)) &&
+         f.Write("ferrow\\images\\gui\\check.png", Png(60, 20, 0xFF808080u, 0xFF20E020u, 2)) &&
          f.Write("ferrow\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
          f.Write("ferrow\\Config.ini",
