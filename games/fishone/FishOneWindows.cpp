@@ -1,6 +1,7 @@
 #include "FishOneWindows.h"
 
 #include "GameManager.h"
+#include "GuiHost.h"
 #include "clock.h"
 
 FishOneWindows::FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& cache, const std::string& prefix)
@@ -14,6 +15,14 @@ FishOneWindows::FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& ca
   title_.LoadResources(cache);
   if (!help_.LoadResources(cache)) help_.SetShown(false);
   helpShown_ = GetTickCount();
+  if (GuiHost::GetInstance().IsReady()) {
+    SoundSetting::Hooks hooks;
+    hooks.sendSeatOption = [this](bool on) { return game_.SendSeatOption(on ? 1 : 0); };
+    hooks.ownSeatOption = [this] { return game_.Layers().cannons->GetOwnSeatOption(); };
+    const char* ini = hge ? hge->File_FullPath((prefix + "Ferrow\\Config.ini").c_str()) : nullptr;
+    settings_ = std::make_unique<SoundSetting>(hge, prefix, ini ? ini : "", std::move(hooks));
+    settings_->Init();
+  }
   CStuntEffects::SetInstance(&stunts_);
 }
 
@@ -33,6 +42,15 @@ void FishOneWindows::UpdateHelp(bool helpKey, std::uint32_t now) {
     help_.SetShown(false);
     helpShown_ = now;
   }
+}
+
+void FishOneWindows::UpdateSettings(bool settingsKey, bool leftHeld, bool spaceHeld) {
+  if (!settings_) return;
+  if (settingsKey || title_.IsSettingClicked()) {
+    settings_->SetVisible(!settings_->IsVisible());
+    return;
+  }
+  if (settings_->IsVisible() && !settings_->IsMouseOver() && (leftHeld || spaceHeld)) settings_->SetVisible(false);
 }
 
 void FishOneWindows::Update(float dt, float sx) {

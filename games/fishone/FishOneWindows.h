@@ -9,6 +9,7 @@
 #include "HelpWindow.h"
 #include "LotteryWnd.h"
 #include "NoticeBoxes.h"
+#include "SoundSetting.h"
 #include "TitleBar.h"
 
 class GameManager;
@@ -21,6 +22,12 @@ class FishOneWindows final : public LotteryHost {
   bool UpdateFirst(float dt, float sx, float sy);
   // F8 or the title bar's help button toggles the help; it hides itself after 30 s.
   void UpdateHelp(bool helpKey, std::uint32_t now);
+  // F4 or the title bar's settings button toggles the sound settings; a press of the
+  // left button or Space away from them hides them.
+  void UpdateSettings(bool settingsKey, bool leftHeld, bool spaceHeld);
+  // The sound settings, when the GUI host is up; else null.
+  SoundSetting* Settings() { return settings_.get(); }
+  bool BlocksFire() const { return help_.IsShown() || (settings_ && settings_->IsVisible()); }
   // The step's later updates: notices, help frames, stunt effects.
   void Update(float dt, float sx);
   void Render(float sx, float sy, bool flipped);
@@ -45,4 +52,5 @@ class FishOneWindows final : public LotteryHost {
   TitleBar title_;
   HelpWindow help_;
   std::uint32_t helpShown_ = 0;
+  std::unique_ptr<SoundSetting> settings_;
 };

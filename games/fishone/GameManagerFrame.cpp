@@ -13,6 +13,7 @@
 
 namespace {
 constexpr float kStep = 1.0f / 30.0f;
+constexpr int kKeyF4 = 0x73;
 constexpr int kKeyF6 = 0x75;
 constexpr int kKeyF7 = 0x76;
 constexpr int kKeyF8 = 0x77;
@@ -38,7 +39,13 @@ bool GameManager::OnFrame(float dt) {
     else if (hge_->Input_KeyPressed(HGEK_TAB))
       flipped_ = !flipped_;
   }
-  if (windows_) windows_->UpdateHelp(chair < 6 && hge_ && hge_->Input_KeyPressed(kKeyF8), now);
+  if (windows_ && chair < 6 && hge_) {
+    windows_->UpdateSettings(hge_->Input_KeyPressed(kKeyF4), hge_->Input_KeyHeld(HGEK_LBUTTON),
+                             hge_->Input_KeyHeld(HGEK_SPACE));
+    windows_->UpdateHelp(hge_->Input_KeyPressed(kKeyF8), now);
+  } else if (windows_) {
+    windows_->UpdateHelp(false, now);
+  }
   // Announced fish: one tip every two seconds.
   if (now - lastTip_ >= 2000) {
     if (!arrivals_.empty()) {
@@ -147,7 +154,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     layers_.cannons->SetCannonType(chair, ownType_);
     layers_.cannons->SetCannonMultiple(chair, ownMultiple_);
   }
-  if (windows_ && windows_->Help().IsShown()) return;  // no shots through the help
+  if (windows_ && windows_->BlocksFire()) return;  // no shots through the help or the settings
   if (layers_.cannons->GetSeatScore(chair) < ownMultiple_) {
     cursorScale_ = 1.0f;
     return;

@@ -8,6 +8,7 @@
 
 #include "FishOneShell.h"
 #include "GameManager.h"
+#include "GuiHost.h"
 #include "KernelLog.h"
 #include "MP_Device.h"
 #include "MP_Manager.h"
@@ -39,7 +40,10 @@ bool FrameFunc() {
       if (!game->IsLoaded() && !game->OnLoaded()) return true;
       bool leave = g_steps.Advance(elapsed, [&] {
         if (g_particles) g_particles->UpdateByTimer();
-        if (!game->OnFrame(StepAccumulator::kStep)) return false;
+        if (!game->OnFrame(StepAccumulator::kStep)) {
+          GuiHost::GetInstance().Logic();
+          return false;
+        }
         g_hge->System_WriteLog("FrameFunc: OnFrame returned true -> exit game loop");
         return true;
       });
@@ -62,6 +66,7 @@ bool RenderFunc() {
     GameManager::GetInstance()->Render(g_sx, g_sy);
     for (HM_EMITTER e = g_particles->GetFirstEmitter(); e != 0; e = g_particles->GetNextEmitter(e))
       if (MP_Emitter* emitter = g_particles->GetEmitter(e)) emitter->Render();
+    GuiHost::GetInstance().Draw();
   } else {
     if (g_screen.logo) g_screen.logo->RenderTransformed(0, 0, 0, g_sx, g_sy);
     if (g_screen.bar) {
@@ -152,6 +157,7 @@ int main(int argc, char** argv) {
     particles.Stop();
     g_particles = &particles;
 
+    GuiHost::GetInstance().Init(g_hge, g_size.width, g_size.height);
     GameManager* game = GameManager::GetInstance();
     game->SetWindowSize(g_size.width, g_size.height);
     game->SetParticles(&particles);
@@ -172,6 +178,7 @@ int main(int argc, char** argv) {
     if (g_screen.logoTexture) g_hge->Texture_Release(g_screen.logoTexture);
     game->GetClientKernel().CloseLink();
     GameManager::DestroyInstance();
+    GuiHost::DestroyInstance();
     device.Destroy();
   } else {
     failure = std::string("the engine did not start: ") + g_hge->System_LastError();
