@@ -13,6 +13,7 @@
 #include "KernelEvents.h"
 #include "PacketCipher.h"
 #include "clock.h"
+#include "resolve.h"
 #include "text.h"
 
 namespace {
@@ -28,25 +29,8 @@ struct ReadFailure {
 
 // A dotted IPv4 address (also its short forms), else the first IPv4 address of a host
 // name; in network byte order. False for a name that cannot be resolved.
-bool ResolveAddress(const WCHAR* text, DWORD& address) {
-  std::string name = win32::Utf16ToUtf8(text);
-  in_addr dotted{};
-  if (inet_aton(name.c_str(), &dotted) != 0) {
-    address = dotted.s_addr;
-    return true;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  bool resolved = false;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) == 0 && found != nullptr) {
-    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-    resolved = true;
-  }
-  if (found != nullptr) freeaddrinfo(found);
-  return resolved;
-}
+// Bounded: a name the resolver does not answer in time is refused, the window thread goes on.
+bool ResolveAddress(const WCHAR* text, DWORD& address) { return win32::LookUpIPv4(win32::Utf16ToUtf8(text), address); }
 
 }  // namespace
 
