@@ -4,13 +4,34 @@
 #include "GuiHost.h"
 #include "clock.h"
 
+namespace {
+
+MatchWindow::Hooks MatchHooks(GameManager& game) {
+  MatchWindow::Hooks hooks;
+  hooks.signUp = [&game] {
+    const DWORD value = 2000;
+    game.GetClientKernel().SendSocketData(7, 400, &value, sizeof value);
+  };
+  hooks.close = [&game] { game.CloseGameWindow(); };
+  hooks.nickName = [&game] {
+    IGameUserItem* me = game.GetClientKernel().GetMeUserItem();
+    return me ? std::u16string(me->GetNickName()) : std::u16string();
+  };
+  hooks.roomName = [&game] { return std::u16string(game.GetClientKernel().GetServerAttribute().szServerName); };
+  return hooks;
+}
+
+}  // namespace
+
 FishOneWindows::FishOneWindows(GameManager& game, HGE* hge, hgeResourceCache& cache, const std::string& prefix)
     : game_(game),
       notices_(hge, CreateSystemFont({"SimSun-bold.ttf", "simhei.ttf", "simsun.ttc"}, 30)),
       lottery_(hge, cache, *this),
       stunts_(hge, &cache, prefix),
       title_(hge, MakeEngineDesktop(hge)),
-      help_(hge) {
+      help_(hge),
+      match_(hge, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24), MatchHooks(game)) {
+  match_.LoadResources(cache);
   notices_.LoadResources(cache);
   title_.LoadResources(cache);
   if (!help_.LoadResources(cache)) help_.SetShown(false);
@@ -57,6 +78,7 @@ void FishOneWindows::Update(float dt, float sx) {
   notices_.Update(sx);
   help_.UpdateFrames();
   stunts_.Emitters().Update(dt);
+  match_.Update();
 }
 
 void FishOneWindows::Render(float sx, float sy, bool flipped) {
@@ -64,6 +86,7 @@ void FishOneWindows::Render(float sx, float sy, bool flipped) {
   lottery_.Render(sx, sy, flipped);
   notices_.Render(sx, sy);
   help_.Render(sx, sy);
+  match_.Render(sx, sy);
   title_.Render(sx, sy);
 }
 

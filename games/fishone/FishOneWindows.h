@@ -8,6 +8,7 @@
 #include "CStuntEffects.h"
 #include "HelpWindow.h"
 #include "LotteryWnd.h"
+#include "MatchWindow.h"
 #include "NoticeBoxes.h"
 #include "SoundSetting.h"
 #include "TitleBar.h"
@@ -37,6 +38,7 @@ class FishOneWindows final : public LotteryHost {
   NoticeBoxes& Notices() { return notices_; }
   LotteryWnd& Lottery() { return lottery_; }
   CStuntEffects& Stunts() { return stunts_; }
+  MatchWindow& Match() { return match_; }
 
   // LotteryHost
   void SendLotteryRequest() override;
@@ -53,4 +55,5 @@ class FishOneWindows final : public LotteryHost {
   HelpWindow help_;
   std::uint32_t helpShown_ = 0;
   std::unique_ptr<SoundSetting> settings_;
+  MatchWindow match_;
 };

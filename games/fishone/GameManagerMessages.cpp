@@ -467,6 +467,10 @@ bool GameManager::OnSubMatchInfo(const BYTE* d, WORD s) {
   if (IGameUserItem* me = kernel_.GetMeUserItem()) matchScore_ = me->GetUserScore();
   award_ = Record<CMD_S_MatchInfo>(d);
   awardShown_ = true;
+  if (windows_) {
+    windows_->Match().SetMatchInfo(&award_);
+    windows_->Match().Show(true);
+  }
   if (!IsLoaded()) return true;  // the seats are set up once loading is done
   for (WORD chair = 0; chair < 6; ++chair) {
     layers_.cannons->SetSeatActive(chair, false);

@@ -7,6 +7,7 @@
 
 #include "HeadlessEngine.h"
 #include "LotteryWnd.h"
+#include "MatchWindow.h"
 #include "NoticeBoxes.h"
 #include "hgeResourceCache.h"
 
@@ -221,6 +222,63 @@ TEST_F(WindowsTest, LotteryIgnoresPartsAboveThreeAndOthersPrizes) {
   SpinToStop(wnd);
   EXPECT_EQ(host.bingos.size(), 1u);
   EXPECT_TRUE(host.credits.empty()) << "another seat's prize is not ours";
+}
+
+}  // namespace
+
+namespace {
+
+CMD_S_MatchInfo Award(INT beans, INT love, BYTE member, BYTE playTime) {
+  CMD_S_MatchInfo info{};
+  const std::u16string further = u"额外奖励";
+  std::copy(further.begin(), further.end(), info.further);
+  info.beans = beans;
+  info.love = love;
+  info.member = member;
+  info.playTime = playTime;
+  return info;
+}
+
+TEST(MatchWindow, AwardLinesByTheirConditions) {
+  const struct {
+    CMD_S_MatchInfo info;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {Award(0, 0, 0, 0), {}},
+      {Award(0, -5, 0, 0), {}},
+      {Award(0, 0, 0, 3), {}},
+      {Award(120, 0, 0, 0), {u"120乐豆"}},
+      {Award(-3, 7, 0, 0), {u"-3乐豆", u"7爱心值", u"额外奖励"}},
+      {Award(5, 0, 1, 2), {u"5乐豆", u"(您累计在线时间超过3小时,游戏收益减半)", u"(VIP会员乐豆和爱心值奖励翻倍)"}},
+      {Award(0, 0, 0, 4), {u"(您累计在线时间超过5小时,游戏收益为0)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchWindow::AwardLines(c.info), c.lines);
+}
+
+TEST(MatchWindow, SignUpSendsOnceAndHides) {
+  int signUps = 0, closes = 0;
+  MatchWindow::Hooks hooks;
+  hooks.signUp = [&] { ++signUps; };
+  hooks.close = [&] { ++closes; };
+  MatchWindow wnd(nullptr, nullptr, hooks);
+  wnd.SetButtonSize(100, 40);
+  wnd.Show(true);
+  // Entering the sign-up button with the mouse button held does not click.
+  wnd.UpdateWith(650, 700, true, 1, 1);
+  wnd.UpdateWith(650, 700, true, 1, 1);
+  EXPECT_EQ(signUps, 0);
+  wnd.UpdateWith(650, 700, false, 1, 1);
+  EXPECT_EQ(wnd.ButtonFrame(0), 1);
+  wnd.UpdateWith(650, 700, true, 1, 1);
+  EXPECT_EQ(signUps, 1);
+  EXPECT_FALSE(wnd.IsVisible());
+  wnd.UpdateWith(650, 700, true, 1, 1);
+  EXPECT_EQ(signUps, 1);
+
+  wnd.Show(true);
+  wnd.UpdateWith(950, 700, false, 1, 1);
+  wnd.UpdateWith(950, 700, true, 1, 1);
+  EXPECT_EQ(closes, 1);
 }
 
 }  // namespace
