@@ -195,6 +195,8 @@ class GameManager final : public IClientKernelSink {
   void ResetTable();
   void UpdateOwnCannon(std::uint16_t chair, std::uint32_t now);
   void UpdateScreenShake(float dt);
+  // The all-in, auto-fire and cancel-auto buttons and the fire-speed indicator's click.
+  void UpdateButtonBar(float dt);
   bool LoadOwnResources();
   void BuildFormations();
 
@@ -272,6 +274,7 @@ class GameManager final : public IClientKernelSink {
   hgeSprite* tipLeave_ = nullptr;
   hgeAnimation* countdown_ = nullptr;
   hgeAnimation* buttons_[3] = {};
+  int buttonFrame_[3] = {};
   hgeAnimation* levels_ = nullptr;
   hgeSprite* levelFrame_ = nullptr;
   hgeSprite* matchSprites_[8] = {};

@@ -27,6 +27,7 @@ bool GameManager::OnFrame(float dt) {
   ++steps_;
   if (cursor_) cursor_->Update(dt);
   lotteryTookMouse_ = windows_ && windows_->UpdateFirst(dt, sx_, sy_);
+  UpdateButtonBar(dt);
   const std::uint32_t now = GetTickCount();
   const std::uint16_t chair = OwnChair();
   if (chair < 6 && hge_) {
@@ -199,6 +200,42 @@ void GameManager::UpdateScreenShake(float dt) {
     };
     shakeX_ = offset();
     shakeY_ = offset();
+  }
+}
+
+void GameManager::UpdateButtonBar(float) {
+  if (!hge_ || !focused_) return;
+  float mx = 0, my = 0;
+  hge_->Input_MousePosition(&mx, &my);
+  const bool held = hge_->Input_KeyHeld(HGEK_LBUTTON);
+  // All-in always; auto-fire while it is off, cancel-auto while it is on.
+  const int shown[2] = {0, autoFire_ ? 1 : 2};
+  const float at[2][2] = {{520, 863}, {625, 863}};
+  bool clicked[3] = {};
+  for (int k = 0; k < 2; ++k) {
+    const int i = shown[k];
+    hgeAnimation* b = buttons_[i];
+    if (!b) continue;
+    const float x = at[k][0], y = at[k][1], w = b->GetWidth(), h = b->GetHeight();
+    const bool inside = mx > x * sx_ && mx < (x + w) * sx_ && my > y * sy_ && my < (y + h) * sy_;
+    if (!inside) {
+      buttonFrame_[i] = 0;
+    } else if (buttonFrame_[i] == 1 && held) {
+      buttonFrame_[i] = 2;
+      clicked[i] = true;
+    } else if (buttonFrame_[i] != 1 && !held) {
+      buttonFrame_[i] = 1;
+    }
+    b->SetFrame(buttonFrame_[i]);
+  }
+  if (kernel_.IsLookonMode()) return;
+  if (clicked[0]) SendScoreSync(true);
+  if (clicked[2]) autoFire_ = true;
+  if (clicked[1]) autoFire_ = false;
+  const float H = static_cast<float>(hge_->State_GetValue(HGE_SCREENHEIGHT));
+  if (hge_->Input_KeyPressed(HGEK_LBUTTON) && mx > 733 * sx_ && mx < 777 * sx_ && my > H - 34 * sy_ &&
+      my < H - 4 * sy_) {
+    if (++fireLevel_ > 4) fireLevel_ = 2;
   }
 }
 
