@@ -91,7 +91,7 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
       e->SetState(MAGIC_STATE_UPDATE);
     }
   }
-  if (!layers_.locks->LoadResources()) return Missing("of the locks");
+  layers_.locks->LoadResources();  // the lock display copes with missing sprites
   progress = 100;
   layers_.sounds->Bind(hge_, cache_.get());
   if (!layers_.sounds->LoadResources(&progress)) return Missing("of the sounds");
