@@ -16,6 +16,7 @@
 #include "CBulletManager.h"
 #include "CCannonManager.h"
 #include "CLockManager.h"
+#include "CSoundManager.h"
 #include "Fish.h"
 #include "FishOneRecords.h"
 #include "PathGeometry.h"
@@ -163,16 +164,6 @@ class CEffectHost {
   virtual void StopFreezeEffects() {}
 };
 
-class CSoundManager {
- public:
-  virtual ~CSoundManager() = default;
-  virtual bool LoadResources(std::atomic<int>* /*progress*/) { return true; }
-  virtual void PlayEffect(int) {}
-  virtual void PlayFishSound(int) {}
-  virtual void StopAll() {}
-  virtual void PlayNormalMusic() {}
-  virtual void PlaySceneMusic() {}
-};
 
 // Every layer the game manager owns.
 struct FishLayers {

@@ -1,5 +1,7 @@
 #include "GameManager.h"
 
+#include "FishOneWindows.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -348,6 +350,7 @@ void GameManager::OnEventUserScore(IGameUserItem* item, bool lookon) {
 void GameManager::OnSystemMessage(const WCHAR* text, WORD, WORD type) {
   std::string line = win32::Utf16ToUtf8(text ? text : u"");
   WriteKernelLog("system message %u: %s", type, line.c_str());
+  if (windows_ && text) windows_->Notices().AddNotice(text);
 }
 
 // ---- commands to the server ----

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FishOneWindows.h"
 #include "GameManager.h"
 #include "clock.h"
 #include "text.h"
@@ -229,6 +230,7 @@ bool GameManager::OnSubCannonUpdate(const BYTE* d, WORD) {
 bool GameManager::OnSubFreezeEnd(const BYTE*, WORD) {
   SetFishFreeze(false);
   layers_.effects->StopFreezeEffects();
+  if (windows_) windows_->Stunts().StopFreezeEffects();
   return true;
 }
 
@@ -404,9 +406,16 @@ bool GameManager::OnSubLottery(const BYTE* d, WORD) {
   const auto l = Record<CMD_S_Lottery>(d);
   if (!ValidChair(l.chair)) return false;
   // Only the own seat's prize is ours.
-  if (IsOwnChair(l.chair) && !kernel_.IsLookonMode()) {
-    autoFire_ = false;
-    if (l.prize <= 3 && l.amount > 0) AddLotteryScore(l.prize, l.amount);
+  const bool own = IsOwnChair(l.chair) && !kernel_.IsLookonMode();
+  if (own) autoFire_ = false;
+  if (windows_) {
+    // The wheel credits the own prize when it stops.
+    LotteryWnd& wnd = windows_->Lottery();
+    wnd.Open(l.chair, 15, own);
+    wnd.SetVisible(true);
+    wnd.StartDraw(l.prize, l.amount);
+  } else if (own && l.prize <= 3 && l.amount > 0) {
+    AddLotteryScore(l.prize, l.amount);
   }
   return true;
 }
@@ -458,6 +467,10 @@ bool GameManager::OnSubMatchInfo(const BYTE* d, WORD s) {
   if (IGameUserItem* me = kernel_.GetMeUserItem()) matchScore_ = me->GetUserScore();
   award_ = Record<CMD_S_MatchInfo>(d);
   awardShown_ = true;
+  if (windows_) {
+    windows_->Match().SetMatchInfo(&award_);
+    windows_->Match().Show(true);
+  }
   if (!IsLoaded()) return true;  // the seats are set up once loading is done
   for (WORD chair = 0; chair < 6; ++chair) {
     layers_.cannons->SetSeatActive(chair, false);

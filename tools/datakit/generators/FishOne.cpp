@@ -20,8 +20,9 @@ struct Script {
   const DataFolder& f;
   std::string text;
   std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
-  void Sprite(const std::string& name, const char* texture = "sheet") {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, 64, 64 hotspot = 32, 32 }\n";
+  void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
+    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
+            ", 64 hotspot = 32, 32 }\n";
   }
   void Animation(const std::string& name, int frames) {
     text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
@@ -125,7 +126,9 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
                         "lottery_part2", "lottery_part3"})
     s.Sprite(l);
   s.Animation("lottery_btn_draw", 4);
-  for (const char* h : {"bg_help", "help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
+  // The help window's background as wide as the sheet, so its close button lies on the screen.
+  s.Sprite("bg_help", "sheet", 768);
+  for (const char* h : {"help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
   for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
                          "spr_snow", "spr_ice", "spr_spot_blue", "spr_ding", "spr_axe"})
@@ -197,6 +200,18 @@ bool WriteParticles(DataFolder& f) {
          f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
 }
 
+// The stunt effects' descriptions; the freeze mark and its light run until stopped.
+bool WriteStunts(DataFolder& f) {
+  const char* files[] = {"bubble", "gold",      "spot_green", "coin", "spot_green1", "stone",
+                         "snow",   "ice",       "spot_blue",  "ding", "axe"};
+  for (const char* name : files) {
+    const bool endless = std::string(name) == "ding" || std::string(name) == "spot_blue";
+    std::string psi = std::string("ferrow\\images\\stunt\\") + name + ".psi";
+    if (!f.Write(psi, EmitterFile(Spray(30, endless ? -1.0f : 0.5f, 200.0f, 0xFFE080, 0x2080FF)))) return false;
+  }
+  return true;
+}
+
 class FishOne final : public DataGenerator {
  public:
   const char* Name() const override { return "fishone"; }
@@ -213,9 +228,15 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
          f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\images\\gui\\bg.png", Png(120, 240, 0xC0203040u, 0xC0304860u, 8)) &&
+         f.Write("ferrow\\images\\gui\\slider.png", Png(20, 170, 0xFF404040u, 0xFF505050u)) &&
+         f.Write("ferrow\\images\\gui\\pitch.png", Png(20, 170, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\images\\gui\\thumb.png", Png(30, 20, 0xFFFFFFFFu, 0xFFE0E0E0u)) &&
+         f.Write("ferrow\\images\\gui\\check.png", Png(60, 20, 0xFF808080u, 0xFF20E020u, 2)) &&
          f.Write("ferrow\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
          f.Write("ferrow\\Config.ini",
                  "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WritePathPack(f, variant);
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WriteStunts(f) &&
+         WritePathPack(f, variant);
 }
