@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +104,8 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
     } else if (setsockopt(s, SOL_SOCKET, SO_LINGER, &lingering, sizeof(lingering)) != 0) {
       failureText = u"setsockopt 失败!";
     } else {
+      int one = 1;  // small packets leave at once, not after the peer's acknowledgement
+      setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
       m_wSocketID = WORD(s & 0xFFFF);
       // FD_WRITE too: the rest of a packet the socket could not take goes when it can.
       if (WSAAsyncSelect(s, GetSafeHwnd(), kSocketNotify, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) != 0) {

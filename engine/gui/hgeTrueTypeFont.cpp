@@ -143,14 +143,14 @@ void hgeTrueTypeFont::MeasureText(SIZE* out, const WCHAR* text) {
   out->cy = height;
 }
 
-void hgeTrueTypeFont::RenderText(float x, float y, const WCHAR* text) {
+void hgeTrueTypeFont::RenderTextScaled(float x, float y, const WCHAR* text, float scale) {
   if (!ft_->face || !text) return;
   float penX = x, penY = y;
   for (size_t i = 0; text[i];) {
     const unsigned c = NextChar(text, i);
     if (c == 13 || c == 10) {
       penX = x;
-      penY += size_ + lineSpacing_;
+      penY += (size_ + lineSpacing_) * scale;
       continue;
     }
     if (const unsigned index = GlyphIndex(c)) {
@@ -158,9 +158,9 @@ void hgeTrueTypeFont::RenderText(float x, float y, const WCHAR* text) {
       if (g && g->tex) {
         sprite_->SetTexture(g->tex);
         sprite_->SetSourceRect(0.0f, 0.0f, g->width, g->height);
-        sprite_->Render(penX + g->left, penY + size_ - g->top);
+        sprite_->RenderTransformed(penX + g->left * scale, penY + (size_ - g->top) * scale, 0.0f, scale, scale);
       }
     }
-    penX += CharWidth(c) + charSpacing_;
+    penX += (CharWidth(c) + charSpacing_) * scale;
   }
 }

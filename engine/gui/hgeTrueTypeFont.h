@@ -24,7 +24,15 @@ class hgeTrueTypeFont {
   // The advance of one character.
   float CharWidth(unsigned c);
   // Draws the text with its top-left corner at (x, y).
-  void RenderText(float x, float y, const WCHAR* text);
+  void RenderText(float x, float y, const WCHAR* text) { RenderTextScaled(x, y, text, 1.0f); }
+  // Glyphs and advances scaled around the top-left corner.
+  void RenderTextScaled(float x, float y, const WCHAR* text, float scale);
+  void SetDepth(float z) { sprite_->SetDepth(z); }
+  float GetDepth() const { return sprite_->GetDepth(0); }
+  void SetCharSpacing(float v) { charSpacing_ = v; }
+  void SetLineSpacing(float v) { lineSpacing_ = v; }
+  float GetCharSpacing() const { return charSpacing_; }
+  float GetLineSpacing() const { return lineSpacing_; }
   void SetColor(DWORD col, int i = -1) { sprite_->SetColor(col, i); }
   DWORD GetColor(int i = 0) const { return sprite_->GetColor(i); }
   float GetPixelSize() const { return size_; }

@@ -63,3 +63,15 @@ void ApplyVolumeSettings(HGE* hge, const VolumeSettings& s) {
   hge->State_SetValue(HGE_MUSVOLUME, s.soundOn ? s.stream : 0);
   hge->State_SetValue(HGE_FXVOLUME, s.effectOn ? s.effect : 0);
 }
+
+bool WriteVolumeSetting(const std::string& iniPath, const char16_t* key, int volume) {
+  const std::u16string file = win32::Utf8ToUtf16(iniPath);
+  const std::u16string text = win32::Utf8ToUtf16(std::to_string(volume));
+  return WritePrivateProfileStringW(u"Volume", key, text.c_str(), file.c_str()) != 0;
+}
+
+int VolumeFromSlider(double value) {
+  if (value < 0) value = 0;
+  if (value > 1) value = 1;
+  return static_cast<int>(value * 100.0);
+}

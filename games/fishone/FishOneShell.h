@@ -56,3 +56,7 @@ struct VolumeSettings {
 };
 VolumeSettings ReadVolumeSettings(const std::string& iniPath);
 void ApplyVolumeSettings(HGE* hge, const VolumeSettings& settings);
+// Writes "StreamVolume" or "EffectVolume" as a decimal integer.
+bool WriteVolumeSetting(const std::string& iniPath, const char16_t* key, int volume);
+// A volume slider's value (0 to 1) as a volume; both sliders reach the full volume.
+int VolumeFromSlider(double value);

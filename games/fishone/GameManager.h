@@ -22,6 +22,7 @@
 #include "FishPathWorker.h"
 #include "HGE.h"
 
+class FishOneWindows;
 class hgeAnimation;
 class hgeResourceCache;
 class hgeSprite;
@@ -81,6 +82,8 @@ class GameManager final : public IClientKernelSink {
   FishLayers& Layers() { return layers_; }
   CSceneManager& Scene() { return scene_; }
   FishPathWorker& Worker() { return *worker_; }
+  // The notice lanes and the lottery wheel, once loaded; else null.
+  FishOneWindows* Windows() { return windows_.get(); }
   hgeResourceCache* GetResourceCache() { return cache_.get(); }
   bool IsViewFlipped() const { return flipped_; }
   bool IsMatchMode() const { return (kernel_.GetServerAttribute().wServerType & kServerTypeMatch) != 0; }
@@ -185,17 +188,21 @@ class GameManager final : public IClientKernelSink {
 
   std::shared_ptr<Fish> MakeFish(int kind, std::uint32_t id, float speed);
   void NoteArrival(int kind, bool timed);
-  void AddSeatScore(std::uint16_t chair, std::int64_t amount) { layers_.cannons->SetSeatScore(chair, amount); }
+  void AddSeatScore(std::uint16_t chair, std::int64_t amount) { layers_.cannons->AddSeatScore(chair, amount); }
   std::uint16_t OwnChair() const { return kernel_.GetMeChairID(); }
   bool IsOwnChair(std::uint16_t chair) const { return chair == OwnChair() && chair < 6; }
   void EnterSeat(IGameUserItem* item);
   void ResetTable();
   void UpdateOwnCannon(std::uint16_t chair, std::uint32_t now);
   void UpdateScreenShake(float dt);
+  // The all-in, auto-fire and cancel-auto buttons and the fire-speed indicator's click.
+  void UpdateButtonBar(float dt);
   bool LoadOwnResources();
   void BuildFormations();
 
   class PathSources;
+  class BulletWorld;
+  void AttachShows();
 
   HGE* hge_;
   ClientKernel kernel_;
@@ -205,6 +212,9 @@ class GameManager final : public IClientKernelSink {
   FishClock clock_;
   std::unique_ptr<PathSources> paths_;
   std::unique_ptr<FishPathWorker> worker_;
+  std::unique_ptr<FishOneWindows> windows_;
+  bool lotteryTookMouse_ = false;
+  std::unique_ptr<BulletWorld> bulletWorld_;
   std::atomic<bool> loaded_{false};
 
   std::string dataPrefix_;
@@ -267,6 +277,7 @@ class GameManager final : public IClientKernelSink {
   hgeSprite* tipLeave_ = nullptr;
   hgeAnimation* countdown_ = nullptr;
   hgeAnimation* buttons_[3] = {};
+  int buttonFrame_[3] = {};
   hgeAnimation* levels_ = nullptr;
   hgeSprite* levelFrame_ = nullptr;
   hgeSprite* matchSprites_[8] = {};

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "FishOneWindows.h"
 #include "GameManager.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
@@ -12,17 +13,20 @@
 
 namespace {
 constexpr float kStep = 1.0f / 30.0f;
+constexpr int kKeyF4 = 0x73;
 constexpr int kKeyF6 = 0x75;
 constexpr int kKeyF7 = 0x76;
+constexpr int kKeyF8 = 0x77;
 constexpr int kShotInterval[5] = {10, 9, 8, 7, 6};
 constexpr int kShotSound[7] = {10, 9, 8, 7, 6, 5, 5};
-constexpr float kPi = 3.14159265f;
 }  // namespace
 
 bool GameManager::OnFrame(float dt) {
   if (closeRequested_) return true;
   ++steps_;
   if (cursor_) cursor_->Update(dt);
+  lotteryTookMouse_ = windows_ && windows_->UpdateFirst(dt, sx_, sy_);
+  UpdateButtonBar(dt);
   const std::uint32_t now = GetTickCount();
   const std::uint16_t chair = OwnChair();
   if (chair < 6 && hge_) {
@@ -34,6 +38,13 @@ bool GameManager::OnFrame(float dt) {
       SendScoreSync(true);
     else if (hge_->Input_KeyPressed(HGEK_TAB))
       flipped_ = !flipped_;
+  }
+  if (windows_ && chair < 6 && hge_) {
+    windows_->UpdateSettings(hge_->Input_KeyPressed(kKeyF4), hge_->Input_KeyHeld(HGEK_LBUTTON),
+                             hge_->Input_KeyHeld(HGEK_SPACE));
+    windows_->UpdateHelp(hge_->Input_KeyPressed(kKeyF8), now);
+  } else if (windows_) {
+    windows_->UpdateHelp(false, now);
   }
   // Announced fish: one tip every two seconds.
   if (now - lastTip_ >= 2000) {
@@ -65,6 +76,7 @@ bool GameManager::OnFrame(float dt) {
   layers_.locks->Update(dt);
   layers_.shows->Update(dt);
   layers_.effects->Update(dt);
+  if (windows_) windows_->Update(dt, sx_);
   if (cursorGlow_ && cursorRing_ && hge_) {
     float mx = 0, my = 0;
     hge_->Input_MousePosition(&mx, &my);
@@ -128,7 +140,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
   float angle = GetLineAngle(aim.x, aim.y, pivot.x, pivot.y);
   layers_.cannons->SetCannonAngle(chair, angle);
   const bool band = aim.y > 38 * sy_ && aim.y < 862 * sy_;
-  const bool mouseFire = held(HGEK_LBUTTON) && band;
+  const bool mouseFire = !lotteryTookMouse_ && held(HGEK_LBUTTON) && band;
   const bool rightFire = held(HGEK_RBUTTON) && band;
   const bool space = held(HGEK_SPACE);
   const bool pastDeadline = deadline_ == 0 || now > deadline_;
@@ -142,6 +154,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     layers_.cannons->SetCannonType(chair, ownType_);
     layers_.cannons->SetCannonMultiple(chair, ownMultiple_);
   }
+  if (windows_ && windows_->BlocksFire()) return;  // no shots through the help or the settings
   if (layers_.cannons->GetSeatScore(chair) < ownMultiple_) {
     cursorScale_ = 1.0f;
     return;
@@ -152,7 +165,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     b = 3;
   }
   if (steps_ - lastShot_ >= static_cast<std::uint32_t>(kShotInterval[a])) {
-    layers_.cannons->SetCannonTypeBlink(chair, ownType_);
+    layers_.cannons->SetCannonTypeRecoil(chair, ownType_);
     std::uint32_t lock = layers_.locks->GetLockFishID(chair);
     SendFire(ownType_, angle, ownMultiple_, lock);
     SeatPoint muzzle{};
@@ -186,6 +199,42 @@ void GameManager::UpdateScreenShake(float dt) {
     };
     shakeX_ = offset();
     shakeY_ = offset();
+  }
+}
+
+void GameManager::UpdateButtonBar(float) {
+  if (!hge_ || !focused_) return;
+  float mx = 0, my = 0;
+  hge_->Input_MousePosition(&mx, &my);
+  const bool held = hge_->Input_KeyHeld(HGEK_LBUTTON);
+  // All-in always; auto-fire while it is off, cancel-auto while it is on.
+  const int shown[2] = {0, autoFire_ ? 1 : 2};
+  const float at[2][2] = {{520, 863}, {625, 863}};
+  bool clicked[3] = {};
+  for (int k = 0; k < 2; ++k) {
+    const int i = shown[k];
+    hgeAnimation* b = buttons_[i];
+    if (!b) continue;
+    const float x = at[k][0], y = at[k][1], w = b->GetWidth(), h = b->GetHeight();
+    const bool inside = mx > x * sx_ && mx < (x + w) * sx_ && my > y * sy_ && my < (y + h) * sy_;
+    if (!inside) {
+      buttonFrame_[i] = 0;
+    } else if (buttonFrame_[i] == 1 && held) {
+      buttonFrame_[i] = 2;
+      clicked[i] = true;
+    } else if (buttonFrame_[i] != 1 && !held) {
+      buttonFrame_[i] = 1;
+    }
+    b->SetFrame(buttonFrame_[i]);
+  }
+  if (kernel_.IsLookonMode()) return;
+  if (clicked[0]) SendScoreSync(true);
+  if (clicked[2]) autoFire_ = true;
+  if (clicked[1]) autoFire_ = false;
+  const float H = static_cast<float>(hge_->State_GetValue(HGE_SCREENHEIGHT));
+  if (hge_->Input_KeyPressed(HGEK_LBUTTON) && mx > 733 * sx_ && mx < 777 * sx_ && my > H - 34 * sy_ &&
+      my < H - 4 * sy_) {
+    if (++fireLevel_ > 4) fireLevel_ = 2;
   }
 }
 
@@ -238,6 +287,7 @@ void GameManager::Render(float sx, float sy) {
                       0xFFFFFF);
     levels_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
   }
+  if (windows_) windows_->Render(sx, sy, flipped_);
   float mx = 0, my = 0;
   hge_->Input_MousePosition(&mx, &my);
   if (mx > 0 && mx < W && my > 0 && my < H) {

@@ -2,6 +2,7 @@
 // the progress left at the last value reached.
 #include "CPathTable.h"
 #include "FishSettings.h"
+#include "FishOneWindows.h"
 #include "GameManager.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
@@ -90,14 +91,16 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
       e->SetState(MAGIC_STATE_UPDATE);
     }
   }
-  if (!layers_.locks->LoadResources()) return Missing("of the locks");
+  layers_.locks->LoadResources();  // the lock display copes with missing sprites
   progress = 100;
+  layers_.sounds->Bind(hge_, cache_.get());
   if (!layers_.sounds->LoadResources(&progress)) return Missing("of the sounds");
   progress = 120;
   // Whether this is a match room is the main thread's to know (the lobby may still be
   // telling it); the sprites are taken where declared and checked there.
   for (int i = 0; i < 8; ++i)
     if ((matchSprites_[i] = cache_->GetSprite(kMatchSprites[i]))) matchSprites_[i]->SetDepth(0.1f);
+  windows_ = std::make_unique<FishOneWindows>(*this, hge_, *cache_, dataPrefix_);
   BuildFormations();
   progress = 130;
   if (!worker_->Start()) return false;

@@ -8,10 +8,12 @@
 
 #include "FishOneShell.h"
 #include "GameManager.h"
+#include "GuiHost.h"
 #include "KernelLog.h"
 #include "MP_Device.h"
 #include "MP_Manager.h"
 #include "MP_Platform.h"
+#include "MiniDumper.h"
 #include "clock.h"
 #include "hgeSprite.h"
 #include "text.h"
@@ -38,7 +40,10 @@ bool FrameFunc() {
       if (!game->IsLoaded() && !game->OnLoaded()) return true;
       bool leave = g_steps.Advance(elapsed, [&] {
         if (g_particles) g_particles->UpdateByTimer();
-        if (!game->OnFrame(StepAccumulator::kStep)) return false;
+        if (!game->OnFrame(StepAccumulator::kStep)) {
+          GuiHost::GetInstance().Logic();
+          return false;
+        }
         g_hge->System_WriteLog("FrameFunc: OnFrame returned true -> exit game loop");
         return true;
       });
@@ -61,6 +66,7 @@ bool RenderFunc() {
     GameManager::GetInstance()->Render(g_sx, g_sy);
     for (HM_EMITTER e = g_particles->GetFirstEmitter(); e != 0; e = g_particles->GetNextEmitter(e))
       if (MP_Emitter* emitter = g_particles->GetEmitter(e)) emitter->Render();
+    GuiHost::GetInstance().Draw();
   } else {
     if (g_screen.logo) g_screen.logo->RenderTransformed(0, 0, 0, g_sx, g_sy);
     if (g_screen.bar) {
@@ -100,6 +106,7 @@ WindowSize ChooseWindowSize() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  MiniDumper dumper(true);  // before anything else, so every thread's crash is reported
   std::u16string commandLine;
   for (int i = 0; i < argc; ++i) {
     if (i) commandLine += u' ';
@@ -150,6 +157,7 @@ int main(int argc, char** argv) {
     particles.Stop();
     g_particles = &particles;
 
+    GuiHost::GetInstance().Init(g_hge, g_size.width, g_size.height);
     GameManager* game = GameManager::GetInstance();
     game->SetWindowSize(g_size.width, g_size.height);
     game->SetParticles(&particles);
@@ -170,6 +178,7 @@ int main(int argc, char** argv) {
     if (g_screen.logoTexture) g_hge->Texture_Release(g_screen.logoTexture);
     game->GetClientKernel().CloseLink();
     GameManager::DestroyInstance();
+    GuiHost::DestroyInstance();
     device.Destroy();
   } else {
     failure = std::string("the engine did not start: ") + g_hge->System_LastError();

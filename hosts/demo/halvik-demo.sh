@@ -9,14 +9,15 @@ game=Ferrow
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=${2:-}; shift 2 ;;
-    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2]" >&2; exit 2 ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle]" >&2; exit 2 ;;
   esac
 done
 case "$game" in
   Skellan) room=beasts.ini ;;
   Ferrow) room=fishone.ini ;;
   Pelk2) room=slot.ini ;;
-  *) echo "halvik-demo: no game $game (Ferrow, Skellan, Pelk2)" >&2; exit 2 ;;
+  Wendle) room=gomoku.ini ;;
+  *) echo "halvik-demo: no game $game (Ferrow, Skellan, Pelk2, Wendle)" >&2; exit 2 ;;
 esac
 for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby"; do
   [ -e "$need" ] || { echo "halvik-demo: $need is not built" >&2; exit 1; }

@@ -5,6 +5,7 @@
 #include "CGameItemContainer.h"
 #include "CTraceService.h"
 #include "DataBaseRequests.h"
+#include "PersonalRoomProtocol.h"
 #include "RoomProtocol.h"
 #include "TextCompare.h"
 #include "clock.h"
@@ -200,6 +201,9 @@ bool CAttemperEngineSink::OnEventTCPNetworkRead(DWORD dwCommand, VOID* pData, WO
       if (m_pMatch && BindingOf(dwSocketID)->pIServerUserItem)
         return m_pMatch->OnEventSocketMatch(sub, pData, wDataSize, BindingOf(dwSocketID)->pIServerUserItem, dwSocketID);
       return false;
+    case MDM_GR_PERSONAL:
+      if (m_pPersonal) return OnPersonal(sub, pData, wDataSize, dwSocketID);
+      return false;
     default:
       CTraceService::TraceString(FormatString(u"未知的消息：main=%u sub=%u，连接关闭", main, sub).c_str(),
                                  TraceLevel_Warning);
@@ -246,6 +250,9 @@ bool CAttemperEngineSink::OnEventDataBase(WORD wRequestID, DWORD dwContextID, VO
       return OnLogonSuccess(dwContextID, pData, wDataSize);
     case DBO_GR_LOGON_FAILURE:
       return OnLogonFailure(dwContextID, pData, wDataSize);
+    case DBO_GR_PERSONAL_PARAMETER:
+    case DBO_GR_USER_ROOM_SCORE:
+      return OnPersonalDataBase(wRequestID, dwContextID, pData, wDataSize);
     default:
       return OnMatchDataBase(wRequestID, pData, wDataSize);
   }

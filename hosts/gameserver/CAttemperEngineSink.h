@@ -19,6 +19,8 @@
 #include "RoomConfig.h"
 #include "RoomProtocol.h"
 
+class CPersonalRoomUnits;
+
 inline constexpr DWORD IDI_ANDROID_SEAT = 300;
 
 class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
@@ -35,6 +37,8 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   IMainServiceFrame* GetMainServiceFrame() { return &m_MainServiceFrame; }
   // A match room's match service (not owned); set before the engines start.
   void SetMatchManager(IGameTarnelManager* pManager) { m_pMatch = pManager; }
+  // A personal-room room's service (not owned); set before the engines start.
+  void SetPersonalRoom(CPersonalRoomUnits* pPersonal) { m_pPersonal = pPersonal; }
 
   void Release() override {}
   void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
@@ -118,9 +122,14 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   bool OnMatchDataBase(WORD wRequestID, VOID* pData, WORD wDataSize);
   void SignUpOneAndroid();
 
+  // The personal rooms' side (CAttemperEnginePersonal.cpp).
+  bool OnPersonal(WORD wSubCmdID, VOID* pData, WORD wDataSize, DWORD dwSocketID);
+  bool OnPersonalDataBase(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize);
+
   RoomConfig& m_Config;
   tagOstrelAttrib& m_Attrib;
   IGameTarnelManager* m_pMatch = nullptr;
+  CPersonalRoomUnits* m_pPersonal = nullptr;
   ITCPNetworkEngine* m_pNetwork = nullptr;
   IDataBaseEngine* m_pDataBase = nullptr;
   ITimerEngine* m_pTimer = nullptr;

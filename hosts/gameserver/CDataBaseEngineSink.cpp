@@ -5,6 +5,8 @@
 #include "CTraceService.h"
 #include "CMatchDataBaseRequests.h"
 #include "DataBaseRequests.h"
+#include "PersonalRoomDataBase.h"
+#include "PersonalRoomInterfaces.h"
 #include "text.h"
 
 CDataBaseEngineSink::CDataBaseEngineSink(const db::ConnectionSettings& settings, WORD wServerID,
@@ -60,6 +62,9 @@ bool CDataBaseEngineSink::OnDataBaseEngineRequest(WORD wRequestID, DWORD dwConte
         return OnRequestInsure(pData, wDataSize);
       case DBR_GR_WRITE_USER_ITEM:
         return OnRequestWriteItem(pData, wDataSize);
+      case DBR_GR_PERSONAL_PARAMETER:
+      case DBR_GR_QUERY_USER_ROOM_SCORE:
+        return AnswerPersonalRoomRequest(m_DataBase, m_Aide, m_pEvent, wRequestID, dwContextID, pData, wDataSize);
       default:
         return OnRequestMatch(wRequestID, dwContextID, pData, wDataSize);
     }
@@ -237,7 +242,7 @@ bool CDataBaseEngineSink::OnRequestWriteItem(VOID* pData, WORD wDataSize) {
   return true;
 }
 
-// The match service's and the personal rooms' requests; a sign-up or a quit is answered
+// The match service's requests; a sign-up or a quit is answered
 // for the user it names.
 bool CDataBaseEngineSink::OnRequestMatch(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize) {
   if (!CMatchDataBaseRequests::IsMatchRequest(wRequestID)) return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CTraceService.h"
+#include "PersonalRoomProtocol.h"
 #include "module.h"
 #include "text.h"
 
@@ -16,7 +17,9 @@ CServiceUnits::CServiceUnits(RoomConfig& config, const db::ConnectionSettings& d
 CServiceUnits::~CServiceUnits() {
   Stop();
   if (m_pAttemperSink) m_pAttemperSink->SetMatchManager(nullptr);
+  if (m_pAttemperSink) m_pAttemperSink->SetPersonalRoom(nullptr);
   m_pMatchUnits.reset();
+  m_pPersonalUnits.reset();
   m_pAttemperSink.reset();
   m_pDataBaseSink.reset();
   for (IServiceModule* engine : std::initializer_list<IServiceModule*>{m_pNetwork, m_pTimer, m_pDataBase, m_pAttemper})
@@ -119,6 +122,15 @@ bool CServiceUnits::Start(WORD wPort, const RoomTables& tables, std::string& err
     }
     sink.SetMatchManager(m_pMatchUnits->Manager());
   }
+  if (m_Config.option.wServerType & GAME_GENRE_PERSONAL) {
+    m_pPersonalUnits = std::make_unique<CPersonalRoomUnits>();
+    auto* queue = static_cast<IUnknownEx*>(m_pAttemper->GetQueueService(IID_IQueueService, VER_KERNEL));
+    if (!m_pPersonalUnits->Create(m_hKernel, queue, m_pDataBase, error) || !m_pPersonalUnits->Start()) {
+      if (error.empty()) error = "the personal-room service did not start";
+      return false;
+    }
+    sink.SetPersonalRoom(m_pPersonalUnits.get());
+  }
 
   bool wired = m_pAttemper->SetAttemperEngineSink(static_cast<IAttemperEngineSink*>(&sink)) &&
                m_pAttemper->SetNetworkEngine(m_pNetwork) &&
@@ -160,6 +172,7 @@ void CServiceUnits::Stop() {
   if (m_pTimer) m_pTimer->ConcludeService();
   if (m_pAttemper) m_pAttemper->ConcludeService();
   if (m_pMatchUnits) m_pMatchUnits->Stop();
+  if (m_pPersonalUnits) m_pPersonalUnits->Stop();
   if (m_pDataBase) m_pDataBase->ConcludeService();
   m_bStarted = false;
 }

@@ -13,6 +13,7 @@
 #include "COnlineRewardManager.h"
 #include "CDataBaseEngineSink.h"
 #include "CMatchUnits.h"
+#include "CPersonalRoomUnits.h"
 #include "ModuleInterfaces.h"
 #include "RoomConfig.h"
 #include "RoomDataBase.h"
@@ -53,5 +54,6 @@ class CServiceUnits {
   std::unique_ptr<CAttemperEngineSink> m_pAttemperSink;
   std::unique_ptr<CDataBaseEngineSink> m_pDataBaseSink;
   std::unique_ptr<CMatchUnits> m_pMatchUnits;  // match rooms only
+  std::unique_ptr<CPersonalRoomUnits> m_pPersonalUnits;  // personal-room rooms only
   bool m_bStarted = false;
 };

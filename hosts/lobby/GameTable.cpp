@@ -6,6 +6,7 @@ constexpr GameEntry kGames[] = {
     {124, "Skellan", SocketStyle::Plain},
     {8001, "Ferrow", SocketStyle::Enciphered},
     {2030, "Pelk2", SocketStyle::Plain},
+    {402, "Wendle", SocketStyle::Plain},
 };
 
 }  // namespace

@@ -54,6 +54,16 @@ class RoomClient {
     return nullptr;
   }
   void Close() { raw_.Close(); }
+  // True once the server has closed the connection.
+  bool WaitClosed(int ms = 5000) { return raw_.WaitClosed(ms); }
+  // Drains until a packet of main/sub has arrived or about `ms` have passed.
+  const RawPacket* WaitFor(WORD main, WORD sub, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+      if (const RawPacket* p = Find(main, sub)) return p;
+      Drain(20);
+    }
+    return Find(main, sub);
+  }
 
   std::vector<RawPacket> seen;
 

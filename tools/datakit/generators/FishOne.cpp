@@ -20,8 +20,9 @@ struct Script {
   const DataFolder& f;
   std::string text;
   std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
-  void Sprite(const std::string& name, const char* texture = "sheet") {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, 64, 64 hotspot = 32, 32 }\n";
+  void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
+    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
+            ", 64 hotspot = 32, 32 }\n";
   }
   void Animation(const std::string& name, int frames) {
     text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
@@ -39,6 +40,52 @@ std::string Numbered(const char* pattern, int n) {
   char name[64];
   std::snprintf(name, sizeof(name), pattern, n);
   return name;
+}
+
+// The fish, bullets, cannons and score shows.
+void WeaponNames(Script& s) {
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 45, 46, 47, 48, 50,
+                52, 55}) {
+    s.Animation(Numbered("fish%d", k), 4);
+    s.Animation(Numbered("fish%d_die", k), 4);
+  }
+  for (const char* a : {"dish", "dish_die", "halo", "halo_die", "dish1", "dish2", "dish2_die", "fish24_", "ion_multi",
+                        "ani_baoji", "bingo", "bingo1", "coin2", "jetton_1"})
+    s.Animation(a, 4);
+  for (const char* a : {"score_num", "score_num_small", "cannon_num", "credit_num", "bingo_num", "jetton_num"})
+    s.Animation(a, 12);
+  for (int i = 1; i <= 8; ++i) s.Animation(Numbered("bullet%d", i), 2);
+  for (int i = 1; i <= 4; ++i) {
+    s.Animation(Numbered("bullet_ion%d", i), 2);
+    s.Animation(Numbered("net%d", i), 4);
+    s.Animation(Numbered("net%d_1", i), 4);
+    s.Sprite(Numbered("cannonFlame%d", i));
+    for (const char* family : {"cannonNormal", "cannonIon", "cannonMine", "cannonIonMine", "cannonMr", "cannonIonMr",
+                               "cannonMrOther", "cannonIonMrOther"})
+      s.Sprite(family + std::to_string(i));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    s.Sprite(Numbered("cannon_base%d", i));
+    s.Sprite(Numbered("cannon_plate%d", i));
+  }
+  for (int i = 0; i <= 5; ++i) s.Sprite(Numbered("score_box%d", i));
+  for (int i = 1; i <= 6; ++i) s.Sprite(Numbered("lock_flag_%d", i));
+  for (const char* n : {"card_ion", "card_ion1", "jetton_bgc1", "jetton_bgc2", "lock_bg", "lock_line",
+                        "spr_ice_frame0", "spr_ice_frame1"})
+    s.Sprite(n);
+  // The chip strip: 62 rows of one chip each.
+  s.text += "Sprite jetton { texture = sheet rect = 0, 0, 32, 62 hotspot = 16, 62 }\n";
+  for (int i = 1; i <= 25; ++i) {
+    s.Sprite(Numbered("fish21_%d", i));
+    s.Sprite(Numbered("fish49_%d", i));
+  }
+  for (int i = 1; i <= 16; ++i) {
+    s.Sprite(Numbered("fish21_d_%d", i));
+    s.Sprite(Numbered("fish49_d_%d", i));
+    s.Sprite(Numbered("fish53_%d", i));
+  }
+  for (int i = 1; i <= 15; ++i) s.Sprite(Numbered("fish53_d_%d", i));
+  for (int i = 1; i <= 19; ++i) s.Sprite(Numbered("fish55_%d", i));
 }
 
 std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
@@ -79,7 +126,9 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
                         "lottery_part2", "lottery_part3"})
     s.Sprite(l);
   s.Animation("lottery_btn_draw", 4);
-  for (const char* h : {"bg_help", "help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
+  // The help window's background as wide as the sheet, so its close button lies on the screen.
+  s.Sprite("bg_help", "sheet", 768);
+  for (const char* h : {"help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
   for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
                          "spr_snow", "spr_ice", "spr_spot_blue", "spr_ding", "spr_axe"})
@@ -100,6 +149,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
                         "effect_fish17_2", "effect_fish17_3", "effect_fish21_1", "effect_fish21_2", "effect_fish49_1",
                         "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"})
     s.Sound(e);
+  WeaponNames(s);
   return s.text;
 }
 
@@ -139,8 +189,27 @@ bool WriteParticles(DataFolder& f) {
     if (!f.Write(psi, EmitterFile(Spray(40 + 20 * i, -1.0f, 60.0f + 40.0f * i, 0xFFE080, 0x2080FF)))) return false;
     effects.push_back({names[i], f.EngineName(psi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
   }
+  // The effects of the fish, the catches and the cannons share one placeholder.
+  const std::string fishPsi = "ferrow\\particles\\fish_effect.psi";
+  if (!f.Write(fishPsi, EmitterFile(Spray(30, -1.0f, 80.0f, 0xFFD040, 0x40A0FF)))) return false;
+  for (const char* name : {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
+                           "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",
+                           "Electric Sphere", "wukong", "Sand", "蒙面鱼王", "Fireworks3", "Fireworks11", "Fire5"})
+    effects.push_back({name, f.EngineName(fishPsi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
   return f.Write("ferrow\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
          f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
+}
+
+// The stunt effects' descriptions; the freeze mark and its light run until stopped.
+bool WriteStunts(DataFolder& f) {
+  const char* files[] = {"bubble", "gold",      "spot_green", "coin", "spot_green1", "stone",
+                         "snow",   "ice",       "spot_blue",  "ding", "axe"};
+  for (const char* name : files) {
+    const bool endless = std::string(name) == "ding" || std::string(name) == "spot_blue";
+    std::string psi = std::string("ferrow\\images\\stunt\\") + name + ".psi";
+    if (!f.Write(psi, EmitterFile(Spray(30, endless ? -1.0f : 0.5f, 200.0f, 0xFFE080, 0x2080FF)))) return false;
+  }
+  return true;
 }
 
 class FishOne final : public DataGenerator {
@@ -159,9 +228,15 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
          f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\images\\gui\\bg.png", Png(120, 240, 0xC0203040u, 0xC0304860u, 8)) &&
+         f.Write("ferrow\\images\\gui\\slider.png", Png(20, 170, 0xFF404040u, 0xFF505050u)) &&
+         f.Write("ferrow\\images\\gui\\pitch.png", Png(20, 170, 0xFF30C030u, 0xFF30C030u)) &&
+         f.Write("ferrow\\images\\gui\\thumb.png", Png(30, 20, 0xFFFFFFFFu, 0xFFE0E0E0u)) &&
+         f.Write("ferrow\\images\\gui\\check.png", Png(60, 20, 0xFF808080u, 0xFF20E020u, 2)) &&
          f.Write("ferrow\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
          f.Write("ferrow\\Config.ini",
                  "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WritePathPack(f, variant);
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WriteStunts(f) &&
+         WritePathPack(f, variant);
 }

@@ -1,0 +1,116 @@
+#include "CSoundManager.h"
+
+#include <cstdio>
+
+#include "crand.h"
+#include "hgeResourceCache.h"
+
+namespace {
+
+const char* const kEffectNames[] = {
+    "effect_cannon_switch", "effect_casting", "effect_catch", "effect_fire", "effect_superarm",
+    "effect_bingo", "effect_wave", "effect_ion_casting", "effect_ion_catch", "effect_ion_fire",
+    "effect_ion_get", "effect_coin", "effect_cyclone", "effect_wukong", "effect_maid1",
+    "effect_maid2", "effect_maid3", "effect_maid4", "effect_maid5", "effect_maid6",
+    "effect_maid7", "effect_zephrin_spin", "effect_ws_spin", "effect_wk_spin", "effect_wkcc1",
+    "effect_fireworks"};
+static_assert(sizeof kEffectNames / sizeof kEffectNames[0] == CSoundManager::kEffects);
+
+// The order of loading, as effect indexes.
+const int kLoadOrder[] = {0, 1, 2, 3, 7, 8, 9, 10, 11, 4, 5, 6, 12, 13, 14, 15, 16,
+                          17, 18, 19, 20, 21, 22, 23, 24, 25};
+
+// Fish voices fetched by name later; loaded now so the first catch does not wait.
+// "effect_fish20" is played for kind 19 and so belongs here too.
+const char* const kFishSounds[] = {
+    "effect_fish10_1", "effect_fish10_2", "effect_fish11_1", "effect_fish11_2", "effect_fish12_1",
+    "effect_fish12_2", "effect_fish13_1", "effect_fish13_2", "effect_fish14_1", "effect_fish14_2",
+    "effect_fish15_1", "effect_fish15_2", "effect_fish16_1", "effect_fish16_2", "effect_fish17_1",
+    "effect_fish17_2", "effect_fish17_3", "effect_fish20",   "effect_fish21_1", "effect_fish21_2",
+    "effect_fish49_1", "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"};
+
+}  // namespace
+
+std::string CSoundManager::EffectName(int index) {
+  return index >= 0 && index < kEffects ? kEffectNames[index] : std::string();
+}
+
+void CSoundManager::Bind(HGE* hge, hgeResourceCache* cache) {
+  hge_ = hge;
+  // An engine started without sound has nothing to load and plays nothing.
+  cache_ = hge_ && !hge_->State_GetFlag(HGE_USESOUND) ? nullptr : cache;
+  if (hge_) nextNormal_ = hge_->Rand_IntRange(0, 5);
+}
+
+HSTREAM CSoundManager::FetchStream(const char* name) { return cache_ ? cache_->GetStream(name, 0) : 0; }
+HEFFECT CSoundManager::FetchEffect(const char* name) { return cache_ ? cache_->GetEffect(name, 0) : 0; }
+void CSoundManager::StartStream(HSTREAM stream) {
+  if (hge_ && stream) hge_->Stream_Start(stream, true, 100);
+}
+void CSoundManager::Play(HEFFECT effect) {
+  if (hge_ && effect) hge_->Sound_PlayEffect(effect);
+}
+int CSoundManager::Random() { return win32::Random(); }
+
+bool CSoundManager::LoadResources(std::atomic<int>* progress) {
+  if (!cache_) return true;  // nothing to load from
+  auto advance = [&] {
+    if (progress) *progress += 3;
+  };
+  char name[48];
+  for (int i = 0; i < 6; ++i) {
+    std::snprintf(name, sizeof name, "bgm_normal%d", i + 1);
+    if (!(streams_[i] = FetchStream(name))) return false;
+  }
+  advance();
+  if (!(streams_[6] = FetchStream("bgm_scene1")) || !(streams_[7] = FetchStream("bgm_scene2"))) return false;
+  for (int index : kLoadOrder)
+    if (!(effects_[index] = FetchEffect(kEffectNames[index]))) return false;
+  advance();
+  for (const char* fish : kFishSounds)
+    if (!FetchEffect(fish)) return false;
+  advance();
+  return true;
+}
+
+void CSoundManager::PlayNormalMusic() {
+  StartStream(streams_[nextNormal_]);
+  nextNormal_ = (nextNormal_ + 1) % 6;
+}
+
+void CSoundManager::PlaySceneMusic() {
+  if (sceneCounter_ < 0) sceneCounter_ = Random();
+  ++sceneCounter_;
+  StartStream(streams_[6 + sceneCounter_ % 2]);
+}
+
+void CSoundManager::StopAll() {
+  if (hge_) hge_->Voice_StopAll();
+}
+
+void CSoundManager::PlayEffect(int index) {
+  if (index >= 0 && index < kEffects) Play(effects_[index]);
+}
+
+void CSoundManager::PlayNamed(const char* name) { Play(FetchEffect(name)); }
+
+void CSoundManager::PlayFishSound(int kind) {
+  char name[48];
+  if (kind == 49) {
+    maidA_ = (maidA_ + 1) % 5;
+    PlayEffect(14 + maidA_);
+  } else if (kind == 53) {
+    maidB_ = (maidB_ + 1) % 2;
+    PlayEffect(19 + maidB_);
+  } else if (kind == 16) {
+    std::snprintf(name, sizeof name, "effect_fish%d_%d", 17, Random() % 3 + 1);
+    PlayNamed(name);
+  } else if ((kind >= 9 && kind <= 15) || kind == 20 || kind == 48) {
+    variant_ = (variant_ + 1) % 2;
+    std::snprintf(name, sizeof name, "effect_fish%d_%d", kind + 1, variant_ + 1);
+    PlayNamed(name);
+  } else if (kind == 19) {
+    std::snprintf(name, sizeof name, "effect_fish%d", 20);
+    PlayNamed(name);
+  }
+}
