@@ -15,22 +15,6 @@ namespace slot {
 
 namespace {
 
-struct ButtonPlace {
-  int id;
-  const char* name;
-  float x, y;
-};
-// In the container's order, which is the drawing order.
-const ButtonPlace kButtons[] = {
-    {1, "btn_shangfen", 327, 783},     {2, "btn_xiafen", 480, 783},      {19, "btn_cancel_auto", 632, 783},
-    {3, "btn_auto", 632, 783},         {4, "btn_intro", 785, 783},       {5, "btn_max_score", 938, 783},
-    {6, "btn_sound_on", 264, 876},     {7, "btn_sound_off", 264, 876},   {8, "btn_stop1", 327, 853},
-    {9, "btn_stop2", 480, 853},        {10, "btn_stop3", 632, 853},      {11, "btn_stop4", 785, 853},
-    {12, "btn_stop5", 938, 853},       {13, "btn_start", 1111, 787},     {14, "btn_all_stop", 1111, 787},
-    {15, "btn_intro_close", 1215, 0},  {16, "btn_intro_left", 0, 309},   {17, "btn_intro_right", 1220, 309},
-    {18, "btn_score", 1111, 787},
-};
-
 const float kRingPlaces[kRingCells][2] = {
     {100, 74},   {280, 74},   {460, 74},   {640, 74},   {820, 74},   {1000, 74},  {1180, 74},  {1180, 182},
     {1180, 290}, {1180, 398}, {1180, 504}, {1180, 610}, {1180, 716}, {1000, 716}, {820, 716},  {640, 716},
@@ -48,6 +32,9 @@ float CellY(int row) { return 249.0f + 163.0f * static_cast<float>(row); }
 GameScene::GameScene()
     : hge_(hgeCreate(HGE_VERSION)), cache_(ResourceHolder::GetInstance().GetResourceCache()), clips_(&ClipSource, this) {
   game_ = std::make_unique<SlotGame>(*this, SoundManager::GetInstance(), clips_);
+  buttons_ = std::make_unique<SlotButtons>(
+      [this](const char* name) { return cache_ ? cache_->GetAnimation(name) : nullptr; });
+  buttons_->Sync(game_->buttons);
   for (int i = 0; i < 3; ++i) {
     targets_[i] = hge_->Target_Make(1280, 927, false);
     if (targets_[i]) targetSprites_[i] = std::make_unique<hgeSprite>(hge_->Target_Texture(targets_[i]), 0, 0, 1280, 927);
@@ -56,6 +43,7 @@ GameScene::GameScene()
 }
 
 GameScene::~GameScene() {
+  buttons_.reset();
   game_.reset();
   pictures_.clear();
   for (HTARGET& t : targets_)
@@ -126,28 +114,20 @@ int GameScene::FramesPerSecond() { return std::max(1, hge_->State_GetValue(HGE_F
 
 uint32_t GameScene::NowMs() { return GetTickCount(); }
 
-void GameScene::UpdateButtons() {
-  bool down = hge_->Input_KeyPressed(HGEK_LBUTTON);
-  if (!down) return;
-  float mx, my;
-  hge_->Input_MousePosition(&mx, &my);
-  mx /= scaleX;
-  my /= scaleY;
-  game_->OnLeftClick(mx, my);
-  for (const ButtonPlace& b : kButtons) {
-    hgeAnimation* a = cache_ ? cache_->GetAnimation(b.name) : nullptr;
-    float w = a ? a->GetWidth() : 0, h = a ? a->GetHeight() : 0;
-    if (mx >= b.x && mx < b.x + w && my >= b.y && my < b.y + h && game_->buttons.IsLive(b.id)) {
-      game_->OnButtonClick(b.id);
-      return;
-    }
+void GameScene::UpdateButtons(float dt) {
+  if (hge_->Input_KeyPressed(HGEK_LBUTTON)) {
+    float mx, my;
+    hge_->Input_MousePosition(&mx, &my);
+    game_->OnLeftClick(mx / scaleX, my / scaleY);
   }
+  buttons_->Sync(game_->buttons);
+  if (int id = buttons_->Update(dt)) game_->OnButtonClick(id);
 }
 
 void GameScene::Update(float dt) {
   game_->windowInactive = windowInactive;
   MessageBanner::GetInstance().Update(dt);
-  UpdateButtons();
+  UpdateButtons(dt);
   if (hge_->Input_KeyPressed(HGEK_SPACE)) game_->OnSpaceKey();
   game_->Update(dt);
 }
@@ -210,13 +190,8 @@ void GameScene::DrawBigAmount(int64_t value) {
 }
 
 void GameScene::RenderButtons() {
-  for (const ButtonPlace& b : kButtons) {
-    if (!game_->buttons.IsVisible(b.id)) continue;
-    hgeAnimation* a = cache_ ? cache_->GetAnimation(b.name) : nullptr;
-    if (a == nullptr) continue;
-    a->SetFrame(game_->buttons.IsEnabled(b.id) ? 0 : a->GetFrames() - 1);
-    a->Render(b.x, b.y);
-  }
+  buttons_->Sync(game_->buttons);
+  buttons_->Render();
 }
 
 void GameScene::RenderReels() {

@@ -10,6 +10,7 @@
 #include "ClientKernel.h"
 #include "HGE.h"
 #include "Scene.h"
+#include "SlotButtons.h"
 #include "SlotGame.h"
 #include "TextureAnimation.h"
 
@@ -26,6 +27,7 @@ class GameScene final : public Scene, public IClientKernelSink, public ISlotHost
 
   bool SetClientKernel(ClientKernel* kernel);
   SlotGame& Game() { return *game_; }
+  SlotButtons& Buttons() { return *buttons_; }
 
   void Update(float dt) override;
   void Render() override;
@@ -67,7 +69,7 @@ class GameScene final : public Scene, public IClientKernelSink, public ISlotHost
   hgeSprite* Sprite(const char* name);
   void DrawNumber(int64_t value, float x, float y, int flags, float maxWidth);
   void DrawBigAmount(int64_t value);
-  void UpdateButtons();
+  void UpdateButtons(float dt);
   void RenderButtons();
   void RenderReels();
   void RenderDice();
@@ -81,7 +83,7 @@ class GameScene final : public Scene, public IClientKernelSink, public ISlotHost
   std::map<std::string, std::unique_ptr<TextureAnimation>> pictures_;
   HTARGET targets_[3] = {};
   std::unique_ptr<hgeSprite> targetSprites_[3];
-  bool mouseWasDown_ = false;
+  std::unique_ptr<SlotButtons> buttons_;
 };
 
 }  // namespace slot

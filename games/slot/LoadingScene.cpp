@@ -16,14 +16,16 @@ LoadingScene::~LoadingScene() {
     worker_->Join();
     worker_.reset();
   }
+  gui_.reset();
   cache_.reset();
   if (hge_) hge_->System_Release();
 }
 
 void LoadingScene::Start() {
   background_ = cache_->GetSprite("background");
-  barBack_ = cache_->GetSprite("progress_bar_bg");
-  bar_ = cache_->GetSprite("progress_bar");
+  gui_ = std::make_unique<hgeGUIContainer>();
+  bar_ = new gui::ProgressBar(1, cache_->GetSprite("progress_bar_bg"), cache_->GetSprite("progress_bar"), 190, 788);
+  gui_->AddControl(bar_);
   progress_ = 0.0f;
   state_ = kLoading;
   if (worker_) worker_->Join();
@@ -71,9 +73,10 @@ void LoadingScene::Render() {
   hge_->Gfx_BeginScene(0);
   hge_->Gfx_Clear(0xFF000000);
   if (background_) background_->Render(0, 0);
-  if (barBack_) barBack_->Render(190, 788);
-  float progress = progress_.load();
-  if (bar_ && progress > 0.0f) bar_->RenderTransformed(190, 788, 0.0f, progress, 1.0f);
+  if (gui_) {
+    bar_->SetProgress(progress_.load());
+    gui_->Render();
+  }
   hge_->Gfx_FinishScene();
 }
 

@@ -10,6 +10,8 @@
 #include "HGE.h"
 #include "Scene.h"
 #include "Thread.h"
+#include "guiProgressBar.h"
+#include "hgeGUIContainer.h"
 #include "hgeResourceCache.h"
 
 namespace slot {
@@ -27,6 +29,8 @@ class LoadingScene final : public Scene, public DelegateThread::Delegate {
 
   int GetState() const { return state_.load(); }
   float GetProgress() const { return progress_.load(); }
+  // The bar on screen; null before Start.
+  const gui::ProgressBar* Bar() const { return bar_; }
 
  private:
   bool Step(bool ok, float progress);
@@ -36,8 +40,8 @@ class LoadingScene final : public Scene, public DelegateThread::Delegate {
   HGE* hge_;
   std::unique_ptr<hgeResourceCache> cache_;
   hgeSprite* background_ = nullptr;
-  hgeSprite* barBack_ = nullptr;
-  hgeSprite* bar_ = nullptr;
+  std::unique_ptr<hgeGUIContainer> gui_;
+  gui::ProgressBar* bar_ = nullptr;  // owned by gui_
 };
 
 }  // namespace slot

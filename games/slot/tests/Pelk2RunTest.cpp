@@ -1,6 +1,7 @@
 // Pelk2 run whole on the off-screen video driver: this test plays the lobby on
 // the process link and a scripted table behind it; the game spins, plays its
 // bonus round and a double-up, and the screen is checked by sampling.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -110,6 +111,26 @@ class ScriptedTable {
   std::size_t next_ = 0;
 };
 
+// A left click at a design point, queued as the window system would deliver it.
+void ClickAt(float x, float y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;  // the engine takes the position from the motion
+  e.motion.x = static_cast<int>(x * GameScene::scaleX);
+  e.motion.y = static_cast<int>(y * GameScene::scaleY);
+  SDL_PushEvent(&e);
+  e = SDL_Event{};
+  e.button.x = static_cast<int>(x * GameScene::scaleX);
+  e.button.y = static_cast<int>(y * GameScene::scaleY);
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
 TEST(Pelk2Run, ASpinABonusRoundAndADoubleUpEndToEnd) {
   DataFolder data(win32::ProgramFolder());
   const DataGenerator* slotData = FindGenerator("slot");
@@ -154,9 +175,9 @@ TEST(Pelk2Run, ASpinABonusRoundAndADoubleUpEndToEnd) {
           advance(1);
         }
         break;
-      case 1:
-        if (frames - stepFrame > 20) {
-          g.OnButtonClick(BTN_START);
+      case 1:  // start is clicked with the mouse, through the window's input
+        if (frames - stepFrame > 20 && g.buttons.IsLive(BTN_START)) {
+          ClickAt(1120, 800);
           advance(2);
         }
         break;
