@@ -87,15 +87,15 @@ bool CGameClientDlg::GetQuitConfirmText(LONGLONG, WCHAR* text, WORD size) {
   for (BYTE a = 1; a <= AREA_COUNT; ++a) bets = bets || m_GameClientView.GetOwnAreaBet(a) != 0;
   const BYTE status = m_GameClientView.GetViewStatus();
   if (!bets || text == nullptr || size == 0) return true;
-  if (status == GAME_STATUS_END || status == GAME_STATUS_END2)
+  if (status == GAME_SCENE_END || status == GAME_SCENE_END2)
     lstrcpynW(text, u"您正在游戏中，强行退出已竞猜游戏币不会退还，确实要退出吗？", size);
-  else if (status == GAME_STATUS_BET)
+  else if (status == GAME_SCENE_BET)
     lstrcpynW(text, u"游戏还没有开始，如果退出，您的竞猜将会全部取消，确定要退出吗？", size);
   return true;
 }
 
 bool CGameClientDlg::OnEventUserScore(IClientUserItem*, bool) {
-  if (m_GameClientView.GetViewStatus() != GAME_STATUS_END) m_GameClientView.SetUserLimit(m_lUserLimit);
+  if (m_GameClientView.GetViewStatus() != GAME_SCENE_END) m_GameClientView.SetUserLimit(m_lUserLimit);
   return true;
 }
 
@@ -114,7 +114,7 @@ DWORD CGameClientDlg::BankerUserID(WORD chair) const {
 void CGameClientDlg::SetMeChairOnView() { m_GameClientView.SetMeChair(SwitchViewChairID(GetMeChairID())); }
 
 bool CGameClientDlg::OnSceneMessage(BYTE gameStatus, bool, const void* data, WORD size) {
-  if (gameStatus == GAME_STATUS_FREE) {
+  if (gameStatus == GAME_SCENE_FREE) {
     CMD_S_StatusFree s;
     if (!Read(s, data, size)) return false;
     m_wBankerChair = s.wBankerChair;
@@ -131,18 +131,18 @@ bool CGameClientDlg::OnSceneMessage(BYTE gameStatus, bool, const void* data, WOR
     m_cbStartCell = s.cbLightCell;
     m_GameClientView.SetLightPosition(s.cbLightCell);
     m_GameClientView.ShowLightCursor(true);
-    SetGameStatus(GAME_STATUS_FREE);
-    m_GameClientView.SetViewStatus(GAME_STATUS_FREE);
+    SetGameStatus(GAME_SCENE_FREE);
+    m_GameClientView.SetViewStatus(GAME_SCENE_FREE);
     SetGameClock(GetMeChairID(), IDI_FREE_CLOCK, s.cbFreeSeconds);
     UpdateControls();
     OnBackGroundSoundSwitch(true);
     return true;
   }
-  if (gameStatus < GAME_STATUS_BET || gameStatus > GAME_STATUS_END2) return false;
+  if (gameStatus < GAME_SCENE_BET || gameStatus > GAME_SCENE_END2) return false;
   CMD_S_StatusPlay s;
   if (!Read(s, data, size)) return false;
   const BYTE status = s.cbStatus;
-  if (status < GAME_STATUS_BET || status > GAME_STATUS_END2) return false;
+  if (status < GAME_SCENE_BET || status > GAME_SCENE_END2) return false;
   m_wBankerChair = s.wBankerChair;
   m_lBankerScore = s.lBankerScore;
   for (BYTE a = 1; a <= AREA_COUNT; ++a) m_lOwnBets[a] = s.lOwnBets[a];
@@ -156,7 +156,7 @@ bool CGameClientDlg::OnSceneMessage(BYTE gameStatus, bool, const void* data, WOR
   m_GameClientView.SetAreaLimit(m_lAreaLimit);
   m_cbSystemBanker = s.cbSystemBanker;
   m_GameClientView.SetSystemBanker(m_cbSystemBanker != 0);
-  if (status != GAME_STATUS_BET) {
+  if (status != GAME_SCENE_BET) {
     m_lOwnResult = m_lShownResult = s.lOwnResult;
     m_cbRunLength = s.cbRunLength;
     m_cbBlinkArea = s.cbBlinkArea;
@@ -171,8 +171,8 @@ bool CGameClientDlg::OnSceneMessage(BYTE gameStatus, bool, const void* data, WOR
   OnBackGroundSoundSwitch(true);
   SetGameStatus(status);
   m_GameClientView.SetViewStatus(status);
-  SetGameClock(GetMeChairID(), status == GAME_STATUS_BET ? IDI_BET_CLOCK : IDI_END_CLOCK, s.cbSecondsLeft);
-  if (status == GAME_STATUS_BET) {
+  SetGameClock(GetMeChairID(), status == GAME_SCENE_BET ? IDI_BET_CLOCK : IDI_END_CLOCK, s.cbSecondsLeft);
+  if (status == GAME_SCENE_BET) {
     StartTimer(IDI_PHANTOM, 125);
     m_cbPhantomStopped = 0;
   }
@@ -203,9 +203,9 @@ bool CGameClientDlg::OnSubGameFree(const void* data, WORD size) {
   if (!Read(s, data, size)) return false;
   SetMeChairOnView();
   SetGameClock(GetMeChairID(), IDI_FREE_CLOCK, s.cbFreeSeconds);
-  SetGameStatus(GAME_STATUS_FREE);
+  SetGameStatus(GAME_SCENE_FREE);
   m_GameClientView.ClearAllChips();
-  m_GameClientView.SetViewStatus(GAME_STATUS_FREE);
+  m_GameClientView.SetViewStatus(GAME_SCENE_FREE);
   m_GameClientView.SetResultInfo(0, 0);
   m_GameClientView.StartResultAnimation(false);
   m_GameClientView.ShowLightCursor(true);
@@ -233,9 +233,9 @@ bool CGameClientDlg::OnSubGameStart(const void* data, WORD size) {
   if (m_cbSystemBanker || m_wBankerChair != NO_BANKER) StartTimer(IDI_PHANTOM, 125);
   m_cbPhantomStopped = 0;
   m_GameClientView.SetBetSeconds(s.cbBetSeconds);
-  SetGameStatus(GAME_STATUS_BET);
+  SetGameStatus(GAME_SCENE_BET);
   UpdateControls();
-  m_GameClientView.SetViewStatus(GAME_STATUS_BET);
+  m_GameClientView.SetViewStatus(GAME_SCENE_BET);
   if (IClientControl* admin = Admin()) admin->OnBetStart();
   Play(u"IDC_SND_START");
   Play(u"IDC_SND_PLACE_JETTON");
@@ -278,13 +278,13 @@ bool CGameClientDlg::OnSubGameEnd(const void* data, WORD size) {
   m_lOwnResult = s.lOwnResult;
   m_lFee1 = s.lServiceFee1;
   m_lFee2 = s.lServiceFee2;
-  m_GameClientView.SetViewStatus(GAME_STATUS_END);
+  m_GameClientView.SetViewStatus(GAME_SCENE_END);
   SetGameClock(GetMeChairID(), IDI_END_CLOCK, s.cbEndSeconds);
   m_GameClientView.SaveLastBets();
   m_lBankerScore = s.lBankerScore;
   m_lBankerResult = s.lBankerResult;
   m_lTotalResult += m_lOwnResult;
-  SetGameStatus(GAME_STATUS_END);
+  SetGameStatus(GAME_SCENE_END);
   m_GameClientView.SetBlinkArea(NO_AREA);
   m_lOwnTotalBet = 0;
   if (!IsMeBanker() && m_pIStringMessage) Line(shark::BetSummaryLine(s.lOwnBets, m_lOwnTotalBet));
@@ -400,7 +400,7 @@ bool CGameClientDlg::OnSubChangeBanker(const void* data, WORD size) {
 
 LRESULT CGameClientDlg::OnBetRequest(BYTE area) {
   if (IsMeBanker()) return 1;
-  if (GetGameStatus() != GAME_STATUS_BET) {
+  if (GetGameStatus() != GAME_SCENE_BET) {
     UpdateControls();
     return 1;
   }
@@ -430,7 +430,7 @@ LRESULT CGameClientDlg::OnBankerRequest(bool apply) {
     }
   } else if (!apply) {
     SendSocketData(SUB_C_CANCEL_BANKER);
-    m_cbQueued = m_GameClientView.GetViewStatus() != GAME_STATUS_FREE ? 1 : 0;
+    m_cbQueued = m_GameClientView.GetViewStatus() != GAME_SCENE_FREE ? 1 : 0;
   }
   UpdateBankerButtons();
   UpdateControls();
@@ -443,7 +443,7 @@ LRESULT CGameClientDlg::OnPlaySound(LPARAM kind) {
 }
 
 void CGameClientDlg::UpdateControls() {
-  const bool open = (m_cbSystemBanker || m_wBankerChair != NO_BANKER) && GetGameStatus() == GAME_STATUS_BET &&
+  const bool open = (m_cbSystemBanker || m_wBankerChair != NO_BANKER) && GetGameStatus() == GAME_SCENE_BET &&
                     !IsLookonMode();
   // The capacity reads the view's tables, the remaining limit the engine's own bets.
   SCORE own = 0;
@@ -486,7 +486,7 @@ void CGameClientDlg::RunEnd() {
   m_cbLightCounter = m_cbFinalCell;
   m_cbBlinkPhase = 1;
   StartTimer(IDI_BLINK, 400);
-  if (m_GameClientView.GetViewStatus() == GAME_STATUS_END) m_GameClientView.StartResultAnimation(true);
+  if (m_GameClientView.GetViewStatus() == GAME_SCENE_END) m_GameClientView.StartResultAnimation(true);
   m_GameClientView.SetOwnResult(m_lShownResult);
   m_GameClientView.SetBankerScores(m_lBankerScore, m_lBankerResult);
   m_GameClientView.SetLightPosition(m_cbFinalCell);

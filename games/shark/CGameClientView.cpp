@@ -147,7 +147,7 @@ bool CGameClientView::SetBankerInfo(DWORD userID, SCORE score) {
   }
   m_Tables.bankerScore = score;
   m_btApply.Enable(!IsOwnBanker());
-  m_btCancel.Enable(m_cbViewStatus == GAME_STATUS_FREE);
+  m_btCancel.Enable(m_cbViewStatus == GAME_SCENE_FREE);
   return changed;
 }
 
@@ -158,7 +158,7 @@ void CGameClientView::SetBankerScores(SCORE score, SCORE result) {
 
 void CGameClientView::SetViewStatus(BYTE status) {
   m_cbViewStatus = status;
-  if (status == GAME_STATUS_BET) {
+  if (status == GAME_SCENE_BET) {
     SCORE last = 0, own = 0;
     for (BYTE a = 1; a <= AREA_COUNT; ++a) {
       last += m_lLastBets[a];
@@ -180,19 +180,19 @@ void CGameClientView::SetViewStatus(BYTE status) {
     m_btRepeat.Enable(false);
     for (CPictureButton& b : m_btJetton) b.Enable(false);
     m_btApply.Enable(!IsOwnBanker());
-    m_btCancel.Enable(status == GAME_STATUS_FREE);
+    m_btCancel.Enable(status == GAME_SCENE_FREE);
   }
   InvalidGameView(0, 0, 0, 0);
 }
 
 void CGameClientView::SetClockSeconds(BYTE seconds) {
   m_cbSeconds = seconds;
-  if (m_cbViewStatus == GAME_STATUS_BET && seconds == 0) {
+  if (m_cbViewStatus == GAME_SCENE_BET && seconds == 0) {
     m_btRepeat.Enable(false);
     for (CPictureButton& b : m_btJetton) b.Enable(false);
     m_btApply.Enable(!IsOwnBanker());
     m_btCancel.Enable(!IsOwnBanker());
-  } else if (m_cbViewStatus == GAME_STATUS_FREE) {
+  } else if (m_cbViewStatus == GAME_SCENE_FREE) {
     m_btRepeat.Enable(false);
     for (CPictureButton& b : m_btJetton) b.Enable(false);
   }
@@ -362,9 +362,9 @@ void CGameClientView::OnMouseMove(UINT, POINT p) {
   UpdateHoverStates(p);
   m_bRepeatHover = m_btRepeat.enabled && m_btRepeat.Hit(p);
   // The chosen chip follows the mouse over the areas.
-  if (m_lCurrentChip != 0 || m_cbViewStatus == GAME_STATUS_BET) {
+  if (m_lCurrentChip != 0 || m_cbViewStatus == GAME_SCENE_BET) {
     const BYTE area = HitTestArea(p);
-    if (m_cbViewStatus == GAME_STATUS_BET && m_cbSeconds > 0 && m_cbHighlightArea != area) {
+    if (m_cbViewStatus == GAME_SCENE_BET && m_cbSeconds > 0 && m_cbHighlightArea != area) {
       m_cbHighlightArea = area;
       InvalidGameView(0, 0, 0, 0);
     }
@@ -375,7 +375,7 @@ void CGameClientView::OnLButtonUp(UINT, POINT p) { UpdateHoverStates(p); }
 
 void CGameClientView::TryPlaceBet(POINT p) {
   const BYTE area = HitTestArea(p);
-  if (m_lCurrentChip == 0 || IsOwnBanker() || area == NO_AREA || m_cbViewStatus != GAME_STATUS_BET || m_cbSeconds == 0)
+  if (m_lCurrentChip == 0 || IsOwnBanker() || area == NO_AREA || m_cbViewStatus != GAME_SCENE_BET || m_cbSeconds == 0)
     return;
   Sound(20);
   SendEngineMessage(IDM_PLACE_BET, area, 0);
@@ -441,7 +441,7 @@ void CGameClientView::OnLButtonDown(UINT, POINT p) {
 void CGameClientView::OnLButtonDblClk(UINT, POINT p) { TryPlaceBet(p); }
 
 void CGameClientView::OnRButtonUp(UINT, POINT) {
-  if (m_cbViewStatus != GAME_STATUS_END && m_cbViewStatus != GAME_STATUS_END2) {
+  if (m_cbViewStatus != GAME_SCENE_END && m_cbViewStatus != GAME_SCENE_END2) {
     m_cbHighlightArea = NO_AREA;
     InvalidGameView(0, 0, 0, 0);
   }

@@ -17,10 +17,10 @@ inline constexpr BYTE HISTORY_COUNT = 50;
 inline constexpr BYTE BOARD_ROWS = 6;
 inline constexpr WORD NO_BANKER = 0xFFFF;
 
-inline constexpr BYTE GAME_STATUS_FREE = 0;
-inline constexpr BYTE GAME_STATUS_BET = 100;
-inline constexpr BYTE GAME_STATUS_END = 101;
-inline constexpr BYTE GAME_STATUS_END2 = 102;
+inline constexpr BYTE GAME_SCENE_FREE = 0;
+inline constexpr BYTE GAME_SCENE_BET = 100;
+inline constexpr BYTE GAME_SCENE_END = 101;
+inline constexpr BYTE GAME_SCENE_END2 = 102;
 
 // Client requests.
 inline constexpr WORD SUB_C_PLACE_BET = 1;

@@ -247,7 +247,7 @@ void CGameClientView::PaintGameView(CDC* dc, INT width, INT height) {
     p.DrawImage(dc, b.rect.left, b.rect.top, w, p.GetHeight(), w * kFrameOfState[b.state & 3], 0);
   };
   for (const CPictureButton& b : m_btJetton) drawButton(b);
-  const bool betting = (m_bSystemBanker || m_Tables.bankerChair != NO_BANKER) && m_cbViewStatus == GAME_STATUS_BET &&
+  const bool betting = (m_bSystemBanker || m_Tables.bankerChair != NO_BANKER) && m_cbViewStatus == GAME_SCENE_BET &&
                        m_cbSeconds > 0;
   if (betting)
     for (BYTE a = 1; a <= AREA_COUNT; ++a) Picture(kAreaPictures[a]).DrawImage(dc, m_rcArea[a].left, m_rcArea[a].top);
@@ -303,12 +303,12 @@ void CGameClientView::PaintGameView(CDC* dc, INT width, INT height) {
     if (m_Tables.own[a] > 0) DrawNumber(dc, m_Tables.own[a], m_ptAreaText[a].x, m_ptAreaText[a].y + 20, true, false);
 
   const char16_t* caption = nullptr;
-  if (m_cbViewStatus == GAME_STATUS_BET) caption = m_cbSeconds > 0 ? u"正在竞猜" : u"请稍后...";
-  if (m_cbViewStatus == GAME_STATUS_FREE && m_cbSeconds > 0) caption = u"准备开始";
-  if (m_cbViewStatus == GAME_STATUS_END || m_cbViewStatus == GAME_STATUS_END2) caption = u"正在开奖";
+  if (m_cbViewStatus == GAME_SCENE_BET) caption = m_cbSeconds > 0 ? u"正在竞猜" : u"请稍后...";
+  if (m_cbViewStatus == GAME_SCENE_FREE && m_cbSeconds > 0) caption = u"准备开始";
+  if (m_cbViewStatus == GAME_SCENE_END || m_cbViewStatus == GAME_SCENE_END2) caption = u"正在开奖";
   if (caption) CDFontEx::DrawTextW(this, dc, 13, 400, caption, 655, 200, kTextColour, kRight);
 
-  if (m_cbViewStatus == GAME_STATUS_BET && m_cbSeconds > 0) {
+  if (m_cbViewStatus == GAME_SCENE_BET && m_cbSeconds > 0) {
     const int T = m_cbBetSeconds, s = m_cbSeconds;
     const CPngImage& begin = Picture(u"IDB_IMAGE_BEGIN_BET");
     if (T == s) m_nBanner = 0;
@@ -323,7 +323,7 @@ void CGameClientView::PaintGameView(CDC* dc, INT width, INT height) {
       stop.DrawImage(dc, (width - stop.GetWidth()) / 2, (height - stop.GetHeight()) / 2 - 200);
     }
     DrawNumber(dc, s, m_ptClock.x, m_ptClock.y, false, true);
-  } else if (m_cbViewStatus == GAME_STATUS_FREE && m_cbSeconds > 0) {
+  } else if (m_cbViewStatus == GAME_SCENE_FREE && m_cbSeconds > 0) {
     DrawNumber(dc, m_cbSeconds, m_ptClock.x, m_ptClock.y, false, true);
   }
   if (m_bRepeatHover) {
