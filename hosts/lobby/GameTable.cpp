@@ -5,6 +5,7 @@ namespace {
 constexpr GameEntry kGames[] = {
     {124, "Skellan", SocketStyle::Plain},
     {8001, "Ferrow", SocketStyle::Enciphered},
+    {601, "Shark", SocketStyle::Plain},
 };
 
 }  // namespace

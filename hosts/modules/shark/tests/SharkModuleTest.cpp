@@ -156,3 +156,15 @@ TEST_F(SharkTable, ScenesBySizeAndStatus) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SharkTableDefaults, FullRoundAtDefaultSeconds) {
+  CTableFrameSink::SetScript(5, 15, 12);
+  moduletest::RecordingTable table{1, GAME_PLAYER};
+  CTableFrameSink sink;
+  ASSERT_TRUE(sink.InitializeSink(&table));
+  sink.OnActionUserSitDown(0, &table.users[0], false);
+  for (int i = 0; i < 5 + 15 + 12; ++i) sink.OnTimerMessage(1, 0);
+  EXPECT_EQ(sink.GetStatus(), GAME_SCENE_FREE);
+}
+}  // namespace
