@@ -146,7 +146,9 @@ bool CGameClientDlg::OnSceneMessage(BYTE gameStatus, bool, const void* data, WOR
   m_wBankerChair = s.wBankerChair;
   m_lBankerScore = s.lBankerScore;
   for (BYTE a = 1; a <= AREA_COUNT; ++a) m_lOwnBets[a] = s.lOwnBets[a];
-  m_GameClientView.SetAllBets(s.lAllBets);
+  SCORE totals[AREA_SLOTS];
+  std::memcpy(totals, s.lAllBets, sizeof totals);
+  m_GameClientView.SetAllBets(totals);
   m_GameClientView.SetBankerInfo(BankerUserID(m_wBankerChair), m_lBankerScore);
   for (BYTE a = 1; a <= AREA_COUNT; ++a) m_GameClientView.SetOwnAreaBet(a, m_lOwnBets[a]);
   m_lUserLimit = s.lUserLimit;
@@ -287,10 +289,15 @@ bool CGameClientDlg::OnSubGameEnd(const void* data, WORD size) {
   SetGameStatus(GAME_SCENE_END);
   m_GameClientView.SetBlinkArea(NO_AREA);
   m_lOwnTotalBet = 0;
-  if (!IsMeBanker() && m_pIStringMessage) Line(shark::BetSummaryLine(s.lOwnBets, m_lOwnTotalBet));
+  SCORE ownBets[AREA_COUNT];
+  std::memcpy(ownBets, s.lOwnBets, sizeof ownBets);
+  if (!IsMeBanker() && m_pIStringMessage) Line(shark::BetSummaryLine(ownBets, m_lOwnTotalBet));
   UpdateControls();
   m_lShownResult = m_lOwnResult;
-  m_GameClientView.SetBoardResult(m_cbResultKind, s.szName, m_lOwnResult);
+  WCHAR name[32];
+  std::memcpy(name, s.szName, sizeof name);
+  name[31] = 0;
+  m_GameClientView.SetBoardResult(m_cbResultKind, name, m_lOwnResult);
   return true;
 }
 
@@ -334,7 +341,9 @@ bool CGameClientDlg::OnSubClearBets(WORD size) {
 bool CGameClientDlg::OnSubRepeatBets(const void* data, WORD size) {
   CMD_S_RepeatBets s;
   if (!Read(s, data, size)) return false;
-  m_GameClientView.ApplyRepeatBets(s.lAmount, s.wChairID == GetMeChairID());
+  SCORE amounts[AREA_COUNT];
+  std::memcpy(amounts, s.lAmount, sizeof amounts);
+  m_GameClientView.ApplyRepeatBets(amounts, s.wChairID == GetMeChairID());
   return true;
 }
 
@@ -360,7 +369,9 @@ bool CGameClientDlg::OnSubApplyBanker(const void* data, WORD size) {
 bool CGameClientDlg::OnSubCancelBanker(const void* data, WORD size) {
   CMD_S_CancelBanker s;
   if (!Read(s, data, size)) return false;
-  const std::u16string name(s.szNickName, std::find(s.szNickName, s.szNickName + 32, u'\0'));
+  WCHAR raw[32];
+  std::memcpy(raw, s.szNickName, sizeof raw);
+  const std::u16string name(raw, std::find(raw, raw + 32, u'\0'));
   m_GameClientView.m_ApplyUser.RemoveApplicant(name);
   IClientUserItem* me = GetMeUserItem();
   if (me && name == me->GetUserNickname()) m_GameClientView.m_ApplyUser.SetOwnNickname(u"");
