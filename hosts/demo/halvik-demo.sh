@@ -15,6 +15,7 @@ done
 case "$game" in
   Skellan) room=beasts.ini ;;
   Ferrow) room=fishone.ini ;;
+  Shark) room=shark.ini ;;
   *) echo "halvik-demo: no game $game (Skellan, Ferrow)" >&2; exit 2 ;;
 esac
 for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby"; do
