@@ -100,6 +100,12 @@ bool CVoskDataQueue::DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBuf
   return true;
 }
 
+WORD CVoskDataQueue::PeekDataSize() const {
+  if (m_dwDataSize == 0 || m_dwDataPacketCount == 0) return 0;
+  const BYTE* at = m_pDataQueueBuffer + m_dwDataQueryPos;
+  return WORD(at[0] | (at[1] << 8));
+}
+
 bool CVoskDataQueue::TakeBackData() {
   if (!m_bTakeBack) return false;
   m_bTakeBack = false;

@@ -46,6 +46,8 @@ class CVoskDataQueue {
   bool TakeBackData();
   VOID GetBurthenInfo(tagBurthenInfo& BurthenInfo) const;
   DWORD GetDataPacketCount() const { return m_dwDataPacketCount; }
+  // Data size of the oldest record (0 when none is held).
+  WORD PeekDataSize() const;
 
  private:
   bool RectifyBuffer(DWORD dwNeedSize);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "resolve.h"
 #include "text.h"
 
 namespace {
@@ -30,20 +31,8 @@ void PutAddress(std::string& out, DWORD address) {
 
 bool ResolveIPv4Address(const WCHAR* pszHost, DWORD& dwAddress) {
   if (pszHost == nullptr || pszHost[0] == 0) return false;
-  std::string host = win32::Utf16ToGbk(pszHost);
-  in_addr address{};
-  if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
-    dwAddress = address.s_addr;
-    return true;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  dwAddress = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  freeaddrinfo(found);
-  return true;
+  // Bounded: the window thread is not held by a resolver that does not answer.
+  return win32::LookUpIPv4(win32::Utf16ToGbk(pszHost), dwAddress);
 }
 
 CProxyHandshake::CProxyHandshake(SOCKET hSocket, DWORD dwTimeOut)

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "KernelEvents.h"
 #include "PacketCipher.h"
 #include "clock.h"
+#include "resolve.h"
 #include "text.h"
 
 namespace {
@@ -28,25 +30,8 @@ struct ReadFailure {
 
 // A dotted IPv4 address (also its short forms), else the first IPv4 address of a host
 // name; in network byte order. False for a name that cannot be resolved.
-bool ResolveAddress(const WCHAR* text, DWORD& address) {
-  std::string name = win32::Utf16ToUtf8(text);
-  in_addr dotted{};
-  if (inet_aton(name.c_str(), &dotted) != 0) {
-    address = dotted.s_addr;
-    return true;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  bool resolved = false;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) == 0 && found != nullptr) {
-    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-    resolved = true;
-  }
-  if (found != nullptr) freeaddrinfo(found);
-  return resolved;
-}
+// Bounded: a name the resolver does not answer in time is refused, the window thread goes on.
+bool ResolveAddress(const WCHAR* text, DWORD& address) { return win32::LookUpIPv4(win32::Utf16ToUtf8(text), address); }
 
 }  // namespace
 
@@ -119,6 +104,8 @@ BYTE CTCPSocket::Connect(DWORD dwServerIP, WORD wPort) {
     } else if (setsockopt(s, SOL_SOCKET, SO_LINGER, &lingering, sizeof(lingering)) != 0) {
       failureText = u"setsockopt 失败!";
     } else {
+      int one = 1;  // small packets leave at once, not after the peer's acknowledgement
+      setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
       m_wSocketID = WORD(s & 0xFFFF);
       // FD_WRITE too: the rest of a packet the socket could not take goes when it can.
       if (WSAAsyncSelect(s, GetSafeHwnd(), kSocketNotify, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) != 0) {

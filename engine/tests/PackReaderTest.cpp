@@ -220,6 +220,12 @@ TEST(PackPaths, ResolvesMixedCaseOnDiskInsideTheProgramFolder) {
     EXPECT_FALSE(CPackPaths::ResolveOnDisk(root, name, false)) << name;
   // absolute names start at the root
   EXPECT_EQ(CPackPaths::ResolveOnDisk("/nowhere/", expected, true).value_or(""), expected);
+  // a program bearing its data folder's name: the folder is taken, not the file
+  packtest::WriteFile(dir.path() / "Pelk2", "program");
+  packtest::WriteFile(dir.path() / "pelk2" / "scripts" / "a.res", "res");
+  EXPECT_EQ(CPackPaths::ResolveOnDisk(root, "Pelk2\\scripts\\a.res", true).value_or(""),
+            dir.str() + "/pelk2/scripts/a.res");
+  EXPECT_EQ(CPackPaths::ResolveOnDisk(root, "Pelk2", true).value_or(""), dir.str() + "/Pelk2");
 }
 
 TEST(PackFolderSearch, FilesOrFoldersByMaskSorted) {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 namespace {
-constexpr float kPi = 3.14159265f;
 }
 
 int Factorial(int n) {
@@ -34,13 +33,16 @@ float NormalizeAngle(float angle) {
 }
 
 void GetExitPoint(float width, float x, float y, float direction, float& ex, float& ey) {
+  // Near-vertical directions would send the point to infinity; keep it a finite line.
+  constexpr float kMaxSlope = 1000.0f;
   float f = NormalizeAngle(direction);
+  float slope = std::clamp(std::tan(f), -kMaxSlope, kMaxSlope);
   if (f >= kPi / 2 && f < 3 * kPi / 2) {
     ex = -300;
-    ey = y - (x + 300) * std::tan(f);
+    ey = y - (x + 300) * slope;
   } else {
     ex = width + 300;
-    ey = y + (width - x + 300) * std::tan(f);
+    ey = y + (width - x + 300) * slope;
   }
 }
 

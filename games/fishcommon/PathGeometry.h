@@ -2,7 +2,11 @@
 // control points into paths with a fixed spacing. No state; any thread.
 #pragma once
 
+#include <vector>
+
 #include "PathPoint.h"
+
+inline constexpr float kPi = 3.14159265f;
 
 struct PlainPoint {
   float x = 0;

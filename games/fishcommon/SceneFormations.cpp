@@ -7,7 +7,6 @@
 #include "crand.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
 
 FishPath Line(float x0, float y0, float x1, float y1, float step) {
   float x[2] = {x0, x1}, y[2] = {y0, y1};

@@ -7,6 +7,8 @@
 
 #include "FishPathTarget.h"
 
+class CBullet;
+
 inline constexpr int kFishSwimming = 1;
 inline constexpr int kFishDeathEffects = 2;
 inline constexpr int kFishDying = 3;
@@ -43,6 +45,9 @@ class Fish : public FishPathTarget {
     offsetY_ = y;
   }
   virtual void SetDepth(float depth) { depth_ = depth; }
+  float GetDepth() const { return depth_; }
+  // Draws the fish's picture elsewhere (the lock badge); false without one.
+  virtual bool RenderAt(float, float, float, float, float) { return false; }
   virtual void SetMirror(bool horizontal, bool vertical, bool) {
     mirrorX_ = horizontal;
     mirrorY_ = vertical;
@@ -53,6 +58,16 @@ class Fish : public FishPathTarget {
   void TakeWorkerPath();
   // The current point; false when the path is finished or not there yet.
   bool GetPathPosition(PathPoint& point) const;
+  float GetHitWidth() const { return hitWidth_; }
+  float GetHitHeight() const { return hitHeight_; }
+  // The current point moved ahead along the direction by the kind's distance (design
+  // units times the screen factors); false when not on the path.
+  bool GetHitPoint(PathPoint& point, float sx, float sy) const;
+  // Swimming, hittable, on its path, and the bullet (unless locked on another fish)
+  // inside the hit rectangle.
+  bool TestBulletHit(const CBullet& bullet, float sx, float sy) const;
+  // The hit rectangle alone, without the flags.
+  bool TestPointHit(float x, float y, float sx, float sy) const;
   // One game step; false once the fish has swum past its path's end.
   virtual bool Update(float dt, bool freeze);
 

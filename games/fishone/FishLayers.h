@@ -9,10 +9,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "CBulletManager.h"
+#include "CCannonManager.h"
+#include "CLockManager.h"
 #include "Fish.h"
+#include "FishOneRecords.h"
 #include "PathGeometry.h"
 #include "SeatTable.h"
 
@@ -25,23 +30,64 @@ class CFishManager {
   virtual std::shared_ptr<Fish> CreateFish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth,
                                            float hitHeight, float fifth);
   Fish* FindFish(std::uint32_t id);
-  virtual Fish* FindFishAtPoint(float, float) { return nullptr; }
+  // The lockable fish under a point, alternating front and back every 300 ms.
+  virtual Fish* FindFishAtPoint(float x, float y);
+  // The lockable fish after the current one (the first when it is none of them);
+  // 0 and kind 55 when there is none.
   virtual std::uint32_t GetNextLockFish(int* kind, std::uint32_t current);
+  // The locks it keeps up (lines follow their fish; a lost own lock moves on).
+  void AttachLocks(CLockManager* locks, std::function<std::uint16_t()> ownChair, std::function<bool()> lookingOn,
+                   std::function<std::uint32_t()> clock) {
+    locks_ = locks;
+    ownChair_ = std::move(ownChair);
+    lookingOn_ = std::move(lookingOn);
+    clock_ = std::move(clock);
+  }
   virtual bool HasVisibleFish();
   virtual void Update(float dt, bool freeze);
   virtual void Render(float, float, float, float, bool) {}
   virtual void RenderCatchEffects(float, float, float, float, bool) {}
   virtual void Clear() {
     fish_.clear();
+    pending_.clear();
     mark_ = 0;
   }
   virtual void TransformFish(std::uint32_t, int) {}
   virtual void CatchFish(std::uint16_t chair, std::uint32_t id, std::int64_t score, bool big);
+  // Where a caught fish's coins go (kind, point, chair, score).
+  void SetCoinSink(std::function<void(int, const PathPoint&, std::uint16_t, std::int64_t)> sink) {
+    coins_ = std::move(sink);
+  }
   virtual void OnFishCaught(std::uint16_t chair, std::uint32_t id, std::uint32_t value, std::int64_t score,
                             const std::uint32_t* ids, const std::int32_t* scores, int n);
-  virtual void AddPendingCatch(std::uint16_t, std::uint32_t, int) {}
-  virtual void SendAreaCatch(std::uint16_t, std::uint32_t, int) {}
+  // Area catches of kinds 20 and 48, resent until the server answers.
+  struct PendingCatch {
+    std::uint16_t chair = 0;
+    std::uint32_t id = 0;
+    int kind = 0;
+    PathPoint position;
+    int attempts = 0;
+    std::uint32_t created = 0;
+    std::uint32_t lastTry = 0;
+  };
+  virtual void AddPendingCatch(std::uint16_t chair, std::uint32_t id, int kind);
+  PendingCatch* FindPendingCatch(std::uint32_t id);
+  // Builds the area-catch record of a special fish and hands it to the sender; false
+  // when nothing was sent.
+  virtual bool SendAreaCatch(std::uint16_t chair, std::uint32_t id, int kind);
+  void SetAreaCatchSender(std::function<bool(CMD_C_SpecialCatch&)> sender) { sendArea_ = std::move(sender); }
+  void SetAreaRules(float bombWidth, float bombHeight, int multipleBound) {
+    bombWidth_ = bombWidth;
+    bombHeight_ = bombHeight;
+    areaBound_ = multipleBound;
+  }
+  const std::vector<PendingCatch>& PendingCatches() const { return pending_; }
   virtual void SetFishMultiple(std::uint16_t, std::uint32_t id, int multiple);
+  // Whether some fish stops the bullet.
+  virtual bool TestBulletCollision(const CBullet& bullet);
+  // The fish a bullet hits, in list order, at most two; ids are left out when the
+  // player only looks on. The count of fish hit.
+  virtual int CollectBulletHits(const CBullet& bullet, bool lookingOn, std::uint32_t ids[2], int* idCount);
   void MarkFishCount() { mark_ = fish_.size(); }
   virtual void FinishSceneSwitch();
   std::size_t Count() const { return fish_.size(); }
@@ -55,129 +101,41 @@ class CFishManager {
   std::vector<std::shared_ptr<Fish>> fish_;
   std::size_t mark_ = 0;
   float width_ = 1601, height_ = 900;
-};
-
-class CCannonManager {
- public:
-  virtual ~CCannonManager() = default;
-  virtual bool LoadResources() { return true; }
-  virtual void Update(float, bool) {}
-  virtual void Render(float, float, float, float, bool) {}
-  virtual void RenderCenterEffect(float, float) {}
-  void SetCannonAngle(std::uint16_t chair, float angle) {
-    if (chair < 6) seats_[chair].angle = angle;
-  }
-  void SetCannonMultiple(std::uint16_t chair, int multiple) {
-    if (chair < 6) seats_[chair].multiple = multiple;
-  }
-  void SetCannonType(std::uint16_t chair, int type) {
-    if (chair < 6) seats_[chair].type = type;
-  }
-  virtual void SetCannonTypeBlink(std::uint16_t chair, int type) { SetCannonType(chair, type); }
-  int GetCannonLevel(std::uint16_t chair) const { return chair < 6 ? seats_[chair].type : 1; }
-  int GetCannonMultiple(std::uint16_t chair) const { return chair < 6 ? seats_[chair].multiple : 0; }
-  float GetCannonAngle(std::uint16_t chair) const { return chair < 6 ? seats_[chair].angle : 0; }
-  virtual void SetCannonState(std::uint16_t chair, std::uint8_t state) {
-    if (chair < 6) seats_[chair].state = state;
-  }
-  virtual void RestartSeatEffects(std::uint16_t) {}
-  // Seat point and cannon pivot scaled to the window; the muzzle 60 units out.
-  SeatPoint GetSeatPoint(std::uint16_t chair) const;
-  SeatPoint GetCannonPosition(std::uint16_t chair, SeatPoint* muzzle = nullptr) const;
-  void SetSeatScore(std::uint16_t chair, std::int64_t amount) {
-    if (chair < 6) seats_[chair].score += amount;
-  }
-  void ClearSeatScore(std::uint16_t chair) {
-    if (chair < 6) seats_[chair].score = 0;
-  }
-  std::int64_t GetSeatScore(std::uint16_t chair) const { return chair < 6 ? seats_[chair].score : 0; }
-  void SetSeatActive(std::uint16_t chair, bool active) {
-    if (chair < 6) seats_[chair].active = active;
-  }
-  bool IsSeatActive(std::uint16_t chair) const { return chair < 6 && seats_[chair].active; }
-  void SetSeatOption(std::uint16_t chair, bool flag) {
-    if (chair < 6) seats_[chair].option = flag;
-  }
-  bool GetSeatOption(std::uint16_t chair) const { return chair < 6 && seats_[chair].option; }
-  bool GetOwnSeatOption() const { return GetSeatOption(ownChair_); }
-  void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
-  void SetDeadline(std::uint32_t tick) { deadline_ = tick; }
-  std::uint32_t GetDeadline() const { return deadline_; }
-  void SetScale(float sx, float sy) {
-    sx_ = sx;
-    sy_ = sy;
-  }
+  std::function<void(int, const PathPoint&, std::uint16_t, std::int64_t)> coins_;
+  CLockManager* locks_ = nullptr;
+  std::function<std::uint16_t()> ownChair_;
+  std::function<bool()> lookingOn_;
+  std::function<std::uint32_t()> clock_;
+  std::vector<PendingCatch> pending_;
+  std::function<bool(CMD_C_SpecialCatch&)> sendArea_;
+  float bombWidth_ = 0, bombHeight_ = 0;
+  int areaBound_ = 0;
+  bool pickFront_ = false;
+  std::uint32_t pickFlip_ = 0;
+  bool pickStarted_ = false;
 
  private:
-  struct Seat {
-    float angle = 0;
-    int multiple = 1;
-    int type = 2;
-    std::uint8_t state = 0;
-    std::int64_t score = 0;
-    bool active = false;
-    bool option = false;
-  };
-  std::array<Seat, 6> seats_{};
-  std::uint16_t ownChair_ = 0xFFFF;
-  std::uint32_t deadline_ = 0;
-  float sx_ = 1, sy_ = 1;
+  bool IsLockCandidate(const Fish& fish) const;
+  void KeepLocks(Fish& fish, bool& ownLost);
+  void ClearLocksOf(std::uint32_t id, bool& ownLost);
 };
 
-class CBulletManager {
- public:
-  virtual ~CBulletManager() = default;
-  virtual bool Initialize() { return true; }
-  virtual void Update(float, bool) {}
-  virtual void Render(float, float, float, float, bool) {}
-  virtual void Clear() { own_ = 0; }
-  bool CanFire() const { return limit_ <= 0 || own_ < limit_; }
-  void SetBulletLimit(int n) { limit_ = n; }
-  void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
-  virtual void AddBullet(float, float, float, int, std::uint32_t, int, std::uint16_t chair, float, float, std::uint16_t,
-                         std::uint32_t) {
-    if (chair == ownChair_) ++own_;
-  }
-  virtual void ConfirmBullet(std::uint16_t, std::uint32_t, int, float) {}
-  int OwnBullets() const { return own_; }
-
- protected:
-  int limit_ = 0;
-  int own_ = 0;
-  std::uint16_t ownChair_ = 0xFFFF;
-};
-
-class CLockManager {
- public:
-  virtual ~CLockManager() = default;
-  virtual bool LoadResources() { return true; }
-  virtual void Update(float) {}
-  virtual void Render(float, float, float, float, bool) {}
-  void SetLockFish(std::uint16_t chair, std::uint32_t id) {
-    if (chair < 6) locks_[chair].id = id;
-  }
-  std::uint32_t GetLockFishID(std::uint16_t chair) const { return chair < 6 ? locks_[chair].id : 0; }
-  void SetLockFishKind(std::uint16_t chair, int kind) {
-    if (chair < 6) locks_[chair].kind = kind;
-  }
-  int GetLockFishKind(std::uint16_t chair) const { return chair < 6 ? locks_[chair].kind : 55; }
-  void ClearLock(std::uint16_t chair) {
-    if (chair < 6) locks_[chair] = {};
-  }
-  virtual SeatPoint GetLockPoint(std::uint16_t) const { return {0, 0}; }
-
- private:
-  struct Lock {
-    std::uint32_t id = 0;
-    int kind = 55;
-  };
-  std::array<Lock, 6> locks_{};
+// What the score shows take from the game around them.
+struct SeatShowContext {
+  hgeResourceCache* cache = nullptr;
+  std::function<SeatPoint(std::uint16_t)> seatPoint;
+  std::function<void(int)> playEffect;
+  std::function<std::uint32_t()> clock;
+  std::function<void(float&, float&)> mirror;
+  std::function<float(float, float)> random;
+  float width = 1601, height = 900;
 };
 
 // Coins, chip stacks and bingo plates: what the handlers hand them.
 class CSeatShows {
  public:
   virtual ~CSeatShows() = default;
+  virtual void Attach(const SeatShowContext&) {}
   virtual bool LoadResources() { return true; }
   virtual void Update(float) {}
   virtual void Render(float, float, float, float, bool) {}
@@ -186,7 +144,11 @@ class CSeatShows {
   virtual void ClearSeat(std::uint16_t) {}
   virtual void ShowBingo(std::uint16_t, int, std::int64_t) {}
   virtual void AddBingo(std::uint16_t, int, std::int64_t) {}
+  // The coins of a catch at a fish's point, flying to the chair's seat.
+  virtual void AddCoins(int, const PathPoint&, std::uint16_t, std::int64_t) {}
 };
+// The coins, chips and bingo plates of the game.
+std::unique_ptr<CSeatShows> MakeSeatShows();
 
 // Effects of subsystems outside the spine: chain catches, stunts, screen effects.
 class CEffectHost {
@@ -218,7 +180,8 @@ struct FishLayers {
   std::unique_ptr<CCannonManager> cannons = std::make_unique<CCannonManager>();
   std::unique_ptr<CBulletManager> bullets = std::make_unique<CBulletManager>();
   std::unique_ptr<CLockManager> locks = std::make_unique<CLockManager>();
-  std::unique_ptr<CSeatShows> shows = std::make_unique<CSeatShows>();
+  std::unique_ptr<CSeatShows> shows = MakeSeatShows();
   std::unique_ptr<CEffectHost> effects = std::make_unique<CEffectHost>();
   std::unique_ptr<CSoundManager> sounds = std::make_unique<CSoundManager>();
 };
+

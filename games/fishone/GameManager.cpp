@@ -29,6 +29,63 @@ class GameManager::PathSources final : public IFishPathSource {
   SceneFormations formations;
 };
 
+// What the bullets ask of the game: fish to steer at and to hit, the hit report, sounds.
+class GameManager::BulletWorld final : public IBulletWorld {
+ public:
+  explicit BulletWorld(GameManager& game) : game_(game) {}
+  bool GetLockPoint(std::uint32_t id, float& x, float& y) override {
+    Fish* fish = game_.layers_.fish->FindFish(id);
+    PathPoint p;
+    if (fish == nullptr || !fish->IsHittable() || fish->GetState() != kFishSwimming ||
+        !fish->GetHitPoint(p, game_.sx_, game_.sy_))
+      return false;
+    x = p.x;
+    y = p.y;
+    return true;
+  }
+  bool TouchesFish(const CBullet& bullet) override { return game_.layers_.fish->TestBulletCollision(bullet); }
+  void ReportHit(const CBullet& bullet) override {
+    const std::uint16_t own = game_.OwnChair();
+    if (own > 5 || (bullet.GetChair() != own && bullet.GetReportingChair() != own)) return;
+    std::uint32_t ids[2] = {};
+    int count = 0;
+    game_.layers_.fish->CollectBulletHits(bullet, game_.kernel_.IsLookonMode(), ids, &count);
+    if (count > 0)
+      game_.SendHitFish(ids, count, bullet.GetChair(), bullet.GetBulletID(), static_cast<std::uint32_t>(bullet.GetKind()),
+                        static_cast<std::uint32_t>(bullet.GetMultiple()));
+  }
+  void PlayEffect(int sound) override { game_.layers_.sounds->PlayEffect(sound); }
+  std::uint16_t GetMeChairID() const override { return game_.OwnChair(); }
+  bool IsViewFlipped() const override { return game_.flipped_; }
+  void MirrorPoint(float& x, float& y) const override {
+    SeatPoint p = game_.MirrorPoint(x, y);
+    x = p.x;
+    y = p.y;
+  }
+  float Width() const override { return static_cast<float>(game_.width_); }
+  float Height() const override { return static_cast<float>(game_.height_); }
+
+ private:
+  GameManager& game_;
+};
+
+void GameManager::AttachShows() {
+  SeatShowContext context;
+  context.cache = cache_.get();
+  context.seatPoint = [this](std::uint16_t chair) { return layers_.cannons->GetSeatPoint(chair); };
+  context.playEffect = [this](int effect) { layers_.sounds->PlayEffect(effect); };
+  context.clock = [] { return static_cast<std::uint32_t>(GetTickCount()); };
+  context.mirror = [this](float& x, float& y) {
+    SeatPoint p = MirrorPoint(x, y);
+    x = p.x;
+    y = p.y;
+  };
+  context.random = [this](float a, float b) { return hge_ ? hge_->Rand_FloatRange(a, b) : a; };
+  context.width = static_cast<float>(width_);
+  context.height = static_cast<float>(height_);
+  layers_.shows->Attach(context);
+}
+
 namespace {
 GameManager* g_instance = nullptr;
 }
@@ -42,6 +99,25 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
       clock_([] { return GetTickCount(); }),
       paths_(std::make_unique<PathSources>()) {
   worker_ = std::make_unique<FishPathWorker>(*paths_, clock_);
+  bulletWorld_ = std::make_unique<BulletWorld>(*this);
+  layers_.bullets->Attach(bulletWorld_.get(), cache_.get());
+  AttachShows();
+  layers_.cannons->Attach(cache_.get(), [] { return static_cast<std::uint32_t>(GetTickCount()); });
+  layers_.locks->Attach(
+      layers_.cannons.get(), cache_.get(), [this](std::uint32_t id) { return layers_.fish->FindFish(id); },
+      [this] { return OwnChair(); },
+      [this](float& x, float& y) {
+        SeatPoint p = MirrorPoint(x, y);
+        x = p.x;
+        y = p.y;
+      });
+  layers_.fish->AttachLocks(
+      layers_.locks.get(), [this] { return OwnChair(); }, [this] { return kernel_.IsLookonMode(); },
+      [] { return static_cast<std::uint32_t>(GetTickCount()); });
+  layers_.fish->SetAreaCatchSender([this](CMD_C_SpecialCatch& record) { return SendSpecialCatch(record); });
+  layers_.fish->SetCoinSink([this](int kind, const PathPoint& p, std::uint16_t chair, std::int64_t score) {
+    layers_.shows->AddCoins(kind, p, chair, score);
+  });
   clock_.SetFrameMark(GetTickCount());
   scene_.onSwitchStart = [this] {
     layers_.sounds->StopAll();
@@ -87,6 +163,8 @@ void GameManager::SetWindowSize(int width, int height) {
   sy_ = static_cast<float>(height) / 900.0f;
   layers_.cannons->SetScale(sx_, sy_);
   layers_.fish->SetScreen(static_cast<float>(width), static_cast<float>(height));
+  layers_.locks->SetScale(sx_, sy_);
+  AttachShows();
 }
 
 void GameManager::BuildFormations() {
@@ -177,7 +255,7 @@ bool GameManager::OnEventSceneMessage(BYTE gameStatus, bool, void* data, WORD si
   std::memcpy(&scene, data, sizeof(scene));
   if (scene.tag != 30) return false;
   for (WORD chair = 0; chair < 6; ++chair) {
-    layers_.cannons->SetSeatScore(chair, scene.seatScore[chair]);
+    layers_.cannons->AddSeatScore(chair, scene.seatScore[chair]);
     broughtIn_[chair] = scene.broughtIn[chair];
   }
   inputEnabled_ = true;
@@ -340,7 +418,7 @@ void GameManager::AddLotteryScore(std::uint8_t, std::int64_t amount) {
   std::uint16_t chair = OwnChair();
   if (chair >= 6) return;
   broughtIn_[chair] += amount;
-  layers_.cannons->SetSeatScore(chair, amount);
+  layers_.cannons->AddSeatScore(chair, amount);
 }
 
 bool GameManager::CanFire(std::uint16_t chair) {

@@ -185,7 +185,7 @@ class GameManager final : public IClientKernelSink {
 
   std::shared_ptr<Fish> MakeFish(int kind, std::uint32_t id, float speed);
   void NoteArrival(int kind, bool timed);
-  void AddSeatScore(std::uint16_t chair, std::int64_t amount) { layers_.cannons->SetSeatScore(chair, amount); }
+  void AddSeatScore(std::uint16_t chair, std::int64_t amount) { layers_.cannons->AddSeatScore(chair, amount); }
   std::uint16_t OwnChair() const { return kernel_.GetMeChairID(); }
   bool IsOwnChair(std::uint16_t chair) const { return chair == OwnChair() && chair < 6; }
   void EnterSeat(IGameUserItem* item);
@@ -196,6 +196,8 @@ class GameManager final : public IClientKernelSink {
   void BuildFormations();
 
   class PathSources;
+  class BulletWorld;
+  void AttachShows();
 
   HGE* hge_;
   ClientKernel kernel_;
@@ -205,6 +207,7 @@ class GameManager final : public IClientKernelSink {
   FishClock clock_;
   std::unique_ptr<PathSources> paths_;
   std::unique_ptr<FishPathWorker> worker_;
+  std::unique_ptr<BulletWorld> bulletWorld_;
   std::atomic<bool> loaded_{false};
 
   std::string dataPrefix_;

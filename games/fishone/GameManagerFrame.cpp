@@ -16,7 +16,6 @@ constexpr int kKeyF6 = 0x75;
 constexpr int kKeyF7 = 0x76;
 constexpr int kShotInterval[5] = {10, 9, 8, 7, 6};
 constexpr int kShotSound[7] = {10, 9, 8, 7, 6, 5, 5};
-constexpr float kPi = 3.14159265f;
 }  // namespace
 
 bool GameManager::OnFrame(float dt) {
@@ -152,7 +151,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
     b = 3;
   }
   if (steps_ - lastShot_ >= static_cast<std::uint32_t>(kShotInterval[a])) {
-    layers_.cannons->SetCannonTypeBlink(chair, ownType_);
+    layers_.cannons->SetCannonTypeRecoil(chair, ownType_);
     std::uint32_t lock = layers_.locks->GetLockFishID(chair);
     SendFire(ownType_, angle, ownMultiple_, lock);
     SeatPoint muzzle{};

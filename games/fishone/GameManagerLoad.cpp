@@ -90,7 +90,7 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
       e->SetState(MAGIC_STATE_UPDATE);
     }
   }
-  if (!layers_.locks->LoadResources()) return Missing("of the locks");
+  layers_.locks->LoadResources();  // the lock display copes with missing sprites
   progress = 100;
   if (!layers_.sounds->LoadResources(&progress)) return Missing("of the sounds");
   progress = 120;

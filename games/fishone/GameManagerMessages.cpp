@@ -20,7 +20,6 @@ T Record(const BYTE* data) {
 bool ValidKind(int kind) { return kind >= 0 && kind < kFishKinds; }
 bool ValidChair(std::uint16_t chair) { return chair < kFishChairs; }
 constexpr int kFormationCounts[8] = {210, 214, 242, 64, 236, 258, 277, 183};
-constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
@@ -69,6 +68,7 @@ bool GameManager::OnSubGameConfig(const BYTE* d, WORD) {
   }
   bombWidth_ = static_cast<float>(v[6]) * sx_;
   bombHeight_ = static_cast<float>(v[7]) * sy_;
+  layers_.fish->SetAreaRules(bombWidth_, bombHeight_, areaBound_);
   auto asFloat = [](INT bits) {
     float f;
     std::memcpy(&f, &bits, 4);
@@ -185,7 +185,7 @@ bool GameManager::OnSubUserFire(const BYTE* d, WORD) {
     return true;
   }
   layers_.cannons->SetCannonMultiple(f.chair, f.multiple);
-  layers_.cannons->SetCannonTypeBlink(f.chair, f.bulletKind);
+  layers_.cannons->SetCannonTypeRecoil(f.chair, f.bulletKind);
   layers_.sounds->PlayEffect(f.bulletKind < 4 ? 3 : 9);
   SeatPoint seat = layers_.cannons->GetSeatPoint(f.chair);
   if (targetFish) {
@@ -221,7 +221,7 @@ bool GameManager::OnSubCannonUpdate(const BYTE* d, WORD) {
     ownType_ = Band(ownMultiple_);
     layers_.cannons->SetCannonType(u.chair, ownType_);
   } else {
-    layers_.cannons->SetCannonType(u.chair, layers_.cannons->GetCannonLevel(u.chair) % 4);
+    layers_.cannons->SetCannonType(u.chair, layers_.cannons->GetCannonType(u.chair) % 4);
   }
   return true;
 }
@@ -319,7 +319,7 @@ bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
     layers_.sounds->PlayEffect(10);
     layers_.cannons->SetCannonState(c.chair, c.cannonState);
   }
-  const bool big = layers_.cannons->GetCannonLevel(c.chair) > 3;
+  const bool big = layers_.cannons->GetCannonType(c.chair) > 3;
   if (fish && fish->GetKind() == 53) {
     layers_.fish->CatchFish(c.chair, c.fishID, c.score, big);
   } else {
@@ -335,7 +335,7 @@ bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
       layers_.cannons->SetCannonMultiple(c.chair, ownMultiple_);
       layers_.cannons->SetCannonType(c.chair, ownType_);
     } else {
-      int level = layers_.cannons->GetCannonLevel(c.chair);
+      int level = layers_.cannons->GetCannonType(c.chair);
       layers_.cannons->SetCannonMultiple(c.chair, c.multiple);
       layers_.cannons->SetCannonType(c.chair, level < 4 ? level + 4 : level);
     }
@@ -417,7 +417,7 @@ bool GameManager::OnSubScoreSync(const BYTE* d, WORD) {
   if (kernel_.IsLookonMode() || !IsOwnChair(s.chair)) return true;
   const std::int64_t old = layers_.cannons->GetSeatScore(s.chair);
   layers_.cannons->ClearSeatScore(s.chair);
-  layers_.cannons->SetSeatScore(s.chair, s.seatScore);
+  layers_.cannons->AddSeatScore(s.chair, s.seatScore);
   broughtIn_[s.chair] = s.broughtIn;
   balance_ = s.balance;
   if (s.mode != 2 && old != s.seatScore) layers_.sounds->PlayEffect(11);

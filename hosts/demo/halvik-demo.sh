@@ -5,18 +5,20 @@
 # written to demo-out/ every few seconds. Ctrl-C stops everything.
 set -uo pipefail
 bin=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-game=Skellan
+game=Ferrow
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=${2:-}; shift 2 ;;
-    *) echo "usage: halvik-demo [--game Skellan|Ferrow]" >&2; exit 2 ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle]" >&2; exit 2 ;;
   esac
 done
 case "$game" in
   Skellan) room=beasts.ini ;;
   Ferrow) room=fishone.ini ;;
+  Pelk2) room=slot.ini ;;
+  Wendle) room=gomoku.ini ;;
   Shark) room=shark.ini ;;
-  *) echo "halvik-demo: no game $game (Skellan, Ferrow)" >&2; exit 2 ;;
+  *) echo "halvik-demo: no game $game (Ferrow, Skellan, Pelk2, Wendle)" >&2; exit 2 ;;
 esac
 for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby"; do
   [ -e "$need" ] || { echo "halvik-demo: $need is not built" >&2; exit 1; }
@@ -27,8 +29,11 @@ out=${HALVIK_DEMO_OUT:-$PWD/demo-out}
 pids=()
 cleanup() {
   trap - INT TERM EXIT
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  # Newest first, each gone before the next: the lobby ends its game before the display goes.
+  for ((i=${#pids[@]}-1; i>=0; i--)); do
+    kill -TERM "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
   rm -rf "$work"
   echo "halvik-demo: stopped"
 }
@@ -60,7 +65,8 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 shots=""
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # Its own session: Ctrl-C reaches it only through the cleanup, after the game.
+  setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
   pids+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

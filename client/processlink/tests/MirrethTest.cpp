@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "CMirreth.h"
 #include "CProcessRecvData.h"
@@ -298,3 +303,29 @@ TEST(ProcessRecvData, DispatchTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a fresh process (the link folder is chosen once): a folder open to others cannot be
+// the link folder, so no link window is made and none is left behind.
+void InitializeLinkWithAnOpenFolder() {
+  std::string folder = "/tmp/mirreth-open-" + std::to_string(::getpid());
+  ::mkdir(folder.c_str(), 0700);
+  ::mkdir((folder + "/halvik").c_str(), 0777);
+  ::chmod((folder + "/halvik").c_str(), 0777);
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  RecordingSinks sinks;
+  CMirreth mirreth;
+  bool ok = mirreth.SetMirrethSink(sinks.Unknown()) && !mirreth.InitializeLink() &&
+            mirreth.GetMirrethWnd() == nullptr && win32::ThreadWindowCount() == 0;
+  ::rmdir((folder + "/halvik").c_str());
+  ::rmdir(folder.c_str());
+  std::exit(ok ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(MirrethDeathTest, InitializeLinkFailsCleanlyWhenItsWindowCannotBeReached) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(InitializeLinkWithAnOpenFolder(), ::testing::ExitedWithCode(0), "");
+}

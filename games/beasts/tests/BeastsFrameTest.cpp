@@ -83,7 +83,7 @@ struct BeastsFrame : ::testing::Test {
     std::filesystem::create_directories(data);
     QImage back(8, 8, QImage::Format_ARGB32);
     back.fill(QColor(200, 120, 40));
-    back.save(QString::fromStdString(data + "/VIEW_BACK.png"));
+    back.save(QString::fromStdString(data + "/IDB_BACK_GROUND.png"));
     CGameResource::SetDataFolder(data);
     ui::SetScreenMetrics(SIZE{1920, 1080}, RECT{0, 0, 1280, 720});
     app.SetCommandLine(lobby.CommandLine());
@@ -123,7 +123,7 @@ TEST_F(BeastsFrame, StartsOnTheLinkBorderlessWithTheViewInside) {
   EXPECT_EQ(shot.pixelColor(300, 300), QColor(200, 120, 40));
   EXPECT_EQ(shot.pixelColor(5, 715), QColor(200, 120, 40));
   QRect list = View().m_UserList.GetWidget()->geometry();
-  EXPECT_EQ(list, QRect(1280 - 250, 720 - 170, 240, 160));
+  EXPECT_EQ(list, QRect(10, 720 - 141, 204, 129));
   EXPECT_NE(shot.pixelColor(list.center()), QColor(200, 120, 40));
 }
 

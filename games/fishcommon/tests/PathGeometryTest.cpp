@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 TEST(PathGeometry, HelpersAndLines) {
   EXPECT_FLOAT_EQ(GetLineAngle(0, 1, 0, 0), kPi / 2);
   EXPECT_FLOAT_EQ(GetLineAngle(-1, 0, 0, 0), kPi);

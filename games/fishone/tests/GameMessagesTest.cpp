@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "FishOneShell.h"
+#include "FishShows.h"
 #include "FishOneTestKit.h"
 #include "GameManager.h"
 #include "SeatLayout.h"
@@ -156,7 +159,7 @@ TEST_F(GameMessages, ScoresCannonsAndCatches) {
 
   Cannons().SetCannonType(2, 7);
   EXPECT_TRUE(Game(SUB_S_CANNON_UPDATE, Bytes(CMD_S_CannonUpdate{2})));
-  EXPECT_EQ(Cannons().GetCannonLevel(2), 3);
+  EXPECT_EQ(Cannons().GetCannonType(2), 3);
 
   CMD_S_UserFire fire{};
   fire.chair = 2;
@@ -285,7 +288,7 @@ TEST_F(GameMessages, UsersEnterAndLeave) {
   EXPECT_FALSE(Cannons().IsSeatActive(2));
   EXPECT_EQ(Cannons().GetCannonMultiple(2), 1);
   // A second own entry starts the table again, without a pause.
-  Cannons().SetSeatScore(4, 99);
+  Cannons().AddSeatScore(4, 99);
   auto before = clock_.TickMs();
   Lobby(4, 100, UserEnter(7, 4, US_PLAYING, 1));
   EXPECT_EQ(clock_.TickMs(), before);
@@ -380,3 +383,101 @@ TEST(FishOneRules, WindowSizeAndSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fish from line traces, their paths built by the path worker as in the game.
+class WeaponMessages : public GameMessages {
+ protected:
+  Fish* Trace(int kind, DWORD id, float y) {
+    CMD_S_FishTrace t{};
+    t.points[0] = 0;
+    t.points[1] = y;
+    t.points[2] = 1601;
+    t.points[3] = y;
+    t.count = 2;
+    t.kind = kind;
+    t.fishID = id;
+    t.pathKind = 0;
+    t.creationTick = 1000;
+    EXPECT_TRUE(Game(SUB_S_FISH_TRACE, Bytes(t)));
+    Fish* fish = game_->Layers().fish->FindFish(id);
+    EXPECT_TRUE(fish != nullptr);
+    if (fish == nullptr) return nullptr;
+    for (int i = 0; i < 100000 && (game_->Worker().PendingCount() != 0 || !fish->HasHandoff()); ++i)
+      std::this_thread::yield();
+    fish->TakeWorkerPath();
+    return fish;
+  }
+  FishShows& Shows() { return *dynamic_cast<FishShows*>(game_->Layers().shows.get()); }
+};
+
+}  // namespace
+
+TEST_F(WeaponMessages, FireLockCatchCoinsAndChips) {
+  Seat(3);
+  Lobby(4, 100, UserEnter(8, 2, US_PLAYING, 1));
+  ASSERT_TRUE(game_->Worker().Start());
+  Fish* fish = Trace(20, 500, 450);
+  ASSERT_NE(fish, nullptr);
+  // The worker built the line at the fish's speed, starting with direction 1.
+  ASSERT_GT(fish->GetPath().size(), 700u);
+  EXPECT_FLOAT_EQ(fish->GetPath()[0].direction, 1.0f);
+  EXPECT_FLOAT_EQ(fish->GetPath()[1].x - fish->GetPath()[0].x, 2.0f);
+  fish->SetPathIndex(400);
+  // Another chair fires at the fish: its lock and its steering bullet.
+  CMD_S_UserFire fire{};
+  fire.chair = 2;
+  fire.bulletKind = 1;
+  fire.bulletID = 41;
+  fire.reportingChair = 0xFFFF;
+  fire.multiple = 10;
+  fire.lockFishID = 500;
+  ASSERT_TRUE(Game(SUB_S_USER_FIRE, Bytes(fire)));
+  EXPECT_EQ(game_->Layers().locks->GetLockFishID(2), 500u);
+  EXPECT_EQ(game_->Layers().locks->GetLockFishKind(2), 20);
+  const auto& bullets = game_->Layers().bullets->Bullets(2);
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0]->GetLockFishID(), 500u);
+  EXPECT_EQ(game_->Layers().bullets->OwnBullets(), 0);
+  // It flies to the fish and casts its net there.
+  for (int i = 0; i < 200 && bullets[0]->GetState() != CBullet::kNet; ++i) {
+    game_->Layers().fish->Update(0, true);
+    game_->Layers().bullets->Update(1 / 30.f, false);
+  }
+  EXPECT_EQ(bullets[0]->GetState(), CBullet::kNet);
+  // A lock id the server names for a chair beyond the table changes nothing.
+  fire.chair = 6;
+  EXPECT_FALSE(Game(SUB_S_USER_FIRE, Bytes(fire)));
+
+  // The catch: bingo plate, chips, coins at the fish, the seat paid.
+  CMD_S_CatchFish c{3, 500, 10, 20, 0, 250000};
+  ASSERT_TRUE(Game(SUB_S_CATCH_FISH, Bytes(c)));
+  EXPECT_EQ(Shows().Bingo().Seat(3).score, 250000);
+  ASSERT_EQ(Shows().Jettons().Queue(3).size(), 1u);
+  EXPECT_EQ(Shows().Jettons().Queue(3)[0].target, 25);
+  ASSERT_EQ(Shows().Coins().Coins().size(), 21u);
+  EXPECT_EQ(Cannons().GetSeatScore(3), 5000 + 250000);
+  EXPECT_EQ(fish->GetState(), kFishDying);
+  // A catch whose fish is gone still pays the seat, without coins.
+  CMD_S_CatchFish gone{3, 777, 10, 5, 0, 40};
+  ASSERT_TRUE(Game(SUB_S_CATCH_FISH, Bytes(gone)));
+  EXPECT_EQ(Cannons().GetSeatScore(3), 5000 + 250000 + 40);
+  EXPECT_EQ(Shows().Coins().Coins().size(), 21u);
+  game_->Worker().Stop();
+}
+
+TEST_F(WeaponMessages, SpecialCatchStartsPendingAreaCatch) {
+  Seat(3);
+  ASSERT_TRUE(game_->Worker().Start());
+  Fish* fish = Trace(20, 600, 450);
+  ASSERT_NE(fish, nullptr);
+  fish->SetPathIndex(400);
+  CMD_S_SpecialCatch s{3, 600, 20};
+  ASSERT_TRUE(Game(SUB_S_SPECIAL_CATCH, Bytes(s)));
+  ASSERT_EQ(game_->Layers().fish->PendingCatches().size(), 1u);
+  EXPECT_EQ(game_->Layers().fish->PendingCatches()[0].attempts, 1);  // the first, empty message
+  s.kind = 60;  // no such kind
+  EXPECT_FALSE(Game(SUB_S_SPECIAL_CATCH, Bytes(s)));
+  game_->Worker().Stop();
+}

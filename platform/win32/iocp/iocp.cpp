@@ -165,12 +165,15 @@ DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, D
   return ERROR_IO_PENDING;
 }
 
-DWORD CompletionPort::PushSend(IoChannel& channel) {
-  while (channel.sendDone_ < channel.sendTotal_) {
-    ssize_t n = ::send(channel.fd_, channel.sendData_ + channel.sendDone_, channel.sendTotal_ - channel.sendDone_,
-                       MSG_NOSIGNAL | MSG_DONTWAIT);
+namespace {
+
+// Writes from data + done on until all `total` bytes went (0) or the socket is full
+// (ERROR_IO_PENDING); else the error.
+DWORD WriteSome(int fd, const BYTE* data, DWORD total, DWORD& done) {
+  while (done < total) {
+    ssize_t n = ::send(fd, data + done, total - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
-      channel.sendDone_ += DWORD(n);
+      done += DWORD(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -178,6 +181,21 @@ DWORD CompletionPort::PushSend(IoChannel& channel) {
     return n == 0 ? WSAECONNRESET : SocketErrorFromErrno(errno);
   }
   return 0;
+}
+
+}  // namespace
+
+DWORD CompletionPort::PushSend(IoChannel& channel) {
+  return WriteSome(channel.fd_, channel.sendData_, channel.sendTotal_, channel.sendDone_);
+}
+
+DWORD CompletionPort::SendNow(IoChannel& channel, const void* data, DWORD length, DWORD& sent) {
+  sent = 0;
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
+  if (channel.send_ != nullptr) return 0;  // one is under way: nothing may pass it
+  DWORD result = WriteSome(channel.fd_, static_cast<const BYTE*>(data), length, sent);
+  return result == ERROR_IO_PENDING ? 0 : result;
 }
 
 DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped, DWORD tag) {
@@ -286,9 +304,14 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       timeout = left > 0 ? int(left) : 0;
     }
     // A short look before sleeping: under load the next readiness is often a moment away.
+    // One worker looks at a time; the others sleep in the system, which wakes one of them
+    // per readiness, instead of all of them fighting over the port.
     int n = 0;
-    for (int spin = 0; spin < 50 && n == 0 && timeout != 0; ++spin)
-      n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+    if (timeout != 0 && !spinning_.exchange(true, std::memory_order_acquire)) {
+      for (int spin = 0; spin < 50 && n == 0; ++spin)
+        n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+      spinning_.store(false, std::memory_order_release);
+    }
     if (n == 0) n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -341,18 +364,24 @@ bool ListenSocket::Open(WORD port, int backlog, bool lingerFiveSeconds, OpenStep
 }
 
 int ListenSocket::Accept(DWORD& peerAddress, WORD& peerPort) {
+  // Connections already waiting are taken without sleeping: the accepting thread waits
+  // only once the queue is empty.
+  bool tryFirst = true;
   while (fd_ >= 0 && !woken_.load()) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    int n = ::poll(fds, 2, -1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
+    if (!tryFirst) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      int n = ::poll(fds, 2, -1);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (woken_.load() || (fds[1].revents & POLLIN)) return -1;
+      if (!(fds[0].revents & POLLIN)) {
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
+        continue;
+      }
     }
-    if (woken_.load() || (fds[1].revents & POLLIN)) return -1;
-    if (!(fds[0].revents & POLLIN)) {
-      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
-      continue;
-    }
+    tryFirst = false;
     sockaddr_in address{};
     socklen_t length = sizeof(address);
     int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);

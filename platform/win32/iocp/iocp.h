@@ -107,6 +107,9 @@ class CompletionPort {
   // completion, which carries the full length (or an error). Any other result is the
   // error of a start that failed: no completion either.
   DWORD Send(IoChannel& channel, const void* data, DWORD length, OVERLAPPED* overlapped, DWORD tag = 0);
+  // Writes what the socket takes at once, with no completion and nothing kept: `sent`
+  // bytes went (none while a send is under way). 0, or the error of a failed socket.
+  DWORD SendNow(IoChannel& channel, const void* data, DWORD length, DWORD& sent);
 
  private:
   friend class IoChannel;
@@ -121,6 +124,7 @@ class CompletionPort {
   std::uint64_t epoch_ = 0;
   int epoll_ = -1;
   int wake_ = -1;
+  std::atomic<bool> spinning_{false};  // a worker is looking for readiness without sleeping
   std::mutex readyLock_;
   std::deque<Completion> ready_;
   std::mutex channelsLock_;

@@ -1,5 +1,6 @@
 // The yardstick for the network engine: a minimal echo server on one epoll loop with
-// the same framing and cipher (decode, then encode the answer). One thread.
+// the same framing and cipher (decode in place, then encode the answers of one read into
+// one send, written straight away; only what would block waits for writability). One thread.
 #pragma once
 
 #include <atomic>

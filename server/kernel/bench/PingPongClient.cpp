@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,23 +44,84 @@ bool Pump(int epoll, Link& link, const std::vector<BYTE>& request) {
   return true;
 }
 
-}  // namespace
-
-bool PingPongClient::Connect(WORD port, int connections) {
+// A connected non-blocking socket without Nagle's delay, or -1.
+int ConnectOne(WORD port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+bool PingPongClient::Connect(WORD port, int connections) {
   for (int i = 0; i < connections; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-      if (fd >= 0) ::close(fd);
-      return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    int fd = ConnectOne(port);
+    if (fd < 0) return false;
     fds_.push_back(fd);
   }
   return true;
+}
+
+bool PingPongClient::ConnectParallel(WORD port, int connections, int threads, const std::vector<BYTE>& greeting) {
+  std::vector<std::vector<int>> made(static_cast<std::size_t>(threads));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = t; i < connections; i += threads) {
+        int fd = ConnectOne(port);
+        if (fd < 0) return;
+        if (!greeting.empty()) ::send(fd, greeting.data(), greeting.size(), MSG_NOSIGNAL);
+        made[std::size_t(t)].push_back(fd);
+      }
+    });
+  for (auto& w : workers) w.join();
+  for (auto& list : made) fds_.insert(fds_.end(), list.begin(), list.end());
+  return int(fds_.size()) >= connections;
+}
+
+PingPongResult PingPongClient::Greet(const std::vector<BYTE>& request, int threads, double seconds, bool sent) {
+  std::atomic<std::uint64_t> answered{0};
+  std::vector<std::thread> workers;
+  auto start = Clock::now();
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      int epoll = ::epoll_create1(0);
+      std::size_t waiting = 0;
+      for (std::size_t i = std::size_t(t); i < fds_.size(); i += std::size_t(threads)) {
+        if (!sent && ::send(fds_[i], request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) continue;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fds_[i];
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fds_[i], &ev);
+        ++waiting;
+      }
+      BYTE buffer[4096];
+      epoll_event events[256];
+      while (waiting > 0 && std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+        int n = ::epoll_wait(epoll, events, 256, 100);
+        for (int i = 0; i < n; ++i) {
+          ssize_t r = ::recv(events[i].data.fd, buffer, sizeof(buffer), 0);
+          if (r < 0 && errno == EAGAIN) continue;
+          // The echo is the request's bytes (a detect could come first only after seconds).
+          ::epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
+          --waiting;
+          if (r >= ssize_t(request.size())) ++answered;
+        }
+      }
+      ::close(epoll);
+    });
+  for (auto& w : workers) w.join();
+  return PingPongResult{std::chrono::duration<double>(Clock::now() - start).count(), answered.load(), 0};
 }
 
 void PingPongClient::CloseAll() {

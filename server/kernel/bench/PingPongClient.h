@@ -17,7 +17,13 @@ class PingPongClient {
  public:
   // Connects `connections` sockets to the loopback port; false when any fails.
   bool Connect(WORD port, int connections);
+  // The same from `threads` threads at once (accept speed), each connection sending
+  // `greeting` (when not empty) as soon as it is made.
+  bool ConnectParallel(WORD port, int connections, int threads, const std::vector<BYTE>& greeting = {});
   void CloseAll();
+  // Sends `request` once on every connection (unless `sent` already) and waits (at most
+  // `seconds`) for the echoes; roundTrips counts the connections answered.
+  PingPongResult Greet(const std::vector<BYTE>& request, int threads, double seconds, bool sent = false);
   // Ping-pong with `request` (whole wire bytes) on every connection for `seconds`,
   // spread over `threads` client threads.
   PingPongResult Run(const std::vector<BYTE>& request, double seconds, int threads);

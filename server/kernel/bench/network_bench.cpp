@@ -1,12 +1,20 @@
 // Ping-pong throughput through kernelecho against a one-loop epoll echo server with the
 // same framing and cipher, in the same run; idle connections held with link keeping;
 // packet cipher speed per core.
+//   network_bench [seconds] [hold-seconds]
+//   network_bench --pair [--rounds N] [--seconds S] [--other PROGRAM] [--accepts N]
+// --pair alternates rounds of kernelecho and a second server (the epoll loop, or another
+// program that prints its port on its first line, e.g. an older kernelecho) over the
+// same client and prints each cell's paired-median ratio; then times N accepts and reads
+// both servers' resident memory with N idle connections.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +36,7 @@ struct Server {
   WORD port = 0;
 };
 
-Server StartKernelEcho() {
+Server StartProgram(const std::string& program) {
   Server server;
   int out[2];
   if (::pipe(out) != 0) return server;
@@ -36,7 +44,6 @@ Server StartKernelEcho() {
   if (server.pid == 0) {
     ::dup2(out[1], 1);
     ::close(out[0]);
-    std::string program = win32::ProgramFolder() + "/kernelecho";
     ::execl(program.c_str(), "kernelecho", "--port", "0", "--max-connect", "20000", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -103,9 +110,153 @@ void CipherSpeed() {
 
 }  // namespace
 
+Server StartKernelEcho() { return StartProgram(win32::ProgramFolder() + "/kernelecho"); }
+
+double LoadAverage() {
+  double load[1] = {0};
+  return ::getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
+long ResidentKiB(pid_t pid) {
+  std::string path = pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : "/proc/self/status";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof(line), f) != nullptr)
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+  std::fclose(f);
+  return kib;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t m = values.size() / 2;
+  return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
+}
+
+// Opens `count` connections from several threads, greets each and waits for every echo;
+// prints the accepts per second (until all were answered) and the server's resident memory.
+void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
+  long before = ResidentKiB(pid);
+  PingPongClient clients;
+  auto start = std::chrono::steady_clock::now();
+  // Greeted at once: a server may close a connection that stays silent for seconds.
+  bool connected = clients.ConnectParallel(port, count, 8, Request(8));
+  double connecting = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PingPongResult greeted = clients.Greet(Request(8), 8, 30.0, true);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("  %s: connects took %.2f s, all answered after %.2f s\n", name, connecting, seconds);
+  long idle = ResidentKiB(pid);
+  std::printf("  %s: %d of %d connected, %llu answered, %8.0f accepts/s; resident %6.1f MiB (%6.1f MiB before%s)\n",
+              name, clients.Count(), count, static_cast<unsigned long long>(greeted.roundTrips),
+              connected ? double(greeted.roundTrips) / seconds : 0.0, idle / 1024.0, before / 1024.0,
+              pid > 0 ? "" : ", the whole bench process");
+  clients.CloseAll();
+}
+
+int Pair(int argc, char** argv) {
+  int rounds = 5;
+  double seconds = 1.0;
+  int accepts = 10000;
+  std::string other;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+    else if (arg == "--other" && i + 1 < argc) other = argv[++i];
+    else if (arg == "--accepts" && i + 1 < argc) accepts = std::atoi(argv[++i]);
+    else {
+      std::fprintf(stderr, "usage: network_bench --pair [--rounds N] [--seconds S] [--other PROGRAM] [--accepts N]\n");
+      return 2;
+    }
+  }
+  Server kernel = StartKernelEcho();
+  Server second;
+  EpollEchoBaseline baseline;
+  WORD secondPort = 0;
+  if (other.empty()) {
+    secondPort = baseline.Start();
+  } else {
+    second = StartProgram(other);
+    secondPort = second.port;
+  }
+  if (kernel.port == 0 || secondPort == 0) {
+    std::fprintf(stderr, "servers did not start\n");
+    return 1;
+  }
+  const char* name = other.empty() ? "epoll loop" : other.c_str();
+  std::printf("kernelecho (A) against %s (B): %d alternating rounds of %.1f s per cell; load average %.1f on %u cores\n",
+              name, rounds, seconds, LoadAverage(), std::thread::hardware_concurrency());
+  std::printf("%-6s %-6s | %12s | %12s | %6s %6s %6s | errors\n", "conns", "bytes", "A msg/s", "B msg/s", "ratio",
+              "min", "max");
+  std::vector<int> sessions = {1, 100, 1000};
+  if (const char* only = std::getenv("NETWORK_BENCH_SESSIONS")) sessions = {std::atoi(only)};
+  for (int connections : sessions) {
+    PingPongClient a, b;
+    if (!a.Connect(kernel.port, connections) || !b.Connect(secondPort, connections)) {
+      std::fprintf(stderr, "connect failed at %d connections\n", connections);
+      return 1;
+    }
+    int threads = connections < 4 ? connections : 4;
+    for (std::size_t payload : {64u, 1024u, 16000u}) {
+      std::vector<BYTE> request = Request(payload);
+      a.Run(request, 0.2, threads);  // warm-up
+      b.Run(request, 0.2, threads);
+      std::vector<double> am, bm, ratios;
+      std::uint64_t ae = 0, be = 0;
+      for (int r = 0; r < rounds; ++r) {
+        // Alternating which goes first cancels a drift in the machine's load.
+        PingPongResult x, y;
+        if (r % 2 == 0) {
+          x = a.Run(request, seconds, threads);
+          y = b.Run(request, seconds, threads);
+        } else {
+          y = b.Run(request, seconds, threads);
+          x = a.Run(request, seconds, threads);
+        }
+        double xm = double(x.roundTrips) / x.seconds, ym = double(y.roundTrips) / y.seconds;
+        am.push_back(xm);
+        bm.push_back(ym);
+        ratios.push_back(ym > 0 ? xm / ym : 0.0);
+        ae += x.errors;
+        be += y.errors;
+      }
+      std::printf("%-6d %-6zu | %12.0f | %12.0f | %6.2f %6.2f %6.2f | %llu/%llu\n", connections, payload, Median(am),
+                  Median(bm), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), static_cast<unsigned long long>(ae),
+                  static_cast<unsigned long long>(be));
+      std::fflush(stdout);
+    }
+    a.CloseAll();
+    b.CloseAll();
+  }
+  if (accepts > 0) {
+    // Fresh servers: the pooled connections of the runs above would count as idle ones.
+    StopKernelEcho(kernel);
+    kernel = StartKernelEcho();
+    if (!other.empty()) {
+      StopKernelEcho(second);
+      second = StartProgram(other);
+      secondPort = second.port;
+    }
+    std::printf("\nconnections opened, greeted and held idle (fresh servers):\n");
+    TimeAccepts("A", kernel.port, kernel.pid, accepts);
+    // An in-process second server holds both ends within this process's descriptors.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    int most = second.pid > 0 ? accepts : std::min<int>(accepts, int(files.rlim_cur / 2) - 500);
+    TimeAccepts("B", secondPort, second.pid, most);
+  }
+  std::printf("load average at the end %.1f\n", LoadAverage());
+  baseline.Stop();
+  StopKernelEcho(second);
+  StopKernelEcho(kernel);
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-  double holdSeconds = argc > 2 ? std::atof(argv[2]) : 25.0;
   ::setenv("HALVIK_PACKET_KEY", kKey, 1);
   ::signal(SIGPIPE, SIG_IGN);
   rlimit files{};
@@ -113,6 +264,9 @@ int main(int argc, char** argv) {
   files.rlim_cur = files.rlim_max;
   ::setrlimit(RLIMIT_NOFILE, &files);
   if (!AesInitialize()) return 1;
+  if (argc > 1 && std::strcmp(argv[1], "--pair") == 0) return Pair(argc, argv);
+  double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+  double holdSeconds = argc > 2 ? std::atof(argv[2]) : 25.0;
 
   CipherSpeed();
 

@@ -3,6 +3,8 @@
 #include "CVoskDataLocker.h"
 #include "thread.h"
 
+#include <cstring>
+
 CQueueService::CQueueService() = default;
 
 CQueueService::~CQueueService() { ConcludeService(); }
@@ -39,17 +41,17 @@ bool CQueueService::StartService() {
       m_pWakeUp.reset(new (std::nothrow) win32::Semaphore(0));
       if (m_pWakeUp == nullptr) throw u"Halvik游戏队列对象完成端口创建失败";
     }
+    m_bWaiting = false;
   }
   m_bStopping = false;
   if (!m_QueueServiceThread.InitThread(this)) throw u"Halvik游戏队列对象线程初始化失败";
-  if (!m_QueueServiceThread.StartThread()) throw u"Halvik游戏队列对象线程启动失败";
-
-  // Records that waited while stopped get their wake-ups now, so every one is
-  // delivered, oldest first; from here on each append posts its own.
-  CVoskDataLocker locker(m_CriticalSection);
-  DWORD waiting = m_DataStorage.GetDataPacketCount();
-  if (waiting > 0) m_pWakeUp->Post(waiting);
+  // Records that waited while stopped are delivered first, oldest first: the worker
+  // finds them before it ever sleeps.
   m_bService = true;
+  if (!m_QueueServiceThread.StartThread()) {
+    m_bService = false;
+    throw u"Halvik游戏队列对象线程启动失败";
+  }
   return true;
 }
 
@@ -90,35 +92,63 @@ bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSi
     kept = false;
   }
   if (!kept) return false;
-  if (m_bService.load() && m_pWakeUp != nullptr) m_pWakeUp->Post(1);
+  win32::Semaphore* wakeUp = nullptr;
+  if (m_bWaiting && m_bService.load()) {
+    m_bWaiting = false;
+    wakeUp = m_pWakeUp.get();
+  }
+  locker.UnLock();
+  // Posted outside the lock; the semaphore lives until the worker has stopped.
+  if (wakeUp != nullptr) wakeUp->Post(1);
   return true;
 }
 
-bool CQueueService::WaitWakeUp() {
+bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) {
+  dwUsed = 0;
   win32::Semaphore* wakeUp = m_pWakeUp.get();
   if (wakeUp == nullptr) return false;
-  wakeUp->Wait(INFINITE);
-  return !m_bStopping.load();
-}
-
-bool CQueueService::DeliverOne(BYTE* pBuffer, WORD wBufferSize) {
-  tagDataHead head{};
-  {
-    CVoskDataLocker locker(m_CriticalSection);
-    if (!m_DataStorage.DistillData(head, pBuffer, wBufferSize)) return false;
-    // A flood's buffer goes back once it has drained; everyday loads keep theirs.
-    if (m_DataStorage.GetDataPacketCount() == 0) {
-      tagBurthenInfo load{};
-      m_DataStorage.GetBurthenInfo(load);
-      if (load.dwBufferSize > kKeptBufferSize) m_DataStorage.RemoveData(true);
-    }
+  CVoskDataLocker locker(m_CriticalSection);
+  while (m_DataStorage.GetDataPacketCount() == 0) {
+    if (m_bStopping.load()) return false;
+    m_bWaiting = true;
+    locker.UnLock();
+    wakeUp->Wait(INFINITE);
+    locker.Lock();
   }
-  IQueueServiceSink* sink = m_pQueueServiceSink.load();
-  if (sink == nullptr) return true;
-  try {
-    sink->OnQueueServiceSink(head.wIdentifier, pBuffer, head.wDataSize);
-  } catch (...) {
-    // a failing sink loses only this record
+  if (m_bStopping.load()) return false;
+  while (m_DataStorage.GetDataPacketCount() > 0) {
+    DWORD need = kBatchHeadSize + m_DataStorage.PeekDataSize();
+    if (dwUsed > 0 && dwUsed + need > dwBufferSize) break;
+    tagDataHead head{};
+    BYTE* at = pBuffer + dwUsed;
+    DWORD room = dwBufferSize - dwUsed - kBatchHeadSize;
+    if (!m_DataStorage.DistillData(head, at + kBatchHeadSize, WORD(room > 0xFFFF ? 0xFFFF : room))) break;
+    std::memcpy(at, &head, sizeof(head));
+    dwUsed += BatchStep(head.wDataSize);
+  }
+  // A flood's buffer goes back once it has drained; everyday loads keep theirs.
+  if (m_DataStorage.GetDataPacketCount() == 0) {
+    tagBurthenInfo load{};
+    m_DataStorage.GetBurthenInfo(load);
+    if (load.dwBufferSize > kKeptBufferSize) m_DataStorage.RemoveData(true);
   }
   return true;
+}
+
+bool CQueueService::DeliverBatch(BYTE* pBuffer, DWORD dwUsed) {
+  for (DWORD at = 0; at < dwUsed;) {
+    if (m_bStopping.load()) return false;
+    tagDataHead head{};
+    std::memcpy(&head, pBuffer + at, sizeof(head));
+    BYTE* record = pBuffer + at + kBatchHeadSize;
+    at += BatchStep(head.wDataSize);
+    IQueueServiceSink* sink = m_pQueueServiceSink.load();
+    if (sink == nullptr) continue;
+    try {
+      sink->OnQueueServiceSink(head.wIdentifier, record, head.wDataSize);
+    } catch (...) {
+      // a failing sink loses only this record
+    }
+  }
+  return !m_bStopping.load();
 }

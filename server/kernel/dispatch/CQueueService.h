@@ -40,16 +40,24 @@ class VANTOR_API CQueueService : public IQueueService {
   bool IsRunning() const { return m_bService.load(); }
 
  private:
-  // Worker side: waits for a wake-up; false once stopped.
-  bool WaitWakeUp();
-  // Worker side: takes the oldest record and delivers it; false when none was waiting.
-  bool DeliverOne(BYTE* pBuffer, WORD wBufferSize);
+  // Worker side: waits until records are there and takes, oldest first, as many as the
+  // 16-byte aligned buffer holds; false once stopped. Each record is its tagDataHead,
+  // then its data from the next 16-byte boundary (the sink gets an aligned record).
+  bool TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed);
+  // Worker side: hands the taken records to the sink; false when a stop came meanwhile
+  // (the rest of the batch is dropped, as waiting records are at a stop).
+  bool DeliverBatch(BYTE* pBuffer, DWORD dwUsed);
+  static constexpr DWORD kBatchHeadSize = 16;
+  static constexpr DWORD BatchStep(WORD wDataSize) { return kBatchHeadSize + ((DWORD(wDataSize) + 15) & ~15u); }
 
   std::atomic<bool> m_bService{false};
   std::atomic<bool> m_bStopping{false};
   std::atomic<IQueueServiceSink*> m_pQueueServiceSink{nullptr};
-  CCriticalSection m_CriticalSection;  // guards the data queue and the wake-up count
+  CCriticalSection m_CriticalSection;  // guards the data queue and m_bWaiting
+  // The worker sleeps on it only after setting m_bWaiting; a producer that finds the flag
+  // set clears it and posts one wake-up. A running worker is never posted to.
   std::unique_ptr<win32::Semaphore> m_pWakeUp;  // exists while started
+  bool m_bWaiting = false;
   CQueueServiceThread m_QueueServiceThread;
   CVoskDataQueue m_DataStorage;
 };

@@ -19,7 +19,7 @@ bool CQueueServiceThread::UnInitThread() {
 
 bool CQueueServiceThread::OnEventThreadRun() {
   if (m_pQueueService == nullptr) return false;
-  if (!m_pQueueService->WaitWakeUp()) return false;
-  m_pQueueService->DeliverOne(m_cbBuffer, sizeof(m_cbBuffer));
-  return true;
+  DWORD used = 0;
+  if (!m_pQueueService->TakeBatch(m_cbBuffer, sizeof(m_cbBuffer), used)) return false;
+  return m_pQueueService->DeliverBatch(m_cbBuffer, used);
 }

@@ -5,8 +5,9 @@
 
 class CQueueService;
 
-// The single worker of a queue service: waits for one wake-up, takes the oldest record
-// and hands it to the service's sink. Touched by its service only.
+// The single worker of a queue service: waits until records are there, takes as many
+// as its buffer holds under one lock and hands them to the service's sink, oldest
+// first. Touched by its service only.
 class CQueueServiceThread : public CVoskThread {
  public:
   CQueueServiceThread() = default;
@@ -18,5 +19,7 @@ class CQueueServiceThread : public CVoskThread {
 
  private:
   CQueueService* m_pQueueService = nullptr;
-  BYTE m_cbBuffer[QUEUE_RECORD_BUFFER] = {};
+  // Records taken in one go (room for at least one of the largest).
+  static constexpr DWORD kBatchBufferSize = 4 * (QUEUE_RECORD_BUFFER + 16);
+  alignas(16) BYTE m_cbBuffer[kBatchBufferSize] = {};
 };

@@ -5,11 +5,27 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "CTraceService.h"
 #include "clock.h"
+
+void* CServerSocketItem::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void* CServerSocketItem::operator new(std::size_t size) {
+  void* p = operator new(size, std::nothrow);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void CServerSocketItem::operator delete(void* p, std::size_t size) noexcept {
+  if (p != nullptr) ::munmap(p, size);
+}
 
 CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                                      win32::CompletionPort* pCompletionPort)
@@ -170,6 +186,20 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   if (wire == 0) return false;
 
   bool wasIdle = m_OverLappedSendActive.GetItemCount() == 0;
+  const BYTE* rest = packet;
+  if (wasIdle && m_pCompletionPort != nullptr) {
+    // Nothing waits: what the socket takes now needs no send buffer at all.
+    DWORD sent = 0;
+    DWORD result = m_pCompletionPort->SendNow(m_Channel, packet, DWORD(wire), sent);
+    if (result != 0) {
+      // As for any other failed send: the connection goes.
+      CloseSocket(m_wRountID, true);
+      return false;
+    }
+    if (sent == DWORD(wire)) return true;
+    rest += sent;
+    wire -= int(sent);
+  }
   COverLappedSend* buffer = nullptr;
   if (m_OverLappedSendActive.GetItemCount() < 2) {
     buffer = QueueNewSendBuffer();
@@ -184,7 +214,7 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
     buffer = QueueNewSendBuffer();
   }
   if (buffer == nullptr) return false;  // no buffer to be had: the packet is dropped
-  std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, packet, DWORD(wire));
+  std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, rest, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
 
   if (wasIdle) {

@@ -4,6 +4,10 @@
 // engine's workers, sends, marks and closes from its queue thread and host threads.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <new>
+
 #include "CVoskArray.h"
 #include "Packet.h"
 #include "iocp.h"
@@ -79,6 +83,11 @@ class CServerSocketItem {
   ~CServerSocketItem();
   CServerSocketItem(const CServerSocketItem&) = delete;
   CServerSocketItem& operator=(const CServerSocketItem&) = delete;
+  // Items live in pages of their own: an idle connection keeps resident only the page
+  // its fields and the start of its receive buffer share.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // Starts a connection on an idle item and puts its socket on the completion port
   // (the item is the completion key). Returns the socket id, or 0 when the socket
@@ -115,6 +124,12 @@ class CServerSocketItem {
   DWORD AddDetectMiss() { return ++m_dwDetectMiss; }
   void ResetDetectMiss() { m_dwDetectMiss = 0; }
   CCriticalSection& GetSignedLock() { return m_SocketLock; }
+  // Send records of this item waiting in the engine's queue (any thread, no lock): while
+  // there are some, later sends queue behind them instead of leaving at once.
+  void OnSendRequestQueued() { m_dwQueuedRequests.fetch_add(1); }
+  void OnSendRequestTaken() { m_dwQueuedRequests.fetch_sub(1); }
+  bool HasQueuedRequests() const { return m_dwQueuedRequests.load() != 0; }
+  void ClearQueuedRequests() { m_dwQueuedRequests.store(0); }
   // Queued send buffers and the bytes used in each (for tests).
   INT GetQueuedSendCount() const { return m_OverLappedSendActive.GetItemCount(); }
   INT GetFreeSendCount() const { return m_OverLappedSendFree.GetItemCount(); }
@@ -139,17 +154,20 @@ class CServerSocketItem {
   bool m_bRecvPaused = false;
   bool m_bPauseTold = false;
   DWORD m_dwRecvSize = 0;  // 32-bit: the stream buffer is larger than a WORD can count
-  BYTE m_cbRecvBuf[kRecvBufferSize];
   DWORD m_dwRecvTickCount = 0;
   DWORD m_dwShutDownTick = 0;
   DWORD m_dwRecvPacketCount = 0;
   DWORD m_dwDetectMiss = 0;
   const WORD m_wIndex;
   CCriticalSection m_SocketLock;
+  std::atomic<DWORD> m_dwQueuedRequests{0};
   CATLOverLapped m_OverLappedRecv;
   CVoskArray<COverLappedSend*> m_OverLappedSendFree;
   CVoskArray<COverLappedSend*> m_OverLappedSendActive;
   IServerSocketItemSink* const m_pIServerSocketItemSink;
   win32::CompletionPort* const m_pCompletionPort;
   win32::IoChannel m_Channel;
+  // Last, so the fields above share a page with its start: an idle connection keeps
+  // little of it resident.
+  BYTE m_cbRecvBuf[kRecvBufferSize];
 };

@@ -1,6 +1,7 @@
 #include "CSocketEngineThreads.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +73,9 @@ bool CSocketAcceptThread::OnEventThreadRun() {
   // Closing must never wait for a peer that does not read: let the system finish it.
   linger off{0, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &off, sizeof(off));
+  // Small answers leave at once instead of waiting for the peer's acknowledgement.
+  int one = 1;
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
 
   CServerSocketItem* item = m_pEngine->ActiveSocketItem();
   if (item == nullptr) {  // "申请连接对象失败"

@@ -71,6 +71,9 @@ bool CTCPNetworkEngine::StartService() {
   }
 
   m_ReadBacklog.Clear();
+  // Send records dropped with the queue at the last stop no longer hold sends back.
+  m_dwBatchQueued = 0;
+  for (INT i = 0; i < m_StorageSocketItem.GetItemCount(); ++i) m_StorageSocketItem[i]->ClearQueuedRequests();
   try {
     if (!m_SendQueueService.StartService()) return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
   } catch (...) {
@@ -163,15 +166,38 @@ bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmd
   if (!m_bService || wDataSize > kMaxSendSize) return false;
   // What no packet can carry is refused here, not dropped later on the queue thread.
   if (wDataSize > kPacketMaxData || (wDataSize > 0 && pData == nullptr)) return false;
+  if (dwSocketID != 0 && SendAtOnce(dwSocketID, wMainCmdID, wSubCmdID, pData, wDataSize)) return true;
   BYTE record[sizeof(tagSendDataRequest) + kPacketMaxData];
   tagSendDataRequest request{wMainCmdID, wSubCmdID, dwSocketID, wDataSize, 0};
   std::memcpy(record, &request, sizeof(request));
   if (wDataSize > 0) std::memcpy(record + sizeof(request), pData, wDataSize);
   WORD size = WORD(sizeof(request) + wDataSize);
+  CServerSocketItem* item = dwSocketID != 0 ? EnumSocketItem(LOWORD(dwSocketID)) : nullptr;
+  if (dwSocketID != 0 && item == nullptr) return true;  // no such item: dropped, as the queue thread would
+  if (item != nullptr) item->OnSendRequestQueued();
+  else ++m_dwBatchQueued;
   m_ReadBacklog.OnSendQueued(size);
   if (m_SendQueueService.AddToQueue(QUEUE_SEND_REQUEST, record, size)) return true;
   m_ReadBacklog.OnSendDone(size);
+  if (item != nullptr) item->OnSendRequestTaken();
+  else --m_dwBatchQueued;
   return false;
+}
+
+bool CTCPNetworkEngine::SendAtOnce(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID, const VOID* pData,
+                                   WORD wDataSize) {
+  // A batch send waiting in the queue comes before this one.
+  if (m_dwBatchQueued.load() != 0) return false;
+  CServerSocketItem* item = EnumSocketItem(LOWORD(dwSocketID));
+  if (item == nullptr) return true;  // dropped, as the queue thread would drop it
+  if (item->HasQueuedRequests()) return false;
+  CVoskDataLocker lock(item->GetSignedLock());
+  // Checked again under the lock the queue thread sends under, so nothing overtakes.
+  if (item->HasQueuedRequests() || m_dwBatchQueued.load() != 0) return false;
+  // The item writes it to the socket now when nothing of its own waits; what the socket
+  // does not take is finished by the completion workers.
+  item->SendData(pData, wDataSize, wMainCmdID, wSubCmdID, HIWORD(dwSocketID));
+  return true;
 }
 
 bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID) {
@@ -222,9 +248,14 @@ bool CTCPNetworkEngine::OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD w
                                           CServerSocketItem* pServerSocketItem) {
   if (pServerSocketItem == nullptr || !m_bService) return false;
   DWORD socketId = pServerSocketItem->GetSocketID();
-  if (!m_QueueServiceEvent.PostNetworkReadEvent(socketId, dwCommand, pBuffer, wDataSize)) return false;
-  if (m_ReadBacklog.OnPosted(LOWORD(socketId), HIWORD(socketId), sizeof(tagNetworkReadEvent) + wDataSize) &&
-      pServerSocketItem->PauseRecv()) {
+  DWORD bytes = sizeof(tagNetworkReadEvent) + wDataSize;
+  // Counted before it is posted: the dispatcher may take it before the post returns.
+  bool pause = m_ReadBacklog.OnPosted(LOWORD(socketId), HIWORD(socketId), bytes);
+  if (!m_QueueServiceEvent.PostNetworkReadEvent(socketId, dwCommand, pBuffer, wDataSize)) {
+    m_ReadBacklog.OnTaken(LOWORD(socketId), HIWORD(socketId), bytes);
+    return false;
+  }
+  if (pause && pServerSocketItem->PauseRecv()) {
     CTraceService::TraceFormat(TraceLevel_Warning, u"网络读取暂停：SocketID=%u，等待调度 %u 字节（上限 %u）",
                                static_cast<unsigned>(socketId),
                                static_cast<unsigned>(m_ReadBacklog.GetWaitingBytes(LOWORD(socketId))),
@@ -320,8 +351,8 @@ void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
       }
       tagSendDataRequest request;
       std::memcpy(&request, pData, sizeof(request));
-      if (wDataSize == sizeof(request) + request.wDataSize)
-        OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request));
+      OnSendRequest(request, static_cast<const BYTE*>(pData) + sizeof(request),
+                    wDataSize == sizeof(request) + request.wDataSize);
       if (m_ReadBacklog.OnSendDone(wDataSize)) OnResumeRecv();
       return;
     }
@@ -349,21 +380,26 @@ void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
   }
 }
 
-void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const BYTE* pData) {
+void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const BYTE* pData, bool bWhole) {
   if (request.dwSocketID != 0) {
     CServerSocketItem* item = EnumSocketItem(LOWORD(request.dwSocketID));
     if (item == nullptr) return;
     CVoskDataLocker lock(item->GetSignedLock());
-    item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, HIWORD(request.dwSocketID));
+    if (bWhole)
+      item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, HIWORD(request.dwSocketID));
+    item->OnSendRequestTaken();  // under the lock: a send at once after it comes after this one
     return;
   }
-  std::vector<CServerSocketItem*> items;
-  CopyActiveItems(items);
-  for (CServerSocketItem* item : items) {
-    CVoskDataLocker lock(item->GetSignedLock());
-    if (item->IsAllowBatch())
-      item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, item->GetRountID());
+  if (bWhole) {
+    std::vector<CServerSocketItem*> items;
+    CopyActiveItems(items);
+    for (CServerSocketItem* item : items) {
+      CVoskDataLocker lock(item->GetSignedLock());
+      if (item->IsAllowBatch())
+        item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, item->GetRountID());
+    }
   }
+  --m_dwBatchQueued;
 }
 
 void CTCPNetworkEngine::OnCloseSweep() {
@@ -398,6 +434,13 @@ void CTCPNetworkEngine::OnCloseSweep() {
 }
 
 namespace {
+
+// Ticks from `then` to `now` across the wrap; a `then` after `now` (a worker read a packet
+// after the round read its tick) is no time at all.
+DWORD TicksSince(DWORD now, DWORD then) {
+  DWORD elapsed = now - then;
+  return elapsed > 0x7FFFFFFFu ? 0 : elapsed;
+}
 
 // The first of a detect round's repeated warnings, traced once at the round's end with
 // the number of connections it stands for.
@@ -437,10 +480,10 @@ void CTCPNetworkEngine::OnDetectSocket() {
     if (item->IsRecvPaused()) {
       item->ResetDetectMiss();  // not read by choice: its silence tells nothing
     } else if (item->HasReceived()) {
-      if (ElapsedTicks(now, received) > interval) {
+      if (TicksSince(now, received) > interval) {
         DWORD misses = item->AddDetectMiss();
         missed.Add(u"BreakTickCount - Index=%d,RountID=%d,SocketID=%u,间隔(%d,%d)", int(item->GetIndex()), int(round),
-                   static_cast<unsigned>(item->GetSocketID()), int(ElapsedTicks(now, received)), int(interval));
+                   static_cast<unsigned>(item->GetSocketID()), int(TicksSince(now, received)), int(interval));
         if (misses >= 2) {
           closing.emplace_back(item, round);
           continue;
@@ -448,7 +491,7 @@ void CTCPNetworkEngine::OnDetectSocket() {
       } else {
         item->ResetDetectMiss();
       }
-    } else if (ElapsedTicks(now, received) > kFirstPacketTimeout) {
+    } else if (TicksSince(now, received) > kFirstPacketTimeout) {
       silent.Add(u"TIME_BREAK_CONNECT - RountID=%d, SocketID=%u", int(round), static_cast<unsigned>(item->GetSocketID()));
       closing.emplace_back(item, round);
       continue;

@@ -103,7 +103,10 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   bool IsService() const { return m_bService.load(); }
 
  private:
-  void OnSendRequest(const tagSendDataRequest& request, const BYTE* pData);
+  // A send to a connection none of whose sends wait in the queue is written at once on
+  // the calling thread; false: it must be queued.
+  bool SendAtOnce(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize);
+  void OnSendRequest(const tagSendDataRequest& request, const BYTE* pData, bool bWhole);
   void OnCloseSweep();
   void OnDetectSocket();
   void OnResumeRecv();
@@ -127,6 +130,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   CVoskArray<DWORD> m_ShutDownPending;
   CVoskArray<DWORD> m_ShutDownSweep;  // touched by the queue thread only
 
+  std::atomic<DWORD> m_dwBatchQueued{0};  // batch sends waiting in the queue
   CReadBacklog m_ReadBacklog;
   CQueueService m_SendQueueService;
   CQueueServiceEvent m_QueueServiceEvent;

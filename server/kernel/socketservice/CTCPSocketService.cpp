@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cstring>
@@ -273,6 +274,8 @@ void CTCPSocketService::PerformConnect(DWORD dwServerIP, WORD wPort) {
         ::close(s);
         failure = u"网络引擎socketservice setsockopt 失败";
       } else {
+        int one = 1;  // small packets leave at once, not after the peer's acknowledgement
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         // A connection still open is closed by the host's new connect: no shut event.
         if (m_hSocket != INVALID_SOCKET) closesocket(m_hSocket);
         DWORD address = m_dwServerIP;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -40,12 +41,19 @@ class RecordingEventQueue : public IQueueService {
   bool SetQueueServiceSink(IUnknownEx*) override { return true; }
   bool GetBurthenInfo(tagBurthenInfo&) override { return false; }
   bool AddToQueue(WORD id, const VOID* data, WORD size) override {
-    std::lock_guard<std::mutex> guard(mutex_);
     auto* bytes = static_cast<const BYTE*>(data);
+    if (id == EVENT_TCP_NETWORK_READ && reportTo_ != nullptr) {
+      // A dispatcher that takes the event before the post has returned.
+      tagNetworkReadEvent head;
+      std::memcpy(&head, bytes, sizeof(head));
+      reportTo_.load()->OnNetworkReadTaken(head.dwSocketID, head.wDataSize);
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
     events_.push_back({id, std::vector<BYTE>(bytes, bytes + size)});
     cond_.notify_all();
     return true;
   }
+  void ReportTo(ITCPNetworkEngineBacklog* backlog) { reportTo_ = backlog; }
   // Waits until `count` events of kind `id` have come; returns them.
   std::vector<Event> WaitFor(WORD id, std::size_t count, int seconds = 20) {
     std::unique_lock<std::mutex> guard(mutex_);
@@ -72,6 +80,7 @@ class RecordingEventQueue : public IQueueService {
   std::mutex mutex_;
   std::condition_variable cond_;
   std::vector<Event> events_;
+  std::atomic<ITCPNetworkEngineBacklog*> reportTo_{nullptr};
 };
 
 class NetworkEngineTest : public ::testing::Test {
@@ -148,6 +157,15 @@ TEST_F(NetworkEngineTest, ReadEventsAndSendsReachTheRightConnection) {
   ASSERT_TRUE(client->Receive(packet));
   EXPECT_EQ(packet.sub, 10);
   EXPECT_TRUE(packet.data.empty());
+}
+
+TEST_F(NetworkEngineTest, ReadTakenBeforeItsPostReturnsLeavesNothingCounted) {
+  engine.SetReadReports(true);
+  queue.ReportTo(&engine);
+  auto client = Client();
+  for (BYTE i = 0; i < 20; ++i) ASSERT_TRUE(client->Send(3, i, std::vector<BYTE>(100, i)));
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 21).size(), 21u);
+  EXPECT_EQ(engine.GetReadBacklogBytes(), 0u);
 }
 
 TEST_F(NetworkEngineTest, ConnectionLimitAndItemReuse) {
@@ -232,6 +250,27 @@ TEST_F(NetworkEngineTest, PeerThatFallsSilentIsClosedAfterTwoMissedRounds) {
   for (const auto& line : trace.Lines()) breaks += line.text.find(u"BreakTickCount - Index=1,") == 0;
   EXPECT_EQ(breaks, 2);
   ExpectAlive(*talker);
+}
+
+TEST_F(NetworkEngineTest, PacketReadAfterTheDetectRoundReadItsTickIsNoMiss) {
+  win32::ManualClock clock;
+  clock.SetTick(1000000);
+  win32::ClockSource* previous = win32::SetClockSource(&clock);
+  auto client = Client();
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 1).size(), 1u);
+  // Every round now reads a tick before the packet's, as a round does that starts just
+  // before a worker reads: no round may count it as silent.
+  clock.SetTick(999000);
+  int detects = 0;
+  RawPacket packet;
+  while (detects < 4 && client->ReceiveAny(packet, 5000)) detects += packet.main == 0 && packet.sub == 1;
+  EXPECT_EQ(detects, 4);
+  int breaks = 0;
+  for (const auto& line : trace.Lines()) breaks += line.text.find(u"BreakTickCount") == 0;
+  EXPECT_EQ(breaks, 0);
+  ExpectAlive(*client);
+  engine.ConcludeService();  // no engine thread reads the clock after this
+  win32::SetClockSource(previous);
 }
 
 TEST_F(NetworkEngineTest, SilentConnectionIsClosedAcrossTheTickWrap) {

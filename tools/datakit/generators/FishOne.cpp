@@ -41,6 +41,52 @@ std::string Numbered(const char* pattern, int n) {
   return name;
 }
 
+// The fish, bullets, cannons and score shows.
+void WeaponNames(Script& s) {
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 45, 46, 47, 48, 50,
+                52, 55}) {
+    s.Animation(Numbered("fish%d", k), 4);
+    s.Animation(Numbered("fish%d_die", k), 4);
+  }
+  for (const char* a : {"dish", "dish_die", "halo", "halo_die", "dish1", "dish2", "dish2_die", "fish24_", "ion_multi",
+                        "ani_baoji", "bingo", "bingo1", "coin2", "jetton_1"})
+    s.Animation(a, 4);
+  for (const char* a : {"score_num", "score_num_small", "cannon_num", "credit_num", "bingo_num", "jetton_num"})
+    s.Animation(a, 12);
+  for (int i = 1; i <= 8; ++i) s.Animation(Numbered("bullet%d", i), 2);
+  for (int i = 1; i <= 4; ++i) {
+    s.Animation(Numbered("bullet_ion%d", i), 2);
+    s.Animation(Numbered("net%d", i), 4);
+    s.Animation(Numbered("net%d_1", i), 4);
+    s.Sprite(Numbered("cannonFlame%d", i));
+    for (const char* family : {"cannonNormal", "cannonIon", "cannonMine", "cannonIonMine", "cannonMr", "cannonIonMr",
+                               "cannonMrOther", "cannonIonMrOther"})
+      s.Sprite(family + std::to_string(i));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    s.Sprite(Numbered("cannon_base%d", i));
+    s.Sprite(Numbered("cannon_plate%d", i));
+  }
+  for (int i = 0; i <= 5; ++i) s.Sprite(Numbered("score_box%d", i));
+  for (int i = 1; i <= 6; ++i) s.Sprite(Numbered("lock_flag_%d", i));
+  for (const char* n : {"card_ion", "card_ion1", "jetton_bgc1", "jetton_bgc2", "lock_bg", "lock_line",
+                        "spr_ice_frame0", "spr_ice_frame1"})
+    s.Sprite(n);
+  // The chip strip: 62 rows of one chip each.
+  s.text += "Sprite jetton { texture = sheet rect = 0, 0, 32, 62 hotspot = 16, 62 }\n";
+  for (int i = 1; i <= 25; ++i) {
+    s.Sprite(Numbered("fish21_%d", i));
+    s.Sprite(Numbered("fish49_%d", i));
+  }
+  for (int i = 1; i <= 16; ++i) {
+    s.Sprite(Numbered("fish21_d_%d", i));
+    s.Sprite(Numbered("fish49_d_%d", i));
+    s.Sprite(Numbered("fish53_%d", i));
+  }
+  for (int i = 1; i <= 15; ++i) s.Sprite(Numbered("fish53_d_%d", i));
+  for (int i = 1; i <= 19; ++i) s.Sprite(Numbered("fish55_%d", i));
+}
+
 std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   Script s{f, "; fish game one: every resource the game declares\n"};
   s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
@@ -100,6 +146,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
                         "effect_fish17_2", "effect_fish17_3", "effect_fish21_1", "effect_fish21_2", "effect_fish49_1",
                         "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"})
     s.Sound(e);
+  WeaponNames(s);
   return s.text;
 }
 
@@ -139,6 +186,13 @@ bool WriteParticles(DataFolder& f) {
     if (!f.Write(psi, EmitterFile(Spray(40 + 20 * i, -1.0f, 60.0f + 40.0f * i, 0xFFE080, 0x2080FF)))) return false;
     effects.push_back({names[i], f.EngineName(psi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
   }
+  // The effects of the fish, the catches and the cannons share one placeholder.
+  const std::string fishPsi = "ferrow\\particles\\fish_effect.psi";
+  if (!f.Write(fishPsi, EmitterFile(Spray(30, -1.0f, 80.0f, 0xFFD040, 0x40A0FF)))) return false;
+  for (const char* name : {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
+                           "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",
+                           "Electric Sphere", "wukong", "Sand", "蒙面鱼王", "Fireworks3", "Fireworks11", "Fire5"})
+    effects.push_back({name, f.EngineName(fishPsi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
   return f.Write("ferrow\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
          f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
 }

@@ -1,0 +1,51 @@
+// The gomoku table: two chairs, black moves first, five or more in a row wins; regret and
+// draw requests with the other player's answer, colour swap after black's first stone,
+// surrender, a game clock per player, fees settled with the game and stake limits.
+// Dispatch thread only.
+#pragma once
+
+#include "CGameLogic.h"
+#include "GameProtocol.h"
+#include "ModuleInterfaces.h"
+
+class CTableFrameSink : public ITableFrameSink {
+ public:
+  static constexpr DWORD IDI_GAME_CLOCK = 1;
+  static constexpr WORD kGameClockSeconds = 600;
+  static constexpr SCORE kStakeMin = 200;
+  static constexpr SCORE kStakeMax = 200000000;
+
+  virtual ~CTableFrameSink() = default;
+  void Release() override { delete this; }
+  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
+  bool InitializeSink(IUnknownEx* pIUnknownEx) override;
+  void RepositionSink() override;
+  bool OnEventGameStart() override;
+  bool OnEventGameConclude(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE cbReason) override;
+  bool OnEventSendGameScene(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE cbGameStatus,
+                            bool bSendSecret) override;
+  bool OnTimerMessage(DWORD dwTimerID, DWORD dwBindParameter) override;
+  bool OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize, IServerUserItem* pIServerUserItem) override;
+  bool OnActionUserSitDown(WORD, IServerUserItem*, bool) override { return true; }
+  bool OnActionUserStandUp(WORD wChairID, IServerUserItem*, bool) override;
+  bool OnActionUserOnReady(WORD, IServerUserItem*) override { return true; }
+
+ private:
+  BYTE ColorOf(WORD chair) const { return chair == m_wBlackChair ? BLACK_CHESS : WHITE_CHESS; }
+  static WORD Other(WORD chair) { return static_cast<WORD>((chair + 1) % GOMOKU_CHAIRS); }
+  bool OnPlaceChess(WORD chair, const CMD_C_PlaceChess& place);
+  bool OnRegretAnswer(WORD chair, BYTE answer);
+  bool OnPeaceAnswer(WORD chair, BYTE answer);
+  bool OnPayTuition(WORD chair, IServerUserItem* payer, const VOID* data, WORD size);
+  // Ends the game: `winner` a chair, or INVALID_CHAIR for a draw; `flee` the chair that left.
+  void FinishGame(WORD winner, WORD flee);
+
+  ITableFrame* m_pITableFrame = nullptr;
+  CGameLogic m_GameLogic;
+  WORD m_wBlackChair = 0;
+  WORD m_wCurrentChair = INVALID_CHAIR;
+  WORD m_wLeftClock[GOMOKU_CHAIRS] = {};
+  WORD m_wRequestFlags[GOMOKU_CHAIRS] = {};
+  SCORE m_lStakeLimit[GOMOKU_CHAIRS] = {};
+  SCORE m_lTuition[GOMOKU_CHAIRS] = {};  // fees paid during the game, settled at its end
+};

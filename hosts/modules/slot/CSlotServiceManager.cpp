@@ -1,0 +1,81 @@
+#include "CSlotServiceManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "CSlotTableSink.h"
+#include "SlotProtocol.h"
+#include "crand.h"
+#include "text.h"
+
+namespace slot {
+
+CSlotServiceManager::CSlotServiceManager() {
+  unsigned int seed = static_cast<unsigned int>(std::time(nullptr));
+  if (const char* s = std::getenv("HALVIK_SLOT_SEED")) seed = static_cast<unsigned int>(std::strtoul(s, nullptr, 10));
+  SlotDealer::SeededRandom(seed);
+  if (const char* path = std::getenv("HALVIK_SLOT_SCRIPT")) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) std::fprintf(stderr, "slot: the script %s cannot be read\n", path);
+    script_ = text.str();
+  }
+}
+
+void* CSlotServiceManager::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
+  QUERYINTERFACE(IOstrelManager, Guid, dwQueryVer);
+  QUERYINTERFACE_IUNKNOWNEX(IOstrelManager, Guid, dwQueryVer);
+  return nullptr;
+}
+
+bool CSlotServiceManager::GetOstrelAttrib(tagOstrelAttrib& a) {
+  a.wKindID = kKindID;
+  a.wChairCount = 1;
+  a.wSupporType = GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE;
+  CopyText(a.szGameName, u"PelkⅡ");
+  a.cbAndroidUser = 0;
+  a.cbDynamicJoin = 0;
+  a.cbOffLineTrustee = 0;
+  a.dwServerVersion = 0x06070001;
+  a.dwClientVersion = kClientVersion;
+  CopyText(a.szDataBaseName, u"halvik");
+  CopyText(a.szServerDLLName, u"SlotServer.dll");
+  CopyText(a.szClientEXEName, u"Pelk2.exe");
+  return true;
+}
+
+bool CSlotServiceManager::RectifyServiceOption(tagOstrelOption& o) {
+  if (o.lCellScore < 1) o.lCellScore = 1;
+  if (o.wTableCount == 0) o.wTableCount = 1;
+  return true;
+}
+
+void* CSlotServiceManager::CreateTableFrameSink(const GUID& Guid, DWORD dwQueryVer) {
+  auto* sink = new (std::nothrow) CSlotTableSink(SlotDealer::Random(
+      [](uint32_t bound) { return static_cast<uint32_t>(win32::Random()) % bound; }));
+  if (sink == nullptr) return nullptr;
+  int bad = 0;
+  if (!script_.empty() && !sink->Dealer().LoadScript(script_, &bad))
+    std::fprintf(stderr, "slot: line %d of the script is not understood; nothing of it is dealt\n", bad);
+  void* face = sink->QueryInterface(Guid, dwQueryVer);
+  if (face == nullptr) sink->Release();
+  return face;
+}
+
+}  // namespace slot
+
+extern "C" void* CreateOstrelManager(const GUID& Guid, DWORD dwInterfaceVer) {
+  try {
+    auto* manager = new slot::CSlotServiceManager();
+    void* face = manager->QueryInterface(Guid, dwInterfaceVer);
+    if (face == nullptr) manager->Release();
+    return face;
+  } catch (...) {
+    return nullptr;
+  }
+}
