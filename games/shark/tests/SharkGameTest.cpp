@@ -17,6 +17,7 @@
 #include "TableRound.h"
 #include "ScriptedLobby.h"
 #include "UiTestEnvironment.h"
+#include "module.h"
 #include "text.h"
 
 namespace {
@@ -331,6 +332,42 @@ TEST_F(SharkGame, ApplicantQueueAndQuitTexts) {
   V().SetOwnAreaBet(2, 1000);
   E().GetQuitConfirmText(0, text, 128);
   EXPECT_EQ(std::u16string(text), u"游戏还没有开始，如果退出，您的竞猜将会全部取消，确定要退出吗？");
+}
+
+TEST_F(SharkGame, TheAdministratorWindowHearsBetsAndAsksTheServer) {
+  ASSERT_TRUE(V().LoadClientControl("Ternholm"));
+  HMODULE library = win32::LoadModule("Ternholm");
+  ASSERT_NE(library, nullptr);
+  using RecordFn = void (*)(int*, int*, BYTE*, SCORE*, BYTE*);
+  auto record = win32::FindFunction<RecordFn>(library, "TernholmRecord");
+  ASSERT_NE(record, nullptr);
+  int shown = 0, bets = 0;
+  BYTE area = 0, answer[12] = {};
+  SCORE amount = 0;
+
+  Free();
+  Start();
+  ASSERT_TRUE(Game(SUB_S_PLACE_BET, CMD_S_PlaceBet{1, 4, 2000, 1}));  // flag 1: not the window's
+  ASSERT_TRUE(Game(SUB_S_PLACE_BET, CMD_S_PlaceBet{1, 4, 3000, 0}));
+  record(&shown, &bets, &area, &amount, answer);
+  EXPECT_EQ(bets, 1);
+  EXPECT_EQ(area, 4);
+  EXPECT_EQ(amount, 3000);
+
+  // Shown by the hidden command: the window's request reaches the server unchanged.
+  V().SendMessage(WM_COMMAND, 226, 0);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return !GameSends().empty(); }));
+  EXPECT_EQ(GameSends().back(), "200/16:010000000000000000000000");
+  V().SendMessage(WM_COMMAND, 226, 0);  // hidden again: no new request
+  record(&shown, &bets, &area, &amount, answer);
+  EXPECT_EQ(shown, 1);
+
+  CMD_S_AdminResult result{{7, 7, 7}};
+  ASSERT_TRUE(Game(SUB_S_ADMIN_RESULT, result));
+  record(&shown, &bets, &area, &amount, answer);
+  EXPECT_EQ(answer[2], 7);
+  win32::FreeModule(library);
+  V().UnloadClientControl();
 }
 
 }  // namespace
