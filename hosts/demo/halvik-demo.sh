@@ -9,7 +9,7 @@ game=Ferrow
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=${2:-}; shift 2 ;;
-    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle]" >&2; exit 2 ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle|Shark]" >&2; exit 2 ;;
   esac
 done
 case "$game" in
@@ -17,7 +17,8 @@ case "$game" in
   Ferrow) room=fishone.ini ;;
   Pelk2) room=slot.ini ;;
   Wendle) room=gomoku.ini ;;
-  *) echo "halvik-demo: no game $game (Ferrow, Skellan, Pelk2, Wendle)" >&2; exit 2 ;;
+  Shark) room=shark.ini ;;
+  *) echo "halvik-demo: no game $game (Ferrow, Skellan, Pelk2, Wendle, Shark)" >&2; exit 2 ;;
 esac
 for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby"; do
   [ -e "$need" ] || { echo "halvik-demo: $need is not built" >&2; exit 1; }

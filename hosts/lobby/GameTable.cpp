@@ -7,6 +7,7 @@ constexpr GameEntry kGames[] = {
     {8001, "Ferrow", SocketStyle::Enciphered},
     {2030, "Pelk2", SocketStyle::Plain},
     {402, "Wendle", SocketStyle::Plain},
+    {601, "Shark", SocketStyle::Plain},
 };
 
 }  // namespace

@@ -119,6 +119,11 @@ class FishRoad : public LobbyRoad {
   void SetUp() override { Open("fishone.ini"); }
 };
 
+class SharkRoad : public LobbyRoad {
+ protected:
+  void SetUp() override { Open("shark.ini"); }
+};
+
 TEST_F(LobbyRoad, TheClientOpensItsTableThroughTheLobbyAndEndsWithIt) {
   LobbyProcess lobby;
   ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
@@ -168,6 +173,29 @@ TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
   // The table's beat brings fish.
   ASSERT_TRUE(server_.Advance(1000));
   EXPECT_TRUE(lobby.WaitFor("to the game 200/117")) << lobby.Output();
+  EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
+}
+
+TEST_F(SharkRoad, SharkPlaysARoundFromFreeToTheRecord) {
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_TRUE(lobby.WaitFor("started Shark")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 100/101 (47 bytes)")) << lobby.Output();
+  // The table's phases, second by second: betting, then the result with its record (the
+  // lobby tells each kind of game message once).
+  auto stepUntil = [&](const std::string& text) {
+    for (int second = 0; second < 30; ++second) {
+      if (!server_.Advance(1000)) {
+        ADD_FAILURE() << "the server stopped advancing at " << second;
+        return false;
+      }
+      if (lobby.WaitFor(text, 500)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(stepUntil("to the game 200/100 (24 bytes)")) << lobby.Output();
+  EXPECT_TRUE(stepUntil("to the game 200/102 (218 bytes)")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/109 (556 bytes)")) << lobby.Output();
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 
