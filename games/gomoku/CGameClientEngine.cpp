@@ -1,5 +1,7 @@
 #include "CGameClientEngine.h"
 
+#include <string.h>
+
 #include <cstring>
 #include <ctime>
 
@@ -56,6 +58,7 @@ void CGameClientEngine::ResetGameState() {
   m_wBlackChair = m_wCurrentChair = INVALID_CHAIR;
   m_bMovePending = false;
   m_wLeftTime[0] = m_wLeftTime[1] = 0;
+  m_lPayAmount = 0;
   m_GameLogic.ResetBoard();
 }
 
@@ -102,7 +105,13 @@ bool CGameClientEngine::OnGameMessage(WORD subCmdID, const void* data, WORD size
         } else {
           FormatText(text, u"(%s)支付指导费失败。", payer->GetUserNickname());
         }
-        if (m_pIStringMessage) m_pIStringMessage->InsertSystemString(text);
+        if (text[0] != 0) {
+          if (result.wPayerChair == GetMeChairID()) {
+            view.ShowTuitionHint(view.m_PayTuitionHint, text);
+          } else {
+            view.ShowTuitionHint(view.m_GainTuitionHint, text);
+          }
+        }
       }
       return true;
     }
@@ -141,12 +150,15 @@ bool CGameClientEngine::OnGameMessage(WORD subCmdID, const void* data, WORD size
     case SUB_S_IGNORED: return true;
     case SUB_S_ASK_PAY_CODE: {
       CMD_S_AskPayCode ask;
-      return Read(data, size, ask);  // the payee's code dialog is not part of this client
+      if (!Read(data, size, ask)) return false;
+      if (IsPlayer()) view.ShowPayCode(ask.lTuition, ask.dwAttempts);
+      return true;
     }
     case SUB_S_PAY_CODE_FAIL:
     case SUB_S_VERIFY_FAIL: {
       if (size != sizeof(CMD_S_FailText)) return false;
       if (subCmdID == SUB_S_VERIFY_FAIL && view.m_VerifyTransCode.IsWindow()) view.m_VerifyTransCode.ShowWindow(SW_HIDE);
+      if (subCmdID == SUB_S_PAY_CODE_FAIL && view.m_DlgPayCode.IsWindow()) view.m_DlgPayCode.ShowWindow(SW_HIDE);
       std::u16string text = ReadText(data, size, 127);
       if (m_Note) m_Note(text.c_str());
       return true;
@@ -305,6 +317,7 @@ bool CGameClientEngine::OnSubGameEnd(const void* data, WORD size) {
   CMD_S_GameEnd end;
   if (!Read(data, size, end)) return false;
   CGameClientView& view = m_GameClientView;
+  view.m_PayTuition.Close();
   m_wCurrentChair = INVALID_CHAIR;
   view.m_btPeace.EnableWindow(FALSE);
   view.m_btRegret.EnableWindow(FALSE);
@@ -331,6 +344,8 @@ bool CGameClientEngine::OnSubGameEnd(const void* data, WORD size) {
     view.m_RegretRequest.Close();
     view.m_TransactionSet.Close();
     view.m_VerifyTransCode.Close();
+    view.m_PayTuitionHint.Close();
+    view.m_GainTuitionHint.Close();
   }
   if (m_bGameTimer) KillTimer(IDI_GAME_TIME);
   m_bGameTimer = false;
@@ -564,7 +579,37 @@ LRESULT CGameClientEngine::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       SendSocketData(SUB_C_PEACE_ANSWER, &answer, sizeof answer);
       return 0;
     }
+    case IDM_PAY_AMOUNT:
+      if (IsLookonMode()) return 0;
+      m_lPayAmount = static_cast<SCORE>((static_cast<std::uint64_t>(static_cast<DWORD>(lParam)) << 32) | static_cast<DWORD>(wParam));
+      m_GameClientView.ShowPayConfirm(m_lPayAmount);
+      return 0;
     case WM_USER + 111: return 0;
+    case IDM_PAY_CONFIRM: {
+      if (lParam == 1 && wParam != 0) {
+        CMD_C_PayTuition pay{};
+        pay.lAmount = m_lPayAmount;
+        lstrcpynW(pay.szPassword, reinterpret_cast<const WCHAR*>(wParam), 33);
+        SendSocketData(SUB_C_PAY_TUITION, &pay, sizeof pay);
+        explicit_bzero(&pay, sizeof pay);
+      } else {
+        SendSocketData(SUB_C_PAY_TUITION);
+      }
+      m_GameClientView.m_InputPassword.WipeDigest();
+      return 0;
+    }
+    case IDM_PAY_CODE: {
+      if (lParam == 1 && wParam != 0) {
+        CMD_C_PayCode code{};
+        lstrcpynW(code.szCode, reinterpret_cast<const WCHAR*>(wParam), 8);
+        SendSocketData(SUB_C_PAY_CODE, &code, sizeof code);
+        explicit_bzero(&code, sizeof code);
+      } else {
+        SendSocketData(SUB_C_PAY_CODE);
+      }
+      m_GameClientView.m_DlgPayCode.WipeCode();
+      return 0;
+    }
     case IDM_STAKE_LIMIT: {
       CMD_C_StakeLimit limit{static_cast<SCORE>((static_cast<std::uint64_t>(static_cast<DWORD>(lParam)) << 32) |
                                                 static_cast<DWORD>(wParam))};

@@ -74,6 +74,7 @@ class CGameClientEngine : public CDrovenEngine {
   bool OnSubGameEnd(const void* data, WORD size);
   bool OnSubChessManual(const void* data, WORD size);
 
+  SCORE m_lPayAmount = 0;
   bool m_bPlayerLeft = false;
   BYTE m_cbFlag[3] = {1, 1, 1};
   bool m_bDoubleMouse = false;

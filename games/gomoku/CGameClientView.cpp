@@ -8,6 +8,9 @@
 CGameClientView::CGameClientView() {
   m_PeaceRequest.SetRequest(u"对家请求 [ 和棋 ] 你是否同意？", IDM_PEACE_ANSWER);
   m_RegretRequest.SetRequest(u"对家请求 [ 悔棋 ] 你是否同意？", IDM_REGRET_ANSWER);
+  m_PayTuition.SetText(u"支付学费");
+  m_PayTuition.SetTimeout(50);
+  m_PayTuition.SetBounds(0, 0, 0, 0);
   m_ChessBorad.SetChooseHandler([this](BYTE x, BYTE y) { SendEngineMessage(IDM_PLACE_CHESS, x, y); });
 }
 
@@ -53,6 +56,32 @@ void CGameClientView::ResetViewState() {
   m_bShowScore = false;
   m_PeaceRequest.Close();
   m_RegretRequest.Close();
+  m_PayTuition.Close();
+  m_InputPassword.Close();
+  m_InputPassword.WipeDigest();
+  m_DlgPayCode.Close();
+  m_DlgPayCode.WipeCode();
+  m_PayTuitionHint.Close();
+  m_GainTuitionHint.Close();
+}
+
+void CGameClientView::ShowPayConfirm(SCORE amount) {
+  m_InputPassword.SetTimeout(50);
+  m_InputPassword.Open(this);
+  if (IClientUserItem* user = GetClientUserItem(0))
+    m_InputPassword.Fill(user->GetUserNickname(), user->GetGameID(), amount, m_dwServiceFee);
+}
+
+void CGameClientView::ShowPayCode(SCORE fee, DWORD attempts) {
+  m_DlgPayCode.Open(this);
+  if (IClientUserItem* user = GetClientUserItem(0)) m_DlgPayCode.Fill(user->GetUserNickname(), user->GetGameID(), fee, attempts);
+}
+
+void CGameClientView::ShowTuitionHint(CDlgTuitionHint& hint, const std::u16string& text) {
+  if (hint.IsWindow()) return;
+  hint.SetText(text);
+  hint.SetTimeout(50);
+  hint.Open(this);
 }
 
 void CGameClientView::LayoutViewControls(INT, INT) {

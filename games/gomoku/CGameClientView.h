@@ -12,6 +12,7 @@
 #include "CDrovenView.h"
 #include "CPngImage.h"
 #include "CSkinButton.h"
+#include "FeeDialogs.h"
 #include "GameDialogs.h"
 
 inline constexpr UINT IDM_START = WM_USER + 100;
@@ -48,6 +49,11 @@ class CGameClientView : public CDrovenViewGDI {
   CDlgUserRequest m_RegretRequest;
   CDlgTransactionSet m_TransactionSet;
   CDlgVerifyTransCode m_VerifyTransCode;
+  CDlgPayTuition m_PayTuition;
+  CDlgInputPassword m_InputPassword;
+  CDlgPayCode m_DlgPayCode;
+  CDlgPayTuitionHint m_PayTuitionHint;
+  CDlgGainTuitionHint m_GainTuitionHint;
   std::unique_ptr<CChessManual> m_pChessManual;
 
   void SetCurrentUser(WORD viewChair);
@@ -58,6 +64,11 @@ class CGameClientView : public CDrovenViewGDI {
   void SetPayCode(const std::u16string& code);
   void SetStakeBounds(SCORE lower, SCORE upper);
   void SetServiceFee(DWORD fee) { m_dwServiceFee = fee; }
+  DWORD GetServiceFee() const { return m_dwServiceFee; }
+  // The openers of the fee dialogs (each makes its window when it has none).
+  void ShowPayConfirm(SCORE amount);
+  void ShowPayCode(SCORE fee, DWORD attempts);
+  void ShowTuitionHint(CDlgTuitionHint& hint, const std::u16string& text);
   void ShowScore(const tagScoreInfo2& score);
   void HideScore();
   bool IsScoreShown() const { return m_bShowScore; }

@@ -419,4 +419,130 @@ TEST(GomokuLookon, WatchersSeeStonesAndClocksButNeverSend) {
   win32::SetClockSource(before);
 }
 
+TEST(PayTuition, TheFourBoundsAreCheckedInOrder) {
+  CDlgPayTuition dialog;
+  const struct {
+    SCORE amount;
+    const char16_t* error;
+  } cases[] = {{1001, u"您输入的金额超过了您本次携带的乐豆，请重新输入。"},
+               {5, u"您输入的金额小于每次最少支付金额：10，请重新输入。"},
+               {960, u"您输入的金额大于每次最大可支付金额：950，请重新输入。"},
+               {920, u"您身上至少保留：100，请重新输入。"},
+               {900, u""}};
+  dialog.SetBounds(1000, 10, 950, 100);
+  for (const auto& c : cases) EXPECT_EQ(dialog.CheckAmount(c.amount), c.error) << c.amount;
+  // The bounds the view gives it: only 0 passes.
+  dialog.SetBounds(0, 0, 0, 0);
+  EXPECT_EQ(dialog.CheckAmount(0), u"");
+  EXPECT_NE(dialog.CheckAmount(1), u"");
+}
+
+TEST_F(GomokuTable, AFeeIsConfirmedWithTheDigestOfThePasswordOnly) {
+  Start(0);
+  CGameClientView& view = engine->GetView();
+  CDlgPayTuition& amount = view.m_PayTuition;
+  amount.SetBounds(1000000000, 10, 1000000000, 0);
+  ASSERT_TRUE(amount.Open(&view));
+  EXPECT_EQ(amount.GetDlgItemText(CDlgPayTuition::IDC_TEXT), u"支付学费");
+  amount.SetDlgItemText(CDlgPayTuition::IDC_AMOUNT, u"123456789");
+  Settle();
+  EXPECT_EQ(amount.GetDlgItemText(CDlgPayTuition::IDC_WORDS), u"1亿2345万6789");
+  amount.SetDlgItemText(CDlgPayTuition::IDC_AMOUNT, u"5");
+  amount.SendMessage(WM_COMMAND, CDlgPayTuition::IDC_OK, 0);
+  Settle();
+  ASSERT_TRUE(amount.IsWindow());
+  EXPECT_EQ(amount.GetDlgItemText(CDlgPayTuition::IDC_ERROR), u"您输入的金额小于每次最少支付金额：10，请重新输入。");
+  EXPECT_EQ(amount.GetDlgItemText(CDlgPayTuition::IDC_AMOUNT), u"");
+  amount.SetDlgItemText(CDlgPayTuition::IDC_AMOUNT, u"50000");
+  amount.SendMessage(WM_COMMAND, CDlgPayTuition::IDC_OK, 0);
+  Settle();
+  EXPECT_FALSE(amount.IsWindow());
+  CDlgInputPassword& confirm = view.m_InputPassword;
+  ASSERT_TRUE(confirm.IsWindow());
+  EXPECT_EQ(confirm.GetDlgItemText(CDlgInputPassword::IDC_AMOUNT), u"支付金额： 50000 (5万)");
+  EXPECT_TRUE(NewSends().empty());
+  confirm.SetDlgItemText(CDlgInputPassword::IDC_PASSWORD, u"secret");
+  confirm.SendMessage(WM_COMMAND, CDlgInputPassword::IDC_OK, 0);
+  Settle();
+  CMD_C_PayTuition pay{50000, {}};
+  const char16_t digest[] = u"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+  std::memcpy(pay.szPassword, digest, sizeof digest);
+  EXPECT_EQ(NewSends(), std::vector<std::string>{"200/8:" + Body(pay)});
+  EXPECT_FALSE(confirm.IsWindow());
+  EXPECT_EQ(confirm.GetDigest()[0], 0);
+  // Cancelled, nothing is sent.
+  Post(IDM_PAY_AMOUNT, 7, 0);
+  ASSERT_TRUE(confirm.IsWindow());
+  confirm.SetDlgItemText(CDlgInputPassword::IDC_PASSWORD, u"secret");
+  confirm.SendMessage(WM_COMMAND, CDlgInputPassword::IDC_CANCEL, 0);
+  Settle();
+  EXPECT_FALSE(confirm.IsWindow());
+  EXPECT_TRUE(NewSends().empty());
+}
+
+TEST_F(GomokuTable, TimedFeeDialogsRunOutOnTheSteppedClock) {
+  win32::ManualClock clock;
+  win32::ClockSource* before = win32::SetClockSource(&clock);
+  Start(0);
+  CGameClientView& view = engine->GetView();
+  Post(IDM_PAY_AMOUNT, 100, 0);
+  Game(SUB_S_PAY_RESULT, Body(CMD_S_PayResult{0, 1, 100, {}}));
+  CDlgInputPassword& confirm = view.m_InputPassword;
+  ASSERT_TRUE(confirm.IsWindow());
+  ASSERT_TRUE(view.m_PayTuitionHint.IsWindow());
+  EXPECT_FALSE(view.m_GainTuitionHint.IsWindow());
+  EXPECT_EQ(view.m_PayTuitionHint.GetDlgItemText(CDlgTuitionHint::IDC_TEXT), u"(Me)成功支付给(Bob)，100乐豆的指导费。");
+  for (int second = 1; second <= 55; ++second) {
+    clock.Advance(1000);
+    Settle();
+    if (second == 1) {
+      EXPECT_EQ(confirm.GetWindowText(), u"确认信息 -- 50 秒");
+    }
+    if (second == 50) {
+      EXPECT_TRUE(confirm.IsWindow());
+      EXPECT_TRUE(view.m_PayTuitionHint.IsWindow());
+    }
+  }
+  EXPECT_FALSE(confirm.IsWindow());
+  EXPECT_FALSE(view.m_PayTuitionHint.IsWindow());
+  EXPECT_EQ(NewSends(), std::vector<std::string>{"200/8:"});
+  // The payee's code dialog gives up after 60 seconds with the empty answer.
+  Game(SUB_S_ASK_PAY_CODE, Body(CMD_S_AskPayCode{{}, 300, 1}));
+  ASSERT_TRUE(view.m_DlgPayCode.IsWindow());
+  for (int second = 1; second <= 65; ++second) {
+    clock.Advance(1000);
+    Settle();
+  }
+  EXPECT_FALSE(view.m_DlgPayCode.IsWindow());
+  EXPECT_EQ(NewSends(), std::vector<std::string>{"200/11:"});
+  win32::SetClockSource(before);
+}
+
+TEST_F(GomokuTable, ThePayeeSendsTheExtractionCodeOnceAndForgetsIt) {
+  Start(0);
+  CGameClientView& view = engine->GetView();
+  Game(SUB_S_ASK_PAY_CODE, Body(CMD_S_AskPayCode{{}, 50000, 0}));
+  CDlgPayCode& dialog = view.m_DlgPayCode;
+  ASSERT_TRUE(dialog.IsWindow());
+  EXPECT_EQ(dialog.GetWindowText(), u"提取指导费");
+  EXPECT_EQ(dialog.GetDlgItemText(CDlgPayCode::IDC_CHANCES), u"请向对方索要提取密码，您还有2次输入机会！！");
+  EXPECT_EQ(dialog.GetDlgItemText(CDlgPayCode::IDC_FEE), u"指 导 费： 50000 (5万)");
+  dialog.SetDlgItemText(CDlgPayCode::IDC_CODE, u"123456");
+  dialog.SendMessage(WM_COMMAND, CDlgPayCode::IDC_OK, 0);
+  Settle();
+  CMD_C_PayCode code{u"123456"};
+  EXPECT_EQ(NewSends(), std::vector<std::string>{"200/11:" + Body(code)});
+  EXPECT_EQ(dialog.GetCode()[0], 0);
+  // A refused code: the dialog hides and the server's text is shown.
+  Game(SUB_S_ASK_PAY_CODE, Body(CMD_S_AskPayCode{{}, 50000, 1}));
+  CMD_S_FailText fail{u"提取密码错误"};
+  Game(SUB_S_PAY_CODE_FAIL, Body(fail));
+  EXPECT_FALSE(dialog.IsWindowVisible());
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), "提取密码错误");
+  // The payer sees the code on the panel.
+  Game(SUB_S_PAYER_CODE, std::string(reinterpret_cast<const char*>(u"654321"), 12));
+  EXPECT_TRUE(view.m_btNewCode.IsWindowVisible());
+}
+
 }  // namespace
