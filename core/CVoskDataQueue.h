@@ -46,6 +46,8 @@ class CVoskDataQueue {
   bool TakeBackData();
   VOID GetBurthenInfo(tagBurthenInfo& BurthenInfo) const;
   DWORD GetDataPacketCount() const { return m_dwDataPacketCount; }
+  // Bounds the buffer to this many bytes (0: no bound); an insert past it fails.
+  void SetBufferLimit(DWORD dwBytes) { m_dwBufferLimit = dwBytes; }
 
  private:
   bool RectifyBuffer(DWORD dwNeedSize);
@@ -58,6 +60,7 @@ class CVoskDataQueue {
   DWORD m_dwDataSize;
   DWORD m_dwDataPacketCount;
   DWORD m_dwBufferSize;
+  DWORD m_dwBufferLimit = 0;
   BYTE* m_pDataQueueBuffer;
 
   // Where the last insert started, while it can be taken back.

@@ -210,6 +210,33 @@ TEST_F(LinkedMirreth, RecordWithoutSenderIsNotLate) {
   EXPECT_EQ(sinks.records.back().sender, nullptr);
 }
 
+// A deferred record the full queue cannot take is refused and gets no notice: every
+// notice delivers a record that was taken.
+TEST_F(LinkedMirreth, FullQueueRefusesWithoutNotice) {
+  HWND window = mirreth.GetMirrethWnd();
+  mirreth.LimitQueue(2 * (4 + 10 + 1));  // two one-byte records
+  auto a = Record(1, 9, 1, 1, "A");
+  auto b = Record(1, 9, 1, 2, "B");
+  auto c = Record(1, 9, 1, 3, "C");
+  EXPECT_EQ(SendRaw(window, 0x201, a, 9), TRUE);
+  EXPECT_EQ(SendRaw(window, 0x201, b, 9), TRUE);
+  EXPECT_EQ(SendRaw(window, 0x201, c, 9), FALSE);
+  EXPECT_EQ(mirreth.GetQueuedCount(), 2u);
+  std::vector<MSG> notices;
+  MSG msg;
+  while (PeekMessageW(&msg, mirreth.GetSafeHwnd(), WM_ASYNCHRONISM_DATA, WM_ASYNCHRONISM_DATA, PM_REMOVE))
+    notices.push_back(msg);
+  EXPECT_EQ(notices.size(), 2u);
+  for (MSG& notice : notices) DispatchMessageW(&notice);
+  ASSERT_EQ(sinks.records.size(), 2u);
+  EXPECT_EQ(sinks.records[0].data + sinks.records[1].data, "AB");
+  // Emptied, it takes records again.
+  EXPECT_EQ(SendRaw(window, 0x201, c, 9), TRUE);
+  Pump();
+  ASSERT_EQ(sinks.records.size(), 3u);
+  EXPECT_EQ(sinks.records[2].data, "C");
+}
+
 TEST_F(LinkedMirreth, UnlinkingDropsTheQueue) {
   HWND window = mirreth.GetMirrethWnd();
   auto a = Record(1, 9, 1, 1, "A");
