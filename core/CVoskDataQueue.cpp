@@ -26,6 +26,10 @@ bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
 
   DWORD growth = dwNeedSize * 10;
   if (m_dwBufferSize / 2 > growth) growth = m_dwBufferSize / 2;
+  if (m_dwBufferLimit != 0 && m_dwBufferSize + growth > m_dwBufferLimit) {
+    growth = m_dwBufferLimit > m_dwBufferSize ? m_dwBufferLimit - m_dwBufferSize : 0;
+    if (m_dwDataSize + dwNeedSize > m_dwBufferSize + growth) return false;
+  }
   BYTE* buffer = new (std::nothrow) BYTE[m_dwBufferSize + growth];
   if (buffer == nullptr) return false;
 

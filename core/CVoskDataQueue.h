@@ -48,6 +48,8 @@ class CVoskDataQueue {
   DWORD GetDataPacketCount() const { return m_dwDataPacketCount; }
   // Data size of the oldest record (0 when none is held).
   WORD PeekDataSize() const;
+  // Bounds the buffer to this many bytes (0: no bound); an insert past it fails.
+  void SetBufferLimit(DWORD dwBytes) { m_dwBufferLimit = dwBytes; }
 
  private:
   bool RectifyBuffer(DWORD dwNeedSize);
@@ -60,6 +62,7 @@ class CVoskDataQueue {
   DWORD m_dwDataSize;
   DWORD m_dwDataPacketCount;
   DWORD m_dwBufferSize;
+  DWORD m_dwBufferLimit = 0;
   BYTE* m_pDataQueueBuffer;
 
   // Where the last insert started, while it can be taken back.

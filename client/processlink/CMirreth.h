@@ -26,6 +26,8 @@ class MIRRETH_API CMirreth : public win32::MessageWindow, public IMirreth {
 
   // Queued records not yet delivered (for tests).
   DWORD GetQueuedCount() const { return m_DataQueue.GetDataPacketCount(); }
+  // Bounds the queue's bytes (for tests).
+  void LimitQueue(DWORD dwBytes) { m_DataQueue.SetBufferLimit(dwBytes); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

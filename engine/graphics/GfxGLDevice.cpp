@@ -435,7 +435,10 @@ void GfxGLDevice::Clear(std::uint32_t c, bool depth) {
   glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
   glDepthMask(GL_TRUE);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | (depth && current_->depth ? GL_DEPTH_BUFFER_BIT : 0));
+  // The screen's depth buffer is the window's own (no renderbuffer of ours): it is cleared
+  // too, or what a driver left in it hides every depth-tested quad.
+  const bool hasDepth = current_ == &screen_ || current_->depth != 0;
+  glClear(GL_COLOR_BUFFER_BIT | (depth && hasDepth ? GL_DEPTH_BUFFER_BIT : 0));
   glDepthMask(mask);
 }
 

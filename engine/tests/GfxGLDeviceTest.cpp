@@ -158,6 +158,23 @@ TEST_F(GLFixture, ClipAndTargetsDraw) {
   r->TargetRelease(target);
 }
 
+// A frame's clear also clears the window's depth buffer: a near quad written last frame
+// hides nothing of the next one.
+TEST_F(GLFixture, ClearingTheScreenClearsItsDepth) {
+  r->Setup(W, H, true, false);
+  GfxVertex q[4];
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_TRUE(r->BeginScene(0));
+    r->Clear(0xFF000000u);
+    Rect(q, 0, 0, W, H, frame == 0 ? 0xFF0000FFu : 0xFF00FF00u);
+    for (GfxVertex& v : q) v.z = frame == 0 ? 0.0f : 0.5f;
+    r->DrawQuad(q, 0, GFX_BLEND_DEFAULT | GFX_BLEND_ZWRITE);
+    r->FinishScene();
+  }
+  auto s = Screen();
+  EXPECT_EQ(Pixel(s, W / 2, H / 2), 0x00FF00u);
+}
+
 TEST_F(GLFixture, ScreenshotIsABitmapOfTheScreen) {
   r->Setup(W, H, false, false);
   ASSERT_TRUE(r->BeginScene(0));

@@ -13,16 +13,18 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$game" in
-  Skellan) room=beasts.ini ;;
-  Ferrow) room=fishone.ini ;;
-  Pelk2) room=slot.ini ;;
-  Wendle) room=gomoku.ini ;;
-  Shark) room=shark.ini ;;
+  Skellan) room=beasts.ini kit=(beasts) ;;
+  Ferrow) room=fishone.ini kit=(fishone) ;;
+  Pelk2) room=slot.ini kit=(slot --scramble) ;;
+  Wendle) room=gomoku.ini kit=(gomoku) ;;
+  Shark) room=shark.ini kit=(shark) ;;
   *) echo "halvik-demo: no game $game (Ferrow, Skellan, Pelk2, Wendle, Shark)" >&2; exit 2 ;;
 esac
-for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby"; do
+for need in "$bin/$game" "$bin/rooms/$room" "$bin/gameserver" "$bin/lobby" "$bin/datakit"; do
   [ -e "$need" ] || { echo "halvik-demo: $need is not built" >&2; exit 1; }
 done
+# The game's placeholder data beside it, written afresh.
+"$bin/datakit" --only "${kit[@]}" "$bin" > /dev/null || { echo "halvik-demo: no data for $game" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/halvik-demo.XXXXXX)
 out=${HALVIK_DEMO_OUT:-$PWD/demo-out}

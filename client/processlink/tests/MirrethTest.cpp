@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "CMirreth.h"
 #include "CProcessRecvData.h"
@@ -208,6 +211,78 @@ TEST_F(LinkedMirreth, RecordWithoutSenderIsNotLate) {
   auto third = Record(1, 13, 2, 3, "third");
   EXPECT_EQ(SendRaw(window, 0x101, third, 13, reinterpret_cast<HWND>(std::uintptr_t{0x7FFFFFF1})), TRUE);
   EXPECT_EQ(sinks.records.back().sender, nullptr);
+}
+
+// A deferred record the full queue cannot take is refused and gets no notice: every
+// notice delivers a record that was taken.
+TEST_F(LinkedMirreth, FullQueueRefusesWithoutNotice) {
+  HWND window = mirreth.GetMirrethWnd();
+  mirreth.LimitQueue(2 * (4 + 10 + 1));  // two one-byte records
+  auto a = Record(1, 9, 1, 1, "A");
+  auto b = Record(1, 9, 1, 2, "B");
+  auto c = Record(1, 9, 1, 3, "C");
+  EXPECT_EQ(SendRaw(window, 0x201, a, 9), TRUE);
+  EXPECT_EQ(SendRaw(window, 0x201, b, 9), TRUE);
+  EXPECT_EQ(SendRaw(window, 0x201, c, 9), FALSE);
+  EXPECT_EQ(mirreth.GetQueuedCount(), 2u);
+  std::vector<MSG> notices;
+  MSG msg;
+  while (PeekMessageW(&msg, mirreth.GetSafeHwnd(), WM_ASYNCHRONISM_DATA, WM_ASYNCHRONISM_DATA, PM_REMOVE))
+    notices.push_back(msg);
+  EXPECT_EQ(notices.size(), 2u);
+  for (MSG& notice : notices) DispatchMessageW(&notice);
+  ASSERT_EQ(sinks.records.size(), 2u);
+  EXPECT_EQ(sinks.records[0].data + sinks.records[1].data, "AB");
+  // Emptied, it takes records again.
+  EXPECT_EQ(SendRaw(window, 0x201, c, 9), TRUE);
+  Pump();
+  ASSERT_EQ(sinks.records.size(), 3u);
+  EXPECT_EQ(sinks.records[2].data, "C");
+}
+
+// A link socket whose owner takes each request and closes without an answer.
+struct SilentPeer {
+  static constexpr DWORD kHandle = 0x7FFFFF01;
+  int listenFd = -1;
+  std::thread thread;
+  SilentPeer() {
+    std::string path = win32::LinkDirectory() + "/" + std::to_string(kHandle);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    unlink(path.c_str());
+    if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listenFd, 8) != 0) {
+      ADD_FAILURE() << "no socket at " << path;
+      return;
+    }
+    thread = std::thread([this] {
+      for (;;) {
+        int fd = accept(listenFd, nullptr, nullptr);
+        if (fd < 0) return;
+        BYTE request[64];
+        (void)!recv(fd, request, sizeof(request), 0);  // a probe sends nothing and closes
+        close(fd);
+      }
+    });
+  }
+  ~SilentPeer() {
+    shutdown(listenFd, SHUT_RDWR);
+    if (thread.joinable()) thread.join();
+    close(listenFd);
+    unlink((win32::LinkDirectory() + "/" + std::to_string(kHandle)).c_str());
+  }
+  HWND Handle() const { return reinterpret_cast<HWND>(std::uintptr_t{kHandle}); }
+};
+
+// A send the target takes but never answers is not reported as sent.
+TEST_F(LinkedMirreth, SendToATargetThatNeverAnswersFails) {
+  SilentPeer peer;
+  ASSERT_TRUE(IsWindow(peer.Handle()));
+  EXPECT_FALSE(mirreth.SendData(peer.Handle(), 1, 2));
+  EXPECT_FALSE(mirreth.SendCommand(peer.Handle(), 1, 3, nullptr, 0));
+  CProcessSendData sender(peer.Handle(), mirreth.GetMirrethWnd());
+  EXPECT_FALSE(sender.SendData(1, 4));
 }
 
 TEST_F(LinkedMirreth, UnlinkingDropsTheQueue) {

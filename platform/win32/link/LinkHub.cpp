@@ -63,9 +63,13 @@ std::string ComputeDirectory() {
 
 }  // namespace
 
-void Reply(int fd, DWORD status, LRESULT result) {
+bool WriteReply(int fd, DWORD status, LRESULT result) {
   tagLinkReply reply{kLinkReplyMagic, status, static_cast<LONGLONG>(result)};
-  WriteAll(fd, &reply, sizeof(reply));
+  return WriteAll(fd, &reply, sizeof(reply));
+}
+
+void Reply(int fd, DWORD status, LRESULT result) {
+  WriteReply(fd, status, result);
   close(fd);
 }
 
@@ -263,6 +267,10 @@ void LinkHub::WindowGone(HWND local) {
       unlink(endpoint.path.c_str());
       unlink(endpoint.info.c_str());
       listeners_.erase(endpoint.key);
+      // Kept connections to the window end with it: their peers see it gone, the I/O
+      // thread drops them.
+      for (auto& [key, connection] : connections_)
+        if (connection.handle == endpoint.handle) shutdown(connection.fd, SHUT_RDWR);
       endpoints_.erase(it);
       break;
     }
@@ -305,8 +313,35 @@ void LinkHub::ServeInbox(const std::shared_ptr<Inbox>& inbox) {
       result = SendMessageW(item.local, WM_COPYDATA, static_cast<WPARAM>(item.sender), reinterpret_cast<LPARAM>(&data));
       status = kLinkStatusDelivered;
     }
+    Answer(item, status, result);
+  }
+}
+
+void LinkHub::Answer(PendingSend& item, DWORD status, LRESULT result) {
+  if (status == kLinkStatusDelivered && WriteReply(item.fd, status, result)) {
+    Resume(item.fd, item.target, item.peer, item.verifiedSender);
+  } else {
     Reply(item.fd, status, result);
   }
+  item.fd = -1;
+}
+
+void LinkHub::Resume(int fd, DWORD handle, pid_t pid, DWORD verifiedSender) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!endpoints_.count(handle)) {
+    close(fd);  // the window went while it answered
+    return;
+  }
+  std::uint64_t key = nextKey_++;
+  Connection& connection = connections_[key];
+  connection.fd = fd;
+  connection.handle = handle;
+  connection.pid = pid;
+  connection.verifiedSender = verifiedSender;
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP;
+  ev.data.u64 = key;
+  epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
 }
 
 bool LinkHub::OwnedBy(DWORD handle, pid_t pid) {
@@ -439,8 +474,16 @@ void LinkHub::Complete(Connection connection) {
   PendingSend item;
   item.fd = connection.fd;
   item.dwData = head.dwData;
-  // The reply target must be a window of the process that sent: anything else is 0.
-  item.sender = head.dwSender != 0 && OwnedBy(head.dwSender, connection.pid) ? head.dwSender : 0;
+  item.target = connection.handle;
+  item.peer = connection.pid;
+  item.verifiedSender = connection.verifiedSender;
+  // The reply target must be a window of the process that sent: anything else is 0. A
+  // connection remembers the sender it has checked.
+  if (head.dwSender != 0 && head.dwSender == connection.verifiedSender) {
+    item.sender = head.dwSender;
+  } else if (head.dwSender != 0 && OwnedBy(head.dwSender, connection.pid)) {
+    item.sender = item.verifiedSender = head.dwSender;
+  }
   item.data.assign(connection.buffer.begin() + sizeof(head), connection.buffer.end());
   std::shared_ptr<Inbox> inbox;
   {

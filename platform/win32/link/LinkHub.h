@@ -25,6 +25,9 @@ struct PendingSend {
   int fd = -1;
   HWND local = nullptr;
   DWORD sender = 0;
+  DWORD target = 0;         // the link handle the connection reached
+  pid_t peer = 0;           // the sending process
+  DWORD verifiedSender = 0;  // a sender handle already found to be the peer's
   DWORD dwData = 0;
   std::vector<BYTE> data;
 };
@@ -57,6 +60,9 @@ class LinkHub {
   const std::string& Directory();
   std::string SocketPath(DWORD handle);
 
+  // Answers a send and keeps its connection for the peer's next request.
+  void Answer(PendingSend& item, DWORD status, LRESULT result);
+
  private:
   struct Endpoint {
     DWORD handle = 0;
@@ -72,6 +78,7 @@ class LinkHub {
     int fd = -1;
     DWORD handle = 0;
     pid_t pid = 0;
+    DWORD verifiedSender = 0;
     std::vector<BYTE> buffer;
   };
 
@@ -82,6 +89,8 @@ class LinkHub {
   void Read(std::uint64_t key);
   void Drop(std::uint64_t key);
   void Complete(Connection connection);
+  // Watches a connection again for its next request.
+  void Resume(int fd, DWORD handle, pid_t pid, DWORD verifiedSender);
   // True when the link handle names a window of process `pid`.
   bool OwnedBy(DWORD handle, pid_t pid);
 
@@ -97,6 +106,8 @@ class LinkHub {
 
 // Sends a reply and closes the connection.
 void Reply(int fd, DWORD status, LRESULT result);
+// Sends a reply; false when the peer is gone.
+bool WriteReply(int fd, DWORD status, LRESULT result);
 // Connects to a link handle's socket and checks that its owner is this user; -1 else.
 // The owner's pid is given back when asked for. A probe never waits: a listener with
 // a full backlog counts as unreachable.

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unordered_map>
 
 #include "LinkFrame.h"
 #include "LinkHub.h"
@@ -42,16 +43,86 @@ DWORD SenderHandle(WPARAM wParam) {
   return own ? HandleValue(own) : 0;
 }
 
+// This thread's connections, one per target, kept between sends. A connection waiting
+// for its answer is busy: a send nested inside it (the thread serves its own windows
+// meanwhile) to the same target uses a connection of its own.
+class PeerConnections {
+ public:
+  ~PeerConnections() {
+    for (auto& [target, peer] : peers_) close(peer.fd);
+  }
+  // An idle connection to the target, taken busy; -1 when there is none.
+  int Take(DWORD target) {
+    auto it = peers_.find(target);
+    if (it == peers_.end() || it->second.busy) return -1;
+    it->second.busy = true;
+    return it->second.fd;
+  }
+  // Gives a connection back after a send: kept when it is the target's (or the target
+  // has none), closed otherwise or when it is broken.
+  void Give(DWORD target, int fd, bool keep) {
+    auto it = peers_.find(target);
+    if (it != peers_.end() && it->second.fd == fd) {
+      if (keep) {
+        it->second.busy = false;
+        return;
+      }
+      peers_.erase(it);
+    } else if (keep && it == peers_.end()) {
+      peers_[target] = Peer{fd, false};
+      return;
+    }
+    close(fd);
+  }
+  // True when an idle connection to the target is known and its peer has not closed it.
+  bool Alive(DWORD target) {
+    auto it = peers_.find(target);
+    if (it == peers_.end()) return false;
+    if (it->second.busy) return true;
+    pollfd p{it->second.fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) return true;
+    close(it->second.fd);  // closed (the window went) or a stray byte: not to be used
+    peers_.erase(it);
+    return false;
+  }
+
+ private:
+  struct Peer {
+    int fd;
+    bool busy;
+  };
+  std::unordered_map<DWORD, Peer> peers_;
+};
+
+PeerConnections& Connections() {
+  static thread_local PeerConnections connections;
+  return connections;
+}
+
+// Writes a request on a connection; false when the peer is gone.
+bool WriteRequest(int fd, const tagLinkRequest& head, const COPYDATASTRUCT& data) {
+  return WriteAll(fd, &head, sizeof(head)) && (data.cbData == 0 || WriteAll(fd, data.lpData, data.cbData));
+}
+
 // Sends one request on a link socket and waits for its reply, serving the calling
 // thread's own inbox meanwhile.
 bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, LRESULT* result) {
   if (data.cbData > kLinkMaxCopyData || (data.cbData > 0 && data.lpData == nullptr)) return Fail(ERROR_INVALID_PARAMETER);
-  int fd = link::ConnectTo(target);
-  if (fd < 0) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   tagLinkRequest head{kLinkRequestMagic, target, SenderHandle(wParam), static_cast<DWORD>(data.dwData), data.cbData};
-  if (!WriteAll(fd, &head, sizeof(head)) || (data.cbData > 0 && !WriteAll(fd, data.lpData, data.cbData))) {
-    close(fd);
-    return Fail(ERROR_BROKEN_PIPE);
+  PeerConnections& connections = Connections();
+  int fd = connections.Take(target);
+  // A kept connection the peer has closed meanwhile fails at once: then a fresh one.
+  if (fd >= 0 && !WriteRequest(fd, head, data)) {
+    connections.Give(target, fd, false);
+    fd = -1;
+  }
+  if (fd < 0) {
+    fd = link::ConnectTo(target);
+    if (fd < 0) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!WriteRequest(fd, head, data)) {
+      close(fd);
+      return Fail(ERROR_BROKEN_PIPE);
+    }
   }
   link::LinkHub& hub = link::LinkHub::Get();
   std::shared_ptr<link::Inbox> inbox = hub.CurrentInbox();
@@ -71,8 +142,9 @@ bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, 
       got += static_cast<std::size_t>(n);
     }
   }
-  close(fd);
-  if (got < sizeof(reply) || reply.dwMagic != kLinkReplyMagic) return Fail(ERROR_BROKEN_PIPE);
+  const bool answered = got == sizeof(reply) && reply.dwMagic == kLinkReplyMagic;
+  connections.Give(target, fd, answered && reply.dwStatus == kLinkStatusDelivered);
+  if (!answered) return Fail(ERROR_BROKEN_PIPE);
   if (reply.dwStatus == kLinkStatusNoWindow) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   if (reply.dwStatus != kLinkStatusDelivered) return Fail(ERROR_ACCESS_DENIED);
   if (result) *result = static_cast<LRESULT>(reply.lResult);
@@ -84,6 +156,7 @@ BOOL HookIsWindow(HWND hwnd) {
   if (!IsLinkHandle(hwnd)) return FALSE;
   DWORD handle = HandleValue(hwnd);
   if (HWND local = link::LinkHub::Get().LocalOf(handle)) return IsWindow(local);
+  if (Connections().Alive(handle)) return TRUE;
   int fd = link::ConnectTo(handle, nullptr, true);
   if (fd < 0) return FALSE;
   close(fd);

@@ -338,6 +338,14 @@ bool SocketNoticeIsCurrent(SOCKET s, LPARAM lParam) {
   return it != notifier.watches.end() && NoticeOfWatch(it->second, lParam);
 }
 
+std::uint32_t SocketWatchOf(SOCKET s) {
+  if (!Notifier::Exists()) return 0;
+  Notifier& notifier = Notifier::Get();
+  std::lock_guard<std::mutex> guard(notifier.lock);
+  auto it = notifier.watches.find(s);
+  return it == notifier.watches.end() ? 0 : it->second.generation;
+}
+
 std::size_t WatchedSocketCount() {
   if (!Notifier::Exists()) return 0;
   Notifier& notifier = Notifier::Get();

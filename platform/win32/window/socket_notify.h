@@ -86,6 +86,8 @@ inline constexpr std::uint32_t SocketNoticeWatch(LPARAM lParam) {
 // Whether a notice belongs to the socket's current watch; true for one posted by hand
 // (no watch named). Ask where the socket cannot change meanwhile (under its owner's lock).
 bool SocketNoticeIsCurrent(SOCKET s, LPARAM lParam);
+// The watch the socket's notices name now; 0 when it is not watched.
+std::uint32_t SocketWatchOf(SOCKET s);
 
 // The original layer's number for an errno value (the errno itself when unknown).
 int WsaErrorFromErrno(int error);

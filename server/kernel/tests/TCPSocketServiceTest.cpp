@@ -352,9 +352,13 @@ TEST_F(SocketServiceFixture, OneShutEventForAConnectionWhateverNoticesFollowTheF
     SOCKET s = ServiceEnd(server);
     ASSERT_NE(s, INVALID_SOCKET);
     // A bad packet, then the close right behind it, both noticed before the socket closes.
+    // They name this socket's watch, as the notifier's do, so those still queued when the
+    // next connection takes the same number are known for its predecessor's.
+    const std::uint32_t watch = win32::SocketWatchOf(s);
+    ASSERT_NE(watch, 0u);
     for (WORD event : {FD_READ, FD_CLOSE, FD_CLOSE})
       ASSERT_TRUE(PostMessageW(service.GetSocketWindow(), CTCPSocketService::kSocketNotify, WPARAM(s),
-                               WSAMAKESELECTREPLY(event, 0)));
+                               win32::SocketNotice(event, 0, watch)));
     ASSERT_TRUE(server.SendRaw({6, 8, 20, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(server.WaitClosed(server.Client()));
     Link();  // whatever the first connection still had to say came before this
