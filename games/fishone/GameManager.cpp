@@ -304,6 +304,11 @@ void GameManager::ResetTable() {
   layers_.shows->Clear();
   layers_.effects->DropPending();
   arrivals_.clear();
+  tipSprite_ = nullptr;
+  shownTip_.clear();
+  showChairTip_ = true;
+  chairTipStart_ = 0;
+  chairTip_.reset();
   deadline_ = 0;
   ownType_ = 0;
   for (WORD chair = 0; chair < 6; ++chair) {
