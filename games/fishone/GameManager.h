@@ -255,6 +255,7 @@ class GameManager final : public IClientKernelSink {
   void UpdateChairTip(float dt, std::uint32_t now);
   void RenderChairTip(float sx, float sy, float H);
   void UpdateSystemCursor();
+  void ApplyGroupCatch(const CatchGroup& group, int kind);
   hgeSprite* banner_[14] = {};
   bool bannerTaken_ = false;
   std::uint32_t bannerStart_ = 0;
