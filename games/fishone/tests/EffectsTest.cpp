@@ -5,6 +5,7 @@
 
 #include "CEffectManager.h"
 #include "HGE.h"
+#include "WaterOverlay.h"
 #include "hgeSprite.h"
 
 namespace {
@@ -55,6 +56,19 @@ TEST(PulsingSprite, EndlessFadesAndTimedEnds) {
     for (int i = 0; i < 3000; ++i) ASSERT_TRUE(endless.Update(kStep));
   }
   hge->System_Release();
+}
+
+TEST(WaterOverlayTiming, SixteenFramesASecond) {
+  WaterOverlay water(nullptr);
+  water.Update(kStep);  // the first step only starts the timer
+  EXPECT_EQ(water.Frame(), 0);
+  water.Update(0.0625f);
+  EXPECT_EQ(water.Frame(), 1);
+  for (int i = 0; i < 15; ++i) water.Update(0.0625f);
+  EXPECT_EQ(water.Frame(), 0);  // round after 16 frames
+  water.Update(0.0625f * 3 + 0.01f);
+  EXPECT_EQ(water.Frame(), 3);
+  water.Render(0, 0, 1, 1);  // nothing loaded: draws nothing
 }
 
 struct Applied {
