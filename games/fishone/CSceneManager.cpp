@@ -11,7 +11,7 @@ constexpr float kStep = 1.0f / 30.0f;
 constexpr float kPi = 3.14159265f;
 }  // namespace
 
-CSceneManager::CSceneManager(HGE* hge) : hge_(hge) {}
+CSceneManager::CSceneManager(HGE* hge) : hge_(hge), water_(hge) {}
 
 bool CSceneManager::LoadResources(hgeResourceCache& cache) {
   for (int i = 0; i < kSceneBackgrounds; ++i) {
@@ -21,6 +21,7 @@ bool CSceneManager::LoadResources(hgeResourceCache& cache) {
     if (backgrounds_[i] == nullptr) return false;
     backgrounds_[i]->SetDepth(0.9f);
   }
+  water_.LoadResources(cache);
   waveAnimation_ = cache.GetAnimation("scene_wave");
   if (waveAnimation_ == nullptr) return false;
   waveAnimation_->SetDepth(0.5f);
@@ -63,6 +64,7 @@ bool CSceneManager::Update(float dt) {
       }
     }
   }
+  water_.Update(dt);
   if (IsSwitching() && waveAnimation_) waveAnimation_->Update(dt);
   return false;
 }
@@ -80,6 +82,7 @@ bool CSceneManager::Render(float x, float y, float sx, float sy, bool switchPass
       else
         current->RenderTransformed(x, y, 0, hs, vs);
     }
+    water_.Render(x, y, sx, sy);
     return false;
   }
   if (!IsSwitching() || waveAnimation_ == nullptr) return false;
@@ -90,11 +93,13 @@ bool CSceneManager::Render(float x, float y, float sx, float sy, bool switchPass
     if (mx) waveAnimation_->SetMirror(false, my);
     incoming->RenderTransformed(x + W - wave_, y, 0, hs, vs);
     incoming->SetDepth(0.9f);
+    water_.Render(x, y, sx, sy);
     waveAnimation_->RenderTransformed(x + W - wave_ - 80 * sx, y, 0, sx, sy);
   } else {
     if (!mx) waveAnimation_->SetMirror(true, my);
     incoming->RenderTransformed(wave_, H + y, kPi, hs, vs);
     incoming->SetDepth(0.9f);
+    water_.Render(x, y, sx, sy);
     waveAnimation_->RenderTransformed(wave_ - x - 360 * sx, y, 0, sx, sy);
   }
   return false;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "HGE.h"
+#include "WaterOverlay.h"
 
 class hgeAnimation;
 class hgeResourceCache;
@@ -32,6 +33,7 @@ class CSceneManager {
   void SetSceneNumber(std::uint16_t number) { sceneNumber_ = number; }
   int GetBackground() const { return current_; }
   float GetWavePosition() const { return wave_; }
+  const WaterOverlay& Water() const { return water_; }
   // Told when a switch starts and ends (sounds and effects).
   std::function<void()> onSwitchStart;
   std::function<void()> onSwitchEnd;
@@ -40,6 +42,7 @@ class CSceneManager {
   HGE* hge_;
   hgeSprite* backgrounds_[kSceneBackgrounds] = {};
   hgeAnimation* waveAnimation_ = nullptr;
+  WaterOverlay water_;
   int previous_ = 0;
   int state_ = kSceneIdle;
   float timer_ = -1.0f;

@@ -106,6 +106,16 @@ bool CFishManager::HasVisibleFish() {
   return false;
 }
 
+std::vector<std::uint32_t> CFishManager::GetVisibleFishIds() {
+  std::vector<std::uint32_t> ids;
+  for (auto& fish : fish_) {
+    PathPoint p;
+    if (fish->GetPathPosition(p) && p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_)
+      ids.push_back(fish->GetFishID());
+  }
+  return ids;
+}
+
 void CFishManager::Update(float dt, bool freeze) {
   std::size_t kept = 0;
   bool ownLost = false;

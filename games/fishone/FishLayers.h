@@ -45,6 +45,8 @@ class CFishManager {
     clock_ = std::move(clock);
   }
   virtual bool HasVisibleFish();
+  // The ids of the fish whose point lies on the screen.
+  std::vector<std::uint32_t> GetVisibleFishIds();
   virtual void Update(float dt, bool freeze);
   virtual void Render(float, float, float, float, bool) {}
   virtual void RenderCatchEffects(float, float, float, float, bool) {}

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
+#include "CEffectManager.h"
 #include "CPathTable.h"
 #include "KernelLog.h"
 #include "PathGeometry.h"
@@ -101,6 +103,16 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
       clock_([] { return GetTickCount(); }),
       paths_(std::make_unique<PathSources>()) {
   worker_ = std::make_unique<FishPathWorker>(*paths_, clock_);
+  if (typeid(*layers_.effects) == typeid(CEffectHost)) {
+    layers_.effects = std::make_unique<CEffectManager>(
+        hge_, cache_.get(), layers_.fish.get(),
+        [this](const CatchGroup& group, int kind) { ApplyGroupCatch(group, kind); },
+        [this](float x, float y) {
+          SeatPoint p = MirrorPoint(x, y);
+          return PathPoint{p.x, p.y, 0};
+        },
+        [this] { return PathPoint{sx_, sy_, 0}; });
+  }
   bulletWorld_ = std::make_unique<BulletWorld>(*this);
   layers_.bullets->Attach(bulletWorld_.get(), cache_.get());
   AttachShows();
@@ -304,6 +316,11 @@ void GameManager::ResetTable() {
   layers_.shows->Clear();
   layers_.effects->DropPending();
   arrivals_.clear();
+  tipSprite_ = nullptr;
+  shownTip_.clear();
+  showChairTip_ = true;
+  chairTipStart_ = 0;
+  chairTip_.reset();
   deadline_ = 0;
   ownType_ = 0;
   for (WORD chair = 0; chair < 6; ++chair) {

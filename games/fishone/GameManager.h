@@ -147,6 +147,10 @@ class GameManager final : public IClientKernelSink {
   // The tip sprite number of a fish kind that arrives, 0 for none.
   static int ArrivalTip(int kind);
   const std::string& ShownTip() const { return shownTip_; }
+  // The chair tip runs for 3 s once per entry of the own user, while the help is hidden.
+  bool ChairTipPending() const { return showChairTip_; }
+  std::uint32_t ChairTipStart() const { return chairTipStart_; }
+  const hgeAnimation* ChairTip() const { return chairTip_.get(); }
   // Multiple steps of the Up and Down keys, and the band of a multiple.
   static int MultipleUp(int m, int lo, int hi);
   static int MultipleDown(int m, int lo, int hi);
@@ -245,6 +249,13 @@ class GameManager final : public IClientKernelSink {
   std::uint32_t lastTip_ = 0;
   std::string shownTip_;
   hgeSprite* tipSprite_ = nullptr;
+  bool showChairTip_ = true;
+  std::uint32_t chairTipStart_ = 0;
+  std::unique_ptr<hgeAnimation> chairTip_;
+  void UpdateChairTip(float dt, std::uint32_t now);
+  void RenderChairTip(float sx, float sy, float H);
+  void UpdateSystemCursor();
+  void ApplyGroupCatch(const CatchGroup& group, int kind);
   hgeSprite* banner_[14] = {};
   bool bannerTaken_ = false;
   std::uint32_t bannerStart_ = 0;
@@ -280,6 +291,8 @@ class GameManager final : public IClientKernelSink {
   int buttonFrame_[3] = {};
   hgeAnimation* levels_ = nullptr;
   hgeSprite* levelFrame_ = nullptr;
+  hgeSprite* levelTip_ = nullptr;
+  hgeSprite* levelPrompt_ = nullptr;
   hgeSprite* matchSprites_[8] = {};
   MP_Manager* particles_ = nullptr;
   MP_Emitter* cursorGlow_ = nullptr;

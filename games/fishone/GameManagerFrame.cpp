@@ -5,6 +5,8 @@
 #include "FishOneWindows.h"
 #include "GameManager.h"
 #include "KernelLog.h"
+#include "SeatLayout.h"
+#include "SoundSetting.h"
 #include "MP_Manager.h"
 #include "clock.h"
 #include "hgeAnimation.h"
@@ -64,6 +66,7 @@ bool GameManager::OnFrame(float dt) {
       shownTip_.clear();
     }
   }
+  UpdateChairTip(dt, now);
   if (inputEnabled_ && chair < 6 && !kernel_.IsLookonMode()) UpdateOwnCannon(chair, now);
   UpdateScreenShake(dt);
   if (scene_.Update(dt)) {
@@ -77,6 +80,7 @@ bool GameManager::OnFrame(float dt) {
   layers_.shows->Update(dt);
   layers_.effects->Update(dt);
   if (windows_) windows_->Update(dt, sx_);
+  UpdateSystemCursor();
   if (cursorGlow_ && cursorRing_ && hge_) {
     float mx = 0, my = 0;
     hge_->Input_MousePosition(&mx, &my);
@@ -93,6 +97,70 @@ bool GameManager::OnFrame(float dt) {
     }
   }
   return false;
+}
+
+void GameManager::UpdateChairTip(float dt, std::uint32_t now) {
+  if (!showChairTip_ || (windows_ && windows_->Help().IsShown())) return;
+  if (chairTipStart_ == 0) {
+    chairTipStart_ = now;
+    if (!chairTip_) {
+      if (hgeAnimation* shared = cache_->GetAnimation("chair_tip")) {
+        chairTip_ = std::make_unique<hgeAnimation>(*shared);
+        chairTip_->Play();
+      }
+    }
+  }
+  if (now - chairTipStart_ > 3000) {
+    chairTip_.reset();
+    showChairTip_ = false;
+  }
+  if (chairTip_) chairTip_->Update(dt);
+}
+
+void GameManager::RenderChairTip(float sx, float sy, float H) {
+  if (!showChairTip_ || chairTipStart_ == 0 || kernel_.IsLookonMode() || !chairTip_) return;
+  const std::uint16_t chair = OwnChair();
+  if (chair >= 6) return;
+  const float t = static_cast<float>(GetTickCount() - chairTipStart_);
+  const float s = std::sin(t / 140 * kPi / 2);
+  auto rotation = [](int c) {
+    if (c == 2) return -kPi / 2;
+    if (c == 3 || c == 4) return 0.0f;
+    if (c == 5) return kPi / 2;
+    return kPi;
+  };
+  float dx = 0, dy = 0;
+  if (chair == 2)
+    dx = -(30 * s + 80);
+  else if (chair == 3 || chair == 4)
+    dy = -(30 * s + 130);
+  else if (chair == 5)
+    dx = 30 * s + 80;
+  else
+    dy = 30 * s + 130;
+  // The tip points at the own seat.
+  const SeatPoint anchor = seat::kSeatPoints[chair];
+  SeatPoint at{(anchor.x + dx) * sx, (anchor.y + dy) * sy};
+  float angle = rotation(chair);
+  if (flipped_) {
+    at = MirrorPoint(at.x, at.y);
+    angle = rotation((chair + 3) % 6);  // the seat across the table
+  }
+  chairTip_->RenderTransformed(at.x, at.y, angle, sx, sy);
+  if (levelTip_) levelTip_->RenderTransformed(755 * sx, H - (100 - 15 * s) * sy, 0, sx, sy);
+  if (levelPrompt_) levelPrompt_->RenderTransformed(755 * sx, H - 180 * sy, 0, sx, sy);
+}
+
+// The game draws its own cursor except over the title bar and the two windows.
+void GameManager::UpdateSystemCursor() {
+  if (!hge_) return;
+  bool system = false;
+  if (windows_) {
+    SoundSetting* settings = windows_->Settings();
+    system = windows_->Title().IsMouseOverBar() || windows_->Help().IsShown() ||
+             (settings && settings->IsVisible());
+  }
+  hge_->State_SetFlag(hgeState::FlagHideCursor, !system);
 }
 
 void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
@@ -278,6 +346,7 @@ void GameManager::Render(float sx, float sy) {
     }
   }
   if (closed) RenderClosingCountdown(W, H, GetTickCount());
+  RenderChairTip(sx, sy, H);
   layers_.fish->RenderCatchEffects(shakeX_, shakeY_, sx, sy, flipped_);
   if (tipSprite_) tipSprite_->RenderTransformed(W / 2, H / 2, 0, sx, sy);
   if (levelFrame_) levelFrame_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);

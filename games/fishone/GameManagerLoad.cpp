@@ -75,6 +75,8 @@ bool GameManager::LoadResources(std::atomic<int>& progress) {
   levels_->SetDepth(0.1f);
   if (!(levelFrame_ = cache_->GetSprite("level_frame"))) return Missing("level_frame");
   levelFrame_->SetDepth(0.1f);
+  if (!(levelTip_ = cache_->GetSprite("level_tip"))) return Missing("level_tip");
+  if (!(levelPrompt_ = cache_->GetSprite("level_prompt"))) return Missing("level_prompt");
   // The freeze frames and the lightning are drawn by other layers; they must be there.
   if (!cache_->GetSprite("spr_ice_frame0")) return Missing("spr_ice_frame0");
   if (!cache_->GetSprite("spr_ice_frame1")) return Missing("spr_ice_frame1");

@@ -255,11 +255,16 @@ bool GameManager::OnSubCatchGroup(const BYTE* d, WORD s) {
     layers_.effects->StartChainCatch(group);
     return true;
   }
+  ApplyGroupCatch(group, kind);
+  return true;
+}
+
+void GameManager::ApplyGroupCatch(const CatchGroup& group, int kind) {
+  const CMD_S_CatchGroupHead& h = group.head;
   layers_.shows->AddBingo(h.chair, kind, h.totalScore);
   layers_.fish->OnFishCaught(h.chair, h.fishID, h.value, h.fishScore, group.ids, group.scores, h.count);
   layers_.shows->AddJetton(h.chair, h.totalScore);
   AddSeatScore(h.chair, h.totalScore);
-  return true;
 }
 
 bool GameManager::OnSubFishMultiple(const BYTE* d, WORD) {

@@ -296,6 +296,36 @@ TEST_F(GameMessages, UsersEnterAndLeave) {
   EXPECT_TRUE(Cannons().IsSeatActive(4));
 }
 
+TEST_F(GameMessages, ChairTipRunsThreeSecondsPerEntry) {
+  Seat(4);
+  HGE* hge = hgeCreate(HGE_VERSION);
+  hge->State_SetFlag(hgeState::FlagHideCursor, false);
+  EXPECT_TRUE(game_->ChairTipPending());
+  EXPECT_EQ(game_->ChairTipStart(), 0u);
+  EXPECT_FALSE(game_->OnFrame(1.0f / 30));
+  EXPECT_EQ(game_->ChairTipStart(), 100000u);
+  // Without its windows the game draws its own cursor.
+  EXPECT_TRUE(hge->State_GetFlag(hgeState::FlagHideCursor));
+  clock_.Advance(3000);
+  game_->OnFrame(1.0f / 30);
+  EXPECT_TRUE(game_->ChairTipPending());
+  EXPECT_EQ(game_->ChairTipStart(), 100000u);  // started once
+  clock_.Advance(1);
+  game_->OnFrame(1.0f / 30);
+  EXPECT_FALSE(game_->ChairTipPending());
+  EXPECT_EQ(game_->ChairTip(), nullptr);
+  clock_.Advance(5000);
+  game_->OnFrame(1.0f / 30);
+  EXPECT_FALSE(game_->ChairTipPending());
+  // A second entry of the own user shows it again.
+  Lobby(4, 100, UserEnter(7, 4, US_PLAYING, 1));
+  EXPECT_TRUE(game_->ChairTipPending());
+  EXPECT_EQ(game_->ChairTipStart(), 0u);
+  game_->OnFrame(1.0f / 30);
+  EXPECT_EQ(game_->ChairTipStart(), 108001u);
+  hge->System_Release();
+}
+
 TEST(FishOneRules, MultipleSteps) {
   struct Case {
     int m, lo, hi, up, down;

@@ -8,7 +8,9 @@
 #include "CPathTable.h"
 #include "FishOneData.h"
 #include "FishOneShell.h"
+#include "FishOneWindows.h"
 #include "GameManager.h"
+#include "clock.h"
 #include "HeadlessEngine.h"
 #include "module.h"
 
@@ -95,6 +97,53 @@ TEST_F(Loading, VolumesFromConfig) {
   VolumeSettings none = ReadVolumeSettings((root_ / "missing.ini").string());
   EXPECT_EQ(none.effect, 100);
   EXPECT_EQ(none.stream, 100);
+}
+
+// The chair tip waits for the help window to close; the system cursor shows only over the
+// title bar and the two windows.
+TEST_F(Loading, ChairTipAndSystemCursor) {
+  struct SteppedClock : win32::ManualClock {
+    SteppedClock() : previous(win32::SetClockSource(this)) { SetTick(50000); }
+    ~SteppedClock() { win32::SetClockSource(previous); }
+    win32::ClockSource* previous;
+  } clock;
+  DataFolder folder(root_.string(), prefix_);
+  ASSERT_TRUE(GenerateFishOne(folder, FishOneVariant::Complete)) << folder.Error();
+  auto game = std::make_unique<GameManager>(hgeCreate(HGE_VERSION), FishLayers{},
+                                            ClientKernelPolicy{"./ferrow-test.log", {}});
+  game->SetDataPrefix(prefix_);
+  game->SetWindowSize(1601, 900);
+  LoadingThread loading;
+  loading.Start([&](std::atomic<int>& progress) { return game->LoadResources(progress); });
+  loading.Join();
+  ASSERT_EQ(loading.State(), 1);
+  ASSERT_TRUE(game->OnLoaded());
+  ASSERT_NE(game->Windows(), nullptr);
+  HelpWindow& help = game->Windows()->Help();
+  const float dt = 1.0f / 30;
+
+  help.SetShown(true);
+  game->OnFrame(dt);
+  EXPECT_FALSE(hge_->State_GetFlag(hgeState::FlagHideCursor));
+  EXPECT_EQ(game->ChairTipStart(), 0u);  // not while the help is shown
+  EXPECT_EQ(game->ChairTip(), nullptr);
+
+  help.SetShown(false);
+  clock.Advance(100);
+  game->OnFrame(dt);
+  EXPECT_TRUE(hge_->State_GetFlag(hgeState::FlagHideCursor));
+  EXPECT_EQ(game->ChairTipStart(), 50100u);
+  ASSERT_NE(game->ChairTip(), nullptr);
+  EXPECT_TRUE(game->ChairTip()->IsPlaying());
+
+  clock.Advance(3001);
+  game->OnFrame(dt);
+  EXPECT_TRUE(hge_->State_GetFlag(hgeState::FlagHideCursor));
+  EXPECT_FALSE(game->ChairTipPending());
+  EXPECT_EQ(game->ChairTip(), nullptr);
+
+  game.reset();
+  hge_->System_Release();
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// Sprite effects of fish game one: lightning bolts, pulsing full-screen sprites, and the
+// chain and bomb catches held until their bolts have played.
+// Threads: the main (frame) thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+
+#include "FishLayers.h"
+#include "FishOneRecords.h"
+#include "hgeAnimation.h"
+
+class HGE;
+class hgeResourceCache;
+class hgeSprite;
+
+class LightningBolt {
+ public:
+  LightningBolt(const hgeAnimation& animation, float x0, float y0, float x1, float y1, float duration, float grow,
+                float shrink, float thickness);
+  // False once the bolt has outlived its duration.
+  bool Update(float dt);
+  // The horizontal stretch factor now (1 = one frame width).
+  float Stretch() const;
+  void Render(float sx, float sy, bool flipped, const std::function<PathPoint(float, float)>& mirror);
+  float Elapsed() const { return elapsed_; }
+
+ private:
+  hgeAnimation animation_;
+  float x0_, y0_, x1_, y1_, duration_, grow_, shrink_, thickness_, width_;
+  float elapsed_ = 0;
+};
+
+class PulsingSpriteEffect {
+ public:
+  PulsingSpriteEffect(hgeSprite* sprite, float duration, float x, float y, float alphaStart, float alphaMin,
+                      float alphaMax, float alphaPeriod, float scaleStart, float scaleMin, float scaleMax,
+                      float scalePeriod);
+  // False once the effect has ended.
+  bool Update(float dt);
+  void Render(float sx, float sy);
+  float Alpha() const { return alpha_; }
+  float Scale() const { return scale_; }
+
+ private:
+  hgeSprite* sprite_;
+  float duration_, x_, y_;
+  float alphaStart_, alphaMin_, alphaMax_, alphaPeriod_;
+  float scaleStart_, scaleMin_, scaleMax_, scalePeriod_;
+  float elapsed_ = 0, alpha_, scale_;
+  bool ended_ = false;
+};
+
+class CEffectManager final : public CEffectHost {
+ public:
+  // Applies a group catch as a plain one would be (kind of the causing fish).
+  using CatchApplier = std::function<void(const CatchGroup&, int kind)>;
+  // mirror: a window point in the flipped view; scale: the window factors (x, y).
+  CEffectManager(HGE* hge, hgeResourceCache* cache, CFishManager* fish, CatchApplier apply,
+                 std::function<PathPoint(float, float)> mirror = {}, std::function<PathPoint()> scale = {});
+
+  bool LoadResources() override;
+  void Update(float dt) override;
+  void Render(float sx, float sy, bool flipped) override;
+  void StartChainCatch(const CatchGroup& group) override;
+  void DropPending() override { Clear(); }
+  void Clear();
+  PulsingSpriteEffect* AddSpriteEffect(hgeSprite* sprite, float duration, float x, float y, float alphaStart,
+                                       float alphaMin, float alphaMax, float alphaPeriod, float scaleStart,
+                                       float scaleMin, float scaleMax, float scalePeriod);
+  LightningBolt* AddBolt(float x0, float y0, float x1, float y1, float duration, float grow, float shrink,
+                         float thickness);
+  std::size_t BoltCount() const { return bolts_.size(); }
+  std::size_t SpriteCount() const { return sprites_.size(); }
+  std::size_t PendingCount() const { return catches_.size(); }
+
+  // Chain fish draw bolts; kind 22 does not.
+  static bool IsChainKind(int kind) { return (kind >= 30 && kind <= 39) || kind == 50 || kind == 52; }
+
+ private:
+  struct PendingCatch {
+    bool started = false;
+    float timer = 0;
+    int kind = 0;
+    CatchGroup group;
+  };
+  void StartBolts(PendingCatch& c, Fish& cause);
+
+  HGE* hge_;
+  hgeResourceCache* cache_;
+  CFishManager* fish_;
+  CatchApplier apply_;
+  std::unique_ptr<hgeAnimation> lightning_;
+  std::list<std::unique_ptr<PulsingSpriteEffect>> sprites_;
+  std::list<std::unique_ptr<LightningBolt>> bolts_;
+  std::list<PendingCatch> catches_;
+  std::function<PathPoint(float, float)> mirror_;
+  std::function<PathPoint()> scale_;
+};
