@@ -132,7 +132,10 @@ class RecordingTable : public ITableFrame {
     return true;
   }
   WORD GetSeatedUserCount(tagTableUserInfo&) override { return static_cast<WORD>(users.size()); }
-  bool StandUpUser(IServerUserItem*) override { return true; }
+  bool StandUpUser(IServerUserItem* user) override {
+    stoodUp.push_back(user);
+    return true;
+  }
   bool SitDownUser(WORD, IServerUserItem*, LPCWSTR, DWORD) override { return true; }
   IGameMatchSink* GetGameMatchSink() override { return nullptr; }
   bool PrepareMatchTable() override { return false; }
@@ -171,6 +174,7 @@ class RecordingTable : public ITableFrame {
   std::vector<Sent> sent;
   std::map<WORD, tagScoreInfo> scores;
   std::map<DWORD, bool> timers;
+  std::vector<IServerUserItem*> stoodUp;  // the module asked these to stand up
   bool running = false;
   int concluded = 0;
 
