@@ -24,8 +24,13 @@ bool Read(const void* data, WORD size, T& record) {
 
 void PutFloat(INT& slot, float value) { std::memcpy(&slot, &value, 4); }
 
-// A number of the room's module rules: "Key=Value" lines of text in the custom rule.
+// A number of the room's module rules: "key=value" lines of text in the custom rule.
 DWORD RuleNumber(const BYTE* rule, std::size_t size, const std::string& key, DWORD fallback) {
+  auto trim = [](std::string s) {
+    const std::size_t first = s.find_first_not_of(" \t\r");
+    const std::size_t last = s.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+  };
   const std::string text(reinterpret_cast<const char*>(rule), strnlen(reinterpret_cast<const char*>(rule), size));
   std::size_t at = 0;
   while (at < text.size()) {
@@ -34,10 +39,11 @@ DWORD RuleNumber(const BYTE* rule, std::size_t size, const std::string& key, DWO
     const std::string line = text.substr(at, end - at);
     at = end + 1;
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || line.substr(0, eq) != key) continue;
+    if (eq == std::string::npos || trim(line.substr(0, eq)) != key) continue;
+    const std::string value = trim(line.substr(eq + 1));
     char* stop = nullptr;
-    const unsigned long value = std::strtoul(line.c_str() + eq + 1, &stop, 10);
-    if (stop != line.c_str() + eq + 1 && *stop == 0 && value <= 0xFFFFFFFFul) return static_cast<DWORD>(value);
+    const unsigned long long n = std::strtoull(value.c_str(), &stop, 10);
+    if (!value.empty() && value[0] != '-' && *stop == 0 && n <= 0xFFFFFFFFull) return static_cast<DWORD>(n);
   }
   return fallback;
 }
