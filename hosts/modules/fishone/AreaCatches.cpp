@@ -30,9 +30,17 @@ void AreaCatches::DropSeat(WORD chair) {
     it = it->second.chair == chair ? pending_.erase(it) : std::next(it);
 }
 
-void AreaCatches::Expire(DWORD tick) {
-  for (auto it = pending_.begin(); it != pending_.end();)
-    it = tick - it->second.started > kWaitMs ? pending_.erase(it) : std::next(it);
+std::vector<AreaCatches::Pending> AreaCatches::Expire(DWORD tick) {
+  std::vector<Pending> late;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (tick - it->second.started <= kWaitMs) {
+      ++it;
+      continue;
+    }
+    late.push_back(it->second);
+    it = pending_.erase(it);
+  }
+  return late;
 }
 
 std::vector<BYTE> AreaCatches::Resolve(const Pending& pending, const std::vector<DWORD>& ids, bool cause,

@@ -17,7 +17,7 @@ class AreaCatches {
  public:
   // The client sends at most five area catches for a multiple fish.
   static constexpr int kMultipleAnswers = 5;
-  // A special catch the client has not finished by then is dropped.
+  // A special catch the client has not finished by then is paid without its area.
   static constexpr DWORD kWaitMs = 15000;
   static constexpr float kChainDelay = 0.5f;  // seconds before the client's chain effect
 
@@ -36,7 +36,8 @@ class AreaCatches {
   Pending* Find(WORD chair, DWORD fishID);
   void Finish(DWORD fishID) { pending_.erase(fishID); }
   void DropSeat(WORD chair);
-  void Expire(DWORD tick);
+  // Takes out the catches started more than kWaitMs before `tick`.
+  std::vector<Pending> Expire(DWORD tick);
   void Clear() { pending_.clear(); }
   std::size_t Count() const { return pending_.size(); }
 

@@ -198,7 +198,7 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
   switch (dwTimerID) {
     case IDI_BEAT:
       for (WORD i = 0; i < FISH_CHAIRS; ++i) WritePending(i);
-      m_Special.Expire(now);
+      for (const AreaCatches::Pending& late : m_Special.Expire(now)) PayUnanswered(late);
       if (!m_bFormation) {
         m_Pond.Expire(now);
         SendTraces(INVALID_CHAIR, m_Pond.Spawn(kFishPerBeat, now));
@@ -398,6 +398,23 @@ void CTableFrameSink::StartSpecial(WORD chair, DWORD fishID, INT kind, INT bulle
   m_Special.Start(pending);
   CMD_S_SpecialCatch start{chair, fishID, kind};
   SendOpened(SUB_S_SPECIAL_CATCH, &start, sizeof start);
+}
+
+void CTableFrameSink::PayUnanswered(const AreaCatches::Pending& pending) {
+  // The catch was the seat's: a client that never named the area still gets the fish.
+  Seat& seat = m_Seats[pending.chair];
+  if (seat.user == nullptr) return;
+  const bool multipleFish = fishrules::IsMultipleFish(pending.kind);
+  if (multipleFish && pending.answered > 0) return;  // paid at its first answer
+  const LONGLONG score = static_cast<LONGLONG>(pending.bulletMultiple) * pending.fishMultiple;
+  if (multipleFish) {
+    SendCatch(seat, pending.chair, pending.fishID, pending.kind, pending.bulletMultiple, score);
+    return;
+  }
+  LONGLONG total = 0;
+  std::vector<BYTE> group = AreaCatches::Resolve(pending, {}, true, kAreaBound, m_Pond, total);
+  Pay(seat, total);
+  SendOpened(SUB_S_CATCH_GROUP, group.data(), static_cast<WORD>(group.size()));
 }
 
 bool CTableFrameSink::OnAreaCatch(WORD chair, const void* data, WORD size) {

@@ -82,6 +82,7 @@ class CTableFrameSink final : public ITableFrameSink {
   // 200/111 for a fish of `kind` paid `score`; may give the seat the ion cannon.
   void SendCatch(Seat& seat, WORD chair, DWORD fishID, INT kind, INT bulletMultiple, LONGLONG score);
   void StartSpecial(WORD chair, DWORD fishID, INT kind, INT bulletMultiple, INT fishMultiple);
+  void PayUnanswered(const AreaCatches::Pending& pending);
   void Pay(Seat& seat, LONGLONG amount);
   void StandUpIdle(DWORD now);
   // To every seat whose client has opened the table.

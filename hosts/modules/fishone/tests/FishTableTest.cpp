@@ -320,6 +320,37 @@ TEST_F(FishTable, AreaCatchLimitsAndBadRecords) {
   EXPECT_TRUE(SendArea(0, 12345, {}));  // no such catch: nothing
 }
 
+TEST_F(FishTable, ASpecialCatchNeverAnsweredStillPaysItsFish) {
+  const DWORD bomb = Add(fishrules::kBomb), zephrin = Add(48), answered = Add(20);
+  Shoot(bomb, {0});
+  Shoot(zephrin, {0});
+  Shoot(answered, {0});
+  ASSERT_EQ(Of(SUB_S_SPECIAL_CATCH).size(), 3u);
+  g_script.next = {1};  // no ion
+  ASSERT_TRUE(SendArea(0, answered, {}));
+  ASSERT_EQ(Of(SUB_S_CATCH_FISH).size(), 1u);
+  const SCORE before = sink->SeatScore(0);
+  clock_.Advance(AreaCatches::kWaitMs);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  EXPECT_TRUE(Of(SUB_S_CATCH_GROUP).empty()) << "not late yet";
+  clock_.Advance(1);
+  g_script.next = {1};  // no ion
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  // The bomb alone, as a group catch; the multiple fish by its catch; the answered one not again.
+  ASSERT_EQ(Of(SUB_S_CATCH_GROUP).size(), 1u);
+  CatchGroup group;
+  const std::vector<BYTE> bytes = Of(SUB_S_CATCH_GROUP)[0];
+  ASSERT_EQ(ReadCatchGroup(bytes.data(), static_cast<WORD>(bytes.size()), group), 34u);
+  EXPECT_EQ(+group.head.fishID, bomb);
+  EXPECT_EQ(+group.head.totalScore, 10 * 24);
+  ASSERT_EQ(Of(SUB_S_CATCH_FISH).size(), 2u);
+  EXPECT_EQ(+As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH)[1]).fishID, zephrin);
+  EXPECT_EQ(sink->SeatScore(0), before + 10 * 24 + 10 * 50);
+  // Answers after that take nothing.
+  ASSERT_TRUE(SendArea(0, bomb, {Add(1)}));
+  EXPECT_EQ(Of(SUB_S_CATCH_GROUP).size(), 1u);
+}
+
 TEST_F(FishTable, TheMultipleFishGrowsThenPaysItselfAndWhatItTakesAlong) {
   const DWORD zephrin = Add(20);
   const DWORD small = Add(2), big = Add(30);
