@@ -298,7 +298,8 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
       seat.bullets.size() >= std::size_t(kBulletLimit))
     return true;
   CMD_S_UserFire shot{};
-  shot.bulletKind = std::clamp<INT>(fire.cannonType, 0, kBulletKinds - 1);
+  // The cannon's level is the client's; whether it fires ion bullets is the seat's.
+  shot.bulletKind = (std::clamp<INT>(fire.cannonType, 0, kBulletKinds - 1) & 3) + (seat.ion != 0 ? 4 : 0);
   shot.bulletID = ++seat.fireCounter;
   shot.chair = shot.reportingChair = chair;
   shot.angle = fire.angle;

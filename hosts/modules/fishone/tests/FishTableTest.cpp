@@ -222,9 +222,16 @@ TEST_F(FishTable, PlainCatchPaysTheSeatAndMayGiveTheIonCannon) {
   // While it lasts no other catch gives it; its end is told to every seat.
   Shoot(Add(3), {0, 0});
   EXPECT_EQ(+As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH).back()).cannonState, 0);
+  // The seat's shots are ion bullets while it lasts, whatever the client thought.
+  CMD_C_Fire plain{1, 0, 10, kChooseTarget, 0};
+  ASSERT_TRUE(Send(SUB_C_FIRE, &plain, sizeof plain));
+  EXPECT_EQ(+As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back()).bulletKind, 5);
   ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_ION_END + 0, 0));
   ASSERT_EQ(Of(SUB_S_CANNON_UPDATE).size(), 1u);
   EXPECT_EQ(+As<CMD_S_CannonUpdate>(Of(SUB_S_CANNON_UPDATE)[0]).chair, 0);
+  CMD_C_Fire ion{6, 0, 10, kChooseTarget, 0};
+  ASSERT_TRUE(Send(SUB_C_FIRE, &ion, sizeof ion));
+  EXPECT_EQ(+As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back()).bulletKind, 2);
   // A missed shot pays nothing.
   const std::size_t catches = Of(SUB_S_CATCH_FISH).size();
   Shoot(Add(9), {1});
