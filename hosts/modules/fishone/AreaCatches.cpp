@@ -25,9 +25,22 @@ AreaCatches::Pending* AreaCatches::Find(WORD chair, DWORD fishID) {
   return found == pending_.end() || found->second.chair != chair ? nullptr : &found->second;
 }
 
-void AreaCatches::DropSeat(WORD chair) {
-  for (auto it = pending_.begin(); it != pending_.end();)
-    it = it->second.chair == chair ? pending_.erase(it) : std::next(it);
+std::vector<AreaCatches::Pending> AreaCatches::DropSeat(WORD chair) {
+  std::vector<Pending> dropped;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->second.chair != chair) {
+      ++it;
+      continue;
+    }
+    dropped.push_back(it->second);
+    it = pending_.erase(it);
+  }
+  return dropped;
+}
+
+LONGLONG AreaCatches::Unpaid(const Pending& pending) {
+  if (fishrules::IsMultipleFish(pending.kind) && pending.answered > 0) return 0;
+  return static_cast<LONGLONG>(pending.bulletMultiple) * pending.fishMultiple;
 }
 
 std::vector<AreaCatches::Pending> AreaCatches::Expire(DWORD tick) {

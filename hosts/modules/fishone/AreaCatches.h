@@ -35,7 +35,11 @@ class AreaCatches {
   // The catch of that fish started for that seat, or null.
   Pending* Find(WORD chair, DWORD fishID);
   void Finish(DWORD fishID) { pending_.erase(fishID); }
-  void DropSeat(WORD chair);
+  // Takes out the seat's catches.
+  std::vector<Pending> DropSeat(WORD chair);
+  // What the special fish itself still owes the seat (a multiple fish pays at its first
+  // answer).
+  static LONGLONG Unpaid(const Pending& pending);
   // Takes out the catches started more than kWaitMs before `tick`.
   std::vector<Pending> Expire(DWORD tick);
   void Clear() { pending_.clear(); }

@@ -93,11 +93,12 @@ bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServ
 bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
   if (bLookonUser || wChairID >= FISH_CHAIRS || m_Seats[wChairID].user != pIServerUserItem) return true;
   Seat& seat = m_Seats[wChairID];
+  // A special catch still open pays its fish.
+  for (const AreaCatches::Pending& open : m_Special.DropSeat(wChairID)) seat.pending += AreaCatches::Unpaid(open);
   // The chair is empty already: the user's own item takes what is not written yet.
   if (seat.pending != 0)
     pIServerUserItem->WriteUserScore(seat.pending, 0, 0, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE, 0);
   seat = Seat{};
-  m_Special.DropSeat(wChairID);
   m_pITableFrame->KillGameTimer(IDI_ION_END + wChairID);
   if (!Occupied()) {
     for (DWORD timer : {IDI_BEAT, IDI_FORMATION, IDI_FORMATION_END, IDI_CIRCLE, IDI_FREEZE_END})
@@ -405,10 +406,9 @@ void CTableFrameSink::PayUnanswered(const AreaCatches::Pending& pending) {
   // The catch was the seat's: a client that never named the area still gets the fish.
   Seat& seat = m_Seats[pending.chair];
   if (seat.user == nullptr) return;
-  const bool multipleFish = fishrules::IsMultipleFish(pending.kind);
-  if (multipleFish && pending.answered > 0) return;  // paid at its first answer
-  const LONGLONG score = static_cast<LONGLONG>(pending.bulletMultiple) * pending.fishMultiple;
-  if (multipleFish) {
+  const LONGLONG score = AreaCatches::Unpaid(pending);
+  if (score == 0) return;
+  if (fishrules::IsMultipleFish(pending.kind)) {
     SendCatch(seat, pending.chair, pending.fishID, pending.kind, pending.bulletMultiple, score);
     return;
   }

@@ -70,7 +70,6 @@ class SeatedUser : public IServerUserItem {
   UNUSED(bool, QueryRecordInfo, tagVariationInfo&)
   UNUSED(bool, DistillVariation, tagVariationInfo&)
   UNUSED(bool, SetUserStatus, BYTE, WORD, WORD)
-  UNUSED(bool, WriteUserScore, SCORE, SCORE, SCORE, DWORD, BYTE, DWORD)
   UNUSED(bool, WriteWasteScore, SCORE)
   void ModifyUserRight(DWORD, DWORD, bool) override {}
   UNUSED(bool, UpdateOnlineReward, WORD, DWORD, bool, bool)
@@ -97,6 +96,12 @@ class SeatedUser : public IServerUserItem {
   void SetUserLogonCode(LPWSTR) override {}
   LPWSTR GetUserLogonCode() override { return nullptr; }
 #undef UNUSED
+  // What the module wrote to the user itself (when the chair is left already).
+  bool WriteUserScore(SCORE score, SCORE, SCORE, DWORD, BYTE, DWORD) override {
+    written += score;
+    return true;
+  }
+  SCORE written = 0;
 
  private:
   WORD chair_;

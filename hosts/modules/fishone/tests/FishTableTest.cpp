@@ -358,6 +358,19 @@ TEST_F(FishTable, ASpecialCatchNeverAnsweredStillPaysItsFish) {
   EXPECT_EQ(Of(SUB_S_CATCH_GROUP).size(), 1u);
 }
 
+TEST_F(FishTable, LeavingWithASpecialCatchOpenWritesItsFish) {
+  Shoot(Add(fishrules::kWholeScreen), {0});
+  const DWORD zephrin = Add(20);
+  Shoot(zephrin, {0});
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));  // the two shots written
+  ASSERT_TRUE(sink->OnActionUserStandUp(0, &table.users[0], false));
+  EXPECT_EQ(table.users[0].written, 10 * 25 + 10 * 22);
+  // Nothing is left for the chair: a late answer is not taken.
+  ASSERT_TRUE(sink->OnActionUserSitDown(0, &table.users[0], false));
+  ASSERT_TRUE(SendArea(0, zephrin, {}));
+  EXPECT_TRUE(Of(SUB_S_CATCH_FISH).empty());
+}
+
 TEST_F(FishTable, TheMultipleFishGrowsThenPaysItselfAndWhatItTakesAlong) {
   const DWORD zephrin = Add(20);
   const DWORD small = Add(2), big = Add(30);
