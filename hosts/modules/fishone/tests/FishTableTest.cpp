@@ -487,6 +487,30 @@ TEST_F(FishTable, ExchangesMoveTheScoreOffAndOntoTheSeat) {
   EXPECT_TRUE(table.scores.empty());
 }
 
+TEST_F(FishTable, DirectAnswers) {
+  CMD_C_TimeSync sync{777, 0, 0};
+  ASSERT_TRUE(Send(SUB_C_TIME_SYNC, &sync, sizeof sync));
+  auto time = As<CMD_S_TimeSync>(Of(SUB_S_TIME_SYNC)[0]);
+  EXPECT_EQ(+time.clientTick, 777u);
+  EXPECT_EQ(+time.serverTick, GetTickCount());
+  // The seat option goes to every opened seat, the lottery only to the asking one.
+  CMD_C_SeatOption option{1, 1};
+  ASSERT_TRUE(Send(SUB_C_SEAT_OPTION, &option, sizeof option, 1));
+  ASSERT_EQ(Of(SUB_S_SEAT_OPTION).size(), 1u);
+  auto seat = As<CMD_S_SeatOption>(Of(SUB_S_SEAT_OPTION)[0]);
+  EXPECT_EQ(+seat.chair, 1);
+  EXPECT_EQ(+seat.flag, 1u);
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0, 1));
+  EXPECT_TRUE(Of(SUB_S_LOTTERY).empty());
+  ASSERT_EQ(table.sent.back().sub, SUB_S_LOTTERY);
+  EXPECT_EQ(table.sent.back().chair, 1);
+  EXPECT_EQ(table.sent.back().data.size(), sizeof(CMD_S_Lottery));
+  // Wrong sizes and unknown subs close the connection.
+  EXPECT_FALSE(Send(SUB_C_TIME_SYNC, &sync, 11));
+  EXPECT_FALSE(Send(SUB_C_SCORE_SYNC, &sync, 3));
+  EXPECT_FALSE(Send(200, nullptr, 0));
+}
+
 TEST_F(FishTable, NoIdleLimitUnlessTheRoomSetsOne) {
   EXPECT_EQ(sink->IdleSeconds(), 0u);
   clock_.Advance(3600 * 1000);
