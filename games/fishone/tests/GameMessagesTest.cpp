@@ -431,7 +431,7 @@ class WeaponMessages : public GameMessages {
     t.pathKind = 0;
     t.creationTick = 1000;
     EXPECT_TRUE(Game(SUB_S_FISH_TRACE, Bytes(t)));
-    Fish* fish = game_->Layers().fish->FindFish(id);
+    Fish* fish = game_->Layers().fish->FindAnyFish(id);  // hittable once its path is in
     EXPECT_TRUE(fish != nullptr);
     if (fish == nullptr) return nullptr;
     for (int i = 0; i < 100000 && (game_->Worker().PendingCount() != 0 || !fish->HasHandoff()); ++i)
