@@ -179,6 +179,7 @@ void GameManager::AttachFishWorld() {
 
 void GameManager::SetParticles(MP_Manager* particles) {
   particles_ = particles;
+  if (particles == nullptr) cursorGlow_ = cursorRing_ = nullptr;
   fishParticles_ = std::make_unique<MPFishParticles>(particles);
   layers_.fish->World().particles = fishParticles_.get();
 }
