@@ -312,3 +312,25 @@ TEST(FishStates, ScorePopupSteps) {
   popup.Update(1 / 30.f);
   EXPECT_TRUE(popup.IsActive());
 }
+
+TEST(FishStates, EveryKindDrawsThroughItsWholeLife) {
+  Bench b;
+  b.particles.names = {"Plumelets", "Whirlpool", "Explosion2", "Green Loose", "wkbg", "Small Fishes"};
+  for (int kind = 0; kind <= 54; ++kind) {
+    Fish* f = b.Swim(kind, 1000 + static_cast<std::uint32_t>(kind), 600, 400, 200);
+    ASSERT_NE(f, nullptr) << kind;
+    if (auto* king = dynamic_cast<FishMaskKing*>(f)) king->SetInnerFish(0, false, 20, f->GetFishID(), 5, 2, 60, 40, 0);
+    for (int step = 0; step < 240; ++step) {
+      if (step == 10) f->StartHitFlash(true);
+      if (step == 20) f->Catch(static_cast<std::uint16_t>(kind % 6), 12345, kind % 2 == 0);
+      for (bool flipped : {false, true}) {
+        b.flipped = flipped;
+        EXPECT_FALSE(f->Render(0, 0, 1, 1, flipped)) << kind;
+        f->RenderCatchEffect(0, 0, 1, 1, flipped);
+        f->RenderAt(100, 100, 0.5f, 1, 1);
+      }
+      b.manager.RenderCatchEffects(0, 0, 1, 1, false);
+      if (f->Update(1 / 30.f, false)) break;
+    }
+  }
+}
