@@ -274,3 +274,20 @@ TEST(FishManager, GroupCatchCatchesMembersAndCoins) {
   EXPECT_EQ(coins[1].score, 400);  // members' coins show the group's score
   EXPECT_EQ(b.Count(b.effects, 8), 2);  // an ion cannon's catch
 }
+
+TEST(FishManager, LoadingChecksThePicturesAndCountsItsSteps) {
+  Bench b;
+  std::atomic<int> progress{0};
+  EXPECT_TRUE(b.manager.LoadResources(&progress));
+  EXPECT_EQ(progress.load(), 23);
+  EXPECT_TRUE(b.Asked("fish55_die"));
+  EXPECT_TRUE(b.Asked("fish55_19"));
+  for (const char* name : {"fish24_die", "halo", "score_num_small"}) {
+    Bench broken;
+    broken.missing.insert(name);
+    EXPECT_FALSE(broken.manager.LoadResources(nullptr)) << name;
+  }
+  Bench frames;  // missing frames are no failure
+  frames.missing.insert("fish53_d_3");
+  EXPECT_TRUE(frames.manager.LoadResources(nullptr));
+}
