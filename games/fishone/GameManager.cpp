@@ -187,6 +187,8 @@ void GameManager::SetParticles(MP_Manager* particles) {
 GameManager::~GameManager() {
   // The worker first: it reads the paths and the clock until it has stopped.
   worker_->Stop();
+  // The fish outlive the emitter kit's adaptor here; the kit frees their copies itself.
+  layers_.fish->World().particles = nullptr;
 }
 
 GameManager* GameManager::GetInstance() {
