@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     g_loading.Join();
     failure = game->FailureReason();
     g_particles = nullptr;
+    game->SetParticles(nullptr);  // the fish's emitters go with the kit
     particles.Destroy();
     g_screen.bar.reset();
     g_screen.logo.reset();
