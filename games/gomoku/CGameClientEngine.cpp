@@ -524,6 +524,21 @@ void CGameClientEngine::OnShowChessID() {
   GameOptionProfile::WriteInt(u"ShowChessID", m_bShowChessID ? 1 : 0);
 }
 
+bool CGameClientEngine::OnGameOptionSet() {
+  CGameOption option;
+  option.m_bDoubleMouse = m_bDoubleMouse ? 1 : 0;
+  option.m_bShowChessID = m_bShowChessID ? 1 : 0;
+  if (option.DoModal() != IDOK) return true;
+  m_bDoubleMouse = option.m_bDoubleMouse != 0;
+  m_bShowChessID = option.m_bShowChessID != 0;
+  GameOptionProfile::WriteInt(u"DoubleMouse", m_bDoubleMouse ? 1 : 0);
+  GameOptionProfile::WriteInt(u"ShowChessID", m_bShowChessID ? 1 : 0);
+  m_GameClientView.m_ChessBorad.ShowChessID(m_bShowChessID);
+  m_GameClientView.m_ChessBorad.SetDoubleMouse(m_bDoubleMouse);
+  m_GameClientView.InvalidGameView(0, 0, 0, 0);
+  return true;
+}
+
 void CGameClientEngine::OnSaveManual() {
   CFileDialog dialog(FALSE, u"GBM", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, u"五子棋棋谱文件 （*.GBM）|*.GBM||",
                      &m_GameClientView);

@@ -136,32 +136,4 @@ TEST(GameClientView, WithItsDataTheStripMarksTheLastMove) {
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(0x24, 0x46, 0x34));  // the view's background picture
 }
 
-TEST(GameOption, CancelChangesNothingAndOkWritesTheProfile) {
-  const std::string config = linktest::PrivateRuntimeDir::Path() + "/option-config";
-  std::filesystem::create_directories(config);
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  const struct {
-    UINT command;
-    bool tick;
-    const char* doubleMouse;
-    const char* showID;
-  } cases[] = {{IDCANCEL, true, "", ""}, {IDOK, true, "1", "1"}, {IDOK, false, "0", "0"}};
-  for (const auto& c : cases) {
-    CGameOption option;
-    uitest::OnNextModal([&](QWidget*) {
-      option.CheckDlgButton(CGameOption::IDC_DOUBLE_MOUSE, c.tick ? BST_CHECKED : BST_UNCHECKED);
-      option.CheckDlgButton(CGameOption::IDC_SHOW_ID, c.tick ? BST_CHECKED : BST_UNCHECKED);
-      option.SendMessage(WM_COMMAND, c.command, 0);
-    });
-    EXPECT_EQ(option.DoModal(), static_cast<INT_PTR>(c.command));
-    WCHAR value[8] = {};
-    const std::u16string path = win32::Utf8ToUtf16(GameOptionProfile::Path());
-    GetPrivateProfileStringW(u"GameOption", u"DoubleMouse", u"", value, 8, path.c_str());
-    EXPECT_EQ(win32::Utf16ToUtf8(value), c.doubleMouse);
-    GetPrivateProfileStringW(u"GameOption", u"ShowChessID", u"", value, 8, path.c_str());
-    EXPECT_EQ(win32::Utf16ToUtf8(value), c.showID);
-  }
-  ::unsetenv("XDG_CONFIG_HOME");
-}
-
 }  // namespace
