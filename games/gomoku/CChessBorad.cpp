@@ -66,6 +66,11 @@ void CChessBorad::OnMouseMove(POINT point) {
   }
 }
 
+UINT CChessBorad::GetCursorResource() const {
+  if (m_cbSelectMode == SELECT_NONE) return 0;
+  return m_cbHoverX < GOMOKU_LINES ? IDC_CURSOR_ON : IDC_CURSOR_OFF;
+}
+
 void CChessBorad::OnLButtonDown(POINT point) {
   BYTE x, y;
   if (m_bDoubleMouse || !HitTest(point, x, y) || !CanSelect(x, y)) return;

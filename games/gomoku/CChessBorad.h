@@ -48,6 +48,11 @@ class CChessBorad {
   void OnLButtonDown(POINT point);
   void OnLButtonDblClk(POINT point);
 
+  // The cursor over the board: resource 151 while a cell may be chosen under it, else
+  // 150; 0 (the default cursor) while nothing may be chosen.
+  static constexpr UINT IDC_CURSOR_OFF = 150, IDC_CURSOR_ON = 151;
+  UINT GetCursorResource() const;
+
   void SetImages(const FrameImage* board, const FrameImage* stones, const FrameImage* ready);
   void Draw(CDC* dc, INT x, INT y) const;
 

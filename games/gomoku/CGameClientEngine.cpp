@@ -7,6 +7,7 @@
 
 #include "CFileDialog.h"
 #include "CFrameWnd.h"
+#include "CGameResource.h"
 #include "CInformation.h"
 #include "ChessManualFile.h"
 #include "GameOptionProfile.h"
@@ -45,8 +46,9 @@ CGameClientEngine::~CGameClientEngine() { m_GameClientView.DestroyWindow(); }
 bool CGameClientEngine::OnEngineInit() {
   m_bDoubleMouse = GameOptionProfile::GetInt(u"DoubleMouse") != 0;
   m_bShowChessID = GameOptionProfile::GetInt(u"ShowChessID") != 0;
+  HICON icon = CGameResource::LoadIcon(IDI_GAME_ICON);
   if (m_pIClientKernel &&
-      !m_pIClientKernel->SetGameAttribute(GOMOKU_KIND_ID, GOMOKU_CHAIRS, GOMOKU_CLIENT_VERSION, nullptr, u"Wendle"))
+      !m_pIClientKernel->SetGameAttribute(GOMOKU_KIND_ID, GOMOKU_CHAIRS, GOMOKU_CLIENT_VERSION, icon, u"Wendle"))
     return false;
   m_GameClientView.m_ChessBorad.SetDoubleMouse(m_bDoubleMouse);
   m_GameClientView.m_ChessBorad.ShowChessID(m_bShowChessID);

@@ -14,6 +14,7 @@ class CGameClientEngine : public CDrovenEngine {
  public:
   static constexpr UINT_PTR IDI_GAME_TIME = 100;
   static constexpr WORD IDI_START_GAME = 101;
+  static constexpr UINT IDI_GAME_ICON = 128;
 
   CGameClientEngine();
   ~CGameClientEngine() override;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CDFontEx.h"
+#include "CGameResource.h"
 #include "text.h"
 
 CGameClientView::CGameClientView() {
@@ -288,10 +289,24 @@ void CGameClientView::OnLButtonDblClk(UINT, POINT point) {
   m_ChessBorad.OnLButtonDblClk(ToBoard(point));
 }
 
-void CGameClientView::OnMouseMove(UINT, POINT point) {
+void CGameClientView::OnMouseMove(UINT, POINT point) { TrackHover(point); }
+
+void CGameClientView::TrackHover(POINT point) {
   BYTE oldX = 255, oldY = 255, x = 255, y = 255;
   bool had = m_ChessBorad.GetHover(oldX, oldY);
   m_ChessBorad.OnMouseMove(ToBoard(point));
   bool has = m_ChessBorad.GetHover(x, y);
   if (had != has || x != oldX || y != oldY) InvalidGameView(0, 0, 0, 0);
+}
+
+BOOL CGameClientView::OnSetCursor(POINT point) {
+  const POINT at = ToBoard(point);
+  const bool onBoard = at.x >= 0 && at.y >= 0 && at.x < CChessBorad::kBoardSize && at.y < CChessBorad::kBoardSize;
+  if (!onBoard || m_ChessBorad.GetSelectMode() == CChessBorad::SELECT_NONE) return FALSE;
+  TrackHover(point);
+  const UINT id = m_ChessBorad.GetCursorResource();
+  HCURSOR cursor = CGameResource::LoadCursor(id);
+  if (cursor == nullptr) cursor = LoadSystemCursor(id == CChessBorad::IDC_CURSOR_ON ? IDC_HAND : IDC_ARROW);
+  SetWindowCursor(this, cursor);
+  return TRUE;
 }

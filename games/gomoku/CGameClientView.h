@@ -87,9 +87,12 @@ class CGameClientView : public CDrovenViewGDI {
   void OnLButtonDown(UINT flags, POINT point) override;
   void OnLButtonDblClk(UINT flags, POINT point) override;
   void OnMouseMove(UINT flags, POINT point) override;
+  BOOL OnSetCursor(POINT point) override;
 
  private:
   void DrawTime(CDC* dc, UINT seconds, INT x, INT y);
+  // The hover cell follows the mouse; the view repaints when it changed.
+  void TrackHover(POINT point);
   static POINT ToBoard(POINT point) { return {point.x - kBoardAt.x, point.y - kBoardAt.y}; }
 
   CPngImage m_ImageBack, m_ImageFocus, m_ImageReady;

@@ -13,6 +13,8 @@
 #include "CGameClientApp.h"
 #include "CGameClientEngine.h"
 #include "CGameResource.h"
+#include "FrameMessages.h"
+#include "Cursors.h"
 #include "DataGenerator.h"
 #include "GameDialogs.h"
 #include "GameOptionProfile.h"
@@ -134,6 +136,51 @@ TEST(GameClientView, WithItsDataTheStripMarksTheLastMove) {
   EXPECT_EQ(shot.pixelColor(CellCentre(8, 7) + QPoint(8, 0)), QColor(240, 240, 240));
   EXPECT_EQ(shot.pixelColor(CellCentre(8, 7) + QPoint(14, 14)), QColor(222, 184, 120));  // magenta left out
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(0x24, 0x46, 0x34));  // the view's background picture
+}
+
+TEST(GameClientView, TheBoardCursorAndTheProgramIconComeFromTheData) {
+  const std::string root = linktest::PrivateRuntimeDir::Path() + "/gomoku-cursors";
+  DataFolder folder(root);
+  ASSERT_TRUE(FindGenerator("gomoku")->Generate(folder)) << folder.Error();
+  CGameResource::SetDataFolder(root + "/data/Wendle");
+  ScriptedLobby lobby;
+  CGameClientApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  auto* engine = static_cast<CGameClientEngine*>(CDrovenEngine::GetInstance());
+  ASSERT_NE(CGameResource::LoadIcon(CGameClientEngine::IDI_GAME_ICON), nullptr);
+  EXPECT_EQ(GetProgramIcon(), CGameResource::LoadIcon(CGameClientEngine::IDI_GAME_ICON));
+  lobby.SetGame(app.GetDrovenService().GetClientKernel()->GetLinkWnd());
+  lobby.ServerAttribute(7, 0);
+  lobby.UserEnter(7, u"Me", 0, US_SIT, 100);
+  lobby.UserEnter(8, u"Bob", 1, US_SIT, 100);
+  lobby.ConfigFinish();
+  CGameClientView& view = engine->GetView();
+  auto cursorAt = [&](int x, int y) {
+    view.SendMessage(WM_SETCURSOR, 0, MAKELPARAM(x, y));
+    return GetWindowCursor(&view);
+  };
+  const int cell = 210 + 11 + 7 * 31, top = 45 + 11 + 7 * 31;
+  // Nothing to choose before the game: the default cursor.
+  EXPECT_EQ(cursorAt(cell, top), nullptr);
+  CMD_S_GameStart start{600, 0, {1, 1, 1}};
+  lobby.ServerMessage(MDM_GF_GAME, SUB_S_GAME_START, std::string(reinterpret_cast<char*>(&start), sizeof start));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return engine->GetCurrentChair() == 0; }));
+  HCURSOR on = CGameResource::LoadCursor(CChessBorad::IDC_CURSOR_ON);
+  HCURSOR off = CGameResource::LoadCursor(CChessBorad::IDC_CURSOR_OFF);
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(cursorAt(cell, top), on);  // an empty cell
+  BYTE x, y;
+  EXPECT_TRUE(view.m_ChessBorad.GetHover(x, y));
+  EXPECT_EQ(cursorAt(215, 50), off);  // the board's edge, off every cell
+  EXPECT_FALSE(view.m_ChessBorad.GetHover(x, y));
+  EXPECT_EQ(cursorAt(100, 300), nullptr);  // beside the board
+  // Once the stone is placed nothing may be chosen until the opponent's move.
+  view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(cell, top));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return engine->IsMovePending(); }));
+  EXPECT_EQ(cursorAt(cell + 31, top), nullptr);
+  app.ExitInstance();
 }
 
 }  // namespace
