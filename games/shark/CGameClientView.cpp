@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CDlgHelp.h"
 #include "CFrameWnd.h"
 #include "CGameResource.h"
 #include "CGameLogic.h"
@@ -453,6 +454,8 @@ void CGameClientView::OnLButtonDown(UINT, POINT p) {
   }
   if (p.x >= m_rcRule.left && p.x < m_rcRule.right && p.y >= m_rcRule.top && p.y < m_rcRule.bottom) {
     Sound(27);
+    CDlgHelp help(this);
+    help.DoModal();
     return;
   }
   TryPlaceBet(p);
