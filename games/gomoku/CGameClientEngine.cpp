@@ -97,6 +97,10 @@ bool CGameClientEngine::OnGameMessage(WORD subCmdID, const void* data, WORD size
     case SUB_S_PAY_RESULT: {
       CMD_S_PayResult result;
       if (!Read(data, size, result)) return false;
+      // The fee is over either way: its code is used up.
+      if (result.wPayerChair == GetMeChairID()) view.ClearPayCode();
+      if (view.m_DlgPayCode.IsWindow()) view.m_DlgPayCode.Close();
+      view.m_DlgPayCode.WipeCode();
       IClientUserItem* payer = GetTableUserItem(result.wPayerChair);
       IClientUserItem* payee = result.wPayerChair < 2 ? GetTableUserItem(WORD(1 - result.wPayerChair)) : nullptr;
       if (payer && payee) {

@@ -1,5 +1,6 @@
 #include "CGameClientView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "CDFontEx.h"
@@ -62,6 +63,7 @@ void CGameClientView::ResetViewState() {
   m_InputPassword.WipeDigest();
   m_DlgPayCode.Close();
   m_DlgPayCode.WipeCode();
+  ClearPayCode();
   m_PayTuitionHint.Close();
   m_GainTuitionHint.Close();
 }
@@ -245,6 +247,13 @@ void CGameClientView::SetUserClock(WORD viewChairID, UINT seconds) {
 void CGameClientView::SetPayCode(const std::u16string& code) {
   m_PayCode = code;
   if (m_btNewCode.IsWindow()) m_btNewCode.ShowWindow(SW_SHOW);
+  InvalidGameView(0, 0, 0, 0);
+}
+
+void CGameClientView::ClearPayCode() {
+  std::fill(m_PayCode.begin(), m_PayCode.end(), u'\0');
+  m_PayCode.clear();
+  if (m_btNewCode.IsWindow()) m_btNewCode.ShowWindow(SW_HIDE);
   InvalidGameView(0, 0, 0, 0);
 }
 

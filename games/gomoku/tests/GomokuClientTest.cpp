@@ -547,6 +547,14 @@ TEST_F(GomokuTable, ThePayeeSendsTheExtractionCodeOnceAndForgetsIt) {
   // The payer sees the code on the panel.
   Game(SUB_S_PAYER_CODE, std::string(reinterpret_cast<const char*>(u"654321"), 12));
   EXPECT_TRUE(view.m_btNewCode.IsWindowVisible());
+  EXPECT_EQ(view.GetPayCode(), u"654321");
+  // The fee settled: the code is used up on both sides.
+  Game(SUB_S_ASK_PAY_CODE, Body(CMD_S_AskPayCode{{}, 50000, 2}));
+  ASSERT_TRUE(dialog.IsWindow());
+  Game(SUB_S_PAY_RESULT, Body(CMD_S_PayResult{0, 1, 50000, {}}));
+  EXPECT_EQ(view.GetPayCode(), u"");
+  EXPECT_FALSE(view.m_btNewCode.IsWindowVisible());
+  EXPECT_FALSE(dialog.IsWindow());
 }
 
 TEST_F(GomokuTable, TheFrameOpensTheOptionsAndOnlyOkChangesTheBoardAndTheProfile) {
