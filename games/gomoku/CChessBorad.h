@@ -44,6 +44,8 @@ class CChessBorad {
   // Mouse input in board coordinates; a chosen cell goes to the handler (single or double
   // click as the option says).
   void SetChooseHandler(std::function<void(BYTE, BYTE)> handler) { m_Choose = std::move(handler); }
+  // Told when the mask turns 0 (the window showing the board drops its cursor).
+  void SetSelectOffHandler(std::function<void()> handler) { m_SelectOff = std::move(handler); }
   void OnMouseMove(POINT point);
   void OnLButtonDown(POINT point);
   void OnLButtonDblClk(POINT point);
@@ -66,6 +68,7 @@ class CChessBorad {
   bool m_bDoubleMouse = false;
   bool m_bShowReady = false;
   std::function<void(BYTE, BYTE)> m_Choose;
+  std::function<void()> m_SelectOff;
   const FrameImage* m_pBoard = nullptr;
   const FrameImage* m_pStones = nullptr;
   const FrameImage* m_pReady = nullptr;

@@ -14,6 +14,10 @@ CGameClientView::CGameClientView() {
   m_PayTuition.SetTimeout(50);
   m_PayTuition.SetBounds(0, 0, 0, 0);
   m_ChessBorad.SetChooseHandler([this](BYTE x, BYTE y) { SendEngineMessage(IDM_PLACE_CHESS, x, y); });
+  m_ChessBorad.SetSelectOffHandler([this] {
+    if (IsWindow()) SetWindowCursor(this, nullptr);
+    InvalidGameView(0, 0, 0, 0);
+  });
 }
 
 CGameClientView::~CGameClientView() = default;

@@ -177,8 +177,10 @@ TEST(GameClientView, TheBoardCursorAndTheProgramIconComeFromTheData) {
   EXPECT_FALSE(view.m_ChessBorad.GetHover(x, y));
   EXPECT_EQ(cursorAt(100, 300), nullptr);  // beside the board
   // Once the stone is placed nothing may be chosen until the opponent's move.
+  EXPECT_EQ(cursorAt(cell, top), on);
   view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(cell, top));
   ASSERT_TRUE(uitest::PumpUntil([&] { return engine->IsMovePending(); }));
+  EXPECT_EQ(GetWindowCursor(&view), nullptr);  // at once, before the mouse moves
   EXPECT_EQ(cursorAt(cell + 31, top), nullptr);
   app.ExitInstance();
 }
