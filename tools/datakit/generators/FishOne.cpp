@@ -5,42 +5,16 @@
 #include <vector>
 
 #include "DataGenerator.h"
+#include "FishDataKit.h"
 #include "FishOneData.h"
-#include "FishSettings.h"
 #include "ParticleManifest.h"
 #include "Placeholders.h"
-#include "ZipPackWriter.h"
 
 namespace {
 
 using namespace placeholder;
-
-// One placeholder per name: sprites and animations cut from one sheet of 64-pixel cells.
-struct Script {
-  const DataFolder& f;
-  std::string text;
-  std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
-  void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
-            ", 64 hotspot = 32, 32 }\n";
-  }
-  void Animation(const std::string& name, int frames) {
-    text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
-            " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
-  }
-  void Sound(const std::string& name) {
-    text += "Sound " + name + " { filename = " + Quoted("ferrow\\sounds\\tone.wav") + " }\n";
-  }
-  void Stream(const std::string& name) {
-    text += "Stream " + name + " { filename = " + Quoted("ferrow\\sounds\\music.ogg") + " }\n";
-  }
-};
-
-std::string Numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof(name), pattern, n);
-  return name;
-}
+using fishdata::Numbered;
+using fishdata::Script;
 
 // The fish, bullets, cannons and score shows.
 void WeaponNames(Script& s) {
@@ -89,7 +63,7 @@ void WeaponNames(Script& s) {
 }
 
 std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
-  Script s{f, "; fish game one: every resource the game declares\n"};
+  Script s{f, "ferrow", "; fish game one: every resource the game declares\n"};
   s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
   s.text += "Texture floor { filename = " + s.Quoted("ferrow\\images\\floor.png") + " }\n";
   for (int i = 1; i <= 6; ++i)
@@ -153,30 +127,9 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   return s.text;
 }
 
-// Path n: across the screen from left to right at its own height.
-std::string PathFile(int n, int points) {
-  std::string text;
-  const float y = 100.0f + static_cast<float>((n * 37) % 700);
-  for (int i = 0; i < points; ++i) {
-    char token[64];
-    std::snprintf(token, sizeof(token), "(%.2f,%.2f,%.4f)\n", -50.0f + 1700.0f * static_cast<float>(i) / (points - 1),
-                  y, 0.0f);
-    text += token;
-  }
-  return text;
-}
-
 bool WritePathPack(DataFolder& f, FishOneVariant variant) {
-  CZipPackWriter zip;
-  if (!f.Write("ferrow\\path.dat", "") || !zip.Create(f.DiskPath("ferrow\\path.dat"))) return false;
-  const int count = variant == FishOneVariant::Paths207 ? 207 : 208;
-  const std::string password = PathPackPassword();
-  for (int n = 0; n < count; ++n) {
-    int points = 100 + (n * 53) % 901;
-    if (variant == FishOneVariant::Path99Points && n == 5) points = 99;
-    if (!zip.Add("path\\small\\" + std::to_string(n) + ".dat", PathFile(n, points), password)) return false;
-  }
-  return zip.Close();
+  return fishdata::WritePathPack(f, "ferrow", variant == FishOneVariant::Paths207 ? 207 : 208,
+                                 variant == FishOneVariant::Path99Points ? 5 : -1);
 }
 
 // The particle kit's effects the shell and the scene look up by name.
@@ -198,18 +151,6 @@ bool WriteParticles(DataFolder& f) {
     effects.push_back({name, f.EngineName(fishPsi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
   return f.Write("ferrow\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
          f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
-}
-
-// The stunt effects' descriptions; the freeze mark and its light run until stopped.
-bool WriteStunts(DataFolder& f) {
-  const char* files[] = {"bubble", "gold",      "spot_green", "coin", "spot_green1", "stone",
-                         "snow",   "ice",       "spot_blue",  "ding", "axe"};
-  for (const char* name : files) {
-    const bool endless = std::string(name) == "ding" || std::string(name) == "spot_blue";
-    std::string psi = std::string("ferrow\\images\\stunt\\") + name + ".psi";
-    if (!f.Write(psi, EmitterFile(Spray(30, endless ? -1.0f : 0.5f, 200.0f, 0xFFE080, 0x2080FF)))) return false;
-  }
-  return true;
 }
 
 class FishOne final : public DataGenerator {
@@ -237,6 +178,6 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
          f.Write("ferrow\\Config.ini",
                  "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WriteStunts(f) &&
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && fishdata::WriteStunts(f, "ferrow") &&
          WritePathPack(f, variant);
 }
