@@ -16,11 +16,17 @@
 #include "CSystemMessageView.h"
 #include "DunmereData.h"
 #include "FishSettings.h"
+#include "FishShell.h"
+#include "GuiHost.h"
+#include "SoundSetting.h"
 #include "FishTwoPathSource.h"
 #include "FishTwoSeats.h"
 #include "HeadlessEngine.h"
 #include "hgeResourceCache.h"
+#include "hgeAnimation.h"
 #include "module.h"
+
+#include <guichan/actionevent.hpp>
 
 namespace {
 
@@ -132,6 +138,67 @@ TEST_F(DunmereData, StuntEffectsByNameScaledAndCapped) {
   while (stunts.Create(u"元宝", 10, 10)) ++made;
   EXPECT_EQ(made, 100);
   EXPECT_EQ(stunts.Emitters().GetCount(), 100);
+}
+
+TEST_F(DunmereData, SoundSettingsWrittenAndReadBack) {
+  Generate(DunmereVariant::Complete);
+  const std::string ini = (root_ / "dunmere" / "Config.ini").string();
+  fs::remove(ini);
+  ASSERT_TRUE(GuiHost::GetInstance().Init(hge_, 1601, 900));
+  std::vector<bool> sent;
+  SoundSetting::Hooks hooks;
+  hooks.sendSeatOption = [&](bool on) {
+    sent.push_back(on);
+    return false;  // refused
+  };
+  hooks.ownSeatOption = [] { return true; };
+  {
+    SoundSetting settings(hge_, prefix_, ini, hooks, "Dunmere", 0.5);
+    ASSERT_TRUE(settings.Init());
+    // Without the section both volumes are full; the effect slider stops at its end.
+    EXPECT_EQ(settings.MusicVolume(), 100);
+    EXPECT_EQ(settings.EffectVolume(), 100);
+    EXPECT_DOUBLE_EQ(settings.EffectSlider()->getValue(), 0.5);
+    EXPECT_FALSE(settings.IsVisible());
+    settings.SetVisible(true);
+    EXPECT_TRUE(settings.SeatBox()->isSelected());
+
+    settings.EffectSlider()->setValue(0.5);
+    settings.action(gcn::ActionEvent(settings.EffectSlider(), ""));
+    settings.MusicSlider()->setValue(0.37);
+    settings.action(gcn::ActionEvent(settings.MusicSlider(), ""));
+    settings.SeatBox()->setSelected(true);
+    settings.action(gcn::ActionEvent(settings.SeatBox(), ""));
+    EXPECT_EQ(sent, std::vector<bool>{true});
+    EXPECT_FALSE(settings.SeatBox()->isSelected());
+    EXPECT_EQ(hge_->State_GetValue(HGE_FXVOLUME), 50);
+    EXPECT_EQ(hge_->State_GetValue(HGE_STREAMVOLUME), 37);
+    EXPECT_EQ(hge_->State_GetValue(HGE_MUSVOLUME), 37);
+  }
+  const VolumeSettings back = ReadVolumeSettings(ini);
+  EXPECT_EQ(back.effect, 50);
+  EXPECT_EQ(back.stream, 37);
+  {
+    SoundSetting again(hge_, prefix_, ini, hooks, "Dunmere", 0.5);
+    ASSERT_TRUE(again.Init());
+    EXPECT_EQ(again.EffectVolume(), 50);
+    EXPECT_NEAR(again.MusicSlider()->getValue(), 0.37, 1e-9);
+  }
+  GuiHost::DestroyInstance();
+}
+
+TEST_F(DunmereData, BossGroupPurgedAndMadeAgain) {
+  Generate(DunmereVariant::Complete);
+  ASSERT_NE(cache_->GetAnimation("bomb_die_golden76"), nullptr);
+  ASSERT_NE(cache_->GetAnimation("fish1"), nullptr);
+  auto loaded = [&](const char* n) { return cache_->FindDescriptor(RES_ANIMATION, n)->IsLoaded(); };
+  EXPECT_FALSE(loaded("shouxing_die_blue58"));  // never made: the purge leaves it as it is
+  cache_->Purge(19024);
+  EXPECT_FALSE(loaded("bomb_die_golden76"));
+  EXPECT_FALSE(loaded("shouxing_die_blue58"));
+  EXPECT_TRUE(loaded("fish1"));
+  EXPECT_NE(cache_->GetAnimation("bomb_die_golden76"), nullptr);
+  EXPECT_TRUE(loaded("bomb_die_golden76"));
 }
 
 // The sounds a recording manager would fetch and play.
