@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
 
 #include "GuiHost.h"
 #include "MP_Device.h"
@@ -41,7 +42,16 @@ void GameShell::Log(const char* text) {
 
 void GameShell::StartLoading() {
   loading_.Start([this](std::atomic<int>& progress, const std::atomic<bool>& stop) {
-    if (!game_.LoadResources(progress, stop)) return false;
+    // What throws on the loading thread fails the loading instead of ending the process.
+    bool loaded = false;
+    try {
+      loaded = game_.LoadResources(progress, stop);
+    } catch (const std::exception& e) {
+      if (context_.hge) context_.hge->System_WriteLog("loading: %s", e.what());
+    } catch (...) {
+      Log("loading: unknown failure");
+    }
+    if (!loaded) return false;
     if (stop.load(std::memory_order_acquire)) return false;
     Log("loading finish!");
     if (context_.hge) context_.hge->System_WriteLog("x=%02X y=%02X", context_.width, context_.height);

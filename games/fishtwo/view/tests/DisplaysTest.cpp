@@ -17,7 +17,9 @@
 #include "DunmereData.h"
 #include "FishSettings.h"
 #include "FishShell.h"
+#include "FishWidgets.h"
 #include "GuiHost.h"
+#include "Placeholders.h"
 #include "SoundSetting.h"
 #include "FishTwoPathSource.h"
 #include "FishTwoSeats.h"
@@ -27,6 +29,7 @@
 #include "module.h"
 
 #include <guichan/actionevent.hpp>
+#include <guichan/widgets/container.hpp>
 
 namespace {
 
@@ -183,6 +186,40 @@ TEST_F(DunmereData, SoundSettingsWrittenAndReadBack) {
     ASSERT_TRUE(again.Init());
     EXPECT_EQ(again.EffectVolume(), 50);
     EXPECT_NEAR(again.MusicSlider()->getValue(), 0.37, 1e-9);
+  }
+  GuiHost::DestroyInstance();
+}
+
+TEST_F(DunmereData, WidgetsTakeTheirImagesSizes) {
+  Generate(DunmereVariant::Complete);
+  DataFolder folder(root_.string(), prefix_);
+  ASSERT_TRUE(folder.Write("w\\check.png", placeholder::Png(40, 20, 0xFF000000u, 0xFFFFFFFFu)));
+  ASSERT_TRUE(folder.Write("w\\track.png", placeholder::Png(10, 100, 0xFF000000u, 0xFFFFFFFFu)));
+  ASSERT_TRUE(folder.Write("w\\marker.png", placeholder::Png(20, 10, 0xFF000000u, 0xFFFFFFFFu)));
+  ASSERT_TRUE(GuiHost::GetInstance().Init(hge_, 1601, 900));
+  {
+    fish::CheckBox box;
+    box.setImage(prefix_ + "w\\check.png");
+    EXPECT_EQ(box.getWidth(), 20);
+    EXPECT_EQ(box.getHeight(), 20);
+    fish::Slider slider;
+    slider.setImages(prefix_ + "w\\track.png", prefix_ + "w\\track.png", prefix_ + "w\\marker.png");
+    EXPECT_FALSE(slider.IsHorizontalTrack());
+    EXPECT_EQ(slider.getWidth(), 20);
+    EXPECT_EQ(slider.getHeight(), 110);
+    EXPECT_EQ(slider.getMarkerLength(), 10);
+    fish::Window window;
+    gcn::Container a, b;
+    a.setDimension(gcn::Rectangle(10, 10, 50, 20));
+    b.setDimension(gcn::Rectangle(0, 40, 30, 30));
+    window.add(&a);
+    window.add(&b);
+    a.setPosition(10, 10);
+    b.setPosition(0, 40);
+    window.resizeToContent();
+    EXPECT_EQ(window.getWidth(), 60);
+    EXPECT_EQ(window.getHeight(), 70);
+    window.clear();
   }
   GuiHost::DestroyInstance();
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <stdexcept>
 #include <thread>
 
 #include "GameShell.h"
@@ -15,6 +16,7 @@ struct ScriptedGame : IShellGame {
   int steps = 0;
   int leaveAtStep = -1;
   bool loadResult = true;
+  bool loadThrows = false;
   bool waitForStop = false;
   std::atomic<bool> sawStop{false};
   std::atomic<int> callsAfterStop{0};
@@ -29,6 +31,7 @@ struct ScriptedGame : IShellGame {
       return false;
     }
     progress = 130;
+    if (loadThrows) throw std::runtime_error("image missing");
     return loadResult;
   }
   float GetElapsedTime(bool) override {
@@ -97,16 +100,19 @@ TEST(GameShell, FixedStepsOnAClockTheTestSteps) {
 }
 
 TEST(GameShell, LoadingFailureEndsTheProgram) {
-  ScriptedGame game;
-  game.loadResult = false;
-  GameShell shell(game);
-  shell.StartLoading();
-  WaitLoaded(shell);
-  EXPECT_EQ(shell.LoadState(), -1);
-  EXPECT_EQ(shell.LoadProgress(), 130);
-  game.elapsed = {1.0f};
-  EXPECT_TRUE(shell.FrameFunc());
-  EXPECT_EQ(game.steps, 0);
+  for (bool throws : {false, true}) {
+    ScriptedGame game;
+    game.loadResult = false;
+    game.loadThrows = throws;
+    GameShell shell(game);
+    shell.StartLoading();
+    WaitLoaded(shell);
+    EXPECT_EQ(shell.LoadState(), -1) << throws;
+    EXPECT_EQ(shell.LoadProgress(), 130);
+    game.elapsed = {1.0f};
+    EXPECT_TRUE(shell.FrameFunc());
+    EXPECT_EQ(game.steps, 0);
+  }
 }
 
 TEST(GameShell, EndingWhileLoadingStopsTheLoad) {
