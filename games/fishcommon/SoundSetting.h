@@ -27,7 +27,9 @@ class SoundSetting : public gcn::ActionListener {
 
   // Builds the window hidden and adds it to the GUI's top container.
   bool Init();
+  bool Create() { return Init(); }
   void SetVisible(bool show);
+  void Show(bool show) { SetVisible(show); }
   bool IsVisible() const;
   bool IsMouseOver() const;
   void action(const gcn::ActionEvent& event) override;

@@ -5,7 +5,6 @@
 #include "DataGenerator.h"
 #include "DunmereData.h"
 #include "FishDataKit.h"
-#include "ParticleManifest.h"
 #include "Placeholders.h"
 #include "ZipPackWriter.h"
 
@@ -33,34 +32,6 @@ void FishNames(Script& s) {
               std::to_string(kBossGroup) + " }\n";
   for (int k = 1; k <= 44; ++k) s.Sprite(Numbered("fish_appear_tip_%d", k));
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
-}
-
-// The eight seats' cannons, bullets, nets, bingo plates, coins, chips and locks.
-void WeaponNames(Script& s) {
-  for (const char* a : {"ion_multi", "ani_baoji", "bingo", "bingo1", "coin2", "jetton_1"}) s.Animation(a, 4);
-  for (const char* a : {"score_num", "score_num_small", "cannon_num", "credit_num", "bingo_num", "jetton_num"})
-    s.Animation(a, 12);
-  for (int i = 1; i <= 8; ++i) s.Animation(Numbered("bullet%d", i), 2);
-  for (int i = 1; i <= 4; ++i) {
-    s.Animation(Numbered("bullet_ion%d", i), 2);
-    s.Animation(Numbered("net%d", i), 4);
-    s.Animation(Numbered("net%d_1", i), 4);
-    s.Sprite(Numbered("cannonFlame%d", i));
-    for (const char* family : {"cannonNormal", "cannonIon", "cannonMine", "cannonIonMine", "cannonMr", "cannonIonMr",
-                               "cannonMrOther", "cannonIonMrOther"})
-      s.Sprite(family + std::to_string(i));
-  }
-  for (int i = 1; i <= 3; ++i) {
-    s.Sprite(Numbered("cannon_base%d", i));
-    s.Sprite(Numbered("cannon_plate%d", i));
-  }
-  for (int i = 0; i <= 7; ++i) s.Sprite(Numbered("score_box%d", i));
-  for (int i = 1; i <= 8; ++i) s.Sprite(Numbered("lock_flag_%d", i));
-  for (const char* n : {"card_ion", "card_ion1", "jetton_bgc1", "jetton_bgc2", "lock_bg", "lock_line",
-                        "spr_ice_frame0", "spr_ice_frame1"})
-    s.Sprite(n);
-  // The chip strip: 62 rows of one chip each.
-  s.text += "Sprite jetton { texture = sheet rect = 0, 0, 32, 62 hotspot = 16, 62 }\n";
 }
 
 // The game manager's own, the title bar, the match panel, the help window, the scene.
@@ -123,7 +94,7 @@ std::string ContentScript(const DataFolder& f, DunmereVariant variant) {
   s.text += "Texture sheet { filename = " + s.Quoted("dunmere\\images\\sheet.png") + " }\n";
   ScreenNames(s);
   FishNames(s);
-  WeaponNames(s);
+  fishdata::SeatWeaponNames(s, 8);
   SoundNames(s);
   if (variant == DunmereVariant::MissingBackground) {
     const std::string line = "Sprite scene_bg3 { texture = floor rect = 0, 0, 400, 225 }\n";
@@ -145,23 +116,10 @@ bool WritePathPack(DataFolder& f, DunmereVariant variant) {
   return fishdata::WritePathPack(f, "dunmere", variant == DunmereVariant::Paths207 ? 207 : 208);
 }
 
-// The particle kit's effects the game looks up by name.
 bool WriteParticles(DataFolder& f) {
-  std::vector<ParticleEffectEntry> effects;
-  const char* names[] = {"Cursor14", "WebRing", "Volumetric Ring"};
-  const char* files[] = {"cursor14", "webring", "volumetric_ring"};
-  for (int i = 0; i < 3; ++i) {
-    std::string psi = std::string("dunmere\\particles\\") + files[i] + ".psi";
-    if (!f.Write(psi, EmitterFile(Spray(40 + 20 * i, -1.0f, 60.0f + 40.0f * i, 0xFFE080, 0x2080FF)))) return false;
-    effects.push_back({names[i], f.EngineName(psi), f.EngineName("dunmere\\particles\\spark.png"), 0, 0, 16, 16});
-  }
-  const std::string fishPsi = "dunmere\\particles\\fish_effect.psi";
-  if (!f.Write(fishPsi, EmitterFile(Spray(30, -1.0f, 80.0f, 0xFFD040, 0x40A0FF)))) return false;
-  for (const char* name : {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸", "一网打尽爆炸",
-                           "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance"})
-    effects.push_back({name, f.EngineName(fishPsi), f.EngineName("dunmere\\particles\\spark.png"), 0, 0, 16, 16});
-  return f.Write("dunmere\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
-         f.Write("dunmere\\particles\\dunmere.effects", ParticleManifest::Write(effects));
+  return fishdata::WriteParticles(f, "dunmere",
+                                  {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
+                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance"});
 }
 
 class Dunmere final : public DataGenerator {
@@ -181,15 +139,7 @@ bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
          f.Write("dunmere\\images\\water.png", Png(64, 64, 0x20FFFFFFu, 0x10FFFFFFu, 4)) &&
          f.Write("dunmere\\images\\logo.png", Png(400, 225, 0xFF000000u, 0xFF602040u, 4)) &&
          f.Write("dunmere\\images\\loading_bar.png", Png(11, 8, 0xFFE0A020u, 0xFFE0A020u)) &&
-         f.Write("dunmere\\images\\gui\\bg.png", Png(120, 240, 0xC0203040u, 0xC0304860u, 8)) &&
-         f.Write("dunmere\\images\\gui\\slider.png", Png(20, 170, 0xFF404040u, 0xFF505050u)) &&
-         f.Write("dunmere\\images\\gui\\pitch.png", Png(20, 170, 0xFF30C030u, 0xFF30C030u)) &&
-         f.Write("dunmere\\images\\gui\\thumb.png", Png(30, 20, 0xFFFFFFFFu, 0xFFE0E0E0u)) &&
-         f.Write("dunmere\\images\\gui\\check.png", Png(60, 20, 0xFF808080u, 0xFF20E020u, 2)) &&
-         f.Write("dunmere\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
-         f.Write("dunmere\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
-         f.Write("dunmere\\Config.ini",
-                 "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
+         fishdata::WriteSettingsAndSounds(f, "dunmere") &&
          f.Write("dunmere\\content.txt", ContentScript(f, variant)) && WriteParticles(f) &&
          fishdata::WriteStunts(f, "dunmere") && WritePathPack(f, variant);
 }
