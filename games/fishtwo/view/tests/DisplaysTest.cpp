@@ -22,6 +22,7 @@
 #include "Placeholders.h"
 #include "SoundSetting.h"
 #include "FishTwoPathSource.h"
+#include "FishTwoScene.h"
 #include "FishTwoSeats.h"
 #include "HeadlessEngine.h"
 #include "hgeResourceCache.h"
@@ -508,6 +509,32 @@ TEST_F(FishTwoCatches, AGoneCatchingFishStillPaysAndResetDrops) {
   effects->Reset();
   EXPECT_EQ(effects->PendingCount(), 0u);
   EXPECT_EQ(effects->SpriteCount(), 0u);
+}
+
+TEST_F(FishTwoCatches, SceneSwitchPlaysTheSceneMusicAndItsEndDropsTheEffects) {
+  Generate(DunmereVariant::Complete);
+  effects = std::make_unique<CEffectManager>(world, 1601, 900);
+  RecordingSounds sound;
+  ASSERT_TRUE(sound.LoadSounds(nullptr));
+  auto scene = MakeFishTwoScene(hge_, sound, effects.get());
+  ASSERT_TRUE(scene->LoadResources(*cache_));
+  effects->QueueCatchGroup(Group(9, 100.0f, 0), 35);
+  scene->StartSwitch(1, 1);
+  ASSERT_EQ(sound.streams.size(), 1u);
+  EXPECT_EQ(sound.streams[0].rfind("bgm_scene", 0), 0u);
+  while (!scene->Update(kStep)) {
+  }
+  EXPECT_EQ(effects->PendingCount(), 0u);
+  EXPECT_EQ(scene->GetBackground(), 1);
+}
+
+TEST_F(DunmereData, AShortStuntDescriptionCreatesNothing) {
+  Generate(DunmereVariant::Complete);
+  DataFolder folder(root_.string(), prefix_);
+  ASSERT_TRUE(folder.Write("dunmere\\images\\stunt\\ding.psi", std::string(127, '\1')));
+  CStuntEffects stunts(hge_, cache_.get(), prefix_, "Dunmere", 1.0f);
+  EXPECT_EQ(stunts.Create(u"定", 10, 10), nullptr);
+  EXPECT_NE(stunts.Create(u"雪花", 10, 10), nullptr);
 }
 
 }  // namespace
