@@ -6,6 +6,7 @@
 
 #include "FishOneWindows.h"
 #include "GameManager.h"
+#include "KernelLog.h"
 #include "clock.h"
 #include "text.h"
 
@@ -335,6 +336,9 @@ bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
     layers_.shows->AddJetton(c.chair, c.score);
     AddSeatScore(c.chair, c.score);
   }
+  if (IsOwnChair(c.chair))
+    WriteKernelLog("catch: fish %u for %lld, seat score %lld", unsigned(c.fishID), static_cast<long long>(c.score),
+                   static_cast<long long>(layers_.cannons->GetSeatScore(c.chair)));
   if (c.cannonState != 0) {
     if (IsOwnChair(c.chair)) {
       ownMultiple_ = c.multiple;
