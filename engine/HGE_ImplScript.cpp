@@ -1,10 +1,10 @@
+#include "HGE_Impl.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "HGE_Impl.h"
 
 // ---- scripted input ----
 
