@@ -4,7 +4,8 @@
 # lobby --auto <-> the game client. Without a display the client runs under Xvfb, plays
 # from its input script (scripts/<game>.script beside this program) and a screenshot is
 # written to demo-out/ every few seconds. With a display the person plays; --autoplay
-# plays the script there too. Ctrl-C stops everything.
+# plays the script there too. A script of one's own: HALVIK_INPUT_SCRIPT=FILE. Ctrl-C
+# stops everything.
 # An input script (HALVIK_INPUT_SCRIPT) lists input by the game's frame number, one item a
 # line: "FRAME mouse X Y", "FRAME button left|right|middle down|up", "FRAME key NAME
 # down|up" (NAME as the engine labels keys: Space, A, F7, Left Arrow), "FRAME char C",
@@ -86,8 +87,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   autoplay=yes
   echo "halvik-demo: no display: $game runs under Xvfb $DISPLAY; screenshots go to $out/"
 fi
-unset HALVIK_INPUT_SCRIPT
-if [ -n "$autoplay" ]; then
+if [ -n "${HALVIK_INPUT_SCRIPT:-}" ]; then
+  echo "halvik-demo: $game plays from $HALVIK_INPUT_SCRIPT"
+elif [ -n "$autoplay" ]; then
   if [ -e "$bin/scripts/$game.script" ]; then
     export HALVIK_INPUT_SCRIPT="$bin/scripts/$game.script"
     echo "halvik-demo: $game plays from $HALVIK_INPUT_SCRIPT"
