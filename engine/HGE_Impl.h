@@ -195,6 +195,7 @@ class HGE_Impl final : public HGE, public EngineContext {
   void BuildEvent(int type, int key, int scan, int flags, int x, int y);
   void RefreshMouseOver();
   void LoadInputScript();
+  void StopInputScript();
   void FeedInputScript();
   void ShowCursorFor(bool overClient);
   void ApplyIcon();

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "EngineKeyNames.h"
-#include "InputScript.h"
 
 struct HGE_Impl::InputEvent {
   hgeInputRecord event{};

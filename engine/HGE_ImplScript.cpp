@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 // ---- scripted input ----
 
-void HGE_Impl::LoadInputScript() {
+// Nothing scripted is held down any more.
+void HGE_Impl::StopInputScript() {
   script_.reset();
+  std::memset(scriptHeld_, 0, sizeof(scriptHeld_));
+  scriptMouse_ = false;
+}
+
+void HGE_Impl::LoadInputScript() {
+  StopInputScript();
   const char* path = std::getenv("HALVIK_INPUT_SCRIPT");
   if (path == nullptr || !*path) return;
   std::ifstream file(path, std::ios::binary);
@@ -26,6 +34,7 @@ void HGE_Impl::LoadInputScript() {
 }
 
 void HGE_Impl::PlayInputScript(InputScript script) {
+  StopInputScript();
   script_ = std::make_unique<InputScript>(std::move(script));
   scriptFrame_ = 0;
 }
