@@ -83,6 +83,8 @@ std::string ReadItem(const std::vector<std::string_view>& w, ScriptedInput& item
     for (size_t i = 3; i + 1 < w.size(); ++i) name += " " + std::string(w[i]);
     item.key = EngineKeyCode(name);
     if (item.key <= 0) return "no key is named \"" + name + "\"";
+    if (item.key == HGEK_LBUTTON || item.key == HGEK_RBUTTON || item.key == HGEK_MBUTTON)
+      return "the mouse's buttons are for button";
     return {};
   }
   if (what == "char") {

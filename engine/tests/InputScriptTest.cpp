@@ -48,6 +48,7 @@ const LineCase kLines[] = {
     {"4 button left", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "button wants"},
     {"4 key Nokey down", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "no key is named \"Nokey\""},
     {"4 key ? down", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "no key is named"},
+    {"4 key left mouse button down", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "the mouse's buttons are for button"},
     {"4 key A sideways", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "key wants NAME down|up"},
     {"4 char ab", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "char wants one character"},
     {"4 char", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "char wants one character"},
