@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,13 @@ class LobbyProcess {
   }
 
   // Reads until a line holds `text` (true) or the output ends or the time is up.
-  bool WaitFor(const std::string& text, int milliseconds = 60000) {
+  bool WaitFor(const std::string& text, int milliseconds = 60000) { return WaitForAny({text}, milliseconds); }
+  // A line holding any of the texts.
+  bool WaitForAny(std::initializer_list<std::string> texts, int milliseconds = 60000) {
     std::string line;
     while (NextLine(line, milliseconds))
-      if (line.find(text) != std::string::npos) return true;
+      for (const std::string& text : texts)
+        if (line.find(text) != std::string::npos) return true;
     return false;
   }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,9 +100,9 @@ TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
   // The client's clock sync crosses the lobby both ways, enciphered towards the game.
   EXPECT_TRUE(lobby.WaitFor("from the game 200/11 (12 bytes)", 120000)) << lobby.Output();
   EXPECT_TRUE(lobby.WaitFor("to the game 200/114 (12 bytes)")) << lobby.Output();
-  // The table's beat brings fish.
+  // The table's beat brings fish, on lines and curves or on the path table.
   ASSERT_TRUE(server_.Advance(1000));
-  EXPECT_TRUE(lobby.WaitFor("to the game 200/117")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitForAny({"to the game 200/101 (", "to the game 200/117 ("})) << lobby.Output();
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 

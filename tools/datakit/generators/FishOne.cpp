@@ -15,17 +15,30 @@ namespace {
 
 using namespace placeholder;
 
+// Cells of 64 pixels on the sheet; each name starts at a cell of its own choosing, so
+// different pictures differ in colour.
+constexpr int kSheetCells = 12;
+
+int FirstCell(const std::string& name, int frames) {
+  unsigned hash = 2166136261u;
+  for (unsigned char ch : name) hash = (hash ^ ch) * 16777619u;
+  const int room = kSheetCells - (frames < kSheetCells ? frames : kSheetCells) + 1;
+  return int(hash % unsigned(room));
+}
+
 // One placeholder per name: sprites and animations cut from one sheet of 64-pixel cells.
 struct Script {
   const DataFolder& f;
   std::string text;
   std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
   void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
-            ", 64 hotspot = 32, 32 }\n";
+    const int x = width == 64 && std::string(texture) == "sheet" ? 64 * FirstCell(name, 1) : 0;
+    text += "Sprite " + name + " { texture = " + texture + " rect = " + std::to_string(x) + ", 0, " +
+            std::to_string(width) + ", 64 hotspot = 32, 32 }\n";
   }
   void Animation(const std::string& name, int frames) {
-    text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
+    text += "Animation " + name + " { texture = sheet rect = " + std::to_string(64 * FirstCell(name, frames)) +
+            ", 0, 64, 64 frames = " + std::to_string(frames) +
             " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
   }
   void Sound(const std::string& name) {
@@ -91,6 +104,7 @@ void WeaponNames(Script& s) {
 std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   Script s{f, "; fish game one: every resource the game declares\n"};
   s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+  s.text += "Texture panel { filename = " + s.Quoted("ferrow\\images\\panel.png") + " }\n";
   s.text += "Texture floor { filename = " + s.Quoted("ferrow\\images\\floor.png") + " }\n";
   for (int i = 1; i <= 6; ++i)
     s.text += "Sprite " + Numbered("scene_bg%d", i) + " { texture = floor rect = 0, 0, 400, 225 }\n";
@@ -98,7 +112,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   s.Sprite("scene_water");
   for (int i = 1; i <= 16; ++i)
     s.text +=
-        "Texture " + Numbered("scene_water%d", i) + " { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+        "Texture " + Numbered("scene_water%d", i) + " { filename = " + s.Quoted("ferrow\\images\\water.png") + " }\n";
   // The game manager's own; digit strips have twelve cells, buttons four frames.
   s.Animation("userscore_num", 12);
   if (variant != FishOneVariant::MissingResource) s.Sprite("frame");
@@ -127,7 +141,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
     s.Sprite(l);
   s.Animation("lottery_btn_draw", 4);
   // The help window's background as wide as the sheet, so its close button lies on the screen.
-  s.Sprite("bg_help", "sheet", 768);
+  s.Sprite("bg_help", "panel", 768);
   for (const char* h : {"help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
   for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
@@ -224,7 +238,9 @@ DATAKIT_GENERATOR(FishOne);
 }  // namespace
 
 bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
-  return f.Write("ferrow\\images\\sheet.png", Png(768, 64, 0xFFFFFFFFu, 0xFF2060C0u, 12)) &&
+  return f.Write("ferrow\\images\\sheet.png", ShapeStrip(64, kSheetCells)) &&
+         f.Write("ferrow\\images\\panel.png", Png(768, 64, 0xFFFFFFFFu, 0xFF2060C0u, 12)) &&
+         f.Write("ferrow\\images\\water.png", Png(64, 64, 0x18FFFFFFu, 0x00FFFFFFu, 4)) &&
          f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
          f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
