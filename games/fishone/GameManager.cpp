@@ -192,7 +192,11 @@ GameManager::~GameManager() {
 }
 
 GameManager* GameManager::GetInstance() {
-  if (g_instance == nullptr) g_instance = new GameManager(hgeCreate(HGE_VERSION), FishLayers{});
+  if (g_instance == nullptr) {
+    ClientKernelPolicy policy;
+    policy.logFile = GameLogFile("ferrow.log");  // the shell's log file too
+    g_instance = new GameManager(hgeCreate(HGE_VERSION), FishLayers{}, policy);
+  }
   return g_instance;
 }
 
@@ -406,6 +410,8 @@ void GameManager::OnEventUserLeave(IGameUserItem* item, bool lookon) {
 void GameManager::OnEventUserScore(IGameUserItem* item, bool lookon) {
   if (lookon || item == nullptr || kernel_.IsLookonMode() || kernel_.IsStandalone()) return;
   if (item != kernel_.GetMeUserItem() || OwnChair() >= 6) return;
+  WriteKernelLog("score %lld, seat score %lld", static_cast<long long>(item->GetUserScore()),
+                 static_cast<long long>(layers_.cannons->GetSeatScore(OwnChair())));
   CMD_C_ScoreSync sync{1, 2};
   SendGameMessage(SUB_C_SCORE_SYNC, &sync, sizeof(sync));
 }

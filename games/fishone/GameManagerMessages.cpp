@@ -7,6 +7,7 @@
 #include "FishKinds.h"
 #include "FishOneWindows.h"
 #include "GameManager.h"
+#include "KernelLog.h"
 #include "clock.h"
 #include "text.h"
 
@@ -344,6 +345,9 @@ bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
     layers_.shows->AddJetton(c.chair, c.score);
     AddSeatScore(c.chair, c.score);
   }
+  if (IsOwnChair(c.chair))
+    WriteKernelLog("catch: fish %u for %lld, seat score %lld", unsigned(c.fishID), static_cast<long long>(c.score),
+                   static_cast<long long>(layers_.cannons->GetSeatScore(c.chair)));
   if (c.cannonState != 0) {
     if (IsOwnChair(c.chair)) {
       ownMultiple_ = c.multiple;
