@@ -67,16 +67,21 @@ void Reply(int fd, DWORD status, LRESULT result) {
 }
 
 ReadState ReadRequest(Connection& connection) {
+  // A sender waits for each reply, so what arrives before the head is read belongs to one
+  // request: one read takes a small request whole. Bytes past it are a peer out of step.
+  constexpr std::size_t kReadAhead = 16384;
   std::vector<BYTE>& buffer = connection.buffer;
   for (;;) {
-    std::size_t want = sizeof(tagLinkRequest) - std::min(buffer.size(), sizeof(tagLinkRequest));
-    if (want == 0) {
+    std::size_t want = kReadAhead;
+    if (buffer.size() >= sizeof(tagLinkRequest)) {
       tagLinkRequest head;
       std::memcpy(&head, buffer.data(), sizeof(head));
       if (head.dwMagic != kLinkRequestMagic || head.cbData > kLinkMaxCopyData || head.dwTarget != connection.handle)
         return ReadState::Refused;
-      want = sizeof(head) + head.cbData - buffer.size();
-      if (want == 0) return ReadState::Whole;
+      std::size_t total = sizeof(head) + head.cbData;
+      if (buffer.size() > total) return ReadState::Refused;
+      if (buffer.size() == total) return ReadState::Whole;
+      want = total - buffer.size();
     }
     std::size_t had = buffer.size();
     buffer.resize(had + want);
