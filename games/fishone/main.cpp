@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     GameManager* game = GameManager::GetInstance();
     game->SetWindowSize(g_size.width, g_size.height);
     game->SetParticles(&particles);
+    game->Layers().cannons->SetParticles(&particles);
     if (game->Initialize(commandLine.c_str())) {
       g_loading.Start([game](std::atomic<int>& progress) { return game->LoadResources(progress); });
       g_hge->System_Start();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ class LobbyProcess {
   }
 
   // Reads until a line holds `text` (true) or the output ends or the time is up.
-  bool WaitFor(const std::string& text, int milliseconds = 60000) {
+  bool WaitFor(const std::string& text, int milliseconds = 60000) { return WaitForAny({text}, milliseconds); }
+  // A line holding any of the texts.
+  bool WaitForAny(std::initializer_list<std::string> texts, int milliseconds = 60000) {
     std::string line;
     pollfd p{out_, POLLIN, 0};
     char c;
@@ -54,7 +57,8 @@ class LobbyProcess {
         line += c;
         continue;
       }
-      if (line.find(text) != std::string::npos) return true;
+      for (const std::string& text : texts)
+        if (line.find(text) != std::string::npos) return true;
       line.clear();
     }
     return false;
@@ -170,9 +174,9 @@ TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
   // The client's clock sync crosses the lobby both ways, enciphered towards the game.
   EXPECT_TRUE(lobby.WaitFor("from the game 200/11 (12 bytes)", 120000)) << lobby.Output();
   EXPECT_TRUE(lobby.WaitFor("to the game 200/114 (12 bytes)")) << lobby.Output();
-  // The table's beat brings fish.
+  // The table's beat brings fish, on lines and curves or on the path table.
   ASSERT_TRUE(server_.Advance(1000));
-  EXPECT_TRUE(lobby.WaitFor("to the game 200/117")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitForAny({"to the game 200/101 (", "to the game 200/117 ("})) << lobby.Output();
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 
