@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "FishOneProtocol.h"
 #include "FishPond.h"
 #include "ModuleInterfaces.h"
 

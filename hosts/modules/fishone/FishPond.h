@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "FishOneProtocol.h"
+#include "FishRecords.h"
 
 class FishPond {
  public:
