@@ -4,7 +4,12 @@
 #include <cmath>
 
 namespace {
+
+PathPoint FirstPrevious(const PathPoint& first, SecondPointFrom from) {
+  return from == SecondPointFrom::Start ? first : PathPoint{0, 0, 0};
 }
+
+}  // namespace
 
 int Factorial(int n) {
   int f = 1;
@@ -64,7 +69,7 @@ void BuildLinePoints(const float* x, const float* y, int count, std::vector<Plai
   out.back() = {ex, ey};
 }
 
-void BuildLinePath(const float* x, const float* y, int count, FishPath& out, float step) {
+void BuildLinePath(const float* x, const float* y, int count, FishPath& out, float step, SecondPointFrom from) {
   out.clear();
   if (count < 2) return;
   out.push_back({x[0], y[0], 1.0f});
@@ -72,7 +77,7 @@ void BuildLinePath(const float* x, const float* y, int count, FishPath& out, flo
   const float length = GetDistance(x[0], y[0], ex, ey);
   if (step <= 0 || length <= 0) return;
   const float a = GetLineAngle(ex, ey, x[0], y[0]);
-  PathPoint prev = out.front();
+  PathPoint prev = FirstPrevious(out.front(), from);
   float d = 0;
   while (d < length) {
     const float k = static_cast<float>(out.size());
@@ -86,12 +91,12 @@ void BuildLinePath(const float* x, const float* y, int count, FishPath& out, flo
   out.back().y = ey;
 }
 
-void BuildBezierPath(const float* x, const float* y, int count, FishPath& out, float step) {
+void BuildBezierPath(const float* x, const float* y, int count, FishPath& out, float step, SecondPointFrom from) {
   out.clear();
   if (count < 1) return;
   out.push_back({x[0], y[0], 1.0f});
   const int n = count - 1;
-  PathPoint prev = out.front();
+  PathPoint prev = FirstPrevious(out.front(), from);
   for (float t = 0; t < 1.0f; t += 0.0005f) {
     float bx = 0, by = 0;
     for (int i = 0; i <= n; ++i) {

@@ -22,9 +22,15 @@ float NormalizeAngle(float angle);
 // A point 300 pixels beyond the left or right edge on the line through (x, y).
 void GetExitPoint(float width, float x, float y, float direction, float& ex, float& ey);
 
+// Where the direction of a path's second point is measured from: the first point (fish
+// game one) or the origin (fish game two); from the third point on, from the point before.
+enum class SecondPointFrom { Start, Origin };
+
 void BuildLinePoints(const float* x, const float* y, int count, std::vector<PlainPoint>& out, float step);
-void BuildLinePath(const float* x, const float* y, int count, FishPath& out, float step);
-void BuildBezierPath(const float* x, const float* y, int count, FishPath& out, float step);
+void BuildLinePath(const float* x, const float* y, int count, FishPath& out, float step,
+                   SecondPointFrom from = SecondPointFrom::Start);
+void BuildBezierPath(const float* x, const float* y, int count, FishPath& out, float step,
+                     SecondPointFrom from = SecondPointFrom::Start);
 void BuildCirclePoints(float cx, float cy, float radius, PlainPoint* out, int count);
 void BuildCirclePath(float cx, float cy, float radius, PathPoint* out, int count, float start, float angleStep);
 // Appends.

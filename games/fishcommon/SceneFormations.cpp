@@ -8,15 +8,16 @@
 
 namespace {
 
-FishPath Line(float x0, float y0, float x1, float y1, float step) {
+FishPath Line(SecondPointFrom from, float x0, float y0, float x1, float y1, float step) {
   float x[2] = {x0, x1}, y[2] = {y0, y1};
   FishPath path;
-  BuildLinePath(x, y, 2, path, step);
+  BuildLinePath(x, y, 2, path, step, from);
   return path;
 }
 }  // namespace
 
-void SceneFormations::Build(float W, float H) {
+void SceneFormations::Build(float W, float H, SecondPointFrom from) {
+  from_ = from;
   for (auto& table : tables_) table.clear();
   BuildOne(W, H);
   BuildTwo(W, H);
@@ -59,7 +60,7 @@ void SceneFormations::BuildOne(float W, float H) {
     at += r.count;
   }
   starts[209] = {cx, cy};
-  for (const PlainPoint& s : starts) tables_[0].push_back(Line(s.x, s.y, -2 * R, s.y, step));
+  for (const PlainPoint& s : starts) tables_[0].push_back(Line(from_, s.x, s.y, -2 * R, s.y, step));
   for (PathPoint& p : tables_[0][209]) p.direction = kPi;
 }
 
@@ -71,7 +72,7 @@ void SceneFormations::BuildTwo(float W, float H) {
   for (int i = 0; i < 200; ++i) {
     const float x = m + static_cast<float>(i % 100) * g;
     const float r = static_cast<float>(win32::Random() % q);
-    table.push_back(i < 100 ? Line(x, -65 - r, x, H + 65, step) : Line(x, H + 65 + r, x, -65, step));
+    table.push_back(i < 100 ? Line(from_, x, -65 - r, x, H + 65, step) : Line(from_, x, H + 65 + r, x, -65, step));
   }
   const float widths[7] = {270, 226, 375, 420, 540, 454, 600};
   float w[7], s[7];
@@ -79,8 +80,8 @@ void SceneFormations::BuildTwo(float W, float H) {
     w[k] = widths[k] * sx;
     s[k] = w[k] + (k ? s[k - 1] : 0);
   }
-  for (int k = 0; k < 7; ++k) table.push_back(Line(-s[k], H / 2 - 125 * sy, W + w[k], H / 2 - 125 * sy, step));
-  for (int k = 0; k < 7; ++k) table.push_back(Line(W + s[k], H / 2 + 125 * sy, -w[k], H / 2 + 125 * sy, step));
+  for (int k = 0; k < 7; ++k) table.push_back(Line(from_, -s[k], H / 2 - 125 * sy, W + w[k], H / 2 - 125 * sy, step));
+  for (int k = 0; k < 7; ++k) table.push_back(Line(from_, W + s[k], H / 2 + 125 * sy, -w[k], H / 2 + 125 * sy, step));
   int latest = 0;
   for (int i = 0; i < 200; ++i) {
     const FishPath& path = table[static_cast<std::size_t>(i)];
@@ -94,7 +95,7 @@ void SceneFormations::BuildTwo(float W, float H) {
     pauses_[static_cast<std::size_t>(i)] = index;
     latest = std::max(latest, index);
   }
-  pauses_[200] = static_cast<int>(Line(-s[6], 0, W + w[6], 0, step).size());
+  pauses_[200] = static_cast<int>(Line(from_, -s[6], 0, W + w[6], 0, step).size());
   pauses_[201] = 0;
   pauses_[202] = latest + 1;
 }
@@ -108,9 +109,9 @@ void SceneFormations::BuildThree(float W, float H) {
     for (auto [count, radius] : {std::pair{50, R}, std::pair{40, R * 40 / 50}, std::pair{30, R * 30 / 50}}) {
       std::vector<PlainPoint> ring(static_cast<std::size_t>(count));
       BuildCirclePoints(cx, cy, radius, ring.data(), count);
-      for (const PlainPoint& p : ring) table.push_back(Line(p.x, p.y, endX, p.y, step));
+      for (const PlainPoint& p : ring) table.push_back(Line(from_, p.x, p.y, endX, p.y, step));
     }
-    table.push_back(Line(cx, cy, endX, cy, step));
+    table.push_back(Line(from_, cx, cy, endX, cy, step));
   }
 }
 
@@ -127,7 +128,7 @@ void SceneFormations::BuildFour(float W, float H) {
     const float vx = (Q[g].x - P[g].x) / length, vy = (Q[g].y - P[g].y) / length;
     for (int i = 0; i < 8; ++i) {
       const float back = (0.5f + static_cast<float>(i)) * d;
-      tables_[3].push_back(Line(P[g].x - back * vx, P[g].y - back * vy, E[g].x, E[g].y, step));
+      tables_[3].push_back(Line(from_, P[g].x - back * vx, P[g].y - back * vy, E[g].x, E[g].y, step));
     }
   }
 }
@@ -166,7 +167,7 @@ void SceneFormations::BuildFive(float W, float H) {
     const PathPoint last = path.back();
     float ex, ey;
     GetExitPoint(W, last.x, last.y, last.direction, ex, ey);
-    FishPath leave = Line(last.x, last.y, ex, ey, 5 * W / 1601);
+    FishPath leave = Line(from_, last.x, last.y, ex, ey, 5 * W / 1601);
     for (std::size_t i = 0; i < leave.size() && i < 2; ++i) leave[i].direction = last.direction;
     path.insert(path.end(), leave.begin(), leave.end());
   }

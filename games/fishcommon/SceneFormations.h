@@ -6,13 +6,14 @@
 #include <array>
 #include <vector>
 
+#include "PathGeometry.h"
 #include "PathPoint.h"
 
 inline constexpr int kFormationSizes[7] = {210, 214, 242, 64, 236, 258, 277};
 
 class SceneFormations {
  public:
-  void Build(float width, float height);
+  void Build(float width, float height, SecondPointFrom from = SecondPointFrom::Start);
   // Path n of formation k (1..7), or null.
   const FishPath* Path(int formation, int index) const;
   // Formation 2's pause for fish n: the path index where it stops and for how many steps.
@@ -31,4 +32,5 @@ class SceneFormations {
 
   std::vector<FishPath> tables_[7];
   std::array<int, 203> pauses_{};
+  SecondPointFrom from_ = SecondPointFrom::Start;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CHitBox.h"
+#include "FormationVectors.h"
 #include "PathGeometry.h"
 #include "SceneFormations.h"
 #include "crand.h"
@@ -140,52 +141,7 @@ const SceneFormations& Formations(float w, float h) {
 }
 }  // namespace
 
-TEST(SceneFormations, VectorFile) {
-  std::ifstream in(HALVIK_FORMATION_VECTORS);
-  ASSERT_TRUE(in) << HALVIK_FORMATION_VECTORS;
-  std::string line;
-  int rows = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    std::string what;
-    s >> what;
-    ++rows;
-    if (what == "count") {
-      int f, n;
-      s >> f >> n;
-      EXPECT_EQ(static_cast<int>(Formations(1601, 900).Table(f).size()), n) << line;
-      EXPECT_EQ(static_cast<int>(Formations(800, 450).Table(f).size()), n) << line;
-      EXPECT_EQ(kFormationSizes[f - 1], n);
-      continue;
-    }
-    float w, h;
-    s >> w >> h;
-    if (what == "pause") {
-      int e, v;
-      s >> e >> v;
-      EXPECT_EQ(Formations(w, h).Pauses()[e], v) << line;
-      continue;
-    }
-    int f, i;
-    s >> f >> i;
-    const FishPath* path = Formations(w, h).Path(f, i);
-    ASSERT_TRUE(path && !path->empty()) << line;
-    if (what == "dir") {
-      int p;
-      float d;
-      s >> p >> d;
-      EXPECT_NEAR((*path)[p].direction, d, 1e-4) << line;
-    } else {
-      float x, y;
-      s >> x >> y;
-      const PathPoint& pt = what == "start" ? path->front() : path->back();
-      EXPECT_NEAR(pt.x, x, 1e-2) << line;
-      EXPECT_NEAR(pt.y, y, 1e-2) << line;
-    }
-  }
-  EXPECT_GT(rows, 20);
-}
+TEST(SceneFormations, VectorFile) { CheckFormationVectors(HALVIK_FORMATION_VECTORS, Formations); }
 
 TEST(SceneFormations, PausesAndTrains) {
   const SceneFormations& f = Formations(1601, 900);
