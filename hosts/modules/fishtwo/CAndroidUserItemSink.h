@@ -1,5 +1,5 @@
 // A robot at a fish table of fish game two: once it has the table's configuration it
-// fires at the cheapest multiple every second, with the token of the latest value, and
+// fires at the cheapest multiple every two seconds, with the token of the latest value, and
 // reports each confirmed bullet as a hit on the newest fish it has heard of.
 // Dispatch thread only.
 #pragma once
@@ -12,7 +12,8 @@
 class CAndroidUserItemSink final : public IAndroidGameSink {
  public:
   static constexpr UINT IDI_FIRE = 1;
-  static constexpr UINT kFireSeconds = 1;
+  // At least 2: a timer set again inside its own pulse is counted down in that pulse.
+  static constexpr UINT kFireSeconds = 2;
 
   void Release() override { delete this; }
   void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;

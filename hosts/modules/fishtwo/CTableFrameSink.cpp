@@ -41,19 +41,26 @@ bool CTableFrameSink::Occupied() const {
 
 bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
   if (bLookonUser || wChairID >= FISHTWO_CHAIRS) return true;
-  const bool first = !Occupied();
-  if (first) {
+  Bind(wChairID, pIServerUserItem);
+  return true;
+}
+
+// A robot's client may ask for the scene before its sitting down is told: whichever
+// comes first seats the user.
+CTableFrameSink::Seat& CTableFrameSink::Bind(WORD chair, IServerUserItem* user) {
+  Seat& seat = m_Seats[chair];
+  if (seat.user == user) return seat;
+  if (!Occupied()) {
     // On the dispatch thread, whose random source the table's fish, hits and tokens use.
     win32::SeedRandom(s_Seed);
     m_pITableFrame->SetGameTimer(IDI_BEAT, kBeatMs, TIMES_INFINITY, 0);
     m_pITableFrame->SetGameTimer(IDI_FORMATION, kFormationMs, TIMES_INFINITY, 0);
   }
-  Seat& seat = m_Seats[wChairID];
   seat = Seat{};
-  seat.user = pIServerUserItem;
-  seat.broughtIn = seat.score = pIServerUserItem->GetUserScore();
+  seat.user = user;
+  seat.broughtIn = seat.score = user->GetUserScore();
   seat.tokenValue = (static_cast<DWORD>(win32::Random()) << 16) ^ static_cast<DWORD>(win32::Random());
-  return true;
+  return seat;
 }
 
 bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
@@ -89,8 +96,8 @@ void CTableFrameSink::SendOpened(WORD sub, const void* data, WORD size) {
     if (m_Seats[chair].opened) m_pITableFrame->SendTableData(chair, sub, const_cast<void*>(data), size);
 }
 
-bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE, bool) {
-  if (wChairID < FISHTWO_CHAIRS) m_Seats[wChairID].opened = true;
+bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE, bool) {
+  if (wChairID < FISHTWO_CHAIRS && pIServerUserItem != nullptr) Bind(wChairID, pIServerUserItem).opened = true;
   FishTwoSceneRecord scene{};
   scene.tag = 30;
   scene.background = 0;

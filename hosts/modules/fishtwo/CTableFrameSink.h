@@ -49,6 +49,7 @@ class CTableFrameSink final : public ITableFrameSink {
     std::map<DWORD, INT> bullets;  // in flight: id -> multiple
   };
 
+  Seat& Bind(WORD chair, IServerUserItem* user);
   bool OnFire(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnSpecialCatch(const void* data, WORD size);

@@ -150,6 +150,19 @@ TEST_F(FishTwoModule, TheTokenConfirmsShotsAndAHitCatches) {
   EXPECT_EQ(count, kFishTwoSceneCounts[0]);
 }
 
+TEST_F(FishTwoModule, ARobotsSceneMayComeBeforeItsSeat) {
+  // A robot's client asks at once, inside its sitting down: the token of that scene holds.
+  table.sent.clear();
+  ASSERT_TRUE(sink->OnEventSendGameScene(3, &table.users[3], 0, true));
+  token[3] = FireTokenFromSeed(As<FishTwoConfig>(Of(SUB_S_GAME_CONFIG, 3).at(0).data).tokenValue);
+  ASSERT_TRUE(sink->OnActionUserSitDown(3, &table.users[3], false));
+  ASSERT_TRUE(Fire(10, 1, 3));
+  EXPECT_EQ(Of(SUB_S_USER_FIRE, 3).size(), 1u);
+  // The beat reaches it: its seat stayed open.
+  ASSERT_TRUE(sink->OnTimerMessage(1, 0));
+  EXPECT_FALSE(Of(SUB_S_FISH_TRACE_TIMED, 3).empty());
+}
+
 TEST_F(FishTwoModule, RefusesWhatIsOutOfRange) {
   struct Case {
     const char* name;
