@@ -1,6 +1,8 @@
 #include "GameManager.h"
 
+#include "CHitBox.h"
 #include "KernelLog.h"
+#include "clock.h"
 #include "text.h"
 
 namespace {
@@ -18,7 +20,8 @@ constexpr DWORD kTimeSyncMs = 1000;
 
 }  // namespace
 
-GameManager::GameManager(float sx, float sy) : kernel_(DunmerePolicy()), sx_(sx), sy_(sy) {
+GameManager::GameManager(float sx, float sy)
+    : kernel_(DunmerePolicy()), sx_(sx), sy_(sy), clock_([] { return GetTickCount(); }) {
   commands_.SetSender(
       [this](WORD sub, const void* data, WORD size) { return kernel_.SendSocketData(MDM_GF_FISH, sub, data, size); },
       [this] { return kernel_.IsLookonMode(); });
@@ -32,9 +35,34 @@ bool GameManager::Initialize(const WCHAR* commandLine) {
   return true;
 }
 
+GameManager::~GameManager() {
+  if (worker_) worker_->Stop();
+}
+
+bool GameManager::LoadPathTable(HGE* hge, const std::string& dataPrefix, const std::string& password) {
+  return paths_.LoadTable(hge, dataPrefix, password, sx_, sy_);
+}
+
 void GameManager::OnLoaded() {
+  paths_.BuildFormations(1601.0f * sx_, 900.0f * sy_);
+  worker_ = std::make_unique<FishPathWorker>(paths_, clock_);
+  if (!worker_->Start()) WriteKernelLog("the path worker did not start");
   loaded_ = true;
   kernel_.SendGameOption();
+}
+
+FishRoster::FishPtr GameManager::MakeFish(DWORD id, int kind, DWORD dish, float speed) {
+  const KindValues& values = kinds_[kind];
+  return fish_.Add(id, kind, values.value0, speed < 0 ? values.speed : speed, dish);
+}
+
+void GameManager::QueuePaths(std::vector<FishPathRequest>&& requests) {
+  if (worker_ && !requests.empty()) worker_->Queue(std::move(requests));
+}
+
+bool GameManager::IsCandidate(const TableFish& fish) const {
+  PathPoint p;
+  return fish.IsHittable() && fish.GetHitPoint(p, sx_, sy_) && IsInPlayArea(p.x, p.y, 1601.0f * sx_, 900.0f * sy_);
 }
 
 void GameManager::CloseGameWindow() {
@@ -42,8 +70,10 @@ void GameManager::CloseGameWindow() {
   closeRequested_ = true;
 }
 
-void GameManager::OnFrame(DWORD nowMs) {
+void GameManager::OnFrame(DWORD nowMs, float dt) {
   now_ = nowMs;
+  clock_.SetFrameMark(nowMs);
+  if (loaded_) fish_.Update(dt, frozen_);
   if (!loaded_ || kernel_.IsStandalone() || LookingOn()) return;
   if (synced_ && nowMs - lastSync_ < kTimeSyncMs) return;
   if (commands_.SendTimeSync(nowMs, lastServerTime_, latency_)) {

@@ -4,13 +4,15 @@
 // which the path worker reads too.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClientKernel.h"
+#include "FishPathWorker.h"
 #include "FishRoster.h"
+#include "FishTwoPathSource.h"
 #include "FishTwoTables.h"
 #include "GameCommands.h"
 #include "MessageReaders.h"
@@ -35,14 +37,19 @@ class GameManager final : public IClientKernelSink {
  public:
   // The horizontal and vertical factors of the window to the design screen.
   explicit GameManager(float sx = 1.0f, float sy = 1.0f);
+  // Stops the path worker before the fish it may still work on go.
+  ~GameManager() override;
 
   // Links the kernel (false when the link cannot be opened) and sends the client start.
   bool Initialize(const WCHAR* commandLine);
-  // Loading is done: game messages are read from now on; the game option goes out.
+  // The path table from the game's pack (the loading thread, before OnLoaded).
+  bool LoadPathTable(HGE* hge, const std::string& dataPrefix, const std::string& password);
+  // Loading is done: the formations are built and the path worker starts; game messages
+  // are read from now on; the game option goes out.
   void OnLoaded();
   bool IsLoaded() const { return loaded_; }
-  // One step of the frame loop at `nowMs`.
-  void OnFrame(DWORD nowMs);
+  // One step of the frame loop at `nowMs`, `dt` seconds after the last.
+  void OnFrame(DWORD nowMs, float dt);
   bool CloseRequested() const { return closeRequested_; }
   const std::string& CloseReason() const { return closeReason_; }
 
@@ -55,7 +62,9 @@ class GameManager final : public IClientKernelSink {
   bool SceneReady() const { return sceneReady_; }
   bool SceneSwitching() const { return sceneSwitching_; }
   bool Frozen() const { return frozen_; }
-  std::int64_t ClockOffset() const { return clockOffset_.load(); }
+  std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
+  FishClock& Clock() { return clock_; }
+  FishPathWorker* Worker() { return worker_.get(); }
   const std::vector<CatchGroupRecord>& QueuedCatchGroups() const { return queuedGroups_; }
   const std::u16string& StockText() const { return stockText_; }
   // The clock the handlers read; tests step it.
@@ -94,6 +103,9 @@ class GameManager final : public IClientKernelSink {
   bool Refuse(WORD sub, WORD size, const char* why);
   void TakeClockOffset(DWORD stamp, bool firstOfMessage);
   void ApplyCatchGroup(const CatchGroupRecord& group);
+  FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
+  void QueuePaths(std::vector<FishPathRequest>&& requests);
+  bool IsCandidate(const TableFish& fish) const;
   bool LookingOn() const { return kernel_.IsLookonMode(); }
   bool IsOwnChair(WORD chair) const { return !LookingOn() && chair == OwnChair(); }
 
@@ -128,7 +140,9 @@ class GameManager final : public IClientKernelSink {
   std::vector<CatchGroupRecord> queuedGroups_;
   std::u16string stockText_;
 
-  std::atomic<std::int64_t> clockOffset_{0};
+  FishClock clock_;
+  FishTwoPathSource paths_;
+  std::unique_ptr<FishPathWorker> worker_;
   DWORD lastServerTime_ = 0;
   DWORD latency_ = 0;
   DWORD lastSync_ = 0;

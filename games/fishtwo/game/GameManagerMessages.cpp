@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CHitBox.h"
 #include "GameManager.h"
 #include "KernelLog.h"
 #include "text.h"
@@ -129,8 +130,8 @@ bool GameManager::OnSubGameConfig(const BYTE* data, WORD) {
 
 void GameManager::TakeClockOffset(DWORD stamp, bool firstOfMessage) {
   const std::int64_t offset = std::int64_t{now_} - latency_ - stamp;
-  if (clockOffset_.load() == 0 || (LookingOn() && latency_ < kLatencyTrusted && firstOfMessage))
-    clockOffset_.store(offset);
+  if (clock_.ClockOffset() == 0 || (LookingOn() && latency_ < kLatencyTrusted && firstOfMessage))
+    clock_.SetClockOffset(offset);
 }
 
 bool GameManager::OnSubFishTrace(const BYTE* data, WORD size) {
@@ -143,11 +144,24 @@ bool GameManager::OnSubFishTrace(const BYTE* data, WORD size) {
     if (!ValidFishKind(t.kind)) return Refuse(SUB_S_FISH_TRACE, size, "kind");
     if (t.count < 2 || t.count > 5) return Refuse(SUB_S_FISH_TRACE, size, "point count");
   }
+  std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
-    auto t = Load<FishTwoTrace>(data + i * sizeof(FishTwoTrace));
-    fish_.Add(t.fishID, static_cast<int>(t.kind), kinds_[t.kind].value0, t.dishStyle);
+    const BYTE* entry = data + i * sizeof(FishTwoTrace);
+    auto t = Load<FishTwoTrace>(entry);
+    FishPathRequest r;
+    r.fish = MakeFish(t.fishID, static_cast<int>(t.kind), t.dishStyle);
+    r.fish->SetPathKind(static_cast<int>(t.pathMode));
+    // Points past the third are the entry's following words, as the server writes them.
+    for (DWORD p = 0; p < t.count; ++p) {
+      r.x[p] = Load<float>(entry + 8 * p) * sx_;
+      r.y[p] = Load<float>(entry + 8 * p + 4) * sy_;
+    }
+    r.count = static_cast<int>(t.count);
+    r.creationTick = t.startStamp;
+    requests.push_back(std::move(r));
     TakeClockOffset(t.startStamp, i == 0);
   }
+  QueuePaths(std::move(requests));
   return true;
 }
 
@@ -161,11 +175,20 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
     if ((t.pathKind == 2 || t.pathKind == 3) && (t.pathIndex < 0 || t.pathIndex >= 208))
       return Refuse(SUB_S_FISH_TRACE_TIMED, size, "path number");
   }
+  std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
     auto t = Load<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
-    fish_.Add(t.fishID, t.kind, kinds_[t.kind].value0);
+    FishPathRequest r;
+    r.fish = MakeFish(t.fishID, t.kind);
+    r.fish->SetPathKind(t.pathKind);
+    r.creationTick = t.creationTick + static_cast<DWORD>(1000.0f * t.seconds);
+    r.pathIndex = t.pathIndex;
+    r.secondParameter = t.secondParameter;
+    r.parameter = t.pathKind;
+    requests.push_back(std::move(r));
     TakeClockOffset(t.creationTick, i == 0);
   }
+  QueuePaths(std::move(requests));
   return true;
 }
 
@@ -181,12 +204,19 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
       auto [id, kind] = fish_.GetNextLockFish(0);
       target = kind == 21 ? 0 : id;
     }
+    // A target far off the screen's middle is not aimed at.
+    PathPoint p;
+    const TableFish* fish = fish_.Find(target);
+    const float w = 1601.0f * sx_, h = 900.0f * sy_;
+    if (fish == nullptr || !fish->GetHitPoint(p, sx_, sy_) || std::fabs(p.x - w / 2) > 0.45f * w ||
+        std::fabs(p.y - h / 2) > 0.425f * h)
+      target = 0;
   }
   if (sceneSwitching_ || fish_.Find(target) == nullptr) target = 0;
   if (!IsOwnChair(f.chair)) {
-    const RosterFish* fish = fish_.Find(target);
+    const TableFish* fish = fish_.Find(target);
     seat.lockID = fish ? target : 0;
-    seat.lockKind = fish ? fish->kind : kNoFishKind;
+    seat.lockKind = fish ? fish->GetKind() : kNoFishKind;
   }
   seat.score += f.cost;
   if (offSeasonEnd_ == 0 || now_ >= offSeasonEnd_) {
@@ -223,10 +253,21 @@ bool GameManager::OnSubSpecialCatch(const BYTE* data) {
   auto s = Load<CMD_S_SpecialCatch>(data);
   if (!ValidChair(s.chair)) return Refuse(SUB_S_SPECIAL_CATCH, sizeof s, "chair");
   if (!ValidFishKind(s.kind)) return Refuse(SUB_S_SPECIAL_CATCH, sizeof s, "kind");
-  const RosterFish* fish = fish_.Find(s.fishID);
+  const TableFish* fish = fish_.Find(s.fishID);
   if (fish == nullptr) return true;
-  if (fish->kind != s.kind) fish_.Transform(s.fishID, s.kind);
-  std::vector<DWORD> ids = fish_.AreaCatch(s.fishID, catchBound_, nullptr);
+  if (fish->GetKind() != s.kind) fish_.Transform(s.fishID, s.kind);
+  const TableFish* special = fish_.Find(s.fishID);
+  PathPoint centre{};
+  const bool placed = special->GetHitPoint(centre, sx_, sy_);
+  CHitBox bomb;
+  bomb.SetRotatedRect(static_cast<float>(bombWidth_), static_cast<float>(bombHeight_), centre.x, centre.y,
+                      centre.direction);
+  std::vector<DWORD> ids = fish_.AreaCatch(
+      s.fishID, catchBound_, [this](const TableFish& f) { return IsCandidate(f); },
+      [&](const TableFish& f) {
+        PathPoint p;
+        return placed && f.GetHitPoint(p, sx_, sy_) && bomb.Contains(p.x, p.y);
+      });
   if (AreaCatchRuleOfKind(s.kind).how != AreaCatch::None)
     commands_.SendSpecialCatch(s.chair, OwnChair(), s.fishID, ids);
   return true;
@@ -246,8 +287,8 @@ bool GameManager::OnSubCatchGroup(const BYTE* data, WORD size) {
     return Refuse(SUB_S_CATCH_GROUP, size, failure.what());
   }
   if (!ValidChair(group.chair)) return Refuse(SUB_S_CATCH_GROUP, size, "chair");
-  const RosterFish* catcher = fish_.Find(group.fishId);
-  if (catcher != nullptr && ChainedCatchKind(catcher->kind)) {
+  const TableFish* catcher = fish_.Find(group.fishId);
+  if (catcher != nullptr && ChainedCatchKind(catcher->GetKind())) {
     queuedGroups_.push_back(group);  // the lightning chain applies it later
     return true;
   }
@@ -284,7 +325,22 @@ bool GameManager::OnSubSceneSwitch(const BYTE* data, WORD size) {
   sceneKind_ = static_cast<int>(s.scene);
   sceneSwitching_ = true;
   if (s.scene > 7) return true;
-  for (std::int32_t i = 0; i < s.count; ++i) fish_.Add(s.listB[i], s.listA[i], kinds_[s.listA[i]].value0);
+  if (worker_) worker_->DropPending();  // the fish of the old scene need no path now
+  std::vector<FishPathRequest> requests;
+  for (std::int32_t i = 0; i < s.count; ++i) {
+    float speed = -1;
+    if (s.scene == 6 || s.scene == 7) speed = 2 * sx_;
+    if (s.scene == 5) speed = (i >= 240 ? 2.2f : 2.0f) * sx_;
+    FishPathRequest r;
+    auto fish = MakeFish(s.listB[i], static_cast<int>(s.listA[i]), 0, speed);
+    fish->SetHittable(true);
+    r.fish = fish;
+    r.type = static_cast<int>(s.scene) + 1;
+    r.formationIndex = i;
+    r.creationTick = s.closing;
+    requests.push_back(std::move(r));
+  }
+  QueuePaths(std::move(requests));
   return true;
 }
 
@@ -292,7 +348,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   auto c = Load<CMD_S_CatchFish>(data);
   if (!ValidChair(c.chair)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "chair");
   if (!ValidFishKind(c.kind)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "kind");
-  if (const RosterFish* fish = fish_.Find(c.fishID); fish && fish->kind != c.kind) fish_.Transform(c.fishID, c.kind);
+  if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
   if (c.kind == 21) frozen_ = true;
   fish_.Remove(c.fishID);
   SeatState& seat = seats_[c.chair];
@@ -316,7 +372,23 @@ bool GameManager::OnSubFishCircle(const BYTE* data) {
   if (c.count < 0 || c.count > kCircleFish) return Refuse(SUB_S_FISH_CIRCLE, sizeof c, "count");
   for (INT i = 0; i < c.count; ++i)
     if (!ValidFishKind(c.kinds[i])) return Refuse(SUB_S_FISH_CIRCLE, sizeof c, "kind");
-  for (INT i = 0; i < c.count; ++i) fish_.Add(c.ids[i], c.kinds[i], kinds_[c.kinds[i]].value0);
+  constexpr float kTwoPi = 6.28318531f;
+  for (INT i = 0; i < c.count; ++i) {
+    const int kind = c.kinds[i];
+    auto fish = MakeFish(c.ids[i], kind, 0, static_cast<float>(c.speed));
+    fish->SetPathKind(0);
+    PathPoint point{c.centreX * sx_, c.centreY * sy_, kTwoPi * static_cast<float>(i) / static_cast<float>(c.count)};
+    float age = clock_.AgeOf(c.creationTick);
+    if (kind >= 8) age -= static_cast<float>(c.delayStep) * 0.7f;
+    if (age > 0) {
+      const float steps = static_cast<float>(static_cast<int>(age * 30)) * static_cast<float>(c.speed);
+      point.x += steps * std::cos(point.direction) * sx_;
+      point.y += steps * std::sin(point.direction) * sy_;
+    }
+    fish->GetPath().assign(1, point);
+    fish->SetAge(age);
+    fish->SetHittable(true);
+  }
   return true;
 }
 
@@ -324,8 +396,8 @@ bool GameManager::OnSubTimeSync(const BYTE* data) {
   auto t = Load<CMD_S_TimeSync>(data);
   lastServerTime_ = t.serverTick;
   latency_ = LookingOn() ? t.latency : (now_ - t.clientTick) / 2;
-  if (clockOffset_.load() == 0 || (!LookingOn() && latency_ < kLatencyTrusted))
-    clockOffset_.store(std::int64_t{now_} - latency_ - t.serverTick);
+  if (clock_.ClockOffset() == 0 || (!LookingOn() && latency_ < kLatencyTrusted))
+    clock_.SetClockOffset(std::int64_t{now_} - latency_ - t.serverTick);
   return true;
 }
 

@@ -2,7 +2,9 @@
 // The kernel runs standalone, so nothing is sent and the user looks on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "GameManager.h"
@@ -73,7 +75,7 @@ TEST_F(Messages, TracesMakeFishAndBadOnesAreRefusedWhole) {
   std::vector<BYTE> two(reinterpret_cast<BYTE*>(traces), reinterpret_cast<BYTE*>(traces) + 96);
   ASSERT_TRUE(Feed(101, two));
   EXPECT_EQ(game.Fish().Count(), 2u);
-  EXPECT_EQ(game.Fish().Find(11)->dish, 1u);
+  EXPECT_EQ(game.Fish().Find(11)->GetDish(), 1u);
   EXPECT_FALSE(Feed(101, std::vector<BYTE>(100)));
   // Six points would overrun the path request; kind 44 is no fish.
   traces[0].count = 6;
@@ -88,6 +90,27 @@ TEST_F(Messages, TracesMakeFishAndBadOnesAreRefusedWhole) {
   EXPECT_TRUE(Feed(117, Bytes(timed)));
   timed.pathIndex = 208;
   EXPECT_FALSE(Feed(117, Bytes(timed)));
+}
+
+TEST_F(Messages, TheWorkerGivesATracedFishItsPathAndTheFishSwims) {
+  FishTwoTrace trace{{100, 450, 1500, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
+  FishTwoConfig config{};
+  for (int& speed : config.fishSpeed) speed = 5;
+  ASSERT_TRUE(Feed(100, Bytes(config)));
+  ASSERT_TRUE(Feed(101, Bytes(trace)));
+  TableFish* fish = game.Fish().Find(31);
+  ASSERT_NE(fish, nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(fish->HasHandoff());
+  game.OnFrame(1000, 1.0f / 30);
+  EXPECT_TRUE(fish->IsHittable());
+  PathPoint first, later;
+  ASSERT_TRUE(fish->GetPathPosition(first));
+  game.OnFrame(1033, 1.0f / 30);
+  ASSERT_TRUE(fish->GetPathPosition(later));
+  EXPECT_GT(later.x, first.x);
+  EXPECT_NEAR(later.y, 450.0f, 1.0f);
 }
 
 TEST_F(Messages, ChairsFromTheServerAreCheckedEverywhere) {

@@ -49,18 +49,23 @@ TEST(FishRoster, AreaCatchCapsAndLocks) {
   roster.Add(1002, 41, 1);  // bounded
   roster.Add(1003, 35, 1);  // the king of kind 5
   for (DWORD id = 2; id < 352; ++id) roster.Add(id, id % 2 ? 5 : 3, static_cast<int>(id % 40));
-  EXPECT_EQ(roster.AreaCatch(1000, 0, [](DWORD) { return true; }).size(), 300u);
-  EXPECT_TRUE(roster.AreaCatch(1000, 0, nullptr).empty());
-  EXPECT_EQ(roster.AreaCatch(1001, 0, nullptr).size(), 300u);
-  auto bounded = roster.AreaCatch(1002, 10, nullptr);
+  auto all = [](const TableFish&) { return true; };
+  auto none = [](const TableFish&) { return false; };
+  EXPECT_EQ(roster.AreaCatch(1000, 0, all, all).size(), 300u);
+  EXPECT_TRUE(roster.AreaCatch(1000, 0, all, none).empty());
+  EXPECT_EQ(roster.AreaCatch(1001, 0, all, none).size(), 300u);
+  // Only candidates: the fish that swim where they can be hit.
+  EXPECT_EQ(roster.AreaCatch(1001, 0, [](const TableFish& f) { return f.GetFishID() < 12; }, none).size(), 11u);
+  auto bounded = roster.AreaCatch(1002, 10, all, none);
   EXPECT_EQ(bounded.size(), 30u);
-  for (DWORD id : bounded) EXPECT_LE(roster.Find(id)->multiple, 10);
-  auto king = roster.AreaCatch(1003, 0, nullptr);
+  for (DWORD id : bounded) EXPECT_LE(roster.Find(id)->GetMultiple(), 10);
+  auto king = roster.AreaCatch(1003, 0, all, none);
   EXPECT_EQ(king.size(), 175u);
-  for (DWORD id : king) EXPECT_EQ(roster.Find(id)->kind, 5);
-  EXPECT_TRUE(roster.AreaCatch(2, 0, nullptr).empty());  // a plain fish has none
-  // Locks go round the lockable ones in id order.
+  for (DWORD id : king) EXPECT_EQ(roster.Find(id)->GetKind(), 5);
+  EXPECT_TRUE(roster.AreaCatch(2, 0, all, all).empty());  // a plain fish has none
+  // Locks go round the lockable ones in list order.
   EXPECT_EQ(roster.GetNextLockFish(0).first, 1000u);
+  EXPECT_EQ(roster.GetNextLockFish(1000).first, 1001u);
   EXPECT_EQ(roster.GetNextLockFish(1003).first, 1000u);
 }
 
