@@ -1,5 +1,7 @@
 #include "GameManager.h"
 
+#include <cmath>
+
 #include "CHitBox.h"
 #include "KernelLog.h"
 #include "clock.h"
@@ -70,16 +72,71 @@ void GameManager::CloseGameWindow() {
   closeRequested_ = true;
 }
 
-void GameManager::OnFrame(DWORD nowMs, float dt) {
+bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   now_ = nowMs;
+  ++frame_;
   clock_.SetFrameMark(nowMs);
-  if (loaded_) fish_.Update(dt, frozen_);
-  if (!loaded_ || kernel_.IsStandalone() || LookingOn()) return;
-  if (synced_ && nowMs - lastSync_ < kTimeSyncMs) return;
-  if (commands_.SendTimeSync(nowMs, lastServerTime_, latency_)) {
-    lastSync_ = nowMs;
-    synced_ = true;
+  if (!loaded_) return false;
+  if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
+  fish_.Update(dt, frozen_);
+  if (LookingOn() || MatchRoom()) return false;
+  if (!IdleLeaves(frame_ - pacer_.LastShot())) return false;
+  WriteKernelLog("no shot for 70 s: the game is left");
+  return true;
+}
+
+bool GameManager::CanFire(WORD chair) const {
+  if (!ValidChair(chair) || !seats_[chair].active || matchPanelOpen_) return false;
+  if (MatchRoom() && (matchEnd_ < now_ + 1000 || (matchStart_ != 0 && now_ < matchStart_))) return false;
+  for (const auto& fish : fish_.All())
+    if (IsCandidate(*fish)) return true;
+  return false;
+}
+
+void GameManager::StepOwnSeat(const FrameInput& input) {
+  const WORD chair = OwnChair();
+  SeatState& seat = seats_[chair];
+  if (ownCannonType_ < 4 && (input.upPressed || input.downPressed)) {
+    ownMultiple_ = input.upPressed ? MultipleUp(ownMultiple_, minMultiple_, maxMultiple_)
+                                   : MultipleDown(ownMultiple_, minMultiple_, maxMultiple_);
+    ownCannonType_ = (ownCannonType_ / 4) * 4 + CannonLevelOfMultiple(ownMultiple_);
+    seat.cannonType = ownCannonType_;
+    seat.multiple = ownMultiple_;
   }
+  if (leftRepeat_.Step(input.leftPressed, input.leftHeld, now_))
+    commands_.SendScoreSync(0);
+  else if (rightRepeat_.Step(input.rightPressed, input.rightHeld, now_) || input.f6Pressed)
+    commands_.SendScoreSync(1);
+  if (!synced_ || now_ - lastSync_ >= kTimeSyncMs) {
+    if (commands_.SendTimeSync(now_, lastServerTime_, latency_)) {
+      lastSync_ = now_;
+      synced_ = true;
+    }
+  }
+  // Aim at the locked fish, else at the mouse (seen from the other side when flipped).
+  float aimX = input.mouseX, aimY = input.mouseY;
+  if (flipped_) {
+    aimX = 1601.0f * sx_ - aimX;
+    aimY = 900.0f * sy_ - aimY;
+  }
+  PathPoint locked;
+  const TableFish* lock = fish_.Find(seat.lockID);
+  if (lock != nullptr && lock->GetHitPoint(locked, sx_, sy_)) {
+    aimX = locked.x;
+    aimY = locked.y;
+  }
+  const SeatPoint pivot = SeatLayout()[chair].pivot;
+  const float angle = std::atan2(aimX - pivot.x * sx_, pivot.y * sy_ - aimY);
+  const bool trigger = (input.fireHeld && aimY > 38 * sy_ && aimY < 862 * sy_) || autoFire_;
+  if (!trigger || !CanFire(chair) || (offSeasonEnd_ != 0 && now_ < offSeasonEnd_)) return;
+  if (ownMultiple_ < minMultiple_ || ownMultiple_ > maxMultiple_) {
+    ownMultiple_ = minMultiple_;
+    ownCannonType_ = (ownCannonType_ / 4) * 4;
+  }
+  if (seat.score < ownMultiple_ || !pacer_.Due(frame_)) return;
+  if (commands_.SendFire(static_cast<DWORD>(ownCannonType_), angle, static_cast<DWORD>(ownMultiple_),
+                         lock ? seat.lockID : 0) != 0)
+    pacer_.Fired(frame_);
 }
 
 void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {

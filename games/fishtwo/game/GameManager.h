@@ -14,6 +14,7 @@
 #include "FishRoster.h"
 #include "FishTwoPathSource.h"
 #include "FishTwoTables.h"
+#include "FrameRules.h"
 #include "GameCommands.h"
 #include "MessageReaders.h"
 
@@ -26,6 +27,15 @@ struct SeatState {
   bool active = false;
   DWORD lockID = 0;
   int lockKind = kNoFishKind;
+};
+
+// What the player did in one step (engine keys and mouse, in window pixels).
+struct FrameInput {
+  bool upPressed = false, downPressed = false;
+  bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
+  bool f6Pressed = false;
+  bool fireHeld = false;  // the left button or Space
+  float mouseX = 0, mouseY = 0;
 };
 
 struct KindValues {
@@ -48,8 +58,11 @@ class GameManager final : public IClientKernelSink {
   // are read from now on; the game option goes out.
   void OnLoaded();
   bool IsLoaded() const { return loaded_; }
-  // One step of the frame loop at `nowMs`, `dt` seconds after the last.
-  void OnFrame(DWORD nowMs, float dt);
+  // One step of the frame loop at `nowMs`, `dt` seconds after the last; true when the
+  // game is to be left (the idle rule).
+  bool OnFrame(DWORD nowMs, float dt, const FrameInput& input = {});
+  int OwnMultiple() const { return ownMultiple_; }
+  int OwnCannonType() const { return ownCannonType_; }
   bool CloseRequested() const { return closeRequested_; }
   const std::string& CloseReason() const { return closeReason_; }
 
@@ -106,6 +119,9 @@ class GameManager final : public IClientKernelSink {
   FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
   void QueuePaths(std::vector<FishPathRequest>&& requests);
   bool IsCandidate(const TableFish& fish) const;
+  void StepOwnSeat(const FrameInput& input);
+  bool CanFire(WORD chair) const;
+  bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
   bool LookingOn() const { return kernel_.IsLookonMode(); }
   bool IsOwnChair(WORD chair) const { return !LookingOn() && chair == OwnChair(); }
 
@@ -147,6 +163,11 @@ class GameManager final : public IClientKernelSink {
   DWORD latency_ = 0;
   DWORD lastSync_ = 0;
   bool synced_ = false;
+
+  std::uint32_t frame_ = 0;
+  FirePacer pacer_;
+  KeyRepeat leftRepeat_, rightRepeat_;
+  bool autoFire_ = false;
 
   DWORD matchStart_ = 0, matchEnd_ = 0;
   std::vector<LONGLONG> matchPoints_;

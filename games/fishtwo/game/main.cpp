@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       continue;
     }
     ServeLink(0);
-    game.OnFrame(now, static_cast<float>(kStepMs) / 1000.0f);
+    if (game.OnFrame(now, static_cast<float>(kStepMs) / 1000.0f)) break;
     next += kStepMs;
     if (static_cast<int>(now - next) > 30 * static_cast<int>(kStepMs)) next = now;  // a stall is not caught up
   }
