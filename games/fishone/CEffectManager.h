@@ -10,48 +10,13 @@
 
 #include "FishLayers.h"
 #include "FishOneRecords.h"
+#include "LightningBolt.h"
+#include "PulsingSpriteEffect.h"
 #include "hgeAnimation.h"
 
 class HGE;
 class hgeResourceCache;
 class hgeSprite;
-
-class LightningBolt {
- public:
-  LightningBolt(const hgeAnimation& animation, float x0, float y0, float x1, float y1, float duration, float grow,
-                float shrink, float thickness);
-  // False once the bolt has outlived its duration.
-  bool Update(float dt);
-  // The horizontal stretch factor now (1 = one frame width).
-  float Stretch() const;
-  void Render(float sx, float sy, bool flipped, const std::function<PathPoint(float, float)>& mirror);
-  float Elapsed() const { return elapsed_; }
-
- private:
-  hgeAnimation animation_;
-  float x0_, y0_, x1_, y1_, duration_, grow_, shrink_, thickness_, width_;
-  float elapsed_ = 0;
-};
-
-class PulsingSpriteEffect {
- public:
-  PulsingSpriteEffect(hgeSprite* sprite, float duration, float x, float y, float alphaStart, float alphaMin,
-                      float alphaMax, float alphaPeriod, float scaleStart, float scaleMin, float scaleMax,
-                      float scalePeriod);
-  // False once the effect has ended.
-  bool Update(float dt);
-  void Render(float sx, float sy);
-  float Alpha() const { return alpha_; }
-  float Scale() const { return scale_; }
-
- private:
-  hgeSprite* sprite_;
-  float duration_, x_, y_;
-  float alphaStart_, alphaMin_, alphaMax_, alphaPeriod_;
-  float scaleStart_, scaleMin_, scaleMax_, scalePeriod_;
-  float elapsed_ = 0, alpha_, scale_;
-  bool ended_ = false;
-};
 
 class CEffectManager final : public CEffectHost {
  public:

@@ -5,42 +5,15 @@
 #include <vector>
 
 #include "DataGenerator.h"
+#include "FishDataKit.h"
 #include "FishOneData.h"
-#include "FishSettings.h"
-#include "ParticleManifest.h"
 #include "Placeholders.h"
-#include "ZipPackWriter.h"
 
 namespace {
 
 using namespace placeholder;
-
-// One placeholder per name: sprites and animations cut from one sheet of 64-pixel cells.
-struct Script {
-  const DataFolder& f;
-  std::string text;
-  std::string Quoted(const char* rel) const { return "\"" + f.EngineName(rel) + "\""; }
-  void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
-            ", 64 hotspot = 32, 32 }\n";
-  }
-  void Animation(const std::string& name, int frames) {
-    text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
-            " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
-  }
-  void Sound(const std::string& name) {
-    text += "Sound " + name + " { filename = " + Quoted("ferrow\\sounds\\tone.wav") + " }\n";
-  }
-  void Stream(const std::string& name) {
-    text += "Stream " + name + " { filename = " + Quoted("ferrow\\sounds\\music.ogg") + " }\n";
-  }
-};
-
-std::string Numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof(name), pattern, n);
-  return name;
-}
+using fishdata::Numbered;
+using fishdata::Script;
 
 // The fish, bullets, cannons and score shows.
 void WeaponNames(Script& s) {
@@ -49,32 +22,9 @@ void WeaponNames(Script& s) {
     s.Animation(Numbered("fish%d", k), 4);
     s.Animation(Numbered("fish%d_die", k), 4);
   }
-  for (const char* a : {"dish", "dish_die", "halo", "halo_die", "dish1", "dish2", "dish2_die", "fish24_", "ion_multi",
-                        "ani_baoji", "bingo", "bingo1", "coin2", "jetton_1"})
+  for (const char* a : {"dish", "dish_die", "halo", "halo_die", "dish1", "dish2", "dish2_die", "fish24_"})
     s.Animation(a, 4);
-  for (const char* a : {"score_num", "score_num_small", "cannon_num", "credit_num", "bingo_num", "jetton_num"})
-    s.Animation(a, 12);
-  for (int i = 1; i <= 8; ++i) s.Animation(Numbered("bullet%d", i), 2);
-  for (int i = 1; i <= 4; ++i) {
-    s.Animation(Numbered("bullet_ion%d", i), 2);
-    s.Animation(Numbered("net%d", i), 4);
-    s.Animation(Numbered("net%d_1", i), 4);
-    s.Sprite(Numbered("cannonFlame%d", i));
-    for (const char* family : {"cannonNormal", "cannonIon", "cannonMine", "cannonIonMine", "cannonMr", "cannonIonMr",
-                               "cannonMrOther", "cannonIonMrOther"})
-      s.Sprite(family + std::to_string(i));
-  }
-  for (int i = 1; i <= 3; ++i) {
-    s.Sprite(Numbered("cannon_base%d", i));
-    s.Sprite(Numbered("cannon_plate%d", i));
-  }
-  for (int i = 0; i <= 5; ++i) s.Sprite(Numbered("score_box%d", i));
-  for (int i = 1; i <= 6; ++i) s.Sprite(Numbered("lock_flag_%d", i));
-  for (const char* n : {"card_ion", "card_ion1", "jetton_bgc1", "jetton_bgc2", "lock_bg", "lock_line",
-                        "spr_ice_frame0", "spr_ice_frame1"})
-    s.Sprite(n);
-  // The chip strip: 62 rows of one chip each.
-  s.text += "Sprite jetton { texture = sheet rect = 0, 0, 32, 62 hotspot = 16, 62 }\n";
+  fishdata::SeatWeaponNames(s, 6);
   for (int i = 1; i <= 25; ++i) {
     s.Sprite(Numbered("fish21_%d", i));
     s.Sprite(Numbered("fish49_%d", i));
@@ -89,7 +39,7 @@ void WeaponNames(Script& s) {
 }
 
 std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
-  Script s{f, "; fish game one: every resource the game declares\n"};
+  Script s{f, "ferrow", "; fish game one: every resource the game declares\n"};
   s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
   s.text += "Texture floor { filename = " + s.Quoted("ferrow\\images\\floor.png") + " }\n";
   for (int i = 1; i <= 6; ++i)
@@ -153,63 +103,16 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   return s.text;
 }
 
-// Path n: across the screen from left to right at its own height.
-std::string PathFile(int n, int points) {
-  std::string text;
-  const float y = 100.0f + static_cast<float>((n * 37) % 700);
-  for (int i = 0; i < points; ++i) {
-    char token[64];
-    std::snprintf(token, sizeof(token), "(%.2f,%.2f,%.4f)\n", -50.0f + 1700.0f * static_cast<float>(i) / (points - 1),
-                  y, 0.0f);
-    text += token;
-  }
-  return text;
-}
-
 bool WritePathPack(DataFolder& f, FishOneVariant variant) {
-  CZipPackWriter zip;
-  if (!f.Write("ferrow\\path.dat", "") || !zip.Create(f.DiskPath("ferrow\\path.dat"))) return false;
-  const int count = variant == FishOneVariant::Paths207 ? 207 : 208;
-  const std::string password = PathPackPassword();
-  for (int n = 0; n < count; ++n) {
-    int points = 100 + (n * 53) % 901;
-    if (variant == FishOneVariant::Path99Points && n == 5) points = 99;
-    if (!zip.Add("path\\small\\" + std::to_string(n) + ".dat", PathFile(n, points), password)) return false;
-  }
-  return zip.Close();
+  return fishdata::WritePathPack(f, "ferrow", variant == FishOneVariant::Paths207 ? 207 : 208,
+                                 variant == FishOneVariant::Path99Points ? 5 : -1);
 }
 
-// The particle kit's effects the shell and the scene look up by name.
 bool WriteParticles(DataFolder& f) {
-  std::vector<ParticleEffectEntry> effects;
-  const char* names[] = {"Cursor14", "WebRing", "Volumetric Ring"};
-  const char* files[] = {"cursor14", "webring", "volumetric_ring"};
-  for (int i = 0; i < 3; ++i) {
-    std::string psi = std::string("ferrow\\particles\\") + files[i] + ".psi";
-    if (!f.Write(psi, EmitterFile(Spray(40 + 20 * i, -1.0f, 60.0f + 40.0f * i, 0xFFE080, 0x2080FF)))) return false;
-    effects.push_back({names[i], f.EngineName(psi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
-  }
-  // The effects of the fish, the catches and the cannons share one placeholder.
-  const std::string fishPsi = "ferrow\\particles\\fish_effect.psi";
-  if (!f.Write(fishPsi, EmitterFile(Spray(30, -1.0f, 80.0f, 0xFFD040, 0x40A0FF)))) return false;
-  for (const char* name : {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
-                           "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",
-                           "Electric Sphere", "wukong", "Sand", "蒙面鱼王", "Fireworks3", "Fireworks11", "Fire5"})
-    effects.push_back({name, f.EngineName(fishPsi), f.EngineName("ferrow\\particles\\spark.png"), 0, 0, 16, 16});
-  return f.Write("ferrow\\particles\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
-         f.Write("ferrow\\particles\\ferrow.effects", ParticleManifest::Write(effects));
-}
-
-// The stunt effects' descriptions; the freeze mark and its light run until stopped.
-bool WriteStunts(DataFolder& f) {
-  const char* files[] = {"bubble", "gold",      "spot_green", "coin", "spot_green1", "stone",
-                         "snow",   "ice",       "spot_blue",  "ding", "axe"};
-  for (const char* name : files) {
-    const bool endless = std::string(name) == "ding" || std::string(name) == "spot_blue";
-    std::string psi = std::string("ferrow\\images\\stunt\\") + name + ".psi";
-    if (!f.Write(psi, EmitterFile(Spray(30, endless ? -1.0f : 0.5f, 200.0f, 0xFFE080, 0x2080FF)))) return false;
-  }
-  return true;
+  return fishdata::WriteParticles(f, "ferrow",
+                                  {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
+                                   "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",
+                                   "Electric Sphere", "wukong", "Sand", "蒙面鱼王", "Fireworks3", "Fireworks11", "Fire5"});
 }
 
 class FishOne final : public DataGenerator {
@@ -228,15 +131,7 @@ bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
          f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
          f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
-         f.Write("ferrow\\images\\gui\\bg.png", Png(120, 240, 0xC0203040u, 0xC0304860u, 8)) &&
-         f.Write("ferrow\\images\\gui\\slider.png", Png(20, 170, 0xFF404040u, 0xFF505050u)) &&
-         f.Write("ferrow\\images\\gui\\pitch.png", Png(20, 170, 0xFF30C030u, 0xFF30C030u)) &&
-         f.Write("ferrow\\images\\gui\\thumb.png", Png(30, 20, 0xFFFFFFFFu, 0xFFE0E0E0u)) &&
-         f.Write("ferrow\\images\\gui\\check.png", Png(60, 20, 0xFF808080u, 0xFF20E020u, 2)) &&
-         f.Write("ferrow\\sounds\\tone.wav", Tone(SoundFormat::Wav, 0.1f, 660.0f)) &&
-         f.Write("ferrow\\sounds\\music.ogg", Tone(SoundFormat::Ogg, 1.0f, 330.0f)) &&
-         f.Write("ferrow\\Config.ini",
-                 "[Volume]\r\nEffectVolume=100\r\nStreamVolume=100\r\nEffectOn=1\r\nSoundOn=1\r\n") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && WriteStunts(f) &&
+         fishdata::WriteSettingsAndSounds(f, "ferrow") &&
+         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && fishdata::WriteStunts(f, "ferrow") &&
          WritePathPack(f, variant);
 }

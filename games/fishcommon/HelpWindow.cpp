@@ -55,7 +55,7 @@ void HelpWindow::Render(float sx, float sy) {
   }
   const float mx = mouseX - ox * sx, my = mouseY - oy * sy;
   int hit = -1;
-  if (my > 43 * sy && my < 85 * sy && mx > 0 && mx < 505 * sx) {
+  if (my > 43 * sy && my < 85 * sy && mx > 0 && mx < tabRowWidth_ * sx) {
     for (int i = 0; i < 3 && hit < 0; ++i)
       if (mx >= (45 + 115 * i) * sx && mx < (160 + 115 * i) * sx) hit = i;
   }

@@ -1,5 +1,6 @@
 // The in-game sound settings: a window with the music and effect volume sliders and the
 // seat-option check box. Volumes go to the engine at once and to the settings file.
+// The game names its folder and how far the effect slider reaches (1: full volume).
 // Engine thread only.
 #pragma once
 
@@ -18,13 +19,17 @@ class SoundSetting : public gcn::ActionListener {
     std::function<bool(bool)> sendSeatOption;  // false: refused
     std::function<bool()> ownSeatOption;
   };
-  // `prefix`: where "Ferrow\" lies for the engine; `iniPath`: the settings file on disk.
-  SoundSetting(HGE* hge, std::string prefix, std::string iniPath, Hooks hooks);
+  // `prefix`: where the game's folder lies for the engine; `iniPath`: the settings file
+  // on disk.
+  SoundSetting(HGE* hge, std::string prefix, std::string iniPath, Hooks hooks, std::string gameFolder = "Ferrow",
+               double effectScaleEnd = 1.0);
   ~SoundSetting() override;
 
   // Builds the window hidden and adds it to the GUI's top container.
   bool Init();
+  bool Create() { return Init(); }
   void SetVisible(bool show);
+  void Show(bool show) { SetVisible(show); }
   bool IsVisible() const;
   bool IsMouseOver() const;
   void action(const gcn::ActionEvent& event) override;
@@ -38,7 +43,8 @@ class SoundSetting : public gcn::ActionListener {
 
  private:
   HGE* hge_;
-  std::string prefix_, ini_;
+  std::string prefix_, ini_, folder_;
+  double effectScaleEnd_;
   Hooks hooks_;
   std::unique_ptr<fish::Window> window_;
   std::unique_ptr<fish::Slider> music_, effect_;

@@ -2,11 +2,17 @@
 
 #include <guichan/actionevent.hpp>
 
-#include "FishOneShell.h"
+#include "FishShell.h"
 #include "GuiHost.h"
 
-SoundSetting::SoundSetting(HGE* hge, std::string prefix, std::string iniPath, Hooks hooks)
-    : hge_(hge), prefix_(std::move(prefix)), ini_(std::move(iniPath)), hooks_(std::move(hooks)) {}
+SoundSetting::SoundSetting(HGE* hge, std::string prefix, std::string iniPath, Hooks hooks, std::string gameFolder,
+                           double effectScaleEnd)
+    : hge_(hge),
+      prefix_(std::move(prefix)),
+      ini_(std::move(iniPath)),
+      folder_(std::move(gameFolder)),
+      effectScaleEnd_(effectScaleEnd),
+      hooks_(std::move(hooks)) {}
 
 SoundSetting::~SoundSetting() {
   if (window_ && window_->getParent()) GuiHost::GetInstance().Top()->remove(window_.get());
@@ -20,7 +26,7 @@ bool SoundSetting::Init() {
   const VolumeSettings v = ReadVolumeSettings(ini_);
   effectVolume_ = v.effect;
   musicVolume_ = v.stream;
-  const std::string gui = prefix_ + "Ferrow\\images\\gui\\";
+  const std::string gui = prefix_ + folder_ + "\\images\\gui\\";
   window_ = std::make_unique<fish::Window>();
   window_->setImage(gui + "bg.png");
   window_->resizeToContent();
@@ -34,8 +40,7 @@ bool SoundSetting::Init() {
   music_->addActionListener(this);
   window_->add(music_.get(), 78, 10);
 
-  // Both sliders run to the full volume: the effect volume starts at 100 like the music.
-  effect_ = std::make_unique<fish::Slider>(0, 1.0);
+  effect_ = std::make_unique<fish::Slider>(0, effectScaleEnd_);
   effect_->setImage(gui + "slider.png", gui + "pitch.png", gui + "thumb.png");
   effect_->setOrientation(gcn::Slider::VERTICAL);
   effect_->setValue(effectVolume_ / 100.0);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "GameManager.h"
 #include "hgeResourceCache.h"
 #include "hgeSprite.h"
 
@@ -33,30 +32,19 @@ const StuntEntry kStunts[] = {
     {u"飞斧", "spr_axe", "axe", 0.4f, kUnchanged, kUnchanged, kUnchanged},
 };
 
-CStuntEffects* g_instance = nullptr;
-std::unique_ptr<CStuntEffects> g_owned;
-
 }  // namespace
 
-CStuntEffects::CStuntEffects(HGE* hge, hgeResourceCache* cache, std::string prefix)
-    : hge_(hge), cache_(cache), prefix_(std::move(prefix)) {}
+CStuntEffects* CStuntEffects::instance_ = nullptr;
+
+CStuntEffects::CStuntEffects(HGE* hge, hgeResourceCache* cache, std::string prefix, std::string gameFolder,
+                             float sizeScale)
+    : hge_(hge), cache_(cache), prefix_(std::move(prefix)), folder_(std::move(gameFolder)), sizeScale_(sizeScale) {}
 
 CStuntEffects::~CStuntEffects() {
-  if (g_instance == this) g_instance = nullptr;
+  if (instance_ == this) instance_ = nullptr;
 }
 
-CStuntEffects& CStuntEffects::GetInstance() {
-  if (!g_instance) {
-    GameManager* game = GameManager::GetInstance();
-    g_owned = std::make_unique<CStuntEffects>(hgeCreate(HGE_VERSION), game->GetResourceCache());
-    g_instance = g_owned.get();
-    // The engine reference taken here is given back with the program.
-    g_owned->hge_->System_Release();
-  }
-  return *g_instance;
-}
-
-void CStuntEffects::SetInstance(CStuntEffects* effects) { g_instance = effects; }
+void CStuntEffects::SetInstance(CStuntEffects* effects) { instance_ = effects; }
 
 hgeEmitter* CStuntEffects::Create(const std::u16string& name, float x, float y) {
   const StuntEntry* entry = nullptr;
@@ -66,7 +54,7 @@ hgeEmitter* CStuntEffects::Create(const std::u16string& name, float x, float y) 
   hgeSprite* sprite = cache_->GetSprite(entry->sprite);
   if (!sprite) return nullptr;  // the content script does not declare it
   sprite->SetDepth(entry->z);
-  const std::string file = prefix_ + "Ferrow\\images\\stunt\\" + entry->file + ".psi";
+  const std::string file = prefix_ + folder_ + "\\images\\stunt\\" + entry->file + ".psi";
   DWORD size = 0;
   void* data = hge_->File_Read(file.c_str(), &size);
   if (!data) return nullptr;
@@ -78,6 +66,8 @@ hgeEmitter* CStuntEffects::Create(const std::u16string& name, float x, float y) 
   if (entry->spinStart != kUnchanged) info.fSpinStart = entry->spinStart;
   if (entry->speedMin != kUnchanged) info.fSpeedMin = entry->speedMin;
   if (entry->speedMax != kUnchanged) info.fSpeedMax = entry->speedMax;
+  info.fSizeStart *= sizeScale_;
+  info.fSpinEnd *= sizeScale_;
   return set_.Spawn(info, x, y);
 }
 

@@ -12,7 +12,8 @@ class hgeSprite;
 
 class HelpWindow {
  public:
-  explicit HelpWindow(HGE* hge) : hge_(hge) {}
+  // The tab row reaches tabRowWidth design pixels to the right of the window's origin.
+  explicit HelpWindow(HGE* hge, float tabRowWidth = 505) : hge_(hge), tabRowWidth_(tabRowWidth) {}
 
   // False at the first sprite that is missing.
   bool LoadResources(hgeResourceCache& cache);
@@ -28,6 +29,7 @@ class HelpWindow {
  private:
   enum { kBg, kTabFish, kTabOperation, kTabGame, kClose, kPageFish, kPageOperation, kPageGame, kTip, kCount };
   HGE* hge_;
+  float tabRowWidth_;
   bool shown_ = true;
   std::array<hgeSprite*, kCount> sprites_{};
   std::array<int, 3> tabs_{0, 3, 0};  // the operation page shows first

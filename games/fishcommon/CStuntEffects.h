@@ -1,6 +1,7 @@
-// Fish game one's short particle effects (bubbles, ingots, coins, light spots, snow,
+// The fish games' short particle effects (bubbles, ingots, coins, light spots, snow,
 // ice, fire balls, the freeze mark, axes), asked for by name at a screen position and
-// kept in one emitter set of at most 100. Main thread only.
+// kept in one emitter set of at most 100. Each game names its folder and whether start
+// sizes and end spins follow the window's horizontal scale. Main thread only.
 #pragma once
 
 #include <string>
@@ -13,13 +14,16 @@ class hgeResourceCache;
 
 class CStuntEffects {
  public:
-  // `prefix`: where "Ferrow\" lies for the engine.
-  CStuntEffects(HGE* hge, hgeResourceCache* cache, std::string prefix = {});
+  // `prefix`: where the game's folder lies for the engine; `sizeScale`: the factor of the
+  // start size and the end spin (1 keeps the files' values).
+  CStuntEffects(HGE* hge, hgeResourceCache* cache, std::string prefix = {}, std::string gameFolder = "Ferrow",
+                float sizeScale = 1.0f);
   ~CStuntEffects();
   CStuntEffects(const CStuntEffects&) = delete;
   CStuntEffects& operator=(const CStuntEffects&) = delete;
 
-  // The game's instance, made on first use over the game manager's engine and cache.
+  // The game's instance, made on first use over the game manager's engine and cache
+  // (defined by each game).
   static CStuntEffects& GetInstance();
   static void SetInstance(CStuntEffects* effects);
 
@@ -36,6 +40,9 @@ class CStuntEffects {
   HGE* hge_;
   hgeResourceCache* cache_;
   std::string prefix_;
+  std::string folder_;
+  float sizeScale_;
   hgeEmitterSet set_;
   std::vector<hgeEmitter*> freeze_;
+  static CStuntEffects* instance_;
 };

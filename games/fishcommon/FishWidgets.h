@@ -43,6 +43,9 @@ class Slider : public gcn::Slider {
   Slider(double scaleStart, double scaleEnd) : gcn::Slider(scaleStart, scaleEnd) { setFrameSize(0); }
   void draw(gcn::Graphics* graphics) override;
   void setImage(const std::string& track, const std::string& fill, const std::string& marker);
+  void setImages(const std::string& track, const std::string& fill, const std::string& marker) {
+    setImage(track, fill, marker);
+  }
   bool IsHorizontalTrack() const;
   int MarkerPosition() const { return getMarkerPosition(); }
 

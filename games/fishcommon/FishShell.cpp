@@ -1,4 +1,4 @@
-#include "FishOneShell.h"
+#include "FishShell.h"
 
 #include <cstdlib>
 
@@ -30,10 +30,15 @@ bool StepAccumulator::Advance(float elapsed, const std::function<bool()>& step, 
 }
 
 void LoadingThread::Start(std::function<bool(std::atomic<int>&)> load) {
+  Start([load = std::move(load)](std::atomic<int>& progress, const std::atomic<bool>&) { return load(progress); });
+}
+
+void LoadingThread::Start(std::function<bool(std::atomic<int>&, const std::atomic<bool>&)> load) {
   Join();
   state_ = 0;
+  stop_ = false;
   thread_ = std::thread([this, load = std::move(load)] {
-    bool ok = load(progress_);
+    bool ok = load(progress_, stop_) && !stop_.load(std::memory_order_acquire);
     if (ok) progress_ = 144;
     state_.store(ok ? 1 : -1, std::memory_order_release);
   });

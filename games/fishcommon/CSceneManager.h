@@ -1,5 +1,6 @@
-// The sea floor behind the fish: six backgrounds, and on a scene switch a wave that
-// sweeps across the window in 180 steps while the incoming background slides in.
+// The sea floor behind the fish: a game's backgrounds (six in fish game one, three in fish
+// game two), and on a scene switch a wave that sweeps across the window in 180 steps
+// while the incoming background slides in.
 // Threads: LoadResources on the loading thread before the game runs; the rest on the
 // main thread.
 #pragma once
@@ -15,15 +16,16 @@ class hgeResourceCache;
 class hgeSprite;
 
 inline constexpr int kSceneIdle = 8;
-inline constexpr int kSceneBackgrounds = 6;
+inline constexpr int kMaxSceneBackgrounds = 6;
 
 class CSceneManager {
  public:
-  explicit CSceneManager(HGE* hge);
+  // A wave that is not required may be missing: the switch then runs without it.
+  explicit CSceneManager(HGE* hge, int backgrounds = kMaxSceneBackgrounds, bool waveRequired = true);
 
-  // False when a background or the wave is missing.
+  // False when a background, or a required wave, is missing.
   bool LoadResources(hgeResourceCache& cache);
-  // A background index outside 0..5 keeps the current one.
+  // A background index outside the game's keeps the current one.
   void StartSwitch(int value, int incoming);
   bool IsSwitching() const { return state_ != kSceneIdle; }
   // True on the step in which a switch ends.
@@ -32,6 +34,8 @@ class CSceneManager {
   void SetBackground(int index);
   void SetSceneNumber(std::uint16_t number) { sceneNumber_ = number; }
   int GetBackground() const { return current_; }
+  int GetNextBackground() const { return incoming_; }
+  int BackgroundCount() const { return count_; }
   float GetWavePosition() const { return wave_; }
   const WaterOverlay& Water() const { return water_; }
   // Told when a switch starts and ends (sounds and effects).
@@ -40,7 +44,9 @@ class CSceneManager {
 
  private:
   HGE* hge_;
-  hgeSprite* backgrounds_[kSceneBackgrounds] = {};
+  int count_;
+  bool waveRequired_;
+  hgeSprite* backgrounds_[kMaxSceneBackgrounds] = {};
   hgeAnimation* waveAnimation_ = nullptr;
   WaterOverlay water_;
   int previous_ = 0;

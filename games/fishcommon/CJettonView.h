@@ -1,12 +1,14 @@
 // The chip stacks beside each seat: every catch becomes a stack that grows chip by chip
 // and carries the won score; at most three in a row, the oldest leaving after four
-// seconds. Main thread only.
+// seconds. The seat table is the game's (six seats in fish game one, eight in fish game
+// two). Main thread only.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class hgeAnimation;
 class hgeResourceCache;
@@ -22,12 +24,31 @@ struct JettonStack {
   std::int64_t score = 0;
 };
 
+// The edge a seat sits at; stacks grow along it and labels point into the table.
+enum class SeatSide { Top, Right, Bottom, Left };
+
+struct JettonSeat {
+  float x, y;  // the first stack's place, design units
+  SeatSide side;
+};
+
+struct JettonLayout {
+  std::vector<JettonSeat> seats;
+  // Fish game one scales a side seat's x by the vertical and its y by the horizontal factor.
+  bool sideSeatsCrossScaled = false;
+};
+
+// Fish game one's six seats.
+JettonLayout SixSeatJettonLayout();
+
 class CJettonView {
  public:
-  static constexpr int kChairs = 6;
+  static constexpr int kMaxChairs = 8;
   static constexpr int kMaxChips = 62;
 
-  explicit CJettonView(std::function<std::uint32_t()> clock) : clock_(std::move(clock)) {}
+  explicit CJettonView(std::function<std::uint32_t()> clock) : CJettonView(SixSeatJettonLayout(), std::move(clock)) {}
+  CJettonView(JettonLayout layout, std::function<std::uint32_t()> clock);
+  int Chairs() const { return chairs_; }
   bool LoadResources(hgeResourceCache* cache);
   void SetScale(float hscale, float vscale) {
     hscale_ = hscale;
@@ -52,6 +73,11 @@ class CJettonView {
   void PushFrontOut(int chair, std::uint32_t now);
   void DrawStack(const JettonStack& s, int drawn, float hscale, float vscale, bool flipped, bool grown);
 
+  // The seat a chair is drawn at in the turned view.
+  int Drawn(int chair, bool flipped) const { return flipped ? (chair + chairs_ / 2) % chairs_ : chair; }
+
+  JettonLayout layout_;
+  int chairs_;
   std::function<std::uint32_t()> clock_;
   std::function<void(float&, float&)> mirror_;
   hgeSprite* jetton_ = nullptr;
@@ -59,6 +85,6 @@ class CJettonView {
   hgeAnimation* falling_ = nullptr;
   hgeSprite* labels_[2] = {};
   float hscale_ = 1, vscale_ = 1;
-  std::array<std::deque<JettonStack>, kChairs> queues_;
-  std::array<JettonStack, kChairs> leaving_{};
+  std::array<std::deque<JettonStack>, kMaxChairs> queues_;
+  std::array<JettonStack, kMaxChairs> leaving_{};
 };

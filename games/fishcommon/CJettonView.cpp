@@ -11,19 +11,46 @@
 #include "hgeSprite.h"
 
 namespace {
-struct SlotRow {
-  float x, y;
+// What a seat's side decides: the axis stacks grow along and its sign, the slide towards
+// the first place, the label's direction into the table, the digits' advance and the
+// sparkle's side.
+struct SideRule {
   int axis;  // 0: x, 1: y
   int sign;
   float angle;
+  int slide[2];
+  float toward[2];
+  float step[2];
+  float sparkle;
 };
-constexpr SlotRow kRows[6] = {{653, 45, 0, 1, kPi},          {1187, 45, 0, 1, kPi},    {1596, 570, 1, 1, -kPi / 2},
-                              {947, 856, 0, -1, 0},          {413, 856, 0, -1, 0},     {5, 330, 1, -1, kPi / 2}};
-// Sliding direction per chair, towards the front slot.
-constexpr int kSlide[6][2] = {{-1, 0}, {-1, 0}, {0, -1}, {1, 0}, {1, 0}, {0, 1}};
+constexpr SideRule kSides[4] = {
+    {0, 1, kPi, {-1, 0}, {0, 1}, {1, 0}, -1.0f},           // top
+    {1, 1, -kPi / 2, {0, -1}, {-1, 0}, {0, 1}, 1.0f},      // right
+    {0, -1, 0, {1, 0}, {0, -1}, {-1, 0}, -1.0f},           // bottom
+    {1, -1, kPi / 2, {0, 1}, {1, 0}, {0, -1}, 1.0f},       // left
+};
 
 int Clamp(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 1, CJettonView::kMaxChips)); }
+
+const SideRule& Side(const JettonLayout& layout, int chair) {
+  return kSides[static_cast<int>(layout.seats[static_cast<std::size_t>(chair)].side)];
+}
 }  // namespace
+
+JettonLayout SixSeatJettonLayout() {
+  return {{{653, 45, SeatSide::Top},
+           {1187, 45, SeatSide::Top},
+           {1596, 570, SeatSide::Right},
+           {947, 856, SeatSide::Bottom},
+           {413, 856, SeatSide::Bottom},
+           {5, 330, SeatSide::Left}},
+          true};
+}
+
+CJettonView::CJettonView(JettonLayout layout, std::function<std::uint32_t()> clock)
+    : layout_(std::move(layout)),
+      chairs_(static_cast<int>(std::min<std::size_t>(layout_.seats.size(), kMaxChairs))),
+      clock_(std::move(clock)) {}
 
 bool CJettonView::LoadResources(hgeResourceCache* cache) {
   if (cache == nullptr) return true;
@@ -38,17 +65,21 @@ bool CJettonView::LoadResources(hgeResourceCache* cache) {
 
 void CJettonView::GetSlotPoint(std::uint16_t chair, int slot, float& x, float& y) const {
   x = y = 0;
-  if (chair >= kChairs) return;
+  if (chair >= chairs_) return;
   float hot = 0, hy = 0;
   if (jetton_) jetton_->GetAnchor(&hot, &hy);
-  const SlotRow& r = kRows[chair];
+  const JettonSeat& seat = layout_.seats[chair];
+  const SideRule& r = Side(layout_, chair);
   const float along = static_cast<float>(r.sign) * 2 * hot * static_cast<float>(slot);
   if (r.axis == 0) {
-    x = (r.x + along) * hscale_;
-    y = r.y * vscale_;
+    x = (seat.x + along) * hscale_;
+    y = seat.y * vscale_;
+  } else if (layout_.sideSeatsCrossScaled) {
+    x = seat.x * vscale_;
+    y = (seat.y + along) * hscale_;
   } else {
-    x = r.x * vscale_;
-    y = (r.y + along) * hscale_;
+    x = seat.x * hscale_;
+    y = (seat.y + along) * vscale_;
   }
 }
 
@@ -69,7 +100,7 @@ int CJettonView::GetChipHeight(std::uint16_t chair, std::int64_t score) {
 }
 
 void CJettonView::AddJetton(std::uint16_t chair, std::int64_t score) {
-  if (chair >= kChairs || score <= 0) return;
+  if (chair >= chairs_ || score <= 0) return;
   auto& queue = queues_[chair];
   JettonStack s;
   GetSlotPoint(chair, static_cast<int>(queue.size()), s.x, s.y);
@@ -93,7 +124,7 @@ void CJettonView::PushFrontOut(int chair, std::uint32_t now) {
 }
 
 void CJettonView::ClearSeat(std::uint16_t chair) {
-  if (chair < kChairs) queues_[chair].clear();
+  if (chair < chairs_) queues_[chair].clear();
 }
 
 void CJettonView::Clear() {
@@ -104,7 +135,7 @@ void CJettonView::Clear() {
 void CJettonView::Update(float dt) {
   if (falling_) falling_->Update(dt);
   const std::uint32_t now = clock_();
-  for (int chair = 0; chair < kChairs; ++chair) {
+  for (int chair = 0; chair < chairs_; ++chair) {
     auto& queue = queues_[static_cast<std::size_t>(chair)];
     if (!queue.empty() && queue.front().frontSince + 4000 < now) PushFrontOut(chair, now);
     int k = 0;
@@ -114,7 +145,7 @@ void CJettonView::Update(float dt) {
         float tx, ty;
         GetSlotPoint(static_cast<std::uint16_t>(chair), k, tx, ty);
         const float step = 2.5f * hscale_;
-        const int mx = kSlide[chair][0], my = kSlide[chair][1];
+        const int mx = Side(layout_, chair).slide[0], my = Side(layout_, chair).slide[1];
         s.x += static_cast<float>(mx) * step;
         s.y += static_cast<float>(my) * step;
         const bool reached = (mx < 0 && s.x <= tx) || (mx > 0 && s.x >= tx) || (my < 0 && s.y <= ty) ||
@@ -136,7 +167,8 @@ void CJettonView::DrawStack(const JettonStack& s, int drawn, float hscale, float
   if (jetton_ == nullptr) return;
   float px = s.x, py = s.y;
   if (flipped && mirror_) mirror_(px, py);
-  const float angle = kRows[drawn].angle;
+  const SideRule& side = Side(layout_, drawn);
+  const float angle = side.angle;
   const float u = jetton_->GetHeight() / kMaxChips;
   const float h = static_cast<float>(s.height);
   jetton_->SetSourceRect(0, (61 - h) * u, jetton_->GetWidth(), h * u);
@@ -147,28 +179,26 @@ void CJettonView::DrawStack(const JettonStack& s, int drawn, float hscale, float
   float dhx, dhy;
   digits_->GetAnchor(&dhx, &dhy);
   const float l = (h * u + dhy) * vscale;
-  const float toward[6][2] = {{0, 1}, {0, 1}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}};
-  const float cx = px + toward[drawn][0] * l, cy = py + toward[drawn][1] * l;
+  const float cx = px + side.toward[0] * l, cy = py + side.toward[1] * l;
   const std::string text = std::to_string(s.score < 0 ? -s.score : s.score);
   const float n = static_cast<float>(text.size());
   const float w = digits_->GetWidth() - 10;
   if (hgeSprite* bg = labels_[s.colour == 1 ? 1 : 0]; bg && labels_[0] && labels_[0]->GetWidth() > 0)
     bg->RenderTransformed(cx, cy, angle, n * w / labels_[0]->GetWidth(), vscale);
-  const float stepDir[6][2] = {{1, 0}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}};
-  float x = cx - stepDir[drawn][0] * (n - 1) * w * hscale / 2, y = cy - stepDir[drawn][1] * (n - 1) * w * hscale / 2;
+  float x = cx - side.step[0] * (n - 1) * w * hscale / 2, y = cy - side.step[1] * (n - 1) * w * hscale / 2;
   for (auto it = text.rbegin(); it != text.rend(); ++it) {
     digits_->SetFrame(*it - '0');
     RenderIfPlaying(digits_, x, y, angle, hscale, vscale);
-    x += stepDir[drawn][0] * w * hscale;
-    y += stepDir[drawn][1] * w * hscale;
+    x += side.step[0] * w * hscale;
+    y += side.step[1] * w * hscale;
   }
 }
 
 void CJettonView::Render(float, float, float hscale, float vscale, bool flipped) {
   const std::uint32_t now = clock_();
   bool faded = false;
-  for (int i = 0; i < kChairs; ++i) {
-    const int drawn = flipped ? (i + 3) % kChairs : i;
+  for (int i = 0; i < chairs_; ++i) {
+    const int drawn = Drawn(i, flipped);
     const JettonStack& s = leaving_[static_cast<std::size_t>(i)];
     if (s.score <= 0) continue;
     const std::uint32_t age = now - s.frontSince;
@@ -181,16 +211,16 @@ void CJettonView::Render(float, float, float hscale, float vscale, bool flipped)
   if (faded)
     for (hgeSprite* r : {jetton_, static_cast<hgeSprite*>(digits_), labels_[0], labels_[1]})
       if (r) r->SetColor(0xFFFFFFFF);
-  for (int i = 0; i < kChairs; ++i) {
-    const int drawn = flipped ? (i + 3) % kChairs : i;
+  for (int i = 0; i < chairs_; ++i) {
+    const int drawn = Drawn(i, flipped);
     for (const JettonStack& s : queues_[static_cast<std::size_t>(i)]) {
       const bool grown = s.height >= s.target;
       DrawStack(s, drawn, hscale, vscale, flipped, grown);
       if (!grown && falling_ && jetton_) {
-        const float angle = kRows[drawn].angle;
+        const float angle = Side(layout_, drawn).angle;
         const float u = jetton_->GetHeight() / kMaxChips;
         const float off = (static_cast<float>(s.height) * u + 16) * vscale;
-        const float sign = drawn == 2 || drawn == 5 ? 1.0f : -1.0f;
+        const float sign = Side(layout_, drawn).sparkle;
         float px = s.x, py = s.y;
         if (flipped && mirror_) mirror_(px, py);
         RenderIfPlaying(falling_, px + sign * std::sin(angle) * off, py + sign * std::cos(angle) * off, angle, hscale,

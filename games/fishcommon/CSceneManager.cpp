@@ -11,11 +11,13 @@ constexpr float kStep = 1.0f / 30.0f;
 constexpr float kPi = 3.14159265f;
 }  // namespace
 
-CSceneManager::CSceneManager(HGE* hge) : hge_(hge), water_(hge) {}
+CSceneManager::CSceneManager(HGE* hge, int backgrounds, bool waveRequired)
+    : hge_(hge), count_(backgrounds < 1 ? 1 : backgrounds > kMaxSceneBackgrounds ? kMaxSceneBackgrounds : backgrounds),
+      waveRequired_(waveRequired), water_(hge) {}
 
 bool CSceneManager::LoadResources(hgeResourceCache& cache) {
-  for (int i = 0; i < kSceneBackgrounds; ++i) {
-    char name[16];
+  for (int i = 0; i < count_; ++i) {
+    char name[24];
     std::snprintf(name, sizeof(name), "scene_bg%d", i + 1);
     backgrounds_[i] = cache.GetSprite(name);
     if (backgrounds_[i] == nullptr) return false;
@@ -23,14 +25,14 @@ bool CSceneManager::LoadResources(hgeResourceCache& cache) {
   }
   water_.LoadResources(cache);
   waveAnimation_ = cache.GetAnimation("scene_wave");
-  if (waveAnimation_ == nullptr) return false;
+  if (waveAnimation_ == nullptr) return !waveRequired_;
   waveAnimation_->SetDepth(0.5f);
   return true;
 }
 
 void CSceneManager::StartSwitch(int value, int incoming) {
   state_ = value;
-  if (incoming >= 0 && incoming < kSceneBackgrounds)
+  if (incoming >= 0 && incoming < count_)
     incoming_ = incoming;
   else
     incoming_ = current_;
@@ -42,7 +44,7 @@ void CSceneManager::StartSwitch(int value, int incoming) {
 }
 
 void CSceneManager::SetBackground(int index) {
-  if (index >= 0 && index < kSceneBackgrounds) current_ = index;
+  if (index >= 0 && index < count_) current_ = index;
 }
 
 bool CSceneManager::Update(float dt) {
@@ -85,22 +87,22 @@ bool CSceneManager::Render(float x, float y, float sx, float sy, bool switchPass
     water_.Render(x, y, sx, sy);
     return false;
   }
-  if (!IsSwitching() || waveAnimation_ == nullptr) return false;
+  if (!IsSwitching()) return false;
   bool mx = false, my = false;
-  waveAnimation_->GetMirror(&mx, &my);
+  if (waveAnimation_) waveAnimation_->GetMirror(&mx, &my);
   incoming->SetDepth(0.5f);
   if (!flipped) {
     if (mx) waveAnimation_->SetMirror(false, my);
     incoming->RenderTransformed(x + W - wave_, y, 0, hs, vs);
     incoming->SetDepth(0.9f);
     water_.Render(x, y, sx, sy);
-    waveAnimation_->RenderTransformed(x + W - wave_ - 80 * sx, y, 0, sx, sy);
+    if (waveAnimation_) waveAnimation_->RenderTransformed(x + W - wave_ - 80 * sx, y, 0, sx, sy);
   } else {
-    if (!mx) waveAnimation_->SetMirror(true, my);
+    if (waveAnimation_ && !mx) waveAnimation_->SetMirror(true, my);
     incoming->RenderTransformed(wave_, H + y, kPi, hs, vs);
     incoming->SetDepth(0.9f);
     water_.Render(x, y, sx, sy);
-    waveAnimation_->RenderTransformed(wave_ - x - 360 * sx, y, 0, sx, sy);
+    if (waveAnimation_) waveAnimation_->RenderTransformed(wave_ - x - 360 * sx, y, 0, sx, sy);
   }
   return false;
 }

@@ -1,0 +1,147 @@
+// The shell on a real offscreen window over generated data: the loading screen with its
+// bar while a game loads, then the game's scene, each checked on a screenshot.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "CSceneManager.h"
+#include "DunmereData.h"
+#include "GameShell.h"
+#include "hgeResourceCache.h"
+#include "module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream data;
+  data << in.rdbuf();
+  return data.str();
+}
+
+struct Bitmap {
+  std::string bytes;
+  std::uint32_t width = 0, height = 0;
+  explicit Bitmap(std::string b) : bytes(std::move(b)) {
+    if (bytes.size() > 54) {
+      std::memcpy(&width, bytes.data() + 18, 4);
+      std::memcpy(&height, bytes.data() + 22, 4);
+    }
+  }
+  // 0xRRGGBB of (x, y from the top) in a 24-bit bottom-up bitmap.
+  std::uint32_t Pixel(int x, int y) const {
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, bytes.data() + 10, 4);
+    const std::uint32_t stride = (width * 3 + 3) & ~3u;
+    const std::size_t at = offset + std::size_t(height - 1 - static_cast<std::uint32_t>(y)) * stride + std::size_t(x) * 3;
+    return std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint8_t(bytes[at]);
+  }
+};
+
+// A game that loads the scene, holds its loading until the loading screen was shot,
+// shoots its own scene and then ends.
+struct SceneGame : IShellGame {
+  fs::path loadingShot, gameShot;
+  ShellContext context;
+  std::unique_ptr<hgeResourceCache> cache;
+  std::unique_ptr<CSceneManager> scene;
+  std::atomic<bool> shotTaken{false};
+  int frames = 0, steps = 0;
+  float accumulator = 0;
+  bool initialized = false, closed = false, destroyed = false;
+
+  void Attach(const ShellContext& c) override { context = c; }
+  bool Initialize(const std::u16string&) override {
+    initialized = true;
+    return false;  // no lobby
+  }
+  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>& stop) override {
+    progress = 40;
+    while (!shotTaken && !stop) std::this_thread::yield();
+    if (stop) return false;
+    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    scene = std::make_unique<CSceneManager>(context.hge, 3, false);
+    progress = 120;
+    return scene->LoadResources(*cache);
+  }
+  float GetElapsedTime(bool) override {
+    if (++frames == 6) {
+      context.hge->System_SaveScreenshot(loadingShot.string().c_str());
+      shotTaken = true;
+    }
+    return 1.0f / 30.0f + 0.001f;
+  }
+  float GetTimeAccumulator() override { return accumulator; }
+  void SetTimeAccumulator(float s) override { accumulator = s; }
+  void SetFocus(bool) override {}
+  bool OnFrame(float step) override {
+    scene->Update(step);
+    if (++steps == 5) context.hge->System_SaveScreenshot(gameShot.string().c_str());
+    return steps > 6;
+  }
+  void Render(float sx, float sy) override { scene->Render(0, 0, sx, sy, false, false); }
+  void CloseLink() override { closed = true; }
+  void Destroy() override {
+    destroyed = true;
+    scene.reset();
+    cache.reset();
+  }
+};
+
+TEST(ShellSmoke, LoadingBarThenTheScene) {
+  std::string pattern = win32::ProgramFolder() + "/shellXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string prefix = root.filename().string() + "\\";
+  DataFolder folder(root.string(), prefix);
+  ASSERT_TRUE(GenerateDunmere(folder, DunmereVariant::Complete)) << folder.Error();
+
+  SceneGame game;
+  game.loadingShot = root / "loading.bmp";
+  game.gameShot = root / "game.bmp";
+  ShellOptions options;
+  options.dataPrefix = prefix;
+  options.logFile = (root / "Dunmere.log").string();
+  int result = 0;
+  {
+    GameShell shell(game, options);
+    result = shell.Run(u"Dunmere");
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(game.initialized);
+  EXPECT_TRUE(game.closed);
+  EXPECT_TRUE(game.destroyed);
+  const std::string log = ReadFile(root / "Dunmere.log");
+  EXPECT_NE(log.find("loading finish!"), std::string::npos) << log;
+
+  const Bitmap loading(ReadFile(game.loadingShot));
+  ASSERT_GT(loading.width, 0u) << "no loading screenshot";
+  const float sx = static_cast<float>(loading.width) / 1601.0f;
+  const int bottom = static_cast<int>(loading.height) - 2;
+  // Forty bar segments of 11 design pixels along the bottom edge, the logo above and beyond.
+  EXPECT_EQ(loading.Pixel(static_cast<int>(20 * 11 * sx), bottom), 0xE0A020u);
+  EXPECT_NE(loading.Pixel(static_cast<int>(45 * 11 * sx), bottom), 0xE0A020u);
+  EXPECT_NE(loading.Pixel(static_cast<int>(20 * 11 * sx), static_cast<int>(loading.height) / 2), 0xE0A020u);
+
+  const Bitmap scene(ReadFile(game.gameShot));
+  ASSERT_EQ(scene.width, loading.width) << "no game screenshot";
+  // The sea floor fills the window: blue over red everywhere sampled, the bar gone.
+  for (int i = 1; i < 4; ++i) {
+    const std::uint32_t p = scene.Pixel(static_cast<int>(scene.width) * i / 4, static_cast<int>(scene.height) * i / 4);
+    EXPECT_GT(p & 0xFF, (p >> 16) & 0xFF) << std::hex << p;
+  }
+  EXPECT_NE(scene.Pixel(static_cast<int>(20 * 11 * sx), bottom), 0xE0A020u);
+  fs::remove_all(root);
+}
+
+}  // namespace
