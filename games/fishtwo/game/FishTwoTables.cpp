@@ -65,16 +65,3 @@ const std::array<SeatLayoutRow, kFishTwoChairs>& SeatLayout() {
   static const std::array<SeatLayoutRow, kFishTwoChairs> rows = MakeLayout();
   return rows;
 }
-
-int GetMirrorChair(int chair) {
-  switch (chair) {
-    case 0: return 4;
-    case 1: return 5;
-    case 2: return 6;
-    case 3: return 7;
-    case 5: return 1;
-    case 6: return 2;
-    case 7: return 3;
-    default: return 0;
-  }
-}

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "FishTwoRecords.h"
+#include "FishTwoSeats.h"
 #include "SeatTable.h"
 
 // The class a kind's fish is made as.
@@ -42,7 +43,5 @@ struct SeatLayoutRow {
   SeatPoint seat, pivot, scoreBox, scoreDigits, multipleDigits, ionCard;
 };
 const std::array<SeatLayoutRow, kFishTwoChairs>& SeatLayout();
-// Where chair i is drawn in the flipped view: 0<->4, 1<->5, 2<->6, 3<->7.
-int GetMirrorChair(int chair);
 // The view is flipped when the own chair sits at the top (0 to 2).
 inline bool FlippedForChair(int chair) { return chair >= 0 && chair <= 2; }
