@@ -75,7 +75,6 @@ void GameManager::CloseGameWindow() {
 bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   now_ = nowMs;
   ++frame_;
-  clock_.SetFrameMark(nowMs);
   if (!loaded_) return false;
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
@@ -96,6 +95,7 @@ bool GameManager::CanFire(WORD chair) const {
 void GameManager::StepOwnSeat(const FrameInput& input) {
   const WORD chair = OwnChair();
   SeatState& seat = seats_[chair];
+  if (input.f7Pressed) autoFire_ = !autoFire_;
   if (ownCannonType_ < 4 && (input.upPressed || input.downPressed)) {
     ownMultiple_ = input.upPressed ? MultipleUp(ownMultiple_, minMultiple_, maxMultiple_)
                                    : MultipleDown(ownMultiple_, minMultiple_, maxMultiple_);

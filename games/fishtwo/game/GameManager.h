@@ -33,7 +33,7 @@ struct SeatState {
 struct FrameInput {
   bool upPressed = false, downPressed = false;
   bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
-  bool f6Pressed = false;
+  bool f6Pressed = false, f7Pressed = false;
   bool fireHeld = false;  // the left button or Space
   float mouseX = 0, mouseY = 0;
 };
