@@ -6,8 +6,9 @@ std::vector<FishRoster::FishPtr>::const_iterator FishRoster::At(DWORD id) const 
   return std::find_if(fish_.begin(), fish_.end(), [id](const FishPtr& f) { return f->GetFishID() == id; });
 }
 
-FishRoster::FishPtr FishRoster::Add(DWORD id, int kind, int multiple, float speed, DWORD dish) {
-  auto fish = std::make_shared<TableFish>(kind, id, multiple, speed, dish);
+FishRoster::FishPtr FishRoster::Add(DWORD id, int kind, int multiple, float speed, DWORD dish, float hitWidth,
+                                    float hitHeight) {
+  auto fish = std::make_shared<TableFish>(kind, id, multiple, speed, dish, hitWidth, hitHeight);
   auto found = At(id);
   if (found != fish_.end())
     fish_[static_cast<std::size_t>(found - fish_.begin())] = fish;  // the server's id names one fish
@@ -32,7 +33,8 @@ void FishRoster::Transform(DWORD id, int kind) {
   auto found = At(id);
   if (found == fish_.end() || !ValidFishKind(kind)) return;
   TableFish& old = **found;
-  auto fish = std::make_shared<TableFish>(kind, id, kind == 20 ? 40 : 1, old.GetSpeed(), 0);
+  auto fish = std::make_shared<TableFish>(kind, id, kind == 20 ? 40 : 1, old.GetSpeed(), 0, old.HitWidth(),
+                                          old.HitHeight());
   fish->TakePlaceOf(old);
   fish_[static_cast<std::size_t>(found - fish_.begin())] = fish;
 }

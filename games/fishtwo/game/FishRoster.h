@@ -14,7 +14,8 @@ class FishRoster {
  public:
   using FishPtr = std::shared_ptr<TableFish>;
 
-  FishPtr Add(DWORD id, int kind, int multiple, float speed = 0, DWORD dish = 0);
+  FishPtr Add(DWORD id, int kind, int multiple, float speed = 0, DWORD dish = 0, float hitWidth = 0,
+              float hitHeight = 0);
   TableFish* Find(DWORD id) const;
   bool Remove(DWORD id);
   // Changes a fish to another kind where it swims: multiple 40 for kind 20, else 1;

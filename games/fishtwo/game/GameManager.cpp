@@ -4,6 +4,7 @@
 
 #include "CHitBox.h"
 #include "KernelLog.h"
+#include "PathGeometry.h"
 #include "clock.h"
 #include "text.h"
 
@@ -23,7 +24,14 @@ constexpr DWORD kTimeSyncMs = 1000;
 }  // namespace
 
 GameManager::GameManager(float sx, float sy)
-    : kernel_(DunmerePolicy()), sx_(sx), sy_(sy), clock_([] { return GetTickCount(); }) {
+    : kernel_(DunmerePolicy()),
+      bullets_(fish_, sx, sy,
+               [this](const DWORD* ids, DWORD n, WORD chair, DWORD bullet, DWORD kind, DWORD multiple) {
+                 commands_.SendHitFish(ids, n, chair, bullet, kind, multiple);
+               }),
+      sx_(sx),
+      sy_(sy),
+      clock_([] { return GetTickCount(); }) {
   commands_.SetSender(
       [this](WORD sub, const void* data, WORD size) { return kernel_.SendSocketData(MDM_GF_FISH, sub, data, size); },
       [this] { return kernel_.IsLookonMode(); });
@@ -55,7 +63,7 @@ void GameManager::OnLoaded() {
 
 FishRoster::FishPtr GameManager::MakeFish(DWORD id, int kind, DWORD dish, float speed) {
   const KindValues& values = kinds_[kind];
-  return fish_.Add(id, kind, values.value0, speed < 0 ? values.speed : speed, dish);
+  return fish_.Add(id, kind, values.value0, speed < 0 ? values.speed : speed, dish, values.value2, values.value3);
 }
 
 void GameManager::QueuePaths(std::vector<FishPathRequest>&& requests) {
@@ -78,6 +86,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   if (!loaded_) return false;
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
+  bullets_.Manager().Update(dt, sceneSwitching_);
   if (LookingOn() || MatchRoom()) return false;
   if (!IdleLeaves(frame_ - pacer_.LastShot())) return false;
   WriteKernelLog("no shot for 70 s: the game is left");
@@ -86,6 +95,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
 
 bool GameManager::CanFire(WORD chair) const {
   if (!ValidChair(chair) || !seats_[chair].active || matchPanelOpen_) return false;
+  if (chair == OwnChair() && !const_cast<TableBullets&>(bullets_).Manager().CanFire()) return false;
   if (MatchRoom() && (matchEnd_ < now_ + 1000 || (matchStart_ != 0 && now_ < matchStart_))) return false;
   for (const auto& fish : fish_.All())
     if (IsCandidate(*fish)) return true;
@@ -126,7 +136,7 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
     aimY = locked.y;
   }
   const SeatPoint pivot = SeatLayout()[chair].pivot;
-  const float angle = std::atan2(aimX - pivot.x * sx_, pivot.y * sy_ - aimY);
+  const float angle = GetLineAngle(aimX, aimY, pivot.x * sx_, pivot.y * sy_);
   const bool trigger = (input.fireHeld && aimY > 38 * sy_ && aimY < 862 * sy_) || autoFire_;
   if (!trigger || !CanFire(chair) || (offSeasonEnd_ != 0 && now_ < offSeasonEnd_)) return;
   if (ownMultiple_ < minMultiple_ || ownMultiple_ > maxMultiple_) {
@@ -134,9 +144,14 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
     ownCannonType_ = (ownCannonType_ / 4) * 4;
   }
   if (seat.score < ownMultiple_ || !pacer_.Due(frame_)) return;
-  if (commands_.SendFire(static_cast<DWORD>(ownCannonType_), angle, static_cast<DWORD>(ownMultiple_),
-                         lock ? seat.lockID : 0) != 0)
-    pacer_.Fired(frame_);
+  const DWORD lockID = lock ? seat.lockID : 0;
+  const DWORD shot =
+      commands_.SendFire(static_cast<DWORD>(ownCannonType_), angle, static_cast<DWORD>(ownMultiple_), lockID);
+  if (shot == 0) return;
+  pacer_.Fired(frame_);
+  const int kind = ownCannonType_ & 7;
+  bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, kind, shot, ownMultiple_, chair, bulletSpeed_[kind],
+                               netRadius_[kind], sceneBulletValue_, lockID);
 }
 
 void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
@@ -146,6 +161,8 @@ void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
   seats_[chair].active = true;
   if (item == kernel_.GetMeUserItem()) {
     flipped_ = FlippedForChair(chair);
+    bullets_.SetOwnChair(chair);
+    bullets_.SetFlipped(flipped_);
     ownDisplayedScore_ = item->GetUserScore();
   }
 }

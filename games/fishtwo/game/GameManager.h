@@ -17,6 +17,7 @@
 #include "FrameRules.h"
 #include "GameCommands.h"
 #include "MessageReaders.h"
+#include "TableBullets.h"
 
 struct SeatState {
   LONGLONG score = 0;
@@ -70,6 +71,7 @@ class GameManager final : public IClientKernelSink {
   GameCommands& Commands() { return commands_; }
   const SeatState& Seat(int chair) const { return seats_[chair]; }
   const FishRoster& Fish() const { return fish_; }
+  CBulletManager& Bullets() { return bullets_.Manager(); }
   WORD OwnChair() const { return kernel_.GetMeChairID(); }
   bool Flipped() const { return flipped_; }
   bool SceneReady() const { return sceneReady_; }
@@ -128,6 +130,7 @@ class GameManager final : public IClientKernelSink {
   ClientKernel kernel_;
   GameCommands commands_;
   FishRoster fish_;
+  TableBullets bullets_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};

@@ -6,6 +6,7 @@
 #include "CHitBox.h"
 #include "GameManager.h"
 #include "KernelLog.h"
+#include "PathGeometry.h"
 #include "text.h"
 
 namespace {
@@ -95,6 +96,8 @@ bool GameManager::OnEventSceneMessage(BYTE status, bool, void* raw, WORD size) {
   background_ = scene.background;
   sceneBulletValue_ = scene.bulletValue;
   bulletLimit_ = scene.bulletLimit;
+  bullets_.SetOwnChair(OwnChair());
+  bullets_.Manager().SetBulletLimit(static_cast<int>(bulletLimit_));
   if ((kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) && !LookingOn() && !kernel_.IsStandalone() &&
       ValidChair(OwnChair()))
     commands_.SendScoreSync(1);
@@ -220,9 +223,19 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
   }
   seat.score += f.cost;
   if (offSeasonEnd_ == 0 || now_ >= offSeasonEnd_) {
-    if (!IsOwnChair(f.chair)) {
+    if (IsOwnChair(f.chair)) {
+      if (f.confirm) bullets_.Manager().ConfirmBullet(f.chair, f.bulletID, f.bulletKind, bulletSpeed_[f.bulletKind]);
+    } else {
       seat.multiple = f.multiple;
       seat.cannonType = f.bulletKind;
+      const SeatPoint pivot = SeatLayout()[f.chair].pivot;
+      float angle = f.angle;
+      PathPoint aim;
+      const TableFish* fish = fish_.Find(target);
+      if (fish != nullptr && fish->GetHitPoint(aim, sx_, sy_))
+        angle = GetLineAngle(aim.x, aim.y, pivot.x * sx_, pivot.y * sy_);
+      bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
+                                   bulletSpeed_[f.bulletKind], netRadius_[f.bulletKind], f.reportingChair, target);
     }
   }
   return true;

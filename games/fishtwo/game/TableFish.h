@@ -9,13 +9,17 @@
 
 class TableFish final : public FishPathTarget {
  public:
-  TableFish(int kind, std::uint32_t id, int multiple, float speed, std::uint32_t dish = 0)
-      : FishPathTarget(kind, speed), id_(id), multiple_(multiple), dish_(dish) {}
+  TableFish(int kind, std::uint32_t id, int multiple, float speed, std::uint32_t dish = 0, float hitWidth = 0,
+            float hitHeight = 0)
+      : FishPathTarget(kind, speed), id_(id), multiple_(multiple), dish_(dish), hitWidth_(hitWidth),
+        hitHeight_(hitHeight) {}
 
   std::uint32_t GetFishID() const { return id_; }
   int GetMultiple() const { return multiple_; }
   void SetMultiple(int multiple) { multiple_ = multiple; }
   std::uint32_t GetDish() const { return dish_; }
+  float HitWidth() const { return hitWidth_; }
+  float HitHeight() const { return hitHeight_; }
   bool IsHittable() const { return hittable_; }
   void SetHittable(bool hittable) { hittable_ = hittable; }
   bool IsLeaving() const { return leaving_; }
@@ -41,6 +45,7 @@ class TableFish final : public FishPathTarget {
   const std::uint32_t id_;
   int multiple_;
   const std::uint32_t dish_;
+  const float hitWidth_, hitHeight_;
   FishPath path_;
   float age_ = 0;
   int pathIndex_ = 0;
