@@ -157,21 +157,53 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
 void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
   if (lookon || item == nullptr) return;
   const WORD chair = item->GetChairID();
-  if (!ValidChair(chair)) return;
-  seats_[chair].active = true;
   if (item == kernel_.GetMeUserItem()) {
     flipped_ = FlippedForChair(chair);
+    // Entering again (a reconnect): the table starts afresh. The server's records
+    // follow the game option; nothing waits here.
+    if (ownEnterCount_ > 0) ResetForReentry();
+    ++ownEnterCount_;
     bullets_.SetOwnChair(chair);
     bullets_.SetFlipped(flipped_);
     ownDisplayedScore_ = item->GetUserScore();
   }
+  if (!ValidChair(chair)) return;
+  seats_[chair].active = true;
+  seats_[chair].member = item->GetUserAttribB() != 0;
+  if (item == kernel_.GetMeUserItem()) SendSeatOption(seats_[chair].member);
+}
+
+void GameManager::ResetForReentry() {
+  sceneReady_ = true;
+  frozen_ = false;
+  if (worker_) worker_->DropPending();
+  fish_.Clear();
+  bullets_.Manager().Clear();
+  queuedGroups_.clear();
+  matchPanelOpen_ = false;
+  offSeasonEnd_ = 0;
+  ownCannonType_ = 0;
+  for (int chair = 0; chair < kFishTwoChairs; ++chair) FreeSeat(chair);
+  kernel_.SendGameOption();
+}
+
+void GameManager::FreeSeat(int chair) {
+  seats_[chair] = SeatState{};
+  seats_[chair].multiple = minMultiple_;
+}
+
+bool GameManager::SendSeatOption(bool value) {
+  const WORD chair = OwnChair();
+  if (!ValidChair(chair) || !seats_[chair].member) return false;
+  if (!commands_.SendSeatOption(value ? 1 : 0)) return false;
+  seats_[chair].memberLook = value;
+  return true;
 }
 
 void GameManager::OnEventUserLeave(IGameUserItem* item, bool lookon) {
   if (lookon || item == nullptr) return;
   const WORD chair = item->GetChairID();
-  if (!ValidChair(chair)) return;
-  seats_[chair] = SeatState{};
+  if (ValidChair(chair)) FreeSeat(chair);
 }
 
 void GameManager::OnEventUserScore(IGameUserItem* item, bool lookon) {

@@ -24,7 +24,8 @@ struct SeatState {
   LONGLONG base = 0;
   int cannonType = 2;
   int multiple = 1000;
-  bool memberLook = false;
+  bool memberLook = false;  // the seat option
+  bool member = false;      // the user's member order is not 0
   bool active = false;
   DWORD lockID = 0;
   int lockKind = kNoFishKind;
@@ -63,6 +64,8 @@ class GameManager final : public IClientKernelSink {
   // game is to be left (the idle rule).
   bool OnFrame(DWORD nowMs, float dt, const FrameInput& input = {});
   int OwnMultiple() const { return ownMultiple_; }
+  // Only for a member's own seat: sends the member-look option and keeps it.
+  bool SendSeatOption(bool value);
   int OwnCannonType() const { return ownCannonType_; }
   bool CloseRequested() const { return closeRequested_; }
   const std::string& CloseReason() const { return closeReason_; }
@@ -121,6 +124,8 @@ class GameManager final : public IClientKernelSink {
   FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
   void QueuePaths(std::vector<FishPathRequest>&& requests);
   bool IsCandidate(const TableFish& fish) const;
+  void ResetForReentry();
+  void FreeSeat(int chair);
   void StepOwnSeat(const FrameInput& input);
   bool CanFire(WORD chair) const;
   bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
@@ -171,6 +176,7 @@ class GameManager final : public IClientKernelSink {
   FirePacer pacer_;
   KeyRepeat leftRepeat_, rightRepeat_;
   bool autoFire_ = false;
+  int ownEnterCount_ = 0;
 
   DWORD matchStart_ = 0, matchEnd_ = 0;
   std::vector<LONGLONG> matchPoints_;

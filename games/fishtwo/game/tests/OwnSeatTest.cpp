@@ -108,6 +108,36 @@ TEST_F(OwnSeat, HoldingFireShootsAndTheBulletReportsItsHit) {
   EXPECT_EQ(Count(SUB_C_FIRE) - before, 6u);
 }
 
+TEST_F(OwnSeat, EnteringAgainStartsTheTableAfreshAndAMemberSendsItsSeatOption) {
+  EXPECT_EQ(game.Seat(7).score, 1000);
+  EXPECT_EQ(Count(SUB_C_SEAT_OPTION), 0u);  // no member
+  EXPECT_FALSE(game.SendSeatOption(true));
+  FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
+  ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
+  // The own user leaves the table and comes back as a member.
+  tagIpcUserStatus gone{55, 0, 7, 0, {}};
+  ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_STATUS, &gone, sizeof gone, nullptr));
+  tagServerAttribute attribute{};
+  attribute.dwUserID = 55;
+  ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
+                                             nullptr));
+  tagUserInfo user{};
+  user.dwUserID = 55;
+  user.wChairID = 7;
+  user.cbUserStatus = US_SIT;
+  user.cbMemberOrder = 1;
+  std::vector<BYTE> enter(256);
+  enter.resize(WriteUserEnter(user, enter.data(), 256));
+  ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+                                             static_cast<WORD>(enter.size()), nullptr));
+  EXPECT_EQ(game.Seat(7).score, 0);
+  EXPECT_EQ(game.Fish().Count(), 0u);
+  EXPECT_EQ(game.OwnCannonType(), 0);
+  EXPECT_TRUE(game.SceneReady());
+  EXPECT_EQ(Count(SUB_C_SEAT_OPTION), 1u);
+  EXPECT_TRUE(game.Seat(7).memberLook);
+}
+
 TEST_F(OwnSeat, WithoutAShotTheGameLeavesAfterSeventySeconds) {
   DWORD now = 1000;
   int steps = 0;
