@@ -78,6 +78,9 @@ class GameManager final : public IClientKernelSink {
   WORD OwnChair() const { return kernel_.GetMeChairID(); }
   bool Flipped() const { return flipped_; }
   bool SceneReady() const { return sceneReady_; }
+  DWORD Background() const { return background_; }
+  // The bullets' pictures come from the game's resources once they are loaded.
+  void SetResources(hgeResourceCache* cache) { bullets_.SetCache(cache); }
   bool SceneSwitching() const { return sceneSwitching_; }
   bool Frozen() const { return frozen_; }
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }

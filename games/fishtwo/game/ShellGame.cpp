@@ -25,6 +25,12 @@ bool ShellGame::LoadResources(std::atomic<int>& progress, const std::atomic<bool
     return false;
   }
   if (stop.load()) return false;
+  progress = 100;
+  if (!view_.Load(context_.hge, context_.dataPrefix)) {
+    WriteKernelLog("the table's pictures could not be loaded");
+    return false;
+  }
+  if (stop.load()) return false;
   progress = 144;  // done
   return true;
 }
@@ -47,8 +53,12 @@ FrameInput ShellGame::ReadInput() const {
 }
 
 bool ShellGame::OnFrame(float step) {
-  if (!game_->IsLoaded()) game_->OnLoaded();
+  if (!game_->IsLoaded()) {
+    game_->SetResources(view_.Cache());
+    game_->OnLoaded();
+  }
   if (game_->CloseRequested()) return true;
+  view_.Update(*game_, step);
   return game_->OnFrame(GetTickCount(), step, ReadInput());
 }
 

@@ -7,6 +7,7 @@
 
 #include "GameManager.h"
 #include "IShellGame.h"
+#include "TableView.h"
 
 class ShellGame final : public IShellGame {
  public:
@@ -18,9 +19,12 @@ class ShellGame final : public IShellGame {
   void SetTimeAccumulator(float seconds) override { game_->Clock().SetAccumulator(seconds); }
   void SetFocus(bool) override {}
   bool OnFrame(float step) override;
-  void Render(float, float) override {}
+  void Render(float sx, float sy) override { view_.Render(*game_, sx, sy); }
   void CloseLink() override;
-  void Destroy() override { game_.reset(); }
+  void Destroy() override {
+    game_.reset();
+    view_ = TableView{};
+  }
 
   GameManager* Game() { return game_.get(); }
 
@@ -29,4 +33,5 @@ class ShellGame final : public IShellGame {
 
   ShellContext context_;
   std::unique_ptr<GameManager> game_;
+  TableView view_;
 };

@@ -15,6 +15,7 @@ class TableBullets final : public IBulletWorld {
 
   TableBullets(const FishRoster& fish, float sx, float sy, HitReport report);
   CBulletManager& Manager() { return manager_; }
+  void SetCache(hgeResourceCache* cache) { manager_.Attach(this, cache); }
   void SetOwnChair(WORD chair) {
     ownChair_ = chair;
     manager_.SetOwnChair(chair);
