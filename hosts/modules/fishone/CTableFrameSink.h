@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "FishOneProtocol.h"
 #include "FishPond.h"
 #include "ModuleInterfaces.h"
 

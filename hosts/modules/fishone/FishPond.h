@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "FishRecords.h"
+#include "FishOneProtocol.h"
 
 class FishPond {
  public:

@@ -20,7 +20,7 @@ bool Read(const void* data, WORD size, T& record) {
 }
 
 // The catch multiple of a kind, as the fish table of the configuration says.
-INT Multiple(INT kind) { return FishPond::Multiple(kind); }
+INT Multiple(INT kind) { return FishTwoPond::Multiple(kind); }
 
 }  // namespace
 

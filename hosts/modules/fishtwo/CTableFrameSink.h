@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "FishPond.h"
+#include "FishTwoPond.h"
 #include "FishTwoProtocol.h"
 #include "ModuleInterfaces.h"
 
@@ -62,7 +62,7 @@ class CTableFrameSink final : public ITableFrameSink {
 
   static unsigned int s_Seed;
   ITableFrame* m_pITableFrame = nullptr;
-  FishPond m_Pond;
+  FishTwoPond m_Pond;
   Seat m_Seats[FISHTWO_CHAIRS];
   int m_nFormation = 0;
   bool m_bFormation = false;
