@@ -29,6 +29,10 @@ GameManager::GameManager(float sx, float sy)
                [this](const DWORD* ids, DWORD n, WORD chair, DWORD bullet, DWORD kind, DWORD multiple) {
                  commands_.SendHitFish(ids, n, chair, bullet, kind, multiple);
                }),
+      catches_(fish_, sx, sy,
+               [this](int chair, std::int64_t score) {
+                 if (ValidChair(chair)) seats_[chair].score += score;
+               }),
       sx_(sx),
       sy_(sy),
       clock_([] { return GetTickCount(); }) {
@@ -87,6 +91,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
+  catches_.Effects().Update(dt);
   if (LookingOn() || MatchRoom()) return false;
   if (!IdleLeaves(frame_ - pacer_.LastShot())) return false;
   WriteKernelLog("no shot for 70 s: the game is left");
@@ -179,7 +184,7 @@ void GameManager::ResetForReentry() {
   if (worker_) worker_->DropPending();
   fish_.Clear();
   bullets_.Manager().Clear();
-  queuedGroups_.clear();
+  catches_.Effects().Reset();
   matchPanelOpen_ = false;
   offSeasonEnd_ = 0;
   ownCannonType_ = 0;

@@ -18,6 +18,7 @@
 #include "GameCommands.h"
 #include "MessageReaders.h"
 #include "TableBullets.h"
+#include "TableCatches.h"
 
 struct SeatState {
   LONGLONG score = 0;
@@ -86,7 +87,8 @@ class GameManager final : public IClientKernelSink {
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
   FishClock& Clock() { return clock_; }
   FishPathWorker* Worker() { return worker_.get(); }
-  const std::vector<CatchGroupRecord>& QueuedCatchGroups() const { return queuedGroups_; }
+  // The groups waiting for their lightning.
+  std::size_t StagedCatches() const { return const_cast<TableCatches&>(catches_).Effects().PendingCount(); }
   const std::u16string& StockText() const { return stockText_; }
   // The clock the handlers read; tests step it.
   void SetNow(DWORD nowMs) { now_ = nowMs; }
@@ -139,6 +141,7 @@ class GameManager final : public IClientKernelSink {
   GameCommands commands_;
   FishRoster fish_;
   TableBullets bullets_;
+  TableCatches catches_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};
@@ -164,7 +167,6 @@ class GameManager final : public IClientKernelSink {
   int ownMultiple_ = 1;
   int ownCannonType_ = 2;
   LONGLONG ownDisplayedScore_ = 0;
-  std::vector<CatchGroupRecord> queuedGroups_;
   std::u16string stockText_;
 
   FishClock clock_;

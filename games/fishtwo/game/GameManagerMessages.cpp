@@ -59,6 +59,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
     case SUB_S_CATCH_FISH: return OnSubCatchFish(data);
     case SUB_S_SCENE_SWITCH_END:
       sceneSwitching_ = false;
+      catches_.Effects().Reset();
       fish_.RemoveLeaving();
       return true;
     case SUB_S_FISH_CIRCLE: return OnSubFishCircle(data);
@@ -301,10 +302,8 @@ bool GameManager::OnSubCatchGroup(const BYTE* data, WORD size) {
   }
   if (!ValidChair(group.chair)) return Refuse(SUB_S_CATCH_GROUP, size, "chair");
   const TableFish* catcher = fish_.Find(group.fishId);
-  if (catcher != nullptr && ChainedCatchKind(catcher->GetKind())) {
-    queuedGroups_.push_back(group);  // the lightning chain applies it later
-    return true;
-  }
+  if (catcher != nullptr && ChainedCatchKind(catcher->GetKind()))
+    return catches_.Effects().QueueCatchGroup(group, catcher->GetKind());  // applied after its lightning
   ApplyCatchGroup(group);
   return true;
 }

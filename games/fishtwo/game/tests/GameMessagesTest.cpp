@@ -151,16 +151,27 @@ TEST_F(Messages, CatchGroupsAndSceneSwitches) {
   circle.kinds[0] = 33;
   circle.ids[0] = 77;
   ASSERT_TRUE(Feed(113, Bytes(circle)));
-  EXPECT_TRUE(Feed(107, CatchGroup(2, 77, 0, 34)));
-  EXPECT_EQ(game.QueuedCatchGroups().size(), 1u);
+  std::vector<BYTE> kingGroup = CatchGroup(2, 77, 0, 34);
+  const LONGLONG total = 500;
+  std::memcpy(&kingGroup[10], &total, 8);
+  EXPECT_TRUE(Feed(107, kingGroup));
+  EXPECT_EQ(game.StagedCatches(), 1u);
+  EXPECT_EQ(game.Seat(2).score, 0);
+  // After its pause the group is applied: the king leaves and the seat takes the total.
+  for (int step = 0; step < 30; ++step) game.OnFrame(1000 + 33 * step, 1.0f / 30);
+  EXPECT_EQ(game.StagedCatches(), 0u);
+  EXPECT_EQ(game.Seat(2).score, 500);
+  EXPECT_EQ(game.Fish().Find(77), nullptr);
   circle.count = 31;
   EXPECT_FALSE(Feed(113, Bytes(circle)));
+  circle.count = 1;
 
   EXPECT_FALSE(Feed(109, SceneSwitch(3, 0, 63)));
   EXPECT_TRUE(game.SceneReady() == false);
   EXPECT_FALSE(game.SceneSwitching());  // refused before anything changed
   EXPECT_FALSE(Feed(109, SceneSwitch(3, 3, 64)));  // three backgrounds
   EXPECT_FALSE(Feed(109, SceneSwitch(3, 0, 64, 44)));
+  ASSERT_TRUE(Feed(113, Bytes(circle)));  // one fish from before the switch
   ASSERT_TRUE(Feed(109, SceneSwitch(7, 1, 183)));
   EXPECT_TRUE(game.SceneSwitching());
   EXPECT_EQ(game.Fish().Count(), 184u);
