@@ -5,6 +5,7 @@
 #include "CHitBox.h"
 #include "KernelLog.h"
 #include "PathGeometry.h"
+#include "crand.h"
 #include "clock.h"
 #include "text.h"
 
@@ -33,9 +34,16 @@ GameManager::GameManager(float sx, float sy)
                [this](int chair, std::int64_t score) {
                  if (ValidChair(chair)) seats_[chair].score += score;
                }),
+      coins_([](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32768.0f; }),
       sx_(sx),
       sy_(sy),
       clock_([] { return GetTickCount(); }) {
+  coins_.SetBurstKinds(CoinBurstKind);
+  coins_.SetScreenWidth(1601.0f * sx);
+  coins_.SetMirror([sx, sy](float& x, float& y) {
+    x = 1601.0f * sx - x;
+    y = 900.0f * sy - y;
+  });
   commands_.SetSender(
       [this](WORD sub, const void* data, WORD size) { return kernel_.SendSocketData(MDM_GF_FISH, sub, data, size); },
       [this] { return kernel_.IsLookonMode(); });
@@ -47,6 +55,18 @@ bool GameManager::Initialize(const WCHAR* commandLine) {
   kernel_.SetGameAttribute(FISHTWO_KIND_ID, kFishTwoChairs, 0x060B0000, u"Dunmere");
   if (!kernel_.IsStandalone()) kernel_.SendClientStart();
   return true;
+}
+
+void GameManager::SetResources(hgeResourceCache* cache) {
+  bullets_.SetCache(cache);
+  coins_.LoadResources(cache);
+}
+
+void GameManager::AddCoins(const TableFish& fish, WORD chair, LONGLONG score) {
+  PathPoint at;
+  if (!fish.GetPathPosition(at)) return;
+  const SeatPoint seat = SeatLayout()[chair].seat;
+  coins_.AddCoins(fish.GetKind(), at, {seat.x * sx_, seat.y * sy_}, chair, score);
 }
 
 GameManager::~GameManager() {
@@ -92,6 +112,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
   catches_.Effects().Update(dt);
+  coins_.Update(dt);
   if (LookingOn() || MatchRoom()) return false;
   if (!IdleLeaves(frame_ - pacer_.LastShot())) return false;
   WriteKernelLog("no shot for 70 s: the game is left");
@@ -185,6 +206,7 @@ void GameManager::ResetForReentry() {
   fish_.Clear();
   bullets_.Manager().Clear();
   catches_.Effects().Reset();
+  coins_.Clear();
   matchPanelOpen_ = false;
   offSeasonEnd_ = 0;
   ownCannonType_ = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CCoinManager.h"
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
 #include "FishRoster.h"
@@ -81,7 +82,8 @@ class GameManager final : public IClientKernelSink {
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
   // The bullets' pictures come from the game's resources once they are loaded.
-  void SetResources(hgeResourceCache* cache) { bullets_.SetCache(cache); }
+  void SetResources(hgeResourceCache* cache);
+  CCoinManager& Coins() { return coins_; }
   bool SceneSwitching() const { return sceneSwitching_; }
   bool Frozen() const { return frozen_; }
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
@@ -130,6 +132,7 @@ class GameManager final : public IClientKernelSink {
   void QueuePaths(std::vector<FishPathRequest>&& requests);
   bool IsCandidate(const TableFish& fish) const;
   void ResetForReentry();
+  void AddCoins(const TableFish& fish, WORD chair, LONGLONG score);
   void FreeSeat(int chair);
   void StepOwnSeat(const FrameInput& input);
   bool CanFire(WORD chair) const;
@@ -142,6 +145,7 @@ class GameManager final : public IClientKernelSink {
   FishRoster fish_;
   TableBullets bullets_;
   TableCatches catches_;
+  CCoinManager coins_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};

@@ -362,6 +362,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   if (!ValidFishKind(c.kind)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "kind");
   if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
   if (c.kind == 21) frozen_ = true;
+  if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
   fish_.Remove(c.fishID);
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;

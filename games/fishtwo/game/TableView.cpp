@@ -52,4 +52,5 @@ void TableView::Render(GameManager& game, float sx, float sy) {
     animation->RenderTransformed(x, y, rotation, sx, sy);
   }
   game.Bullets().Render(0, 0, sx, sy, flipped);
+  game.Coins().Render(0, 0, sx, sy, flipped);
 }

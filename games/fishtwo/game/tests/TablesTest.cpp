@@ -1,6 +1,7 @@
 // The kind rules and the eight seats.
 #include <gtest/gtest.h>
 
+#include "CCoinManager.h"
 #include "FishRoster.h"
 
 namespace {
@@ -67,6 +68,33 @@ TEST(FishRoster, AreaCatchCapsAndLocks) {
   EXPECT_EQ(roster.GetNextLockFish(0).first, 1000u);
   EXPECT_EQ(roster.GetNextLockFish(1000).first, 1001u);
   EXPECT_EQ(roster.GetNextLockFish(1003).first, 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FishTwoCoins, KindFortyThreeBurstsFortyFourStandsInRows) {
+  struct Case {
+    int kind;
+    bool burst;
+  } cases[] = {{0, true}, {13, true}, {43, true}, {14, false}, {44, false}, {45, false}};
+  for (const Case& c : cases) {
+    int asked = 0;
+    CCoinManager coins([&](float low, float) {
+      ++asked;
+      return low;
+    });
+    coins.SetBurstKinds(CoinBurstKind);
+    coins.AddCoins(c.kind, {500, 400, 0}, {800, 850}, 3, 50);
+    EXPECT_EQ(coins.Coins().size(), 2u) << c.kind;
+    EXPECT_EQ(asked > 0, c.burst) << c.kind;
+  }
+  // 320 000 won: 28 coins, in rows.
+  CCoinManager coins(nullptr);
+  coins.SetBurstKinds(CoinBurstKind);
+  coins.AddCoins(20, {500, 400, 0}, {800, 850}, 3, 320000);
+  EXPECT_EQ(coins.Coins().size(), 28u);
 }
 
 }  // namespace
