@@ -139,6 +139,7 @@ bool HGE_Impl::System_Initiate() {
     System_Close();
     return false;
   }
+  LoadInputScript();
   WriteLog("初始化完成.\n");
   time_ = 0.0f;
   deltaTime_ = 0.0f;

@@ -16,6 +16,7 @@
 #include "EngineMessages.h"
 #include "EnginePlatform.h"
 #include "HGE.h"
+#include "InputScript.h"
 
 class HGE_Impl final : public HGE, public EngineContext {
  public:
@@ -24,6 +25,9 @@ class HGE_Impl final : public HGE, public EngineContext {
   // Replaces how the engine reaches the machine (tests: a fake without a display).
   // Only before System_Initiate.
   void SetPlatform(std::unique_ptr<EnginePlatform> platform);
+  // Plays `script` into the input from the next frame on, as its frame 0 (tests; the
+  // engine reads HALVIK_INPUT_SCRIPT itself when it starts).
+  void PlayInputScript(InputScript script);
   // The window procedure; the platform's messages arrive here.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -190,6 +194,9 @@ class HGE_Impl final : public HGE, public EngineContext {
   void ClearFrameInput();
   void BuildEvent(int type, int key, int scan, int flags, int x, int y);
   void RefreshMouseOver();
+  void LoadInputScript();
+  void StopInputScript();
+  void FeedInputScript();
   void ShowCursorFor(bool overClient);
   void ApplyIcon();
   void ReadPowerStatus();
@@ -249,4 +256,9 @@ class HGE_Impl final : public HGE, public EngineContext {
   BYTE keyz_[256] = {};
   struct InputEvent;
   InputEvent* queue_ = nullptr;
+  // Scripted input: what it holds down, whether it has moved the mouse.
+  std::unique_ptr<InputScript> script_;
+  long scriptFrame_ = 0;
+  bool scriptHeld_[256] = {};
+  bool scriptMouse_ = false;
 };

@@ -3,34 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-const char* const kKeyNames[256] = {
-    "?", "Left Mouse Button", "Right Mouse Button", "?", "Middle Mouse Button", "?", "?", "?",
-    "Backspace", "Tab", "?", "?", "?", "Enter", "?", "?",
-    "Shift", "Ctrl", "Alt", "Pause", "Caps Lock", "?", "?", "?",
-    "?", "?", "?", "Escape", "?", "?", "?", "?",
-    "Space", "Page Up", "Page Down", "End", "Home", "Left Arrow", "Up Arrow", "Right Arrow",
-    "Down Arrow", "?", "?", "?", "?", "Insert", "Delete", "?",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "?", "?", "?", "?", "?", "?",
-    "?", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
-    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Left Win", "Right Win", "Application", "?", "?",
-    "NumPad 0", "NumPad 1", "NumPad 2", "NumPad 3", "NumPad 4", "NumPad 5", "NumPad 6", "NumPad 7",
-    "NumPad 8", "NumPad 9", "Multiply", "Add", "?", "Subtract", "Decimal", "Divide",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "?", "?", "?", "?",
-    "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?",
-    "Num Lock", "Scroll Lock", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?",
-    "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?",
-    "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "Semicolon", "Equals", "Comma", "Minus", "Period", "Slash",
-    "Grave", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?",
-    "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "Left bracket", "Backslash", "Right bracket", "Apostrophe", "?",
-    "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?",
-    "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?",
-};
-static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == 256);
-
-
-}  // namespace
+#include "EngineKeyNames.h"
 
 struct HGE_Impl::InputEvent {
   hgeInputRecord event{};
@@ -254,5 +227,7 @@ void HGE_Impl::Input_MoveMouse(float x, float y) {
 
 bool HGE_Impl::Input_KeyPressed(int key) { return key >= 0 && key < 256 && (keyz_[key] & 1); }
 bool HGE_Impl::Input_KeyReleased(int key) { return key >= 0 && key < 256 && (keyz_[key] & 2); }
-bool HGE_Impl::Input_KeyHeld(int key) { return key >= 0 && key < 256 && platform_->KeyHeld(key); }
-const char* HGE_Impl::Input_KeyLabel(int key) { return key >= 0 && key < 256 ? kKeyNames[key] : "?"; }
+bool HGE_Impl::Input_KeyHeld(int key) {
+  return key >= 0 && key < 256 && (scriptHeld_[key] || platform_->KeyHeld(key));
+}
+const char* HGE_Impl::Input_KeyLabel(int key) { return EngineKeyName(key); }

@@ -64,6 +64,7 @@ bool HGE_Impl::System_Start() {
       } else {
         ++cfps_;
       }
+      FeedInputScript();
       if (procFrame_()) break;
       if (procRender_) procRender_();
       if (hwndParent_) break;
@@ -82,7 +83,7 @@ void HGE_Impl::ReadPowerStatus() { powerStatus_ = platform_ ? platform_->PowerSt
 // The cursor is hidden over an active window with state 6 on, also when it was there
 // before the window came up.
 void HGE_Impl::RefreshMouseOver() {
-  mouseOver_ = captured_ || platform_->CursorOverWindow();
+  mouseOver_ = captured_ || scriptMouse_ || platform_->CursorOverWindow();
   ShowCursorFor(mouseOver_);
 }
 

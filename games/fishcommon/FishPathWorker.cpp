@@ -124,7 +124,7 @@ void FishPathWorker::Apply(const FishPathRequest& r) {
     case 0: {
       const int kind = fish->GetPathKind();
       if (kind == 2 || kind == 3) {
-        const FishPath* table = source_.TablePath(static_cast<unsigned>(r.pathIndex) & 0xFFFFu);
+        const FishPath* table = source_.TablePath(static_cast<unsigned>(r.pathIndex));
         if (table == nullptr) return;  // outside the table: the fish keeps no path
         handoff->path = *table;
       } else {

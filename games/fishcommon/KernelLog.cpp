@@ -2,7 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+
+#include "module.h"
 
 namespace {
 std::mutex g_logLock;
@@ -15,6 +18,13 @@ std::string& LogPath() {
 void SetKernelLogFile(const std::string& path) {
   std::lock_guard<std::mutex> hold(g_logLock);
   LogPath() = path;
+}
+
+std::string GameLogFile(const std::string& name) {
+  const char* folder = std::getenv("HALVIK_LOG_DIR");
+  std::string path = folder && *folder ? folder : win32::ProgramFolder();
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + name;
 }
 
 const std::string& KernelLogFile() { return LogPath(); }

@@ -6,5 +6,7 @@
 #include <string>
 
 void SetKernelLogFile(const std::string& path);
+// `name` in $HALVIK_LOG_DIR when that is set, else beside the program.
+std::string GameLogFile(const std::string& name);
 const std::string& KernelLogFile();
 void WriteKernelLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

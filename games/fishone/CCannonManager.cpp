@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "FishDraw.h"
+#include "MP_Manager.h"
 #include "PathGeometry.h"
 #include "SeatLayout.h"
 #include "hgeAnimation.h"
@@ -13,8 +14,70 @@
 namespace {
 // Steps of the digit rows along each drawn seat.
 constexpr float kStep[6][2] = {{1, 0}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}};
-int Mirror(int chair) { return (chair + 3) % 6; }
+constexpr float kAuraDepth = 0.3f;
+// The aura's emitting direction for a seat; false: the effect's own.
+bool AuraDirection(std::uint16_t chair, float& degrees) {
+  switch (chair) {
+    case 0:
+    case 1:
+      degrees = 180;
+      return true;
+    case 2:
+      degrees = 90;
+      return true;
+    case 5:
+      degrees = -90;
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
+
+std::uint16_t CCannonManager::MirrorChair(std::uint16_t chair) {
+  switch (chair) {
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 5;
+    case 4: return 1;
+    case 5: return 2;
+    default: return 0;
+  }
+}
+
+void CCannonManager::PrepareAuras() {
+  for (HM_EMITTER& aura : auras_) {
+    if (particles_ && aura > 0) particles_->DeleteEmitter(aura);
+    aura = -1;
+  }
+  MP_Emitter* source = particles_ ? particles_->GetEmitterByName("Fire5") : nullptr;
+  if (source == nullptr) return;  // no aura: not a failure
+  source->Move(MP_POSITION{-1000, -1000, kAuraDepth});
+  source->SetScale(sx_);
+  source->SetState(MAGIC_STATE_STOP);
+  for (std::uint16_t chair = 0; chair < 6; ++chair) {
+    const HM_EMITTER copy = particles_->DuplicateEmitter(source->GetEmitter());
+    MP_Emitter* aura = copy > 0 ? particles_->GetEmitter(copy) : nullptr;
+    if (aura == nullptr) break;  // this chair and the rest go without
+    auras_[chair] = copy;
+    const SeatPoint p = GetSeatPoint(chair);
+    aura->Move(MP_POSITION{p.x, p.y, kAuraDepth});
+    float degrees;
+    if (AuraDirection(chair, degrees)) aura->SetDirection(degrees);
+  }
+}
+
+void CCannonManager::UpdateAuras(bool flipped) {
+  if (particles_ == nullptr) return;
+  for (std::uint16_t chair = 0; chair < 6; ++chair) {
+    MP_Emitter* aura = auras_[chair] > 0 ? particles_->GetEmitter(auras_[chair]) : nullptr;
+    if (aura == nullptr) continue;
+    const bool running = aura->GetState() == MAGIC_STATE_UPDATE;
+    const bool wanted = seats_[chair].active && seats_[chair].type > 3;
+    if (wanted && !running) aura->SetState(MAGIC_STATE_UPDATE);
+    if (!wanted && running) aura->SetState(MAGIC_STATE_STOP);
+  }
+}
 
 int CCannonManager::ScoreDigits(std::int64_t value, int out[20]) {
   if (value < 0) return 0;
@@ -27,7 +90,10 @@ int CCannonManager::ScoreDigits(std::int64_t value, int out[20]) {
 }
 
 bool CCannonManager::LoadResources() {
-  if (cache_ == nullptr) return true;
+  if (cache_ == nullptr) {
+    PrepareAuras();
+    return true;
+  }
   auto sprite = [this](const char* pattern, int n) {
     char name[48];
     std::snprintf(name, sizeof(name), pattern, n);
@@ -52,6 +118,7 @@ bool CCannonManager::LoadResources() {
   if (!(ionMultiple_ = cache_->GetAnimation("ion_multi"))) return false;
   if (!(centre_ = cache_->GetAnimation("ani_baoji"))) return false;
   centre_->SetDepth(0.2f);
+  PrepareAuras();
   return true;
 }
 
@@ -116,12 +183,13 @@ void CCannonManager::StartCenterEffect(std::uint16_t) {
   }
 }
 
-void CCannonManager::Update(float dt, bool) {
+void CCannonManager::Update(float dt, bool flipped) {
   spinner_ += 0.17453294f;
   if (spinner_ > 2 * kPi) spinner_ -= 2 * kPi;
   if (centre_) centre_->Update(dt);
   for (Seat& s : seats_)
     if (s.recoil > 0) --s.recoil;
+  UpdateAuras(flipped);
   const std::uint32_t now = clock_ ? clock_() : 0;
   if (centreShown_ && now - centreStart_ < 3000) {
     swing_ += static_cast<float>(swingDirection_) * 0.1f;
@@ -134,6 +202,20 @@ void CCannonManager::Update(float dt, bool) {
       std::uint32_t a = c >> 24;
       if (a > 10) centre_->SetColor(((a - 10) << 24) | (c & 0xFFFFFF));
     }
+  }
+  // The auras follow their seats; the direction comes from the mirrored chair in either view.
+  for (std::uint16_t chair = 0; chair < 6 && particles_; ++chair) {
+    if (auras_[chair] <= 0) continue;
+    MP_Emitter* aura = particles_->GetEmitter(auras_[chair]);
+    if (aura == nullptr) {
+      auras_[chair] = -1;
+      continue;
+    }
+    SeatPoint p = GetSeatPoint(chair);
+    if (flipped) p = {1601 * sx_ - p.x, 900 * sy_ - p.y};
+    aura->Move(MP_POSITION{p.x, p.y, kAuraDepth});
+    float degrees;
+    if (AuraDirection(MirrorChair(chair), degrees)) aura->SetDirection(degrees);
   }
 }
 
@@ -151,7 +233,7 @@ void CCannonManager::Render(float, float, float hscale, float vscale, bool flipp
   for (std::uint16_t i = 0; i < 6; ++i) {
     if (!IsSeatShown(i)) continue;
     const Seat& s = seats_[i];
-    const int d = flipped ? Mirror(i) : i;
+    const int d = flipped ? MirrorChair(i) : i;
     const float seatAngle = seat::kSeatAngles[d];
     const float a = flipped ? s.angle + kPi : s.angle;
     auto at = [&](const seat::Table& t) { return SeatPoint{t[d].x * hscale, t[d].y * vscale}; };

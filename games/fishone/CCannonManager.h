@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "MP.h"
 #include "SeatTable.h"
 
+class MP_Manager;
 class hgeAnimation;
 class hgeResourceCache;
 class hgeSprite;
@@ -21,6 +23,9 @@ class CCannonManager {
     cache_ = cache;
     clock_ = std::move(clock);
   }
+  // The particle kit the ion cannons' aura comes from ("Fire5"); without one, no aura.
+  void SetParticles(MP_Manager* particles) { particles_ = particles; }
+  // Takes every sprite and animation, and one copy of the aura per seat.
   virtual bool LoadResources();
   virtual void Update(float dt, bool flipped);
   virtual void Render(float dx, float dy, float hscale, float vscale, bool flipped);
@@ -73,6 +78,10 @@ class CCannonManager {
   void SetDeadline(std::uint32_t tick) { deadline_ = tick; }
   std::uint32_t GetDeadline() const { return deadline_; }
   bool IsSeatShown(std::uint16_t chair) const;
+  // The chair's aura emitter; -1 when there is none.
+  HM_EMITTER GetAuraEmitter(std::uint16_t chair) const { return chair < 6 ? auras_[chair] : -1; }
+  // The chair drawn in this chair's place in the flipped view (3 and above 5: 0).
+  static std::uint16_t MirrorChair(std::uint16_t chair);
   void SetScale(float sx, float sy) {
     sx_ = sx;
     sy_ = sy;
@@ -103,6 +112,12 @@ class CCannonManager {
   void DrawDigits(hgeAnimation* digits, const int* values, int n, float x, float y, float rotation, float step,
                   int drawn, float hscale, float vscale);
   hgeSprite* CannonSprite(std::uint16_t chair) const;
+  void PrepareAuras();
+  // Running for an active ion seat, stopped otherwise; each at its seat point.
+  void UpdateAuras(bool flipped);
+
+  MP_Manager* particles_ = nullptr;
+  std::array<HM_EMITTER, 6> auras_{-1, -1, -1, -1, -1, -1};
 
   std::array<Seat, 6> seats_{};
   std::uint16_t ownChair_ = 0xFFFF;

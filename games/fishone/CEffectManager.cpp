@@ -48,13 +48,23 @@ LightningBolt* CEffectManager::AddBolt(float x0, float y0, float x1, float y1, f
   return bolts_.back().get();
 }
 
+Fish* CEffectManager::Cause(std::uint32_t id) const {
+  Fish* cause = fish_ ? fish_->FindFish(id) : nullptr;
+  if (cause && cause->GetKind() == 53) cause = cause->GetLinkedFish();
+  return cause;
+}
+
 void CEffectManager::StartChainCatch(const CatchGroup& group) {
   PendingCatch c;
   c.group = group;
   c.timer = -group.head.delay;
-  Fish* cause = fish_ ? fish_->FindFish(group.head.fishID) : nullptr;
+  Fish* cause = Cause(group.head.fishID);
   c.kind = cause ? cause->GetKind() : 0;
   catches_.push_back(c);
+  // The caught fish stand still with their opening effects until the catch strikes.
+  if (cause) cause->StartDeathEffects();
+  for (int i = 0; i < group.head.count && fish_; ++i)
+    if (Fish* other = fish_->FindFish(group.ids[i])) other->StartDeathEffects();
 }
 
 void CEffectManager::StartBolts(PendingCatch& c, Fish& cause) {
@@ -94,7 +104,7 @@ void CEffectManager::Update(float dt) {
       ++it;
       continue;
     }
-    Fish* cause = fish_ ? fish_->FindFish(c.group.head.fishID) : nullptr;
+    Fish* cause = Cause(c.group.head.fishID);
     if (!c.started) {
       c.started = true;
       if (cause && IsChainKind(c.kind)) StartBolts(c, *cause);

@@ -52,6 +52,8 @@ class CEffectManager final : public CEffectHost {
     CatchGroup group;
   };
   void StartBolts(PendingCatch& c, Fish& cause);
+  // The causing fish of a record: a masked king's inner fish stands for it.
+  Fish* Cause(std::uint32_t id) const;
 
   HGE* hge_;
   hgeResourceCache* cache_;

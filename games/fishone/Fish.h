@@ -1,86 +1,156 @@
-// One live fish of fish game one: what the shell, the handlers and the path worker
-// touch. The kinds, their pictures and their deaths build on it.
+// One live fish of fish game one: it swims its path, flashes when hit, answers the hit
+// and point tests, and dies with its animation, score pop-up, sounds and effects. The
+// special kinds derive from it (FishKinds.h). ScorePopup is the floating score.
 // Threads: the main thread; the path worker only through FishPathTarget.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "FishPathTarget.h"
+#include "FishWorld.h"
+#include "ScorePopup.h"
 
 class CBullet;
+class hgeAnimation;
 
+inline constexpr int kFishNew = 0;
 inline constexpr int kFishSwimming = 1;
 inline constexpr int kFishDeathEffects = 2;
 inline constexpr int kFishDying = 3;
+// The id of a fish that another has replaced.
+inline constexpr std::uint32_t kReplacedFish = 0xFFFFFFFFu;
 
 class Fish : public FishPathTarget {
  public:
-  Fish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth, float hitHeight, float fifth)
-      : FishPathTarget(kind, speed),
-        id_(id),
-        multiple_(multiple),
-        hitWidth_(hitWidth),
-        hitHeight_(hitHeight),
-        fifth_(fifth) {}
+  Fish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth, float hitHeight, float fifth,
+       const FishWorld* world = nullptr);
+  ~Fish() override;
+
+  virtual void SetMirror(bool horizontal, bool vertical, bool hotSpot);
+  virtual bool IsActive() const;
+  virtual float GetDepth() const;
+  virtual void SetDepth(float depth);
+  // One game step; true once the fish is finished and may be deleted.
+  virtual bool Update(float dt, bool frozen);
+  // True only when the fish is off its path.
+  virtual bool Render(float dx, float dy, float hscale, float vscale, bool flipped);
+  // The fish's picture elsewhere (the lock badge).
+  virtual bool RenderAt(float x, float y, float rotation, float hscale, float vscale);
+  virtual bool TestBulletCollision(const CBullet& bullet) const;
+  virtual bool TestBulletHit(const CBullet& bullet) const { return TestBulletCollision(bullet); }
+  virtual void Catch(std::uint16_t chair, std::int64_t score, bool big);
+  virtual void RenderCatchEffect(float dx, float dy, float hscale, float vscale, bool flipped);
+  // The hit rectangle alone, without the flags.
+  virtual bool TestPointHit(float x, float y) const;
+  virtual void UpdateHitFlash();
+  // The opening of a group catch: the fish stands still with its effects.
+  virtual void StartDeathEffects();
+  // The inner fish of a masked king.
+  virtual Fish* GetLinkedFish() { return nullptr; }
+  // Called before a finished fish is deleted: a score it still owes its seat is paid.
+  virtual void SettleCatch() {}
 
   std::uint32_t GetFishID() const { return id_; }
+  void SetFishID(std::uint32_t id) { id_ = id; }
   int GetMultiple() const { return multiple_; }
   void SetMultiple(int multiple) { multiple_ = multiple; }
   int GetState() const { return state_; }
   void SetState(int state) { state_ = state; }
   bool IsHittable() const { return hittable_; }
   void SetHittable(bool hittable) { hittable_ = hittable; }
+  bool IsOnScreen() const { return onScreen_; }
   float GetAge() const { return age_; }
   void SetAge(float seconds) { age_ = seconds; }
   int GetPathIndex() const { return pathIndex_; }
   void SetPathIndex(int index) { pathIndex_ = index; }
+  void SetPathType(int type) { SetPathKind(type); }
+  int GetPathType() const { return GetPathKind(); }
+  // A pause of `steps` updates when the path index reaches `point`; 0 steps is none.
   void SetPathPause(int point, int steps) {
     pausePoint_ = point;
     pauseSteps_ = steps;
     pauseCount_ = 0;
   }
   FishPath& GetPath() { return path_; }
-  void SetRenderOffset(float x, float y) {
+  const FishPath& GetPath() const { return path_; }
+  void SetDrawOffset(float x, float y) {
     offsetX_ = x;
     offsetY_ = y;
   }
-  virtual void SetDepth(float depth) { depth_ = depth; }
-  float GetDepth() const { return depth_; }
-  // Draws the fish's picture elsewhere (the lock badge); false without one.
-  virtual bool RenderAt(float, float, float, float, float) { return false; }
-  virtual void SetMirror(bool horizontal, bool vertical, bool) {
-    mirrorX_ = horizontal;
-    mirrorY_ = vertical;
-  }
   bool IsMirrored() const { return mirrorX_; }
+  float GetHitWidth() const { return hitWidth_; }
+  float GetHitHeight() const { return hitHeight_; }
+  float GetFifth() const { return fifth_; }
+  const FishWorld* World() const { return world_; }
+  bool IsHitFlashOn() const { return hitFlash_; }
+  void StartHitFlash(bool on) {
+    hitFlash_ = on;
+    flashTime_ = 0;
+  }
+  const std::vector<int>& GetEffectIds() const { return effectIds_; }
+  float GetDyingTime() const { return dyingTime_; }
+  float GetDyingLimit() const { return dyingLimit_; }
+  hgeAnimation* LiveAnimation() { return live_.get(); }
+  hgeAnimation* DeathAnimation() { return death_.get(); }
+  ScorePopup& Popup() { return *popup_; }
 
   // Takes what the path worker has built, if anything.
   void TakeWorkerPath();
-  // The current point; false when the path is finished or not there yet.
+  bool IsOnPath() const { return pathIndex_ >= 0 && static_cast<std::size_t>(pathIndex_) < path_.size(); }
+  // The current point; false when the fish is off its path.
   bool GetPathPosition(PathPoint& point) const;
-  float GetHitWidth() const { return hitWidth_; }
-  float GetHitHeight() const { return hitHeight_; }
+  // The current point plus the draw offset.
+  bool GetDrawPoint(PathPoint& point) const;
   // The current point moved ahead along the direction by the kind's distance (design
   // units times the screen factors); false when not on the path.
   bool GetHitPoint(PathPoint& point, float sx, float sy) const;
-  // Swimming, hittable, on its path, and the bullet (unless locked on another fish)
-  // inside the hit rectangle.
-  bool TestBulletHit(const CBullet& bullet, float sx, float sy) const;
-  // The hit rectangle alone, without the flags.
-  bool TestPointHit(float x, float y, float sx, float sy) const;
-  // One game step; false once the fish has swum past its path's end.
-  virtual bool Update(float dt, bool freeze);
+  bool GetHitPoint(PathPoint& point) const { return GetHitPoint(point, Sx(), Sy()); }
+  bool GetLockPoint(float& x, float& y) const;
+  // The explicit-scale forms the shared tests use.
+  bool TestBulletHit(const CBullet& bullet, float, float) const { return TestBulletHit(bullet); }
+  bool TestPointHit(float x, float y, float, float) const { return TestPointHit(x, y); }
 
- private:
+ protected:
+  float Sx() const { return world_ ? world_->sx() : 1.0f; }
+  float Sy() const { return world_ ? world_->sy() : 1.0f; }
+  std::unique_ptr<hgeAnimation> CopyAnimation(const char* name) const;
+  std::unique_ptr<hgeAnimation> CopyAnimation(const char* format, int number) const;
+  // The named emitter, duplicated off screen and stopped, its copy kept on the fish.
+  // Returns the copy (-1 when it could not be made; 0 when there is no such emitter).
+  int AttachEmitter(const char* name, float scale, bool keepFailed = false);
+  // Steps 1 to 4 of an update: hand-over, hittable, age, path and hit flash time.
+  // False when the update ends there (`finished` tells how).
+  bool BeginUpdate(float dt, bool& finished);
+  void EndUpdate();
+  // One path step of a swimming fish; true when the path is finished.
+  bool StepPath(float dt, bool frozen);
+  // The death opening of the base catch (popup, sounds, effects); false once a kind
+  // stops the sequence before the screen effects.
+  void CatchEffects(std::uint16_t chair, std::int64_t score, bool big);
+  void DrawShadow(hgeAnimation* animation, float x, float y, float r, float w, float h, float hscale, float vscale,
+                  bool flipped);
+  // Whether the hit flash has run its 0.1 s (it is then switched off).
+  bool FlashTick();
+
   std::uint32_t id_;
   int multiple_;
   float hitWidth_, hitHeight_, fifth_;
-  int state_ = kFishSwimming;
+  const FishWorld* world_;
+  int state_ = kFishNew;
   bool hittable_ = false;
+  bool onScreen_ = false;
+  bool hitFlash_ = false;
+  float flashTime_ = 0;
   float age_ = 0;
+  float swimTime_ = 0, effectTime_ = 0, dyingTime_ = 0, dyingLimit_ = 0;
+  std::vector<int> effectIds_;
   int pathIndex_ = 0;
-  int pausePoint_ = -1, pauseSteps_ = 0, pauseCount_ = 0;
+  int pausePoint_ = 0, pauseSteps_ = 0, pauseCount_ = 0;
   FishPath path_;
   float offsetX_ = 0, offsetY_ = 0, depth_ = 0.55f;
   bool mirrorX_ = false, mirrorY_ = false;
+  std::unique_ptr<hgeAnimation> live_, death_;
+  std::unique_ptr<ScorePopup> popup_;
 };

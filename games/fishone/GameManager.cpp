@@ -3,6 +3,7 @@
 #include "FishOneWindows.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
@@ -128,6 +129,7 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
   layers_.fish->AttachLocks(
       layers_.locks.get(), [this] { return OwnChair(); }, [this] { return kernel_.IsLookonMode(); },
       [] { return static_cast<std::uint32_t>(GetTickCount()); });
+  AttachFishWorld();
   layers_.fish->SetAreaCatchSender([this](CMD_C_SpecialCatch& record) { return SendSpecialCatch(record); });
   layers_.fish->SetCoinSink([this](int kind, const PathPoint& p, std::uint16_t chair, std::int64_t score) {
     layers_.shows->AddCoins(kind, p, chair, score);
@@ -140,13 +142,61 @@ GameManager::GameManager(HGE* hge, FishLayers layers, ClientKernelPolicy policy)
   scene_.onSwitchEnd = [this] { layers_.effects->DropPending(); };
 }
 
+void GameManager::AttachFishWorld() {
+  FishWorld& w = layers_.fish->World();
+  w.animation = [this](const char* name) { return cache_->GetAnimation(name); };
+  w.sprite = [this](const char* name) { return cache_->GetSprite(name); };
+  w.particles = fishParticles_.get();
+  w.playEffect = [this](int index) { layers_.sounds->PlayEffect(index); };
+  w.playFishSound = [this](int kind) { layers_.sounds->PlayFishSound(kind); };
+  w.stunt = [this](const std::u16string& name, float x, float y) {
+    if (windows_) windows_->Stunts().Create(name, x, y);
+  };
+  w.spriteEffect = [this](hgeSprite* sprite, const float (&v)[11]) {
+    if (auto* effects = dynamic_cast<CEffectManager*>(layers_.effects.get()))
+      effects->AddSpriteEffect(sprite, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
+  };
+  w.screenShake = [this](int strength) { StartScreenShake(strength); };
+  w.setEffectPosition = [this](const char* name, float x, float y) { SetEffectPosition(name, x, y); };
+  w.flipped = [this] { return flipped_; };
+  w.centerEffect = [this](std::uint16_t chair) { layers_.cannons->StartCenterEffect(chair); };
+  w.showBingo = [this](std::uint16_t chair, int kind, std::int64_t score) {
+    layers_.shows->ShowBingo(chair, kind, score);
+  };
+  w.payout = [this](std::uint16_t chair, std::int64_t score) {
+    layers_.shows->AddJetton(chair, score);
+    AddSeatScore(chair, score);
+  };
+  w.random = [] { return std::rand(); };
+  layers_.fish->SetEngine(hge_);
+  layers_.fish->SetCannonTypes([this](std::uint16_t chair) { return layers_.cannons->GetCannonType(chair); });
+  layers_.fish->SetFreezeSink([this](bool freeze) { SetFishFreeze(freeze); });
+  layers_.fish->SetKindValues([this](int kind) {
+    const FishKindValues& v = fishTable_[kind];
+    return CFishManager::KindValues{v.multiple, v.speed, v.hitWidth, v.hitHeight, v.fifth};
+  });
+}
+
+void GameManager::SetParticles(MP_Manager* particles) {
+  particles_ = particles;
+  if (particles == nullptr) cursorGlow_ = cursorRing_ = nullptr;
+  fishParticles_ = std::make_unique<MPFishParticles>(particles);
+  layers_.fish->World().particles = fishParticles_.get();
+}
+
 GameManager::~GameManager() {
   // The worker first: it reads the paths and the clock until it has stopped.
   worker_->Stop();
+  // The fish outlive the emitter kit's adaptor here; the kit frees their copies itself.
+  layers_.fish->World().particles = nullptr;
 }
 
 GameManager* GameManager::GetInstance() {
-  if (g_instance == nullptr) g_instance = new GameManager(hgeCreate(HGE_VERSION), FishLayers{});
+  if (g_instance == nullptr) {
+    ClientKernelPolicy policy;
+    policy.logFile = GameLogFile("ferrow.log");  // the shell's log file too
+    g_instance = new GameManager(hgeCreate(HGE_VERSION), FishLayers{}, policy);
+  }
   return g_instance;
 }
 
@@ -360,6 +410,8 @@ void GameManager::OnEventUserLeave(IGameUserItem* item, bool lookon) {
 void GameManager::OnEventUserScore(IGameUserItem* item, bool lookon) {
   if (lookon || item == nullptr || kernel_.IsLookonMode() || kernel_.IsStandalone()) return;
   if (item != kernel_.GetMeUserItem() || OwnChair() >= 6) return;
+  WriteKernelLog("score %lld, seat score %lld", static_cast<long long>(item->GetUserScore()),
+                 static_cast<long long>(layers_.cannons->GetSeatScore(OwnChair())));
   CMD_C_ScoreSync sync{1, 2};
   SendGameMessage(SUB_C_SCORE_SYNC, &sync, sizeof(sync));
 }

@@ -59,7 +59,7 @@ class GameManager final : public IClientKernelSink {
   void SetDataPrefix(const std::string& prefix) { dataPrefix_ = prefix; }
   // The particle kit, loaded by the shell before the loading thread starts; its cursor
   // effects are then required.
-  void SetParticles(MP_Manager* particles) { particles_ = particles; }
+  void SetParticles(MP_Manager* particles);
   // Loading thread. False at the first failed step, the progress left where it was.
   bool LoadResources(std::atomic<int>& progress);
   // Main thread, once the loading thread has finished: what loading leaves to the
@@ -100,6 +100,10 @@ class GameManager final : public IClientKernelSink {
   bool SendScoreSync(bool bringIn);
   void StartScreenShake(int strength);
   void SetFishFreeze(bool freeze) { freeze_ = freeze; }
+  bool IsFishFrozen() const { return freeze_; }
+  // Where a named emitter was last placed for a fish (window pixels, unflipped).
+  void SetEffectPosition(const std::string& name, float x, float y) { effectPositions_[name] = {x, y}; }
+  const std::map<std::string, SeatPoint>& EffectPositions() const { return effectPositions_; }
   void AddLotteryScore(std::uint8_t prize, std::int64_t amount);
   // The closing banner while a closing deadline is pending; draws nothing when its
   // sprites are not all declared.
@@ -207,6 +211,7 @@ class GameManager final : public IClientKernelSink {
   class PathSources;
   class BulletWorld;
   void AttachShows();
+  void AttachFishWorld();
 
   HGE* hge_;
   ClientKernel kernel_;
@@ -295,6 +300,8 @@ class GameManager final : public IClientKernelSink {
   hgeSprite* levelPrompt_ = nullptr;
   hgeSprite* matchSprites_[8] = {};
   MP_Manager* particles_ = nullptr;
+  std::unique_ptr<FishParticles> fishParticles_;
+  std::map<std::string, SeatPoint> effectPositions_;
   MP_Emitter* cursorGlow_ = nullptr;
   MP_Emitter* cursorRing_ = nullptr;
   std::uint32_t ringRestart_ = 0;

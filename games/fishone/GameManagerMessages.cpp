@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FishKinds.h"
 #include "FishOneWindows.h"
 #include "GameManager.h"
+#include "KernelLog.h"
 #include "clock.h"
 #include "text.h"
 
@@ -138,7 +140,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* d, WORD s) {
     r.parameter = t.pathKind;
     auto fish = MakeFish(t.kind, t.fishID, fishTable_[t.kind].speed);
     fish->SetPathKind(t.pathKind);
-    fish->SetRenderOffset(t.offsetX, t.offsetY);
+    fish->SetDrawOffset(t.offsetX, t.offsetY);
     r.fish = fish;
     requests.push_back(std::move(r));
     NoteArrival(t.kind, true);
@@ -238,7 +240,11 @@ bool GameManager::OnSubSpecialCatch(const BYTE* d, WORD) {
   const auto c = Record<CMD_S_SpecialCatch>(d);
   if (!ValidChair(c.chair) || !ValidKind(c.kind)) return false;
   Fish* fish = layers_.fish->FindFish(c.fishID);
-  if (fish && fish->GetKind() == 53) return true;
+  if (fish && fish->GetKind() == 53) {
+    // The king sends the area catch itself once its inner fish is due.
+    if (auto* king = dynamic_cast<FishMaskKing*>(fish)) king->MarkSpecialCatch();
+    return true;
+  }
   if (fish && fish->GetKind() != c.kind) layers_.fish->TransformFish(c.fishID, c.kind);
   layers_.fish->AddPendingCatch(c.chair, c.fishID, c.kind);
   layers_.fish->SendAreaCatch(c.chair, c.fishID, c.kind);
@@ -250,6 +256,7 @@ bool GameManager::OnSubCatchGroup(const BYTE* d, WORD s) {
   if (d == nullptr || ReadCatchGroup(d, s, group) == 0 || !ValidChair(group.head.chair)) return false;
   const CMD_S_CatchGroupHead& h = group.head;
   Fish* fish = layers_.fish->FindFish(h.fishID);
+  if (fish && fish->GetKind() == 53) fish = fish->GetLinkedFish();
   const int kind = fish ? fish->GetKind() : 0;
   if (fish && (kind == 22 || (kind >= 30 && kind <= 39) || kind == 50 || kind == 52)) {
     layers_.effects->StartChainCatch(group);
@@ -327,14 +334,20 @@ bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
     layers_.cannons->SetCannonState(c.chair, c.cannonState);
   }
   const bool big = layers_.cannons->GetCannonType(c.chair) > 3;
-  if (fish && fish->GetKind() == 53) {
-    layers_.fish->CatchFish(c.chair, c.fishID, c.score, big);
+  if (auto* king = fish && fish->GetKind() == 53 ? dynamic_cast<FishMaskKing*>(fish) : nullptr) {
+    // The king pays through its inner fish when that one is let out.
+    king->Catch(c.chair, c.score, big);
+    const FishKindValues& v = fishTable_[k];
+    king->SetInnerFish(c.chair, false, k, c.fishID, king->GetMultiple(), v.speed, v.hitWidth, v.hitHeight, v.fifth);
   } else {
     if (fish && fish->GetKind() != k) layers_.fish->TransformFish(c.fishID, k);
     layers_.fish->CatchFish(c.chair, c.fishID, c.score, big);
     layers_.shows->AddJetton(c.chair, c.score);
     AddSeatScore(c.chair, c.score);
   }
+  if (IsOwnChair(c.chair))
+    WriteKernelLog("catch: fish %u for %lld, seat score %lld", unsigned(c.fishID), static_cast<long long>(c.score),
+                   static_cast<long long>(layers_.cannons->GetSeatScore(c.chair)));
   if (c.cannonState != 0) {
     if (IsOwnChair(c.chair)) {
       ownMultiple_ = c.multiple;
@@ -404,7 +417,13 @@ bool GameManager::OnSubSeatOption(const BYTE* d, WORD) {
 
 bool GameManager::OnSubInnerFish(const BYTE* d, WORD) {
   const auto f = Record<CMD_S_InnerFish>(d);
-  return ValidChair(f.chair) && ValidKind(f.kind);
+  if (!ValidChair(f.chair) || !ValidKind(f.kind)) return false;
+  Fish* fish = layers_.fish->FindFish(f.carrierID);
+  if (auto* king = fish && fish->GetKind() == 53 ? dynamic_cast<FishMaskKing*>(fish) : nullptr) {
+    const FishKindValues& v = fishTable_[f.kind];
+    king->SetInnerFish(f.chair, true, f.kind, f.carrierID, f.multiple, v.speed, v.hitWidth, v.hitHeight, v.fifth);
+  }
+  return true;
 }
 
 bool GameManager::OnSubLottery(const BYTE* d, WORD) {

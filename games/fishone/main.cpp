@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   g_size = ChooseWindowSize();
   g_sx = static_cast<float>(g_size.width) / 1601.0f;
   g_sy = static_cast<float>(g_size.height) / 900.0f;
-  g_hge->State_SetText(HGE_LOGFILE, "ferrow.log");
+  g_hge->State_SetText(HGE_LOGFILE, win32::Utf16ToGbk(win32::Utf8ToUtf16(GameLogFile("ferrow.log"))).c_str());
   g_hge->State_SetFlag(HGE_DESCRAMBLE, false);
   g_hge->State_SetCallback(HGE_FRAMEFUNC, FrameFunc);
   g_hge->State_SetCallback(HGE_RENDERFUNC, RenderFunc);
@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     GameManager* game = GameManager::GetInstance();
     game->SetWindowSize(g_size.width, g_size.height);
     game->SetParticles(&particles);
+    game->Layers().cannons->SetParticles(&particles);
     if (game->Initialize(commandLine.c_str())) {
       g_loading.Start([game](std::atomic<int>& progress) { return game->LoadResources(progress); });
       g_hge->System_Start();
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     g_loading.Join();
     failure = game->FailureReason();
     g_particles = nullptr;
+    game->SetParticles(nullptr);  // the fish's emitters go with the kit
     particles.Destroy();
     g_screen.bar.reset();
     g_screen.logo.reset();

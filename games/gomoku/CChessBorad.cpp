@@ -35,8 +35,12 @@ void CChessBorad::SetChessFocus(BYTE x, BYTE y) {
 }
 
 void CChessBorad::SetSelectMode(BYTE mode) {
+  if (mode == m_cbSelectMode) return;
   m_cbSelectMode = mode;
-  if (mode == SELECT_NONE) m_cbHoverX = m_cbHoverY = 255;
+  if (mode == SELECT_NONE) {
+    m_cbHoverX = m_cbHoverY = 255;
+    if (m_SelectOff) m_SelectOff();
+  }
 }
 
 bool CChessBorad::CanSelect(BYTE x, BYTE y) const {
@@ -64,6 +68,11 @@ void CChessBorad::OnMouseMove(POINT point) {
   } else {
     m_cbHoverX = m_cbHoverY = 255;
   }
+}
+
+UINT CChessBorad::GetCursorResource() const {
+  if (m_cbSelectMode == SELECT_NONE) return 0;
+  return m_cbHoverX < GOMOKU_LINES ? IDC_CURSOR_ON : IDC_CURSOR_OFF;
 }
 
 void CChessBorad::OnLButtonDown(POINT point) {

@@ -44,9 +44,16 @@ class CChessBorad {
   // Mouse input in board coordinates; a chosen cell goes to the handler (single or double
   // click as the option says).
   void SetChooseHandler(std::function<void(BYTE, BYTE)> handler) { m_Choose = std::move(handler); }
+  // Told when the mask turns 0 (the window showing the board drops its cursor).
+  void SetSelectOffHandler(std::function<void()> handler) { m_SelectOff = std::move(handler); }
   void OnMouseMove(POINT point);
   void OnLButtonDown(POINT point);
   void OnLButtonDblClk(POINT point);
+
+  // The cursor over the board: resource 151 while a cell may be chosen under it, else
+  // 150; 0 (the default cursor) while nothing may be chosen.
+  static constexpr UINT IDC_CURSOR_OFF = 150, IDC_CURSOR_ON = 151;
+  UINT GetCursorResource() const;
 
   void SetImages(const FrameImage* board, const FrameImage* stones, const FrameImage* ready);
   void Draw(CDC* dc, INT x, INT y) const;
@@ -61,6 +68,7 @@ class CChessBorad {
   bool m_bDoubleMouse = false;
   bool m_bShowReady = false;
   std::function<void(BYTE, BYTE)> m_Choose;
+  std::function<void()> m_SelectOff;
   const FrameImage* m_pBoard = nullptr;
   const FrameImage* m_pStones = nullptr;
   const FrameImage* m_pReady = nullptr;

@@ -7,6 +7,7 @@
 
 #include "CFileDialog.h"
 #include "CFrameWnd.h"
+#include "CGameResource.h"
 #include "CInformation.h"
 #include "ChessManualFile.h"
 #include "GameOptionProfile.h"
@@ -45,8 +46,9 @@ CGameClientEngine::~CGameClientEngine() { m_GameClientView.DestroyWindow(); }
 bool CGameClientEngine::OnEngineInit() {
   m_bDoubleMouse = GameOptionProfile::GetInt(u"DoubleMouse") != 0;
   m_bShowChessID = GameOptionProfile::GetInt(u"ShowChessID") != 0;
+  HICON icon = CGameResource::LoadIcon(IDI_GAME_ICON);
   if (m_pIClientKernel &&
-      !m_pIClientKernel->SetGameAttribute(GOMOKU_KIND_ID, GOMOKU_CHAIRS, GOMOKU_CLIENT_VERSION, nullptr, u"Wendle"))
+      !m_pIClientKernel->SetGameAttribute(GOMOKU_KIND_ID, GOMOKU_CHAIRS, GOMOKU_CLIENT_VERSION, icon, u"Wendle"))
     return false;
   m_GameClientView.m_ChessBorad.SetDoubleMouse(m_bDoubleMouse);
   m_GameClientView.m_ChessBorad.ShowChessID(m_bShowChessID);
@@ -95,6 +97,10 @@ bool CGameClientEngine::OnGameMessage(WORD subCmdID, const void* data, WORD size
     case SUB_S_PAY_RESULT: {
       CMD_S_PayResult result;
       if (!Read(data, size, result)) return false;
+      // The fee is over either way: its code is used up.
+      if (result.wPayerChair == GetMeChairID()) view.ClearPayCode();
+      if (view.m_DlgPayCode.IsWindow()) view.m_DlgPayCode.Close();
+      view.m_DlgPayCode.WipeCode();
       IClientUserItem* payer = GetTableUserItem(result.wPayerChair);
       IClientUserItem* payee = result.wPayerChair < 2 ? GetTableUserItem(WORD(1 - result.wPayerChair)) : nullptr;
       if (payer && payee) {
@@ -522,6 +528,21 @@ void CGameClientEngine::OnShowChessID() {
   m_GameClientView.m_ChessBorad.ShowChessID(m_bShowChessID);
   m_GameClientView.InvalidGameView(0, 0, 0, 0);
   GameOptionProfile::WriteInt(u"ShowChessID", m_bShowChessID ? 1 : 0);
+}
+
+bool CGameClientEngine::OnGameOptionSet() {
+  CGameOption option;
+  option.m_bDoubleMouse = m_bDoubleMouse ? 1 : 0;
+  option.m_bShowChessID = m_bShowChessID ? 1 : 0;
+  if (option.DoModal() != IDOK) return true;
+  m_bDoubleMouse = option.m_bDoubleMouse != 0;
+  m_bShowChessID = option.m_bShowChessID != 0;
+  GameOptionProfile::WriteInt(u"DoubleMouse", m_bDoubleMouse ? 1 : 0);
+  GameOptionProfile::WriteInt(u"ShowChessID", m_bShowChessID ? 1 : 0);
+  m_GameClientView.m_ChessBorad.ShowChessID(m_bShowChessID);
+  m_GameClientView.m_ChessBorad.SetDoubleMouse(m_bDoubleMouse);
+  m_GameClientView.InvalidGameView(0, 0, 0, 0);
+  return true;
 }
 
 void CGameClientEngine::OnSaveManual() {

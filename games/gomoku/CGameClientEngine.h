@@ -14,6 +14,7 @@ class CGameClientEngine : public CDrovenEngine {
  public:
   static constexpr UINT_PTR IDI_GAME_TIME = 100;
   static constexpr WORD IDI_START_GAME = 101;
+  static constexpr UINT IDI_GAME_ICON = 128;
 
   CGameClientEngine();
   ~CGameClientEngine() override;
@@ -29,6 +30,8 @@ class CGameClientEngine : public CDrovenEngine {
   bool OnEventUserLeave(IClientUserItem* user, bool lookon) override;
   bool OnEventUserStatus(IClientUserItem* user, bool lookon) override;
   bool OnBackGroundSoundSwitch(bool) override { return true; }
+  // The options dialog; on OK the switches reach the board and the profile.
+  bool OnGameOptionSet() override;
 
   // The Yes/No questions (the timed box, 30 s) and the plain notes; tests answer them.
   void SetConfirmHandler(std::function<bool(const WCHAR*)> confirm) { m_Confirm = std::move(confirm); }
@@ -43,6 +46,7 @@ class CGameClientEngine : public CDrovenEngine {
   bool IsQuickSurrender() const { return m_bQuickSurrender; }
   SCORE GetStakeLimit() const { return m_lStakeLimit; }
   bool IsShowChessID() const { return m_bShowChessID; }
+  bool IsDoubleMouse() const { return m_bDoubleMouse; }
   // One tick of the game timer (what WM_TIMER 100 does).
   void OnGameTimer();
 

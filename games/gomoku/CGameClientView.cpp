@@ -1,8 +1,10 @@
 #include "CGameClientView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "CDFontEx.h"
+#include "CGameResource.h"
 #include "text.h"
 
 CGameClientView::CGameClientView() {
@@ -12,6 +14,10 @@ CGameClientView::CGameClientView() {
   m_PayTuition.SetTimeout(50);
   m_PayTuition.SetBounds(0, 0, 0, 0);
   m_ChessBorad.SetChooseHandler([this](BYTE x, BYTE y) { SendEngineMessage(IDM_PLACE_CHESS, x, y); });
+  m_ChessBorad.SetSelectOffHandler([this] {
+    if (IsWindow()) SetWindowCursor(this, nullptr);
+    InvalidGameView(0, 0, 0, 0);
+  });
 }
 
 CGameClientView::~CGameClientView() = default;
@@ -61,6 +67,7 @@ void CGameClientView::ResetViewState() {
   m_InputPassword.WipeDigest();
   m_DlgPayCode.Close();
   m_DlgPayCode.WipeCode();
+  ClearPayCode();
   m_PayTuitionHint.Close();
   m_GainTuitionHint.Close();
 }
@@ -247,6 +254,13 @@ void CGameClientView::SetPayCode(const std::u16string& code) {
   InvalidGameView(0, 0, 0, 0);
 }
 
+void CGameClientView::ClearPayCode() {
+  std::fill(m_PayCode.begin(), m_PayCode.end(), u'\0');
+  m_PayCode.clear();
+  if (m_btNewCode.IsWindow()) m_btNewCode.ShowWindow(SW_HIDE);
+  InvalidGameView(0, 0, 0, 0);
+}
+
 void CGameClientView::SetStakeBounds(SCORE lower, SCORE upper) {
   m_lStakeLower = lower;
   m_lStakeUpper = upper;
@@ -288,10 +302,24 @@ void CGameClientView::OnLButtonDblClk(UINT, POINT point) {
   m_ChessBorad.OnLButtonDblClk(ToBoard(point));
 }
 
-void CGameClientView::OnMouseMove(UINT, POINT point) {
+void CGameClientView::OnMouseMove(UINT, POINT point) { TrackHover(point); }
+
+void CGameClientView::TrackHover(POINT point) {
   BYTE oldX = 255, oldY = 255, x = 255, y = 255;
   bool had = m_ChessBorad.GetHover(oldX, oldY);
   m_ChessBorad.OnMouseMove(ToBoard(point));
   bool has = m_ChessBorad.GetHover(x, y);
   if (had != has || x != oldX || y != oldY) InvalidGameView(0, 0, 0, 0);
+}
+
+BOOL CGameClientView::OnSetCursor(POINT point) {
+  const POINT at = ToBoard(point);
+  const bool onBoard = at.x >= 0 && at.y >= 0 && at.x < CChessBorad::kBoardSize && at.y < CChessBorad::kBoardSize;
+  if (!onBoard || m_ChessBorad.GetSelectMode() == CChessBorad::SELECT_NONE) return FALSE;
+  TrackHover(point);
+  const UINT id = m_ChessBorad.GetCursorResource();
+  HCURSOR cursor = CGameResource::LoadCursor(id);
+  if (cursor == nullptr) cursor = LoadSystemCursor(id == CChessBorad::IDC_CURSOR_ON ? IDC_HAND : IDC_ARROW);
+  SetWindowCursor(this, cursor);
+  return TRUE;
 }

@@ -62,6 +62,9 @@ class CGameClientView : public CDrovenViewGDI {
   void SetUserClock(WORD viewChairID, UINT seconds) override;
   UINT GetShownClock(WORD viewChair) const { return viewChair < 2 ? m_wUserClock[viewChair] : 0; }
   void SetPayCode(const std::u16string& code);
+  // The code is used up (the fee settled or dropped): wiped, its panel and button gone.
+  void ClearPayCode();
+  const std::u16string& GetPayCode() const { return m_PayCode; }
   void SetStakeBounds(SCORE lower, SCORE upper);
   void SetServiceFee(DWORD fee) { m_dwServiceFee = fee; }
   DWORD GetServiceFee() const { return m_dwServiceFee; }
@@ -87,9 +90,12 @@ class CGameClientView : public CDrovenViewGDI {
   void OnLButtonDown(UINT flags, POINT point) override;
   void OnLButtonDblClk(UINT flags, POINT point) override;
   void OnMouseMove(UINT flags, POINT point) override;
+  BOOL OnSetCursor(POINT point) override;
 
  private:
   void DrawTime(CDC* dc, UINT seconds, INT x, INT y);
+  // The hover cell follows the mouse; the view repaints when it changed.
+  void TrackHover(POINT point);
   static POINT ToBoard(POINT point) { return {point.x - kBoardAt.x, point.y - kBoardAt.y}; }
 
   CPngImage m_ImageBack, m_ImageFocus, m_ImageReady;

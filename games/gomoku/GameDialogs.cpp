@@ -124,9 +124,9 @@ DlgTemplate OptionTemplate() {
   t.items = {
       {DlgControl::Button, IDOK, u"确定", 50, 110, 80, 24, BS_DEFPUSHBUTTON},
       {DlgControl::Button, IDCANCEL, u"取消", 170, 110, 80, 24, BS_PUSHBUTTON},
-      {DlgControl::Button, CGameOption::IDC_SOUND, u"游戏声音", 30, 30, 120, 20, BS_AUTOCHECKBOX},
-      {DlgControl::Button, CGameOption::IDC_DOUBLE_MOUSE, u"双击落子", 30, 55, 120, 20, BS_AUTOCHECKBOX},
-      {DlgControl::Button, CGameOption::IDC_SHOW_ID, u"显示手数", 160, 30, 120, 20, BS_AUTOCHECKBOX},
+      {DlgControl::Button, CGameOption::IDC_SOUND, u"允许声音效果", 30, 30, 120, 20, BS_AUTOCHECKBOX | WS_HIDDEN},
+      {DlgControl::Button, CGameOption::IDC_DOUBLE_MOUSE, u"双击鼠标下棋", 30, 40, 140, 20, BS_AUTOCHECKBOX},
+      {DlgControl::Button, CGameOption::IDC_SHOW_ID, u"显示棋子手数", 30, 70, 140, 20, BS_AUTOCHECKBOX},
   };
   return t;
 }
@@ -245,7 +245,5 @@ void CGameOption::DoDataExchange(CDataExchange* dx) {
 
 void CGameOption::OnOK() {
   if (!UpdateData(TRUE)) return;
-  GameOptionProfile::WriteInt(u"DoubleMouse", m_bDoubleMouse ? 1 : 0);
-  GameOptionProfile::WriteInt(u"ShowChessID", m_bShowChessID ? 1 : 0);
   CSkinDialog::OnOK();
 }

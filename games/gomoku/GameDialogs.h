@@ -109,7 +109,7 @@ class CDlgVerifyTransCode : public CTimedDialog {
   DWORD m_dwAttempts = 0;
 };
 
-// Options: move numbers, double click to place, sound. OK writes them to the profile.
+// Options: move numbers, double click to place, sound (its box hidden). OK reads the boxes.
 class CGameOption : public CSkinDialog {
  public:
   static constexpr UINT IDC_SOUND = 1002;

@@ -1,27 +1,27 @@
-// The banker-applicant queue: rows of nickname and score in the order added. The
-// list is never seen; the view paints its count and the own place from it.
-// Threads: the user-interface thread.
+// The banker-applicant queue: rows of nickname and score in the order added, in
+// the owner-drawn list. The list is never seen; the view paints its count and
+// the own place from it. Threads: the user-interface thread.
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "CListCtrlCl.h"
 #include "types.h"
 
 class CApplyUser {
  public:
-  struct Row {
-    std::u16string nickname;
-    std::u16string score;
-  };
+  static constexpr COLORREF kTextColour = RGB(232, 245, 3);
+
+  // The list as the dialog sets it up: rows 15 high, no header, 13-pixel text.
+  CApplyUser();
 
   // Appends a row; returns its index.
   int AddApplicant(const std::u16string& nickname, LONGLONG score);
   // Deletes the first row with this nickname; an unknown name changes nothing.
   void RemoveApplicant(const std::u16string& nickname);
-  void ClearApplicants();
-  int GetApplicantCount() const { return static_cast<int>(m_Rows.size()); }
-  const std::vector<Row>& Rows() const { return m_Rows; }
+  void ClearApplicants() { m_List.DeleteAllItems(); }
+  int GetApplicantCount() const { return m_List.GetItemCount(); }
+  const CListCtrlCl& GetList() const { return m_List; }
 
   // The local player's nickname while he stands in the queue (empty: not queued).
   void SetOwnNickname(const std::u16string& nickname) { m_OwnNickname = nickname; }
@@ -29,6 +29,6 @@ class CApplyUser {
   int GetOwnPosition() const;
 
  private:
-  std::vector<Row> m_Rows;
+  CListCtrlCl m_List;
   std::u16string m_OwnNickname;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CGameResource.h"
 #include "CGlobalUnits.h"
 #include "CInformation.h"
 #include "ClientControl.h"
@@ -57,7 +58,8 @@ void CGameClientDlg::Line(const std::u16string& text) {
 }
 
 bool CGameClientDlg::OnEngineInit() {
-  if (m_pIClientKernel) m_pIClientKernel->SetGameAttribute(KIND_ID, GAME_PLAYER, VERSION_CLIENT, nullptr, u"Corvash");
+  if (m_pIClientKernel)
+    m_pIClientKernel->SetGameAttribute(KIND_ID, GAME_PLAYER, VERSION_CLIENT, CGameResource::LoadIcon(128), u"Corvash");
   StartTimer(IDI_ANIMATION, 40);
   OnBackGroundSoundSwitch(true);
   return true;

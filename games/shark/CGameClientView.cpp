@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "CDlgHelp.h"
 #include "CFrameWnd.h"
+#include "CGameResource.h"
 #include "CGameLogic.h"
 #include "crand.h"
 #include "module.h"
@@ -361,14 +363,33 @@ void CGameClientView::UpdateHoverStates(POINT p) {
 void CGameClientView::OnMouseMove(UINT, POINT p) {
   UpdateHoverStates(p);
   m_bRepeatHover = m_btRepeat.enabled && m_btRepeat.Hit(p);
-  // The chosen chip follows the mouse over the areas.
-  if (m_lCurrentChip != 0 || m_cbViewStatus == GAME_SCENE_BET) {
-    const BYTE area = HitTestArea(p);
-    if (m_cbViewStatus == GAME_SCENE_BET && m_cbSeconds > 0 && m_cbHighlightArea != area) {
-      m_cbHighlightArea = area;
-      InvalidGameView(0, 0, 0, 0);
+}
+
+HCURSOR CGameClientView::ChipCursor(SCORE chip) {
+  static constexpr UINT kCursors[6] = {217, 214, 215, 216, 219, 220};
+  for (int k = 0; k < 6; ++k)
+    if (shark::kChipValues[k] == chip) {
+      HCURSOR cursor = CGameResource::LoadCursor(kCursors[k]);
+      return cursor ? cursor : LoadSystemCursor(IDC_HAND);
     }
+  return LoadSystemCursor(IDC_HAND);
+}
+
+BOOL CGameClientView::OnSetCursor(POINT p) {
+  const bool betting = m_cbViewStatus == GAME_SCENE_BET && m_cbSeconds > 0;
+  if (m_lCurrentChip != 0) {
+    // The chosen chip follows the mouse over the areas.
+    m_cbHighlightArea = HitTestArea(p);
+    if (m_cbHighlightArea != NO_AREA && betting) {
+      InvalidGameView(0, 0, 0, 0);
+      SetWindowCursor(this, ChipCursor(m_lCurrentChip));
+      return TRUE;
+    }
+  } else if (m_cbHighlightArea != NO_AREA && betting) {
+    SetWindowCursor(this, LoadSystemCursor(IDC_HAND));
+    return TRUE;
   }
+  return FALSE;
 }
 
 void CGameClientView::OnLButtonUp(UINT, POINT p) { UpdateHoverStates(p); }
@@ -433,6 +454,8 @@ void CGameClientView::OnLButtonDown(UINT, POINT p) {
   }
   if (p.x >= m_rcRule.left && p.x < m_rcRule.right && p.y >= m_rcRule.top && p.y < m_rcRule.bottom) {
     Sound(27);
+    CDlgHelp help(this);
+    help.DoModal();
     return;
   }
   TryPlaceBet(p);

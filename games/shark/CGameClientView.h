@@ -107,6 +107,8 @@ class CGameClientView : public CDrovenViewGDI {
   static std::u16string FormatScore(SCORE amount, bool plus);
   // Frames of a result kind's animation (1 for kinds without pictures).
   static int AnimationFrames(BYTE kind);
+  // The cursor of a chip value while it is chosen (the hand when its picture is missing).
+  static HCURSOR ChipCursor(SCORE chip);
 
   // The administrator window, when its library is beside the program (else null).
   IClientControl* GetClientControl() const { return m_pClientControl; }
@@ -146,6 +148,7 @@ class CGameClientView : public CDrovenViewGDI {
   void OnLButtonDblClk(UINT flags, POINT point) override;
   void OnRButtonUp(UINT flags, POINT point) override;
   void OnMouseMove(UINT flags, POINT point) override;
+  BOOL OnSetCursor(POINT point) override;
   int OnCreate() override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

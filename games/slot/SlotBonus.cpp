@@ -85,6 +85,7 @@ void SlotGame::OnBonusStep(int32_t tag) {
 }
 
 void SlotGame::EndBonus() {
+  ReportCredit("the bonus game");
   if (autoPlay) {
     Press(BTN_SCORE);
     return;
@@ -162,6 +163,7 @@ void SlotGame::UpdateBonus(float dt) {
       if (targetFlash) targetFlash->Stop();
       Clip("part1_frame").Stop();
       win += int64_t{bonusPrize} * lineBet * 9;
+      ReportCredit("a bonus prize");
       AfterBonusStop();
     }
   }

@@ -91,11 +91,13 @@ void SlotGame::UpdateDice(float dt) {
       if (guess == r) {
         win = m * stake;
         stake = 0;
+        ReportCredit("a right guess");
         Clip("part2_scrag_happy").Play();
         Clip("part2_fatty_happy").Play();
         Clip(guess == kGuessSeven ? "part2_dealer_cry" : "part2_dealer_anger").Play();
         sounds_.PlayWinSound();
       } else {
+        ReportCredit("a wrong guess");
         Clip("part2_scrag_sad").Play();
         Clip("part2_fatty_sad").Play();
         Clip("part2_dealer_happy").Play();

@@ -1,6 +1,7 @@
 #include "SlotGame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace slot {
@@ -221,6 +222,11 @@ void SlotGame::OnSpaceKey() {
   }
 }
 
+void SlotGame::ReportCredit(const char* what) const {
+  std::fprintf(stderr, "Pelk2: credit %lld, win %lld, stake %lld after %s\n", static_cast<long long>(credit),
+               static_cast<long long>(win), static_cast<long long>(stake), what);
+}
+
 void SlotGame::CreditIn() {
   int64_t gold = 0;
   if (host_.IsLookonMode() || !host_.GetGold(gold)) return;
@@ -232,10 +238,12 @@ void SlotGame::CreditIn() {
   exchanged += c;
   credit += c;
   Send(SUB_C_CREDIT_IN);
+  ReportCredit("credit in");
 }
 
 void SlotGame::CreditOut() {
   if (credit <= 0 || host_.IsLookonMode()) return;
+  ReportCredit("credit out");
   exchanged -= credit;
   lineBet = 0;
   credit = 0;
@@ -267,6 +275,7 @@ void SlotGame::CountUp() {
   if (counted < win) return;
   credit += win;
   win = counted = countStep = 0;
+  ReportCredit("collect");
   if (phase != kPhaseReels) {
     phase = kPhaseReels;
     phaseColour[0] = 0xFFFFFFFF;

@@ -201,6 +201,8 @@ class SlotGame {
 
  private:
   bool Send(uint16_t sub, const void* data = nullptr, uint16_t size = 0);
+  // The credit, win and stake on standard error, after `what`.
+  void ReportCredit(const char* what) const;
   void CreditIn();
   void CreditOut();
   void Collect();

@@ -77,6 +77,7 @@ void SlotGame::Start() {
   credit -= 9 * lineBet;
   CMD_C_Spin spin{9 * lineBet};
   Send(SUB_C_SPIN, &spin, sizeof(spin));
+  ReportCredit("spin");
 }
 
 bool SlotGame::OnSpinResult(const CMD_S_SpinResult& r) {
@@ -281,6 +282,7 @@ void SlotGame::DoubleChoice(int id) {
     credit -= win;
   }
   win = 0;
+  ReportCredit("a double-up stake");
   if (phase == kPhaseDice) {
     StartThrow(false);
     return;

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# halvik-demo [--game NAME]: a local platform and one game client playing through it.
-# gameserver (a private PostgreSQL cluster, the game's module and robots) <-> lobby --auto
-# <-> the game client. Without a display the client runs under Xvfb and a screenshot is
-# written to demo-out/ every few seconds. Ctrl-C stops everything.
+# halvik-demo [--game NAME] [--autoplay]: a local platform and one game client playing
+# through it. gameserver (a private PostgreSQL cluster, the game's module and robots) <->
+# lobby --auto <-> the game client. Without a display the client runs under Xvfb, plays
+# from its input script (scripts/<game>.script beside this program) and a screenshot is
+# written to demo-out/ every few seconds. With a display the person plays; --autoplay
+# plays the script there too. A script of one's own: HALVIK_INPUT_SCRIPT=FILE. Ctrl-C
+# stops everything.
+# An input script (HALVIK_INPUT_SCRIPT) lists input by the game's frame number, one item a
+# line: "FRAME mouse X Y", "FRAME button left|right|middle down|up", "FRAME key NAME
+# down|up" (NAME as the engine labels keys: Space, A, F7, Left Arrow), "FRAME char C",
+# "every N" (start again every N frames), "size W H" (X,Y are in that space; default the
+# game's logical size) and "# comments".
 set -uo pipefail
 bin=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 game=Ferrow
+autoplay=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=${2:-}; shift 2 ;;
-    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle|Shark]" >&2; exit 2 ;;
+    --autoplay) autoplay=yes; shift ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle|Shark] [--autoplay]" >&2; exit 2 ;;
   esac
 done
 case "$game" in
@@ -75,7 +85,18 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   mkdir -p "$out"
   shots=yes
+  autoplay=yes
   echo "halvik-demo: no display: $game runs under Xvfb $DISPLAY; screenshots go to $out/"
+fi
+if [ -n "${HALVIK_INPUT_SCRIPT:-}" ]; then
+  echo "halvik-demo: $game plays from $HALVIK_INPUT_SCRIPT"
+elif [ -n "$autoplay" ]; then
+  if [ -e "$bin/scripts/$game.script" ]; then
+    export HALVIK_INPUT_SCRIPT="$bin/scripts/$game.script"
+    echo "halvik-demo: $game plays from $HALVIK_INPUT_SCRIPT"
+  else
+    echo "halvik-demo: no input script for $game; it plays by itself or waits"
+  fi
 fi
 
 "$bin/lobby" --auto Demo --data "$work" &

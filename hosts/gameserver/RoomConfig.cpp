@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "profile.h"
 #include "text.h"
@@ -33,6 +35,16 @@ class Reader {
     if (buffer[0] == 1 && buffer[1] == 0) return false;
     value = buffer;
     return true;
+  }
+
+  // The section's "key=value" lines.
+  std::vector<std::u16string> Lines(const char16_t* section) {
+    std::vector<WCHAR> buffer(16384);
+    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), path_.c_str());
+    std::vector<std::u16string> lines;
+    for (DWORD at = 0; at < n && buffer[at] != 0; at += static_cast<DWORD>(lines.back().size()) + 1)
+      lines.emplace_back(buffer.data() + at);
+    return lines;
   }
 
   // A decimal or 0x-hexadecimal number within [low, high]; absent keys keep the value.
@@ -94,6 +106,16 @@ bool LoadRoomConfig(const std::string& path, RoomConfig& config, std::string& er
             r.Number(u"Guests", u"FirstUserID", config.guests.dwFirstUserID, 1, 999000, error) &&
             r.Number(u"Guests", u"Score", config.guests.lScore, 0, kScore, error);
   if (!ok) return false;
+  // The module's own rules: the [Module] section's lines as text, one "key=value\n" each.
+  std::string rules;
+  for (const std::u16string& line : r.Lines(u"Module")) rules += win32::Utf16ToUtf8(line) + "\n";
+  if (rules.size() >= sizeof o.cbCustomRule) {
+    error = "[Module] holds " + std::to_string(rules.size()) + " bytes of rules, more than " +
+            std::to_string(sizeof o.cbCustomRule - 1);
+    return false;
+  }
+  std::memset(o.cbCustomRule, 0, sizeof o.cbCustomRule);
+  std::memcpy(o.cbCustomRule, rules.data(), rules.size());
   std::u16string text;
   if (r.Text(u"Room", u"Name", text)) CopyText(o.szServerName, text);
   if (r.Text(u"Room", u"Module", text)) {

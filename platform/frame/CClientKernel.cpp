@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Cursors.h"
 #include "ProcessPacket.h"
 
 // What the game sees of one user of the table.
@@ -85,7 +86,9 @@ bool CClientKernel::SendGameOption() {
   return SendSocketData(MDM_GF_FRAME, SUB_GF_GAME_OPTION, &option, sizeof(option));
 }
 
-bool CClientKernel::SetGameAttribute(WORD kindID, WORD chairCount, DWORD clientVersion, HICON, const WCHAR* title) {
+bool CClientKernel::SetGameAttribute(WORD kindID, WORD chairCount, DWORD clientVersion, HICON icon, const WCHAR* title) {
+  // The game's icon becomes the program's: the frame window shows it.
+  if (icon) SetProgramIcon(icon);
   m_wKindID = kindID;
   m_wChairCount = std::min<WORD>(chairCount, MAX_CHAIR);
   m_dwClientVersion = clientVersion;

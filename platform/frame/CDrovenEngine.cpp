@@ -136,6 +136,8 @@ bool CDrovenEngine::OnBackGroundSoundSwitch(bool allow) {
   return true;
 }
 
+bool CDrovenEngine::OnGameOptionSet() { return false; }
+
 bool CDrovenEngine::GetQuitConfirmText(LONGLONG, WCHAR*, WORD) { return true; }
 
 bool CDrovenEngine::OnEventInsureMessage(WORD, const void*, WORD) { return true; }

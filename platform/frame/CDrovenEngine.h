@@ -59,6 +59,9 @@ class CDrovenEngine : public win32::MessageWindow, public IDrovenEngine {
 
   // The background-music switch changed.
   virtual bool OnBackGroundSoundSwitch(bool allow);
+  // The frame's options command: the game shows its options, if it has any. The
+  // default does nothing and answers false.
+  virtual bool OnGameOptionSet();
   // Asked when the frame window is about to close: a text (room for size
   // characters) asks the user to confirm; left empty, the window closes.
   virtual bool GetQuitConfirmText(LONGLONG value, WCHAR* text, WORD size);

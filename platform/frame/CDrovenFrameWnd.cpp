@@ -36,6 +36,11 @@ BOOL CDrovenFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     *result = 0;
     return TRUE;
   }
+  if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDM_DROVEN_OPTION) {
+    if (CDrovenEngine* engine = CDrovenEngine::GetInstance()) engine->OnGameOptionSet();
+    *result = 0;
+    return TRUE;
+  }
   if (message == WM_CLOSE) {
     // The game may ask the user first.
     WCHAR text[128] = {};

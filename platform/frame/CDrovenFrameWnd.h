@@ -1,10 +1,13 @@
 // The frame's standard window: a captioned top-level window (global module 10)
 // with the game view filling it; before it closes the engine may have the
-// user confirm (GetQuitConfirmText).
+// user confirm (GetQuitConfirmText). Its options command (IDM_DROVEN_OPTION) asks
+// the engine to show the game's options.
 #pragma once
 
 #include "CFrameWnd.h"
 #include "DrovenInterfaces.h"
+
+inline constexpr UINT IDM_DROVEN_OPTION = 102;
 
 class CDrovenFrameWnd : public CFrameWnd {
  public:

@@ -32,7 +32,10 @@ class GameViewWidget : public QWidget {
     Send(e->button() == Qt::LeftButton ? WM_LBUTTONUP : e->button() == Qt::RightButton ? WM_RBUTTONUP : 0, e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Send(e->button() == Qt::LeftButton ? WM_LBUTTONDBLCLK : 0, e); }
-  void mouseMoveEvent(QMouseEvent* e) override { Send(WM_MOUSEMOVE, e); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    Send(WM_SETCURSOR, e);
+    Send(WM_MOUSEMOVE, e);
+  }
 
  private:
   void Send(UINT message, QMouseEvent* e) {
@@ -177,6 +180,10 @@ BOOL CDrovenView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
     case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
     case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
+    case WM_SETCURSOR:
+      if (!OnSetCursor(point)) SetWindowCursor(this, nullptr);
+      *result = TRUE;
+      return TRUE;
     default: return CWnd::OnWndMsg(message, wParam, lParam, result);
   }
   *result = 0;

@@ -10,6 +10,7 @@
 
 #include "CDC.h"
 #include "CWnd.h"
+#include "Cursors.h"
 #include "DrovenInterfaces.h"
 #include "FrameImage.h"
 #include "window.h"
@@ -78,6 +79,9 @@ class CDrovenView : public CWnd, public IDrovenView {
   virtual void OnLButtonDblClk(UINT flags, POINT point) {}
   virtual void OnRButtonUp(UINT flags, POINT point) {}
   virtual void OnMouseMove(UINT flags, POINT point) {}
+  // Before each mouse move (WM_SETCURSOR): TRUE when the view set its cursor
+  // (SetWindowCursor); FALSE shows the arrow.
+  virtual BOOL OnSetCursor(POINT point) { return FALSE; }
   // After the window exists; -1 destroys it again.
   virtual int OnCreate() { return 0; }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <vector>
 
+#include "FrameImage.h"
 #include "module.h"
 #include "text.h"
 
@@ -79,4 +82,50 @@ std::string CGameResource::FindBitmap(UINT id) { return FindFile("bitmap/" + std
 
 std::string CGameResource::FindWave(const std::u16string& name) {
   return FindFile("sound/" + win32::Utf16ToUtf8(name) + ".wav");
+}
+
+namespace {
+
+// The picture's pixels as 0xAARRGGBB, or empty.
+std::vector<DWORD> Pixels(const std::string& path, int& width, int& height) {
+  FrameImage image;
+  if (path.empty() || !image.LoadFile(path, path)) return {};
+  width = image.GetWidth();
+  height = image.GetHeight();
+  std::vector<DWORD> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const DWORD p = image.GetPixel(x, y);  // alpha, blue, green, red
+      pixels.push_back((p & 0xFF00FF00u) | ((p & 0xFF) << 16) | ((p >> 16) & 0xFF));
+    }
+  return pixels;
+}
+
+}  // namespace
+
+HCURSOR CGameResource::LoadCursor(UINT id) {
+  static auto& loaded = *new std::map<std::string, HCURSOR>;  // for the process
+  const std::string path = FindFile("cursor/" + std::to_string(id) + ".png");
+  if (path.empty()) return nullptr;
+  HCURSOR& cursor = loaded[path];
+  if (cursor == nullptr) {
+    int width = 0, height = 0;
+    const std::vector<DWORD> pixels = Pixels(path, width, height);
+    if (!pixels.empty()) cursor = CreateCursorFromPixels(pixels.data(), width, height, width / 2, height / 2);
+  }
+  return cursor;
+}
+
+HICON CGameResource::LoadIcon(UINT id) {
+  static auto& loaded = *new std::map<std::string, HICON>;  // for the process
+  const std::string path = FindFile("icon/" + std::to_string(id) + ".png");
+  if (path.empty()) return nullptr;
+  HICON& icon = loaded[path];
+  if (icon == nullptr) {
+    int width = 0, height = 0;
+    const std::vector<DWORD> pixels = Pixels(path, width, height);
+    if (!pixels.empty()) icon = CreateIconFromPixels(pixels.data(), width, height);
+  }
+  return icon;
 }

@@ -8,6 +8,9 @@ inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
+// lParam: the mouse position in client coordinates (not a hit-test code).
+inline constexpr UINT WM_SETCURSOR = 0x0020;
+inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;

@@ -70,6 +70,37 @@ std::string Png(int w, int h, std::uint32_t argb1, std::uint32_t argb2, int cell
   return out;
 }
 
+std::string ShapeStrip(int side, int cells) {
+  const int w = side * cells;
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * side * 4, 0);
+  for (int c = 0; c < cells; ++c) {
+    // Hue around the wheel, full saturation.
+    const float h = 6.0f * float(c) / float(cells);
+    const float f = h - std::floor(h);
+    const float rgb[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
+    const float* k = rgb[int(h) % 6];
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        // Body: an oval over the left three quarters; tail: a wedge at the right.
+        const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+        const float bx = (u - 0.42f) / 0.36f, by = (v - 0.5f) / 0.28f;
+        const float body = bx * bx + by * by;
+        const bool tail = u > 0.72f && u < 0.96f && std::fabs(v - 0.5f) < (u - 0.72f) * 1.2f;
+        if (body > 1.0f && !tail) continue;
+        const float shade = body > 0.75f && !tail ? 0.45f : 1.0f;  // a darker rim
+        unsigned char* p = &rgba[(static_cast<size_t>(y) * w + c * side + x) * 4];
+        p[0] = static_cast<unsigned char>(255 * k[0] * shade);
+        p[1] = static_cast<unsigned char>(255 * k[1] * shade);
+        p[2] = static_cast<unsigned char>(255 * k[2] * shade);
+        p[3] = 255;
+      }
+    }
+  }
+  std::string out;
+  stbi_write_png_to_func(AppendBytes, &out, w, side, 4, rgba.data(), w * 4);
+  return out;
+}
+
 std::string Tone(SoundFormat format, float seconds, float hz, float volume) {
   const int rate = 22050;
   SF_INFO info{};

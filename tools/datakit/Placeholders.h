@@ -17,6 +17,10 @@ inline const char* kSystemChineseFont = "/usr/share/fonts/truetype/wqy/wqy-micro
 // one-pixel border of the first; cells of 0 gives a plain picture.
 std::string Png(int w, int h, std::uint32_t argb1, std::uint32_t argb2, int cells = 0);
 
+// A strip of `cells` square cells of `side` pixels side by side, each an oval body with a
+// tail in a hue of its own on a clear ground, so neighbouring pictures tell apart.
+std::string ShapeStrip(int side, int cells);
+
 enum class SoundFormat { Wav, Ogg };
 // A sine tone, 16-bit mono at 22050 Hz.
 std::string Tone(SoundFormat format, float seconds, float hz, float volume = 0.5f);

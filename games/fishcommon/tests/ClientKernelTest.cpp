@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "KernelLog.h"
 #include "LinkTestSupport.h"
 #include "RecordingSinks.h"
+#include "module.h"
 
 namespace {
 
@@ -300,6 +302,25 @@ TEST(ClientKernelLink, CommandLineAndSends) {
   EXPECT_TRUE(lobby.SendCommand(kernel.GetLinkWindow(), 2, 100, nullptr, 0));
   EXPECT_EQ(sink.events, (std::vector<std::string>{"close"}));
   EXPECT_TRUE(kernel.IsStandalone());
+}
+
+TEST(GameLog, LiesBesideTheProgramUnlessALogFolderIsSet) {
+  struct Case {
+    const char* folder;  // HALVIK_LOG_DIR; null: not set
+    std::string path;
+  };
+  const Case cases[] = {
+      {nullptr, win32::ProgramFolder() + "/ferrow.log"},
+      {"", win32::ProgramFolder() + "/ferrow.log"},
+      {"/var/log/halvik", "/var/log/halvik/ferrow.log"},
+      {"/var/log/halvik/", "/var/log/halvik/ferrow.log"},
+  };
+  for (const Case& c : cases) {
+    if (c.folder) ::setenv("HALVIK_LOG_DIR", c.folder, 1);
+    else ::unsetenv("HALVIK_LOG_DIR");
+    EXPECT_EQ(GameLogFile("ferrow.log"), c.path) << (c.folder ? c.folder : "(not set)");
+  }
+  ::unsetenv("HALVIK_LOG_DIR");
 }
 
 }  // namespace

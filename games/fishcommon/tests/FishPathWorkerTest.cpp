@@ -76,7 +76,7 @@ TEST(FishPathWorker, RequestsThatBuildNothing) {
     FishPathRequest request;
   } cases[] = {
       {"table index 208", h.Request(0, 208, h.now, 1, 3)},
-      {"table index 65535 + 1 wraps to 0, kept", h.Request(0, 65536, h.now, 1, 2)},
+      {"table index 65536: no wrap to 0", h.Request(0, 65536, h.now, 1, 2)},
       {"six control points",
        [&] {
          auto r = h.Request(0, 0, h.now, 1, 0);
@@ -100,7 +100,7 @@ TEST(FishPathWorker, RequestsThatBuildNothing) {
   };
   std::vector<bool> built;
   for (auto& c : cases) built.push_back(h.Run(c.request) != nullptr);
-  EXPECT_EQ(built, (std::vector<bool>{false, true, false, false, false, false, false}));
+  EXPECT_EQ(built, (std::vector<bool>{false, false, false, false, false, false, false}));
 }
 
 TEST(FishPathWorker, FormationRules) {

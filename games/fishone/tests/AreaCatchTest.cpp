@@ -25,6 +25,7 @@ struct AreaCatch : ::testing::Test {
     auto f = fish.CreateFish(kind, id, multiple, 2, 40, 40, 0);
     f->GetPath().assign(500, PathPoint{x, y, 0});
     f->SetHittable(true);
+    f->Update(0, true);  // swimming, on screen
     return f.get();
   }
   static std::uint32_t Count(const std::vector<BYTE>& b) {

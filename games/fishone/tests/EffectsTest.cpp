@@ -114,9 +114,9 @@ class ChainCatches : public ::testing::Test {
 
 TEST_F(ChainCatches, AppliedAfterDelayAndStrike) {
   Make();
-  fish_.CreateFish(31, 1, 10, 2, 40, 40, 0);
-  fish_.CreateFish(22, 2, 10, 2, 40, 40, 0);
-  for (int i = 0; i < 3; ++i) fish_.CreateFish(1, 100 + static_cast<std::uint32_t>(i), 2, 2, 40, 40, 0);
+  fish_.CreateFish(31, 1, 10, 2, 40, 40, 0)->SetHittable(true);
+  fish_.CreateFish(22, 2, 10, 2, 40, 40, 0)->SetHittable(true);
+  for (int i = 0; i < 3; ++i) fish_.CreateFish(1, 100 + static_cast<std::uint32_t>(i), 2, 2, 40, 40, 0)->SetHittable(true);
   effects_->StartChainCatch(Group(1, 0.5f, 3));  // chain fish: 0.5 s, then 0.8 s of bolts
   effects_->StartChainCatch(Group(2, 0.5f, 3));  // kind 22: 0.5 s, then 0.6 s
   EXPECT_EQ(effects_->PendingCount(), 2u);
@@ -137,13 +137,13 @@ TEST_F(ChainCatches, AppliedAfterDelayAndStrike) {
 
 TEST_F(ChainCatches, GoneFishStillPaysAndClearDrops) {
   Make();
-  fish_.CreateFish(33, 7, 10, 2, 40, 40, 0);
+  fish_.CreateFish(33, 7, 10, 2, 40, 40, 0)->SetHittable(true);
   effects_->StartChainCatch(Group(7, 0, 0));
   fish_.Clear();  // the causing fish leaves before the strike
   Steps(30);
   ASSERT_EQ(applied_.size(), 1u);
   EXPECT_EQ(applied_[0].kind, 33);
-  fish_.CreateFish(33, 8, 10, 2, 40, 40, 0);
+  fish_.CreateFish(33, 8, 10, 2, 40, 40, 0)->SetHittable(true);
   effects_->StartChainCatch(Group(8, 0, 0));
   hgeSprite ice(0, 0, 0, 64, 64);
   effects_->AddSpriteEffect(&ice, 0, 0, 0, 0, 0.6f, 0.7f, 2, 1, 1, 1, 0);

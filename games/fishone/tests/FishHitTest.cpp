@@ -8,6 +8,7 @@ std::shared_ptr<Fish> Make(CFishManager& m, int kind, std::uint32_t id, float x,
   auto f = m.CreateFish(kind, id, 1, 2, 60, 20, 0);
   f->GetPath().assign(10, PathPoint{x, y, direction});
   f->SetHittable(true);
+  f->Update(0, true);  // swimming, on screen
   return f;
 }
 }  // namespace

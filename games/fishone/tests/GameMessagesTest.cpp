@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "FishOneShell.h"
+#include "FishKinds.h"
 #include "FishShows.h"
 #include "FishOneTestKit.h"
 #include "GameManager.h"
@@ -431,7 +432,7 @@ class WeaponMessages : public GameMessages {
     t.pathKind = 0;
     t.creationTick = 1000;
     EXPECT_TRUE(Game(SUB_S_FISH_TRACE, Bytes(t)));
-    Fish* fish = game_->Layers().fish->FindFish(id);
+    Fish* fish = game_->Layers().fish->FindAnyFish(id);  // hittable once its path is in
     EXPECT_TRUE(fish != nullptr);
     if (fish == nullptr) return nullptr;
     for (int i = 0; i < 100000 && (game_->Worker().PendingCount() != 0 || !fish->HasHandoff()); ++i)
@@ -510,4 +511,94 @@ TEST_F(WeaponMessages, SpecialCatchStartsPendingAreaCatch) {
   s.kind = 60;  // no such kind
   EXPECT_FALSE(Game(SUB_S_SPECIAL_CATCH, Bytes(s)));
   game_->Worker().Stop();
+}
+
+namespace {
+std::vector<BYTE> GroupRecord(WORD chair, DWORD cause, LONGLONG total, LONGLONG causeScore,
+                              const std::vector<DWORD>& ids, const std::vector<INT>& scores) {
+  const std::size_t n = ids.size();
+  std::vector<BYTE> out(sizeof(CMD_S_CatchGroupHead) + 8 * n);
+  const CMD_S_CatchGroupHead head{chair, cause, 0, total, causeScore, static_cast<INT>(n), 0.0f};
+  std::memcpy(out.data(), &head, sizeof(head));
+  for (std::size_t i = 0; i < n; ++i) {
+    std::memcpy(&out[sizeof(head) + 4 * i], &ids[i], 4);
+    std::memcpy(&out[sizeof(head) + 4 * n + 4 * i], &scores[i], 4);
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(WeaponMessages, TracesGroupCatchesAndMultiplesDriveTheFish) {
+  Seat(3);
+  ASSERT_TRUE(game_->Worker().Start());
+  Fish* zephrin = Trace(20, 700, 450);
+  Fish* bomb = Trace(22, 701, 300);
+  Fish* plain = Trace(5, 702, 600);
+  Fish* member = Trace(6, 703, 650);
+  game_->Worker().Stop();
+  for (Fish* f : {zephrin, bomb, plain, member}) {
+    ASSERT_NE(f, nullptr);
+    f->SetPathIndex(400);
+  }
+  EXPECT_NE(dynamic_cast<FishZephrin*>(zephrin), nullptr);
+  CFishManager& fish = *game_->Layers().fish;
+  fish.Update(1 / 30.f, false);
+  for (Fish* f : {zephrin, bomb, plain, member}) EXPECT_EQ(f->GetState(), kFishSwimming);
+
+  // Multiples change only the multiple fish.
+  ASSERT_TRUE(Game(SUB_S_FISH_MULTIPLE, Bytes(CMD_S_FishMultiple{0, 700, 120})));
+  ASSERT_TRUE(Game(SUB_S_FISH_MULTIPLE, Bytes(CMD_S_FishMultiple{0, 702, 120})));
+  EXPECT_EQ(zephrin->GetMultiple(), 120);
+  EXPECT_EQ(plain->GetMultiple(), 7);
+
+  // A bomb's group: the fish stand in their openings, then the catch strikes and pays.
+  const std::int64_t seat = Cannons().GetSeatScore(3);
+  ASSERT_TRUE(Game(SUB_S_CATCH_GROUP, GroupRecord(3, 701, 900, 500, {703}, {400})));
+  EXPECT_EQ(bomb->GetState(), kFishDeathEffects);
+  EXPECT_EQ(member->GetState(), kFishDeathEffects);
+  EXPECT_EQ(Cannons().GetSeatScore(3), seat);
+  for (int i = 0; i < 20; ++i) {
+    game_->Layers().effects->Update(1 / 30.f);
+    fish.Update(1 / 30.f, false);
+  }
+  EXPECT_EQ(bomb->GetState(), kFishDying);
+  EXPECT_EQ(member->GetState(), kFishDying);
+  EXPECT_EQ(Cannons().GetSeatScore(3), seat + 900);
+  // A plain causing fish is caught at once.
+  ASSERT_TRUE(Game(SUB_S_CATCH_GROUP, GroupRecord(3, 702, 50, 50, {}, {})));
+  EXPECT_EQ(plain->GetState(), kFishDying);
+  EXPECT_EQ(Cannons().GetSeatScore(3), seat + 950);
+}
+
+TEST_F(WeaponMessages, MaskedKingsCatchAndShowTheirInnerFish) {
+  Seat(3);
+  ASSERT_TRUE(game_->Worker().Start());
+  Fish* caught = Trace(53, 800, 450);
+  Fish* shown = Trace(53, 801, 300);
+  game_->Worker().Stop();
+  ASSERT_NE(caught, nullptr);
+  ASSERT_NE(shown, nullptr);
+  caught->SetPathIndex(400);
+  shown->SetPathIndex(400);
+  CFishManager& fish = *game_->Layers().fish;
+  const std::int64_t seat = Cannons().GetSeatScore(3);
+  // The catch names the inner kind: the king dies now and pays when its inner fish does.
+  CMD_S_CatchFish c{3, 800, 10, 31, 0, 6000};
+  ASSERT_TRUE(Game(SUB_S_CATCH_FISH, Bytes(c)));
+  EXPECT_EQ(caught->GetState(), kFishDying);
+  ASSERT_NE(caught->GetLinkedFish(), nullptr);
+  EXPECT_EQ(caught->GetLinkedFish()->GetKind(), 31);
+  EXPECT_EQ(Cannons().GetSeatScore(3), seat);
+  // The inner fish of an uncaught king, shown.
+  CMD_S_InnerFish inner{3, 801, 7, 9};
+  ASSERT_TRUE(Game(SUB_S_INNER_FISH, Bytes(inner)));
+  EXPECT_EQ(shown->GetState(), kFishDying);
+  ASSERT_NE(shown->GetLinkedFish(), nullptr);
+  EXPECT_EQ(shown->GetLinkedFish()->GetMultiple(), 9);
+  inner.kind = 55;
+  EXPECT_FALSE(Game(SUB_S_INNER_FISH, Bytes(inner)));
+  // Without its pictures here a king ends at its next step, and pays as it goes.
+  for (int i = 0; i < 150; ++i) fish.Update(1 / 30.f, false);
+  EXPECT_EQ(fish.FindAnyFish(800), nullptr);
+  EXPECT_EQ(Cannons().GetSeatScore(3), seat + 6000);  // once
 }

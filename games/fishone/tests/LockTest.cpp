@@ -22,6 +22,7 @@ struct Locks : ::testing::Test {
     auto f = fish.CreateFish(kind, id, 1, 2, 40, 40, 0);
     f->GetPath().assign(200, PathPoint{x, y, 0});
     f->SetHittable(true);
+    f->SetState(kFishSwimming);
     return f.get();
   }
 };

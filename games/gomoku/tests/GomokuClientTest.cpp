@@ -11,9 +11,13 @@
 
 #include "CGameClientApp.h"
 #include "CGameClientEngine.h"
+#include "CDrovenFrameWnd.h"
 #include "CGameResource.h"
+#include "GameOptionProfile.h"
+#include "profile.h"
 #include "CListBox.h"
 #include "ScriptedLobby.h"
+#include "UiControls.h"
 #include "UiTestEnvironment.h"
 #include "clock.h"
 #include "text.h"
@@ -543,6 +547,54 @@ TEST_F(GomokuTable, ThePayeeSendsTheExtractionCodeOnceAndForgetsIt) {
   // The payer sees the code on the panel.
   Game(SUB_S_PAYER_CODE, std::string(reinterpret_cast<const char*>(u"654321"), 12));
   EXPECT_TRUE(view.m_btNewCode.IsWindowVisible());
+  EXPECT_EQ(view.GetPayCode(), u"654321");
+  // The fee settled: the code is used up on both sides.
+  Game(SUB_S_ASK_PAY_CODE, Body(CMD_S_AskPayCode{{}, 50000, 2}));
+  ASSERT_TRUE(dialog.IsWindow());
+  Game(SUB_S_PAY_RESULT, Body(CMD_S_PayResult{0, 1, 50000, {}}));
+  EXPECT_EQ(view.GetPayCode(), u"");
+  EXPECT_FALSE(view.m_btNewCode.IsWindowVisible());
+  EXPECT_FALSE(dialog.IsWindow());
+}
+
+TEST_F(GomokuTable, TheFrameOpensTheOptionsAndOnlyOkChangesTheBoardAndTheProfile) {
+  const std::string config = linktest::PrivateRuntimeDir::Path() + "/option-config";
+  std::filesystem::remove_all(config);
+  std::filesystem::create_directories(config);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::u16string path = win32::Utf8ToUtf16(GameOptionProfile::Path());
+  auto stored = [&](const char16_t* key) {
+    WCHAR value[8] = {};
+    GetPrivateProfileStringW(u"GameOption", key, u"", value, 8, path.c_str());
+    return win32::Utf16ToUtf8(value);
+  };
+  const struct {
+    UINT command;
+    bool tick;
+    bool on;
+    const char* written;
+  } cases[] = {{IDCANCEL, true, false, ""}, {IDOK, true, true, "1"}, {IDCANCEL, false, true, "1"}, {IDOK, false, false, "0"}};
+  for (const auto& c : cases) {
+    bool hiddenSound = false;
+    uitest::OnNextModal([&](QWidget* widget) {
+      CWnd* dialog = ui::AttachedWnd(widget);
+      ASSERT_NE(dialog, nullptr);
+      // The boxes show what is on now.
+      EXPECT_EQ(dialog->IsDlgButtonChecked(CGameOption::IDC_SHOW_ID), engine->IsShowChessID() ? BST_CHECKED : BST_UNCHECKED);
+      hiddenSound = !dialog->GetDlgItem(CGameOption::IDC_SOUND)->IsWindowVisible();
+      dialog->CheckDlgButton(CGameOption::IDC_DOUBLE_MOUSE, c.tick ? BST_CHECKED : BST_UNCHECKED);
+      dialog->CheckDlgButton(CGameOption::IDC_SHOW_ID, c.tick ? BST_CHECKED : BST_UNCHECKED);
+      dialog->SendMessage(WM_COMMAND, c.command, 0);
+    });
+    app.GetMainWnd()->SendMessage(WM_COMMAND, IDM_DROVEN_OPTION, 0);
+    EXPECT_TRUE(hiddenSound);
+    EXPECT_EQ(engine->IsShowChessID(), c.on);
+    EXPECT_EQ(engine->IsDoubleMouse(), c.on);
+    EXPECT_EQ(engine->GetView().m_ChessBorad.IsShowChessID(), c.on);
+    EXPECT_EQ(stored(u"DoubleMouse"), c.written);
+    EXPECT_EQ(stored(u"ShowChessID"), c.written);
+  }
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

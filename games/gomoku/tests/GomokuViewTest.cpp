@@ -13,6 +13,8 @@
 #include "CGameClientApp.h"
 #include "CGameClientEngine.h"
 #include "CGameResource.h"
+#include "FrameMessages.h"
+#include "Cursors.h"
 #include "DataGenerator.h"
 #include "GameDialogs.h"
 #include "GameOptionProfile.h"
@@ -136,32 +138,51 @@ TEST(GameClientView, WithItsDataTheStripMarksTheLastMove) {
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(0x24, 0x46, 0x34));  // the view's background picture
 }
 
-TEST(GameOption, CancelChangesNothingAndOkWritesTheProfile) {
-  const std::string config = linktest::PrivateRuntimeDir::Path() + "/option-config";
-  std::filesystem::create_directories(config);
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  const struct {
-    UINT command;
-    bool tick;
-    const char* doubleMouse;
-    const char* showID;
-  } cases[] = {{IDCANCEL, true, "", ""}, {IDOK, true, "1", "1"}, {IDOK, false, "0", "0"}};
-  for (const auto& c : cases) {
-    CGameOption option;
-    uitest::OnNextModal([&](QWidget*) {
-      option.CheckDlgButton(CGameOption::IDC_DOUBLE_MOUSE, c.tick ? BST_CHECKED : BST_UNCHECKED);
-      option.CheckDlgButton(CGameOption::IDC_SHOW_ID, c.tick ? BST_CHECKED : BST_UNCHECKED);
-      option.SendMessage(WM_COMMAND, c.command, 0);
-    });
-    EXPECT_EQ(option.DoModal(), static_cast<INT_PTR>(c.command));
-    WCHAR value[8] = {};
-    const std::u16string path = win32::Utf8ToUtf16(GameOptionProfile::Path());
-    GetPrivateProfileStringW(u"GameOption", u"DoubleMouse", u"", value, 8, path.c_str());
-    EXPECT_EQ(win32::Utf16ToUtf8(value), c.doubleMouse);
-    GetPrivateProfileStringW(u"GameOption", u"ShowChessID", u"", value, 8, path.c_str());
-    EXPECT_EQ(win32::Utf16ToUtf8(value), c.showID);
-  }
-  ::unsetenv("XDG_CONFIG_HOME");
+TEST(GameClientView, TheBoardCursorAndTheProgramIconComeFromTheData) {
+  const std::string root = linktest::PrivateRuntimeDir::Path() + "/gomoku-cursors";
+  DataFolder folder(root);
+  ASSERT_TRUE(FindGenerator("gomoku")->Generate(folder)) << folder.Error();
+  CGameResource::SetDataFolder(root + "/data/Wendle");
+  ScriptedLobby lobby;
+  CGameClientApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  auto* engine = static_cast<CGameClientEngine*>(CDrovenEngine::GetInstance());
+  ASSERT_NE(CGameResource::LoadIcon(CGameClientEngine::IDI_GAME_ICON), nullptr);
+  EXPECT_EQ(GetProgramIcon(), CGameResource::LoadIcon(CGameClientEngine::IDI_GAME_ICON));
+  lobby.SetGame(app.GetDrovenService().GetClientKernel()->GetLinkWnd());
+  lobby.ServerAttribute(7, 0);
+  lobby.UserEnter(7, u"Me", 0, US_SIT, 100);
+  lobby.UserEnter(8, u"Bob", 1, US_SIT, 100);
+  lobby.ConfigFinish();
+  CGameClientView& view = engine->GetView();
+  auto cursorAt = [&](int x, int y) {
+    view.SendMessage(WM_SETCURSOR, 0, MAKELPARAM(x, y));
+    return GetWindowCursor(&view);
+  };
+  const int cell = 210 + 11 + 7 * 31, top = 45 + 11 + 7 * 31;
+  // Nothing to choose before the game: the default cursor.
+  EXPECT_EQ(cursorAt(cell, top), nullptr);
+  CMD_S_GameStart start{600, 0, {1, 1, 1}};
+  lobby.ServerMessage(MDM_GF_GAME, SUB_S_GAME_START, std::string(reinterpret_cast<char*>(&start), sizeof start));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return engine->GetCurrentChair() == 0; }));
+  HCURSOR on = CGameResource::LoadCursor(CChessBorad::IDC_CURSOR_ON);
+  HCURSOR off = CGameResource::LoadCursor(CChessBorad::IDC_CURSOR_OFF);
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(cursorAt(cell, top), on);  // an empty cell
+  BYTE x, y;
+  EXPECT_TRUE(view.m_ChessBorad.GetHover(x, y));
+  EXPECT_EQ(cursorAt(215, 50), off);  // the board's edge, off every cell
+  EXPECT_FALSE(view.m_ChessBorad.GetHover(x, y));
+  EXPECT_EQ(cursorAt(100, 300), nullptr);  // beside the board
+  // Once the stone is placed nothing may be chosen until the opponent's move.
+  EXPECT_EQ(cursorAt(cell, top), on);
+  view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(cell, top));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return engine->IsMovePending(); }));
+  EXPECT_EQ(GetWindowCursor(&view), nullptr);  // at once, before the mouse moves
+  EXPECT_EQ(cursorAt(cell + 31, top), nullptr);
+  app.ExitInstance();
 }
 
 }  // namespace

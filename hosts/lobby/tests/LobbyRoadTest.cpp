@@ -7,88 +7,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameServerProcess.h"
+#include "LobbyProcess.h"
 #include "module.h"
 
 namespace {
 
 constexpr const char* kPassword = "road-test-password";
-
-// A lobby run: its standard output and standard error read line by line.
-class LobbyProcess {
- public:
-  ~LobbyProcess() { Stop(); }
-
-  bool Start(const std::vector<std::string>& arguments) {
-    int out[2];
-    if (::pipe(out) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(out[1], 2);
-      ::close(out[0]);
-      std::string program = win32::ProgramFolder() + "/lobby";
-      std::vector<char*> argv{const_cast<char*>("lobby")};
-      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    out_ = out[0];
-    return pid_ > 0;
-  }
-
-  // Reads until a line holds `text` (true) or the output ends or the time is up.
-  bool WaitFor(const std::string& text, int milliseconds = 60000) {
-    std::string line;
-    pollfd p{out_, POLLIN, 0};
-    char c;
-    while (::poll(&p, 1, milliseconds) > 0 && ::read(out_, &c, 1) == 1) {
-      all_ += c;
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      if (line.find(text) != std::string::npos) return true;
-      line.clear();
-    }
-    return false;
-  }
-
-  int Stop(int signal = SIGTERM) {
-    if (pid_ <= 0) return status_;
-    ::kill(pid_, signal);
-    int raw = 0;
-    ::waitpid(pid_, &raw, 0);
-    pid_ = -1;
-    WaitFor("\x01", 2000);  // the rest of the output
-    ::close(out_);
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return status_;
-  }
-
-  int Wait() {
-    int raw = 0;
-    ::waitpid(pid_, &raw, 0);
-    pid_ = -1;
-    WaitFor("\x01", 2000);
-    ::close(out_);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-
-  const std::string& Output() const { return all_; }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int status_ = -1;
-  std::string all_;
-};
 
 class LobbyRoad : public ::testing::Test {
  protected:
@@ -174,9 +104,9 @@ TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
   // The client's clock sync crosses the lobby both ways, enciphered towards the game.
   EXPECT_TRUE(lobby.WaitFor("from the game 200/11 (12 bytes)", 120000)) << lobby.Output();
   EXPECT_TRUE(lobby.WaitFor("to the game 200/114 (12 bytes)")) << lobby.Output();
-  // The table's beat brings fish.
+  // The table's beat brings fish, on lines and curves or on the path table.
   ASSERT_TRUE(server_.Advance(1000));
-  EXPECT_TRUE(lobby.WaitFor("to the game 200/117")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitForAny({"to the game 200/101 (", "to the game 200/117 ("})) << lobby.Output();
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "FishRules.h"
 #include "ITimerEngine.h"
 #include "RoomProtocol.h"
 #include "clock.h"
 #include "crand.h"
 
 unsigned int CTableFrameSink::s_Seed = 1;
+FishPond::RandomSource CTableFrameSink::s_Random;
 
 namespace {
 
@@ -21,7 +24,35 @@ bool Read(const void* data, WORD size, T& record) {
 
 void PutFloat(INT& slot, float value) { std::memcpy(&slot, &value, 4); }
 
+// A number of the room's module rules: "key=value" lines of text in the custom rule.
+DWORD RuleNumber(const BYTE* rule, std::size_t size, const std::string& key, DWORD fallback) {
+  auto trim = [](std::string s) {
+    const std::size_t first = s.find_first_not_of(" \t\r");
+    const std::size_t last = s.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+  };
+  const std::string text(reinterpret_cast<const char*>(rule), strnlen(reinterpret_cast<const char*>(rule), size));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos || trim(line.substr(0, eq)) != key) continue;
+    const std::string value = trim(line.substr(eq + 1));
+    char* stop = nullptr;
+    const unsigned long long n = std::strtoull(value.c_str(), &stop, 10);
+    if (!value.empty() && value[0] != '-' && *stop == 0 && n <= 0xFFFFFFFFull) return static_cast<DWORD>(n);
+  }
+  return fallback;
+}
+
 }  // namespace
+
+CTableFrameSink::CTableFrameSink() : m_Pond([] { return Random(); }) {}
+
+int CTableFrameSink::Random() { return s_Random ? s_Random() : win32::Random(); }
 
 void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
   QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
@@ -31,7 +62,10 @@ void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
 
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
   m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  return m_pITableFrame != nullptr && m_pITableFrame->GetChairCount() <= FISH_CHAIRS;
+  if (m_pITableFrame == nullptr || m_pITableFrame->GetChairCount() > FISH_CHAIRS) return false;
+  if (const tagOstrelOption* option = m_pITableFrame->GetOstrelOption())
+    m_dwIdleSeconds = RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "IdleSeconds", 0);
+  return true;
 }
 
 bool CTableFrameSink::Occupied() const {
@@ -45,11 +79,13 @@ bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServ
   seat = Seat{};
   seat.user = pIServerUserItem;
   seat.broughtIn = seat.score = pIServerUserItem->GetUserScore();
+  seat.lastFire = GetTickCount();
   if (first) {
     // On the dispatch thread, whose random source the table's fish and hits use.
     win32::SeedRandom(s_Seed);
     m_pITableFrame->SetGameTimer(IDI_BEAT, kBeatMs, TIMES_INFINITY, 0);
     m_pITableFrame->SetGameTimer(IDI_FORMATION, kFormationMs, TIMES_INFINITY, 0);
+    m_pITableFrame->SetGameTimer(IDI_CIRCLE, kCircleMs, TIMES_INFINITY, 0);
   }
   return true;
 }
@@ -57,15 +93,18 @@ bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServ
 bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
   if (bLookonUser || wChairID >= FISH_CHAIRS || m_Seats[wChairID].user != pIServerUserItem) return true;
   Seat& seat = m_Seats[wChairID];
+  // A special catch still open pays its fish.
+  for (const AreaCatches::Pending& open : m_Special.DropSeat(wChairID)) seat.pending += AreaCatches::Unpaid(open);
   // The chair is empty already: the user's own item takes what is not written yet.
   if (seat.pending != 0)
     pIServerUserItem->WriteUserScore(seat.pending, 0, 0, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE, 0);
   seat = Seat{};
+  m_pITableFrame->KillGameTimer(IDI_ION_END + wChairID);
   if (!Occupied()) {
-    m_pITableFrame->KillGameTimer(IDI_BEAT);
-    m_pITableFrame->KillGameTimer(IDI_FORMATION);
-    m_pITableFrame->KillGameTimer(IDI_FORMATION_END);
+    for (DWORD timer : {IDI_BEAT, IDI_FORMATION, IDI_FORMATION_END, IDI_CIRCLE, IDI_FREEZE_END})
+      m_pITableFrame->KillGameTimer(timer);
     m_bFormation = false;
+    m_Special.Clear();
   }
   return true;
 }
@@ -104,9 +143,10 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE
   v[0] = v[1] = 1;  // exchange: one score to one coin
   v[4] = 1;
   v[5] = kMaxMultiple;
-  v[6] = v[7] = 200;  // the bomb's reach
+  v[6] = v[7] = kBombReach;
+  v[8] = kAreaBound;
   for (int k = 0; k < kFishKinds; ++k) {
-    v[11 + k] = FishPond::Multiple(k);
+    v[11 + k] = fishrules::Multiple(k);
     PutFloat(v[66 + k], 2.0f);
     PutFloat(v[121 + k], 40.0f);
     PutFloat(v[176 + k], 40.0f);
@@ -120,28 +160,51 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE
   return true;
 }
 
-void CTableFrameSink::SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces) {
+void CTableFrameSink::SendTraces(WORD chair, const FishPond::Traces& traces) {
   constexpr std::size_t kPerMessage = 200;
-  for (std::size_t at = 0; at < traces.size(); at += kPerMessage) {
-    std::size_t n = std::min(kPerMessage, traces.size() - at);
-    const WORD size = static_cast<WORD>(n * sizeof(CMD_S_FishTraceTimed));
-    if (chair == INVALID_CHAIR)
-      SendOpened(SUB_S_FISH_TRACE_TIMED, &traces[at], size);
-    else
-      m_pITableFrame->SendTableData(chair, SUB_S_FISH_TRACE_TIMED, const_cast<CMD_S_FishTraceTimed*>(&traces[at]),
-                                    size);
-  }
+  auto send = [&](WORD sub, const BYTE* data, std::size_t n, std::size_t width) {
+    for (std::size_t at = 0; at < n; at += kPerMessage) {
+      const std::size_t part = std::min(kPerMessage, n - at);
+      const WORD size = static_cast<WORD>(part * width);
+      if (chair == INVALID_CHAIR)
+        SendOpened(sub, data + at * width, size);
+      else
+        m_pITableFrame->SendTableData(chair, sub, const_cast<BYTE*>(data + at * width), size);
+    }
+  };
+  send(SUB_S_FISH_TRACE, reinterpret_cast<const BYTE*>(traces.points.data()), traces.points.size(),
+       sizeof(CMD_S_FishTrace));
+  send(SUB_S_FISH_TRACE_TIMED, reinterpret_cast<const BYTE*>(traces.table.data()), traces.table.size(),
+       sizeof(CMD_S_FishTraceTimed));
+}
+
+void CTableFrameSink::StandUpIdle(DWORD now) {
+  if (m_dwIdleSeconds == 0) return;
+  std::vector<IServerUserItem*> idle;
+  for (const Seat& seat : m_Seats)
+    if (seat.user != nullptr && ElapsedTicks(now, seat.lastFire) >= m_dwIdleSeconds * 1000ull) idle.push_back(seat.user);
+  // Standing up comes back into this table: the seats are not walked meanwhile.
+  for (IServerUserItem* user : idle) m_pITableFrame->StandUpUser(user);
 }
 
 bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
   const DWORD now = GetTickCount();
+  if (dwTimerID >= IDI_ION_END && dwTimerID < IDI_ION_END + FISH_CHAIRS) {
+    const WORD chair = static_cast<WORD>(dwTimerID - IDI_ION_END);
+    m_Seats[chair].ion = 0;
+    CMD_S_CannonUpdate update{chair};
+    SendOpened(SUB_S_CANNON_UPDATE, &update, sizeof update);
+    return true;
+  }
   switch (dwTimerID) {
     case IDI_BEAT:
       for (WORD i = 0; i < FISH_CHAIRS; ++i) WritePending(i);
+      for (const AreaCatches::Pending& late : m_Special.Expire(now)) PayUnanswered(late);
       if (!m_bFormation) {
         m_Pond.Expire(now);
         SendTraces(INVALID_CHAIR, m_Pond.Spawn(kFishPerBeat, now));
       }
+      StandUpIdle(now);
       return true;
     case IDI_FORMATION: {
       const int index = m_nFormation++;
@@ -154,6 +217,15 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
     case IDI_FORMATION_END:
       m_bFormation = false;
       SendOpened(SUB_S_SCENE_SWITCH_END, nullptr, 0);
+      return true;
+    case IDI_CIRCLE:
+      if (!m_bFormation) {
+        CMD_S_FishCircle ring = m_Pond.Circle(now);
+        SendOpened(SUB_S_FISH_CIRCLE, &ring, sizeof ring);
+      }
+      return true;
+    case IDI_FREEZE_END:
+      SendOpened(SUB_S_FREEZE_END, nullptr, 0);
       return true;
     default:
       return false;
@@ -170,7 +242,7 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
     case SUB_C_HIT_FISH:
       return OnHit(seat, chair, pData, wDataSize);
     case SUB_C_SPECIAL_CATCH:
-      return wDataSize >= 14;  // special fish are not put in this pond
+      return OnAreaCatch(chair, pData, wDataSize);
     case SUB_C_TIME_SYNC: {
       CMD_C_TimeSync asked;
       if (!Read(pData, wDataSize, asked)) return false;
@@ -188,27 +260,47 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
       CMD_S_Lottery answer{chair, 0, {}, 0};  // nothing won
       return m_pITableFrame->SendTableData(chair, SUB_S_LOTTERY, &answer, sizeof answer);
     }
-    case SUB_C_SCORE_SYNC: {
-      CMD_C_ScoreSync asked;
-      if (!Read(pData, wDataSize, asked)) return false;
-      CMD_S_ScoreSync answer{1, asked.mode, chair, seat.score, seat.broughtIn, seat.score};
-      return m_pITableFrame->SendTableData(chair, SUB_S_SCORE_SYNC, &answer, sizeof answer);
-    }
+    case SUB_C_SCORE_SYNC:
+      return OnScoreSync(seat, chair, pData, wDataSize);
     default:
       return false;
   }
 }
 
+bool CTableFrameSink::OnScoreSync(Seat& seat, WORD chair, const void* data, WORD size) {
+  CMD_C_ScoreSync asked;
+  if (!Read(data, size, asked)) return false;
+  // Mode 0 takes the seat's score off the seat, mode 1 brings the rest of the user's
+  // score on; the seat hears the change (103), then the seat as it stands (160).
+  LONGLONG moved = 0;
+  if (asked.mode == 0) {
+    moved = -seat.score;
+  } else if (asked.mode == 1) {
+    moved = seat.balance;
+  }
+  if (moved != 0) {
+    seat.score += moved;
+    seat.balance -= moved;
+    CMD_S_ScoreUpdate update{chair, moved, {}};
+    SendOpened(SUB_S_SCORE_UPDATE, &update, sizeof update);
+  }
+  CMD_S_ScoreSync answer{1, static_cast<BYTE>(std::min<BYTE>(asked.mode, 2)), chair, seat.score, seat.broughtIn,
+                         seat.balance};
+  return m_pITableFrame->SendTableData(chair, SUB_S_SCORE_SYNC, &answer, sizeof answer);
+}
+
 bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size) {
   CMD_C_Fire fire;
   if (!Read(data, size, fire)) return false;
-  // A shot the seat cannot pay, past the limit or during a formation's arrival is not
-  // confirmed: the client takes its bullet back on its own.
+  seat.lastFire = GetTickCount();
+  // A shot the seat cannot pay or past the limit is not confirmed: the client takes its
+  // bullet back on its own.
   if (fire.multiple < 1 || fire.multiple > kMaxMultiple || seat.score < fire.multiple ||
       seat.bullets.size() >= std::size_t(kBulletLimit))
     return true;
   CMD_S_UserFire shot{};
-  shot.bulletKind = std::clamp<INT>(fire.cannonType, 0, kBulletKinds - 1);
+  // The cannon's level is the client's; whether it fires ion bullets is the seat's.
+  shot.bulletKind = (std::clamp<INT>(fire.cannonType, 0, kBulletKinds - 1) & 3) + (seat.ion != 0 ? 4 : 0);
   shot.bulletID = ++seat.fireCounter;
   shot.chair = shot.reportingChair = chair;
   shot.angle = fire.angle;
@@ -218,10 +310,14 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
   shot.cost = -static_cast<LONGLONG>(fire.multiple);
   shot.confirm = 1;
   seat.bullets[shot.bulletID] = fire.multiple;
-  seat.score -= fire.multiple;
-  seat.pending -= fire.multiple;
+  Pay(seat, -static_cast<LONGLONG>(fire.multiple));
   SendOpened(SUB_S_USER_FIRE, &shot, sizeof shot);
   return true;
+}
+
+void CTableFrameSink::Pay(Seat& seat, LONGLONG amount) {
+  seat.score += amount;
+  seat.pending += amount;
 }
 
 bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size) {
@@ -235,15 +331,123 @@ bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size)
   seat.bullets.erase(bullet);
   for (DWORD i = 0; i < hit.count; ++i) {
     const DWORD fishID = hit.ids[i];
-    const INT kind = m_Pond.KindOf(fishID);
-    if (kind < 0 || !m_Pond.Hit(fishID)) continue;
-    CMD_S_CatchFish caught{chair, fishID, FishPond::Multiple(kind), kind, 0,
-                           static_cast<LONGLONG>(multiple) * FishPond::Multiple(kind)};
+    if (m_Pond.Find(fishID) == nullptr) continue;
+    if (!m_Pond.Hit(fishID)) {
+      // A multiple fish missed is worth more.
+      if (INT grown = m_Pond.Grow(fishID)) {
+        CMD_S_FishMultiple update{0, fishID, grown};
+        SendOpened(SUB_S_FISH_MULTIPLE, &update, sizeof update);
+      }
+      continue;
+    }
+    const PondFish fish = *m_Pond.Find(fishID);
     m_Pond.Remove(fishID);
-    seat.score += caught.score;
-    seat.pending += caught.score;
-    SendOpened(SUB_S_CATCH_FISH, &caught, sizeof caught);
+    Caught(seat, chair, fish, multiple);
     return true;
   }
+  return true;
+}
+
+void CTableFrameSink::Caught(Seat& seat, WORD chair, const PondFish& fish, INT bulletMultiple) {
+  using fishrules::Catch;
+  switch (fishrules::CatchOf(fish.kind)) {
+    case Catch::Area:
+    case Catch::Multiple:
+      StartSpecial(chair, fish.id, fish.kind, bulletMultiple, fish.multiple);
+      return;
+    case Catch::MaskKing: {
+      const INT inner = fish.inner;
+      if (fishrules::CatchOf(inner) == Catch::Plain) {
+        // The king pays what it carries.
+        SendCatch(seat, chair, fish.id, inner, bulletMultiple,
+                  static_cast<LONGLONG>(bulletMultiple) * fishrules::Multiple(inner));
+        return;
+      }
+      // It carries an area catcher: marked, then shown; the client names its area.
+      StartSpecial(chair, fish.id, inner, bulletMultiple, fishrules::Multiple(inner));
+      CMD_S_InnerFish shown{chair, fish.id, inner, fishrules::Multiple(inner)};
+      SendOpened(SUB_S_INNER_FISH, &shown, sizeof shown);
+      return;
+    }
+    case Catch::Freeze:
+      m_pITableFrame->SetGameTimer(IDI_FREEZE_END, kFreezeMs, 1, 0);
+      break;
+    case Catch::Plain:
+      break;
+  }
+  SendCatch(seat, chair, fish.id, fish.kind, bulletMultiple, static_cast<LONGLONG>(bulletMultiple) * fish.multiple);
+}
+
+void CTableFrameSink::SendCatch(Seat& seat, WORD chair, DWORD fishID, INT kind, INT bulletMultiple, LONGLONG score) {
+  CMD_S_CatchFish caught{chair, fishID, bulletMultiple, kind, 0, score};
+  if (seat.ion == 0 && Random() % kIonChance == 0) {
+    seat.ion = static_cast<BYTE>(2 + Random() % 3);
+    caught.cannonState = seat.ion;
+    m_pITableFrame->SetGameTimer(IDI_ION_END + chair, kIonMs, 1, 0);
+  }
+  Pay(seat, score);
+  SendOpened(SUB_S_CATCH_FISH, &caught, sizeof caught);
+}
+
+void CTableFrameSink::StartSpecial(WORD chair, DWORD fishID, INT kind, INT bulletMultiple, INT fishMultiple) {
+  AreaCatches::Pending pending;
+  pending.chair = chair;
+  pending.fishID = fishID;
+  pending.kind = kind;
+  pending.bulletMultiple = bulletMultiple;
+  pending.fishMultiple = fishMultiple;
+  pending.started = GetTickCount();
+  m_Special.Start(pending);
+  CMD_S_SpecialCatch start{chair, fishID, kind};
+  SendOpened(SUB_S_SPECIAL_CATCH, &start, sizeof start);
+}
+
+void CTableFrameSink::PayUnanswered(const AreaCatches::Pending& pending) {
+  // The catch was the seat's: a client that never named the area still gets the fish.
+  Seat& seat = m_Seats[pending.chair];
+  if (seat.user == nullptr) return;
+  const LONGLONG score = AreaCatches::Unpaid(pending);
+  if (score == 0) return;
+  if (fishrules::IsMultipleFish(pending.kind)) {
+    SendCatch(seat, pending.chair, pending.fishID, pending.kind, pending.bulletMultiple, score);
+    return;
+  }
+  LONGLONG total = 0;
+  std::vector<BYTE> group = AreaCatches::Resolve(pending, {}, true, kAreaBound, m_Pond, total);
+  Pay(seat, total);
+  SendOpened(SUB_S_CATCH_GROUP, group.data(), static_cast<WORD>(group.size()));
+}
+
+bool CTableFrameSink::OnAreaCatch(WORD chair, const void* data, WORD size) {
+  // Chair, special fish, the sender's level, count, then count ids (14 + 4n bytes).
+  constexpr WORD kHead = 14;
+  if (data == nullptr || size < kHead || size > sizeof(CMD_C_SpecialCatch) || (size - kHead) % 4 != 0) return false;
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  WORD from;
+  DWORD fishID, count;
+  std::memcpy(&from, bytes, 2);
+  std::memcpy(&fishID, bytes + 2, 4);
+  std::memcpy(&count, bytes + 10, 4);
+  if (count != DWORD(size - kHead) / 4) return false;
+  std::vector<DWORD> ids(count);
+  if (count > 0) std::memcpy(ids.data(), bytes + kHead, 4 * std::size_t(count));
+  // Every client of the table answers a special catch; only the catching seat's counts.
+  AreaCatches::Pending* pending = from == chair ? m_Special.Find(chair, fishID) : nullptr;
+  if (pending == nullptr) return true;
+  Seat& seat = m_Seats[chair];
+  const bool multipleFish = fishrules::IsMultipleFish(pending->kind);
+  const int answer = pending->answered++;
+  if (multipleFish && answer == 0) {
+    // The first answer pays the multiple fish itself; the later ones what it takes along.
+    SendCatch(seat, chair, pending->fishID, pending->kind, pending->bulletMultiple,
+              static_cast<LONGLONG>(pending->bulletMultiple) * pending->fishMultiple);
+    return true;
+  }
+  LONGLONG total = 0;
+  std::vector<BYTE> group = AreaCatches::Resolve(*pending, ids, !multipleFish, kAreaBound, m_Pond, total);
+  if (!multipleFish || pending->answered >= AreaCatches::kMultipleAnswers) m_Special.Finish(fishID);
+  if (multipleFish && total == 0) return true;  // nothing in its area this time
+  Pay(seat, total);
+  SendOpened(SUB_S_CATCH_GROUP, group.data(), static_cast<WORD>(group.size()));
   return true;
 }

@@ -1,11 +1,13 @@
-// One fish table: fish on a steady beat and formations for everyone seated; each seat's
-// shots confirmed against its score, hits decided by the random source, catches paid,
-// and the seat's gains and costs written to the user's score every second and on
-// leaving. Dispatch thread only.
+// One fish table: fish on a steady beat, formations and rings for everyone seated; each
+// seat's shots confirmed against its score, hits decided by the random source, catches
+// paid (plain, area, multiple fish, masked kings, the freeze and the ion cannon), seat
+// exchanges, and the seat's gains and costs written to the user's score every second and
+// on leaving. Dispatch thread only.
 #pragma once
 
 #include <map>
 
+#include "AreaCatches.h"
 #include "FishPond.h"
 #include "ModuleInterfaces.h"
 
@@ -14,15 +16,28 @@ class CTableFrameSink final : public ITableFrameSink {
   static constexpr DWORD IDI_BEAT = 1;            // every second: new fish, scores written
   static constexpr DWORD IDI_FORMATION = 2;       // a formation now and then
   static constexpr DWORD IDI_FORMATION_END = 3;   // its end
+  static constexpr DWORD IDI_CIRCLE = 4;          // a ring of fish now and then
+  static constexpr DWORD IDI_FREEZE_END = 5;      // the fish swim again
+  static constexpr DWORD IDI_ION_END = 10;        // + chair: the seat's ion cannon ends
   static constexpr DWORD kBeatMs = 1000;
   static constexpr DWORD kFormationMs = 180000;
   static constexpr DWORD kFormationLengthMs = 30000;
+  static constexpr DWORD kCircleMs = 50000;
+  static constexpr DWORD kFreezeMs = 10000;
+  static constexpr DWORD kIonMs = 20000;
+  static constexpr int kIonChance = 12;  // one catch in this many gives the ion cannon
   static constexpr int kFishPerBeat = 2;
   static constexpr INT kBulletLimit = 30;  // shots in flight per seat
   static constexpr INT kMaxMultiple = 1000;
+  static constexpr INT kAreaBound = 20;    // area catches of the monkey and multiple fish
+  static constexpr INT kBombReach = 200;
 
   // The seed tables made from now on start their random source with.
   static void SetSeed(unsigned int seed) { s_Seed = seed; }
+  // Replaces the random source of every table (null: the seeded one of the thread).
+  static void SetRandomSource(FishPond::RandomSource random) { s_Random = std::move(random); }
+
+  CTableFrameSink();
 
   void Release() override { delete this; }
   void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
@@ -38,29 +53,52 @@ class CTableFrameSink final : public ITableFrameSink {
   bool OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) override;
   bool OnActionUserOnReady(WORD, IServerUserItem*) override { return true; }
 
+  // Scripted tables put their fish here.
+  FishPond& Pond() { return m_Pond; }
+  // Seconds a seated player may go without firing before the table stands him up; 0 never.
+  DWORD IdleSeconds() const { return m_dwIdleSeconds; }
+  SCORE SeatScore(WORD chair) const { return chair < FISH_CHAIRS ? m_Seats[chair].score : 0; }
+
  private:
   struct Seat {
     IServerUserItem* user = nullptr;
-    SCORE broughtIn = 0;  // the user's score when seated
+    SCORE broughtIn = 0;  // score brought onto the seat
     SCORE score = 0;      // what the seat has now
+    SCORE balance = 0;    // the user's score taken off the seat
     SCORE pending = 0;    // not yet written to the user's score
     bool opened = false;  // the client has asked for the scene: it reads game messages now
     DWORD fireCounter = 0;
+    DWORD lastFire = 0;   // tick of the seat's last fire message (or of sitting down)
+    BYTE ion = 0;         // the ion cannon's multiple; 0 none
     std::map<DWORD, INT> bullets;  // in flight: id -> multiple
   };
 
   bool OnFire(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
+  bool OnAreaCatch(WORD chair, const void* data, WORD size);
+  bool OnScoreSync(Seat& seat, WORD chair, const void* data, WORD size);
+  // A caught fish of the pond: its catch messages and the seat's pay.
+  void Caught(Seat& seat, WORD chair, const PondFish& fish, INT bulletMultiple);
+  // 200/111 for a fish of `kind` paid `score`; may give the seat the ion cannon.
+  void SendCatch(Seat& seat, WORD chair, DWORD fishID, INT kind, INT bulletMultiple, LONGLONG score);
+  void StartSpecial(WORD chair, DWORD fishID, INT kind, INT bulletMultiple, INT fishMultiple);
+  void PayUnanswered(const AreaCatches::Pending& pending);
+  void Pay(Seat& seat, LONGLONG amount);
+  void StandUpIdle(DWORD now);
   // To every seat whose client has opened the table.
   void SendOpened(WORD sub, const void* data, WORD size);
-  void SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces);
+  void SendTraces(WORD chair, const FishPond::Traces& traces);
   void WritePending(WORD chair);
   bool Occupied() const;
+  static int Random();
 
   static unsigned int s_Seed;
+  static FishPond::RandomSource s_Random;
   ITableFrame* m_pITableFrame = nullptr;
   FishPond m_Pond;
+  AreaCatches m_Special;
   Seat m_Seats[FISH_CHAIRS];
   int m_nFormation = 0;
   bool m_bFormation = false;
+  DWORD m_dwIdleSeconds = 0;
 };

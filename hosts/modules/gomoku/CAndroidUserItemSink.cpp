@@ -76,6 +76,9 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
       BYTE refuse = 0;
       return m_pIAndroidUserItem->SendSocketData(SUB_C_PEACE_ANSWER, &refuse, sizeof refuse);
     }
+    case SUB_S_ASK_PAY_CODE:
+      // The robot cannot be told a code: it declines the fee.
+      return m_pIAndroidUserItem->SendSocketData(SUB_C_PAY_CODE, nullptr, 0);
     case SUB_S_BLACK_TRADE:
       // The swap gives the old black the move, now as white.
       if (m_wBlackChair < GOMOKU_CHAIRS) {

@@ -4,6 +4,7 @@
 
 #include "ITimerEngine.h"
 #include "RoomProtocol.h"
+#include "text.h"
 
 void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
   QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
@@ -22,6 +23,9 @@ void CTableFrameSink::RepositionSink() {
   std::memset(m_wLeftClock, 0, sizeof m_wLeftClock);
   std::memset(m_wRequestFlags, 0, sizeof m_wRequestFlags);
   std::memset(m_lTuition, 0, sizeof m_lTuition);
+  m_wPayChair = INVALID_CHAIR;
+  m_lPendingFee = 0;
+  m_PayCode.Clear();
 }
 
 bool CTableFrameSink::OnEventGameStart() {
@@ -106,11 +110,14 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
       return true;
     }
     case SUB_C_PAY_CODE:
-      return wDataSize == 0 || wDataSize == sizeof(CMD_C_PayCode);  // this table issues no codes
+      if (wDataSize != 0 && wDataSize != sizeof(CMD_C_PayCode)) return false;
+      return OnPayCode(chair, data, wDataSize);
     case SUB_C_VERIFY_CODE:
       return wDataSize == 0 || wDataSize == sizeof(CMD_C_VerifyCode);  // nor asks for one
-    case SUB_C_KICK_USER:
     case SUB_C_NEW_CODE:
+      if (wDataSize != 0) return false;
+      return OnNewCode(chair);
+    case SUB_C_KICK_USER:
     case SUB_C_END_BUTTON:
       return wDataSize == 0;
     default:
@@ -174,14 +181,92 @@ bool CTableFrameSink::OnPayTuition(WORD chair, IServerUserItem* payer, const VOI
   pay.szPassword[32] = 0;
   const WORD payee = Other(chair);
   // The digest must be the payer's own logon digest; the fee is settled with the game, so
-  // it must fit in what the payer holds besides the fees already promised.
-  bool paid = m_pITableFrame->IsGameRunning() && m_pITableFrame->GetTableUserItem(payee) != nullptr && pay.lAmount > 0 &&
-              payer->ContrastLogonPass(pay.szPassword) && pay.lAmount <= payer->GetUserScore() - m_lTuition[chair];
+  // it must fit in what the payer holds besides the fees already promised. One fee waits
+  // for its code at a time.
+  bool accepted = m_pITableFrame->IsGameRunning() && m_wPayChair == INVALID_CHAIR &&
+                  m_pITableFrame->GetTableUserItem(payee) != nullptr && pay.lAmount > 0 &&
+                  payer->ContrastLogonPass(pay.szPassword) && pay.lAmount <= payer->GetUserScore() - m_lTuition[chair];
   std::memset(pay.szPassword, 0, sizeof pay.szPassword);
-  if (paid) m_lTuition[chair] += pay.lAmount;
-  CMD_S_PayResult result{chair, BYTE(paid ? 1 : 0), pay.lAmount, {}};
+  if (accepted) {
+    m_wPayChair = chair;
+    m_lPendingFee = pay.lAmount;
+    m_PayCode.Clear();
+    accepted = SendPayerCode();
+    if (accepted) {
+      AskPayeeForCode();
+      return true;
+    }
+    m_wPayChair = INVALID_CHAIR;
+    m_lPendingFee = 0;
+  }
+  CMD_S_PayResult result{chair, 0, pay.lAmount, {}};
   m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_PAY_RESULT, &result, sizeof result);
   return true;
+}
+
+bool CTableFrameSink::SendPayerCode() {
+  WCHAR code[CExtractionCode::kLength + 1] = {};
+  if (!m_PayCode.Issue(code)) return false;
+  m_pITableFrame->SendTableData(m_wPayChair, SUB_S_PAYER_CODE, code, sizeof code);
+  explicit_bzero(code, sizeof code);
+  return true;
+}
+
+void CTableFrameSink::AskPayeeForCode() {
+  CMD_S_AskPayCode ask{{}, m_lPendingFee, m_PayCode.GetMisses()};
+  m_pITableFrame->SendTableData(Other(m_wPayChair), SUB_S_ASK_PAY_CODE, &ask, sizeof ask);
+}
+
+bool CTableFrameSink::OnPayCode(WORD chair, const VOID* data, WORD size) {
+  // Only the payee of a waiting fee answers; a late or stray entry changes nothing.
+  if (m_wPayChair == INVALID_CHAIR || chair != Other(m_wPayChair)) return true;
+  if (size == 0) {
+    EndPendingFee(false);
+    return true;
+  }
+  CMD_C_PayCode entry;
+  std::memcpy(&entry, data, sizeof entry);
+  const bool match = m_PayCode.Check(entry.szCode, 8);
+  explicit_bzero(&entry, sizeof entry);
+  if (match) {
+    EndPendingFee(true);
+    return true;
+  }
+  const DWORD misses = m_PayCode.GetMisses();
+  CMD_S_FailText fail{};
+  const std::u16string text =
+      misses >= CExtractionCode::kMaxMisses
+          ? std::u16string(u"提取密码错误，本次指导费已取消。")
+          : FormatString(u"提取密码错误，您还有%d次输入机会。", int(CExtractionCode::kMaxMisses - misses));
+  lstrcpynW(fail.szText, text.c_str(), 128);
+  m_pITableFrame->SendTableData(chair, SUB_S_PAY_CODE_FAIL, &fail, sizeof fail);
+  if (misses >= CExtractionCode::kMaxMisses) {
+    EndPendingFee(false);
+  } else {
+    AskPayeeForCode();
+  }
+  return true;
+}
+
+bool CTableFrameSink::OnNewCode(WORD chair) {
+  if (m_wPayChair == INVALID_CHAIR || chair != m_wPayChair) return true;
+  if (!SendPayerCode()) EndPendingFee(false);
+  return true;
+}
+
+void CTableFrameSink::EndPendingFee(bool paid) {
+  const WORD payer = m_wPayChair;
+  const SCORE amount = m_lPendingFee;
+  m_wPayChair = INVALID_CHAIR;
+  m_lPendingFee = 0;
+  m_PayCode.Clear();
+  if (payer >= GOMOKU_CHAIRS) return;
+  // What the payer holds may have changed while the code was on its way.
+  IServerUserItem* user = m_pITableFrame->GetTableUserItem(payer);
+  paid = paid && user != nullptr && m_pITableFrame->IsGameRunning() && amount <= user->GetUserScore() - m_lTuition[payer];
+  if (paid) m_lTuition[payer] += amount;
+  CMD_S_PayResult result{payer, BYTE(paid ? 1 : 0), amount, {}};
+  m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_PAY_RESULT, &result, sizeof result);
 }
 
 bool CTableFrameSink::OnEventGameConclude(WORD wChairID, IServerUserItem*, BYTE cbReason) {
@@ -196,11 +281,14 @@ bool CTableFrameSink::OnEventGameConclude(WORD wChairID, IServerUserItem*, BYTE 
 
 bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem*, bool) {
   if (wChairID < GOMOKU_CHAIRS) m_lStakeLimit[wChairID] = 0;
+  if (m_wPayChair != INVALID_CHAIR) EndPendingFee(false);
   return true;
 }
 
 void CTableFrameSink::FinishGame(WORD winner, WORD flee) {
   m_pITableFrame->KillGameTimer(IDI_GAME_CLOCK);
+  // A fee still waiting for its code is not paid.
+  if (m_wPayChair != INVALID_CHAIR) EndPendingFee(false);
   const SCORE cell = m_pITableFrame->GetOstrelOption()->lCellScore;
   CMD_S_GameEnd end{winner, {0, 0}};
   BYTE type[GOMOKU_CHAIRS] = {SCORE_TYPE_DRAW, SCORE_TYPE_DRAW};

@@ -4,6 +4,7 @@
 // Dispatch thread only.
 #pragma once
 
+#include "CExtractionCode.h"
 #include "CGameLogic.h"
 #include "GameProtocol.h"
 #include "ModuleInterfaces.h"
@@ -37,6 +38,15 @@ class CTableFrameSink : public ITableFrameSink {
   bool OnRegretAnswer(WORD chair, BYTE answer);
   bool OnPeaceAnswer(WORD chair, BYTE answer);
   bool OnPayTuition(WORD chair, IServerUserItem* payer, const VOID* data, WORD size);
+  // The payee's entry of the extraction code; no data: the payee gave up.
+  bool OnPayCode(WORD chair, const VOID* data, WORD size);
+  // The payer asks for a fresh code.
+  bool OnNewCode(WORD chair);
+  // Gives the payer the pending fee's code, issuing a new one.
+  bool SendPayerCode();
+  void AskPayeeForCode();
+  // Settles or drops the pending fee and tells both chairs.
+  void EndPendingFee(bool paid);
   // Ends the game: `winner` a chair, or INVALID_CHAIR for a draw; `flee` the chair that left.
   void FinishGame(WORD winner, WORD flee);
 
@@ -48,4 +58,8 @@ class CTableFrameSink : public ITableFrameSink {
   WORD m_wRequestFlags[GOMOKU_CHAIRS] = {};
   SCORE m_lStakeLimit[GOMOKU_CHAIRS] = {};
   SCORE m_lTuition[GOMOKU_CHAIRS] = {};  // fees paid during the game, settled at its end
+  // A fee the payer confirmed, waiting for the payee to enter its code.
+  WORD m_wPayChair = INVALID_CHAIR;
+  SCORE m_lPendingFee = 0;
+  CExtractionCode m_PayCode;
 };

@@ -70,7 +70,6 @@ class SeatedUser : public IServerUserItem {
   UNUSED(bool, QueryRecordInfo, tagVariationInfo&)
   UNUSED(bool, DistillVariation, tagVariationInfo&)
   UNUSED(bool, SetUserStatus, BYTE, WORD, WORD)
-  UNUSED(bool, WriteUserScore, SCORE, SCORE, SCORE, DWORD, BYTE, DWORD)
   UNUSED(bool, WriteWasteScore, SCORE)
   void ModifyUserRight(DWORD, DWORD, bool) override {}
   UNUSED(bool, UpdateOnlineReward, WORD, DWORD, bool, bool)
@@ -97,6 +96,12 @@ class SeatedUser : public IServerUserItem {
   void SetUserLogonCode(LPWSTR) override {}
   LPWSTR GetUserLogonCode() override { return nullptr; }
 #undef UNUSED
+  // What the module wrote to the user itself (when the chair is left already).
+  bool WriteUserScore(SCORE score, SCORE, SCORE, DWORD, BYTE, DWORD) override {
+    written += score;
+    return true;
+  }
+  SCORE written = 0;
 
  private:
   WORD chair_;
@@ -132,7 +137,10 @@ class RecordingTable : public ITableFrame {
     return true;
   }
   WORD GetSeatedUserCount(tagTableUserInfo&) override { return static_cast<WORD>(users.size()); }
-  bool StandUpUser(IServerUserItem*) override { return true; }
+  bool StandUpUser(IServerUserItem* user) override {
+    stoodUp.push_back(user);
+    return true;
+  }
   bool SitDownUser(WORD, IServerUserItem*, LPCWSTR, DWORD) override { return true; }
   IGameMatchSink* GetGameMatchSink() override { return nullptr; }
   bool PrepareMatchTable() override { return false; }
@@ -171,6 +179,7 @@ class RecordingTable : public ITableFrame {
   std::vector<Sent> sent;
   std::map<WORD, tagScoreInfo> scores;
   std::map<DWORD, bool> timers;
+  std::vector<IServerUserItem*> stoodUp;  // the module asked these to stand up
   bool running = false;
   int concluded = 0;
 

@@ -14,6 +14,7 @@
 #include "CDFontEx.h"
 #include "CDrovenApp.h"
 #include "CDrovenEngine.h"
+#include "CDrovenFrameWnd.h"
 #include "CDrovenView.h"
 #include "CGameResource.h"
 #include "CInformation.h"
@@ -65,7 +66,9 @@ class PictureEngine : public CDrovenEngine {
     if (askToQuit && size >= 5) std::copy_n(u"Quit?", 6, text);
     return true;
   }
+  bool OnGameOptionSet() override { return ++optionsShown > 0; }
   bool askToQuit = false;
+  int optionsShown = 0;
 };
 
 class PictureApp : public CDrovenApp {
@@ -152,6 +155,23 @@ TEST(DrovenFrame, TheEngineMayHaveTheUserConfirmTheClose) {
     EXPECT_EQ(asked, "Quit?");
     EXPECT_EQ(frame->isVisible(), answer == QMessageBox::No);
   }
+  app.ExitInstance();
+}
+
+TEST(DrovenFrame, TheOptionsCommandReachesTheEngineAndAViewWithoutCursorShowsTheArrow) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  app.GetMainWnd()->SendMessage(WM_COMMAND, IDM_DROVEN_OPTION, 0);
+  EXPECT_EQ(app.engine->optionsShown, 1);
+  // Other commands are not the options.
+  app.GetMainWnd()->SendMessage(WM_COMMAND, IDM_DROVEN_OPTION + 1, 0);
+  EXPECT_EQ(app.engine->optionsShown, 1);
+  PictureView& view = app.engine->view;
+  SetWindowCursor(&view, LoadSystemCursor(IDC_HAND));
+  view.SendMessage(WM_SETCURSOR, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(GetWindowCursor(&view), nullptr);
   app.ExitInstance();
 }
 

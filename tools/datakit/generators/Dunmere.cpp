@@ -66,7 +66,7 @@ void ScreenNames(Script& s) {
   s.Animation("chair_tip", 4);
   s.Sprite("message_bg");
   // The help window's background as wide as the sheet, so its close button lies on the screen.
-  s.Sprite("bg_help", "sheet", 768);
+  s.Sprite("bg_help", "panel", 768);
   for (const char* h : {"help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
   for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
                          "spr_snow", "spr_ice", "spr_spot_blue", "spr_ding", "spr_axe"})
@@ -92,6 +92,7 @@ void SoundNames(Script& s) {
 std::string ContentScript(const DataFolder& f, DunmereVariant variant) {
   Script s{f, "dunmere", "; fish game two: every resource the game declares\n"};
   s.text += "Texture sheet { filename = " + s.Quoted("dunmere\\images\\sheet.png") + " }\n";
+  s.text += "Texture panel { filename = " + s.Quoted("dunmere\\images\\panel.png") + " }\n";
   ScreenNames(s);
   FishNames(s);
   fishdata::SeatWeaponNames(s, 8);
@@ -134,7 +135,8 @@ DATAKIT_GENERATOR(Dunmere);
 }  // namespace
 
 bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
-  return f.Write("dunmere\\images\\sheet.png", Png(768, 64, 0xFFFFFFFFu, 0xFF20A060u, 12)) &&
+  return f.Write("dunmere\\images\\sheet.png", ShapeStrip(64, fishdata::kSheetCells)) &&
+         f.Write("dunmere\\images\\panel.png", Png(768, 64, 0xFFFFFFFFu, 0xFF20A060u, 12)) &&
          f.Write("dunmere\\images\\floor.png", Png(400, 225, 0xFF102848u, 0xFF183868u, 8)) &&
          f.Write("dunmere\\images\\water.png", Png(64, 64, 0x20FFFFFFu, 0x10FFFFFFu, 4)) &&
          f.Write("dunmere\\images\\logo.png", Png(400, 225, 0xFF000000u, 0xFF602040u, 4)) &&

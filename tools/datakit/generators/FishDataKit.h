@@ -17,17 +17,31 @@
 
 namespace fishdata {
 
+// Cells of 64 pixels on the sheet; each name starts at a cell of its own choosing, so
+// different pictures differ in colour.
+inline constexpr int kSheetCells = 12;
+
+inline int FirstCell(const std::string& name, int frames) {
+  unsigned hash = 2166136261u;
+  for (unsigned char ch : name) hash = (hash ^ ch) * 16777619u;
+  const int room = kSheetCells - (frames < kSheetCells ? frames : kSheetCells) + 1;
+  return int(hash % unsigned(room));
+}
+
+// One placeholder per name: sprites and animations cut from one sheet of 64-pixel cells.
 struct Script {
   const DataFolder& f;
   std::string folder;  // "ferrow", "dunmere"
   std::string text;
   std::string Quoted(const std::string& rel) const { return "\"" + f.EngineName(rel) + "\""; }
   void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
-    text += "Sprite " + name + " { texture = " + texture + " rect = 0, 0, " + std::to_string(width) +
-            ", 64 hotspot = 32, 32 }\n";
+    const int x = width == 64 && std::string(texture) == "sheet" ? 64 * FirstCell(name, 1) : 0;
+    text += "Sprite " + name + " { texture = " + texture + " rect = " + std::to_string(x) + ", 0, " +
+            std::to_string(width) + ", 64 hotspot = 32, 32 }\n";
   }
   void Animation(const std::string& name, int frames) {
-    text += "Animation " + name + " { texture = sheet rect = 0, 0, 64, 64 frames = " + std::to_string(frames) +
+    text += "Animation " + name + " { texture = sheet rect = " + std::to_string(64 * FirstCell(name, frames)) +
+            ", 0, 64, 64 frames = " + std::to_string(frames) +
             " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
   }
   void Sound(const std::string& name) {

@@ -41,6 +41,7 @@ void WeaponNames(Script& s) {
 std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   Script s{f, "ferrow", "; fish game one: every resource the game declares\n"};
   s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+  s.text += "Texture panel { filename = " + s.Quoted("ferrow\\images\\panel.png") + " }\n";
   s.text += "Texture floor { filename = " + s.Quoted("ferrow\\images\\floor.png") + " }\n";
   for (int i = 1; i <= 6; ++i)
     s.text += "Sprite " + Numbered("scene_bg%d", i) + " { texture = floor rect = 0, 0, 400, 225 }\n";
@@ -48,7 +49,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
   s.Sprite("scene_water");
   for (int i = 1; i <= 16; ++i)
     s.text +=
-        "Texture " + Numbered("scene_water%d", i) + " { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
+        "Texture " + Numbered("scene_water%d", i) + " { filename = " + s.Quoted("ferrow\\images\\water.png") + " }\n";
   // The game manager's own; digit strips have twelve cells, buttons four frames.
   s.Animation("userscore_num", 12);
   if (variant != FishOneVariant::MissingResource) s.Sprite("frame");
@@ -77,7 +78,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
     s.Sprite(l);
   s.Animation("lottery_btn_draw", 4);
   // The help window's background as wide as the sheet, so its close button lies on the screen.
-  s.Sprite("bg_help", "sheet", 768);
+  s.Sprite("bg_help", "panel", 768);
   for (const char* h : {"help_operation", "help_game", "help_fish", "tip_close"}) s.Sprite(h);
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
   for (const char* st : {"spr_bubble", "spr_gold", "spr_spot_green", "spr_coin", "spr_spot_green1", "spr_stone",
@@ -127,7 +128,9 @@ DATAKIT_GENERATOR(FishOne);
 }  // namespace
 
 bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
-  return f.Write("ferrow\\images\\sheet.png", Png(768, 64, 0xFFFFFFFFu, 0xFF2060C0u, 12)) &&
+  return f.Write("ferrow\\images\\sheet.png", ShapeStrip(64, fishdata::kSheetCells)) &&
+         f.Write("ferrow\\images\\panel.png", Png(768, 64, 0xFFFFFFFFu, 0xFF2060C0u, 12)) &&
+         f.Write("ferrow\\images\\water.png", Png(64, 64, 0x18FFFFFFu, 0x00FFFFFFu, 4)) &&
          f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
          f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
          f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&

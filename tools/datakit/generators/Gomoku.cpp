@@ -1,6 +1,6 @@
 // Wendle's placeholder data under data/Wendle: the board, stones, panels, digits, buttons
 // and score card as bitmaps by number (magenta where a picture is see-through), the view's
-// PNGs by name and the game's sounds.
+// PNGs by name, the board's cursors, the program icon and the game's sounds.
 #include <stb/stb_image_write.h>
 
 #include <cstdint>
@@ -161,6 +161,22 @@ class Gomoku final : public DataGenerator {
     if (!f.Write("data\\Wendle\\VIEW_BACK.png", back.PngKeyed()) ||
         !f.Write("data\\Wendle\\FOCUS_USER.png", focus.PngKeyed()) ||
         !f.Write("data\\Wendle\\USER_READY.png", ready.PngKeyed()))
+      return false;
+    // Cursors over the board (150 nothing to choose, 151 a cell to choose) and the icon.
+    Picture off(32, 32, kKey);
+    off.Fill(15, 4, 2, 24, 0x202020);
+    off.Fill(4, 15, 24, 2, 0x202020);
+    Picture on(32, 32, kKey);
+    on.Disc(16, 16, 11, 0xE02020);
+    on.Disc(16, 16, 8, kKey);
+    on.Disc(16, 16, 2, 0xE02020);
+    Picture icon(32, 32, 0xDEB878);
+    icon.Frame(0, 0, 32, 32, 0x3C2814);
+    icon.Disc(11, 11, 7, 0x141414);
+    icon.Disc(21, 21, 7, 0xF0F0F0);
+    if (!f.Write("data\\Wendle\\cursor\\150.png", off.PngKeyed()) ||
+        !f.Write("data\\Wendle\\cursor\\151.png", on.PngKeyed()) ||
+        !f.Write("data\\Wendle\\icon\\128.png", icon.PngKeyed()))
       return false;
     const struct {
       const char* name;

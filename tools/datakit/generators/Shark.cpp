@@ -1,5 +1,6 @@
 // The shark game's data: placeholder pictures for the ring, areas, chips, buttons,
-// digits, animations and boards, the background bitmap and the WAVE sounds. Written
+// digits, animations and boards, the chip cursors, the icon, the background bitmap
+// and the WAVE sounds. Written
 // under "Shark" (the frame game's data folder).
 #include <stb/stb_image_write.h>
 
@@ -82,6 +83,13 @@ class Shark final : public DataGenerator {
          png("IDB_IMAGE_SHU", 40, 40, 0xFFFFFFFFu, 0xFFC00000u) &&
          png("IDB_IMAGE_HELP", 580, 380, 0xFFFFFFFFu, 0xFF304050u) &&
          png("IDB_IMAGE_HELP_CLOSE", 4 * 24, 24, 0xFFFFFFFFu, 0xFFC04040u, 4);
+    // The cursor of each chip while it is chosen, in the chip's colour, and the icon.
+    const int chipCursors[6] = {217, 214, 215, 216, 219, 220};
+    for (int k = 0; k < 6; ++k) {
+      const std::uint32_t colour = 0xFF000000u | (0x2040C0u << k % 3) | (0x1000u * k);
+      ok = ok && f.Write("Shark\\cursor\\" + std::to_string(chipCursors[k]) + ".png", Png(32, 32, 0xFFFFFFFFu, colour));
+    }
+    ok = ok && f.Write("Shark\\icon\\128.png", Png(32, 32, 0xFF103060u, 0xFF40A0E0u, 2));
     // Result animations and board pictures per kind.
     struct Kind {
       const char* animation;

@@ -95,6 +95,43 @@ TEST_F(DataKit, LooseFilesResolveAndTheKitLoadsTheManifest) {
   kit.Destroy();
 }
 
+// Fish game one's stunt effects: each description written at its engine name, 128 bytes
+// the engine reads back, its sprite declared; the freeze pair runs until stopped.
+TEST_F(DataKit, FishOneWritesItsStuntDescriptions) {
+  DataFolder folder(root_.string(), prefix_);
+  const DataGenerator* fish = FindGenerator("fishone");
+  ASSERT_NE(fish, nullptr);
+  ASSERT_TRUE(fish->Generate(folder)) << folder.Error();
+  std::ifstream script(folder.DiskPath("ferrow\\content.txt"));
+  const std::string content((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+  struct Stunt {
+    const char* file;
+    const char* sprite;
+    bool endless;
+  } stunts[] = {{"gold", "spr_gold", false},       {"spot_green", "spr_spot_green", false},
+                {"stone", "spr_stone", false},     {"bubble", "spr_bubble", false},
+                {"coin", "spr_coin", false},       {"spot_green1", "spr_spot_green1", false},
+                {"snow", "spr_snow", false},       {"ice", "spr_ice", false},
+                {"spot_blue", "spr_spot_blue", true}, {"ding", "spr_ding", true},
+                {"axe", "spr_axe", false}};
+  for (const Stunt& st : stunts) {
+    SCOPED_TRACE(st.file);
+    const std::string rel = std::string("ferrow\\images\\stunt\\") + st.file + ".psi";
+    std::ifstream in(folder.DiskPath(rel), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 128u);
+    hgeEmitterInfo info{};
+    ASSERT_TRUE(ReadEmitterInfo(bytes.data(), bytes.size(), &info));
+    EXPECT_GT(info.nEmission, 0);
+    EXPECT_EQ(info.fLifetime < 0, st.endless);
+    EXPECT_NE(content.find(std::string("Sprite ") + st.sprite + " "), std::string::npos);
+  }
+  // The cannons' aura is one of the kit's effects.
+  std::ifstream manifest(folder.DiskPath("ferrow\\particles\\ferrow.effects"));
+  const std::string effects((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
+  EXPECT_NE(effects.find("[Fire5]"), std::string::npos);
+}
+
 TEST_F(DataKit, AnEncryptedPackResolves) {
   DataFolder folder = Generate();
   ASSERT_TRUE(folder.Pack("engine.zip", folder.Files(), "pack secret")) << folder.Error();

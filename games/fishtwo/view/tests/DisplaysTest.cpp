@@ -528,6 +528,40 @@ TEST_F(FishTwoCatches, SceneSwitchPlaysTheSceneMusicAndItsEndDropsTheEffects) {
   EXPECT_EQ(scene->GetBackground(), 1);
 }
 
+TEST_F(DunmereData, VolumesFromTheSettingsFile) {
+  Generate(DunmereVariant::Complete);
+  DataFolder folder(root_.string(), prefix_);
+  ASSERT_TRUE(folder.Write("dunmere\\Config.ini",
+                           "[Volume]\r\nEffectVolume=42.9\r\nStreamVolume=77\r\nEffectOn=1\r\nSoundOn=0\r\n"));
+  ApplyVolumeSettings(hge_, ReadVolumeSettings(hge_->File_FullPath((prefix_ + "Dunmere\\Config.ini").c_str())));
+  EXPECT_EQ(hge_->State_GetValue(HGE_STREAMVOLUME), 0);
+  EXPECT_EQ(hge_->State_GetValue(HGE_MUSVOLUME), 0);
+  EXPECT_EQ(hge_->State_GetValue(HGE_FXVOLUME), 42);
+}
+
+TEST_F(DunmereData, BannerMessagesLeaveOnceScrolledPastTheirWidth) {
+  Generate(DunmereVariant::Complete);
+  FontSprite* font = CSystemMessageView::CreateDefaultFont();
+  ASSERT_NE(font, nullptr) << "no Chinese font installed";
+  EXPECT_FLOAT_EQ(font->GetPixelSize(), 30);
+  CSystemMessageView banner(hge_, font);
+  ASSERT_TRUE(banner.LoadResources(*cache_));
+  banner.AddMessage(u"系统消息 one");
+  banner.AddMessage(u"two");
+  int width = 0, height = 0;
+  font->MeasureText(&width, &height, u"系统消息 one");
+  ASSERT_GT(width, 60);
+  int steps = 0;
+  while (banner.Queue().size() == 2 && steps < 2000) {
+    banner.Update(1.0f);
+    banner.Render(1, 1);
+    ++steps;
+  }
+  // Gone with the first step past 1601 + its width, 5 pixels a step.
+  EXPECT_EQ(steps, (1601 + width) / 5 + 1);
+  EXPECT_EQ(banner.Queue().front().text, u"two");
+}
+
 TEST_F(DunmereData, AShortStuntDescriptionCreatesNothing) {
   Generate(DunmereVariant::Complete);
   DataFolder folder(root_.string(), prefix_);

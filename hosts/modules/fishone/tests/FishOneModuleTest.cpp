@@ -40,7 +40,7 @@ class FishOneModule : public ::testing::Test {
     ASSERT_TRUE(sink->OnActionUserSitDown(0, &table.users[0], false));
     // Until its client asks for the scene a seat hears no game messages.
     ASSERT_TRUE(sink->OnTimerMessage(1, 0));
-    ASSERT_TRUE(Of(SUB_S_FISH_TRACE_TIMED).empty());
+    ASSERT_TRUE(Swimming().empty());
     ASSERT_TRUE(sink->OnEventSendGameScene(0, &table.users[0], 0, true));
     table.sent.clear();
   }
@@ -59,6 +59,26 @@ class FishOneModule : public ::testing::Test {
   bool Fire(INT multiple) {
     CMD_C_Fire fire{0, 0.5f, multiple, kChooseTarget, 0};
     return Send(SUB_C_FIRE, &fire, sizeof fire);
+  }
+  // Id and kind of every fish the traces sent so far named.
+  std::vector<std::pair<DWORD, INT>> Swimming() const {
+    std::vector<std::pair<DWORD, INT>> fish;
+    for (const auto& s : table.sent) {
+      const bool points = s.sub == SUB_S_FISH_TRACE, timed = s.sub == SUB_S_FISH_TRACE_TIMED;
+      if (s.main != 200 || !(points || timed)) continue;
+      const std::size_t width = points ? sizeof(CMD_S_FishTrace) : sizeof(CMD_S_FishTraceTimed);
+      EXPECT_EQ(s.data.size() % width, 0u);
+      for (std::size_t at = 0; at + width <= s.data.size(); at += width) {
+        INT kind;
+        DWORD id;
+        std::memcpy(&kind, s.data.data() + at + (points ? 28 : 0), 4);
+        std::memcpy(&id, s.data.data() + at + (points ? 32 : 4), 4);
+        EXPECT_GE(kind, 0);
+        EXPECT_LT(kind, kFishKinds);
+        fish.emplace_back(id, kind);
+      }
+    }
+    return fish;
   }
   bool Hit(DWORD bullet, DWORD fish) {
     CMD_C_HitFish hit{0, 0, bullet, 0, 1, {fish, 0}};
@@ -84,26 +104,29 @@ TEST_F(FishOneModule, OpensWithSceneConfigurationAndSteadyFish) {
   EXPECT_EQ(+scene.seatScore[0], 100000);
   EXPECT_EQ(table.sent[1].sub, SUB_S_GAME_CONFIG);
   EXPECT_EQ(table.sent[1].data.size(), 1209u);
-  // The newcomer hears the fish already swimming, then the new ones of each beat.
-  ASSERT_EQ(Of(SUB_S_FISH_TRACE_TIMED).size(), 1u);
-  EXPECT_EQ(Of(SUB_S_FISH_TRACE_TIMED)[0].data.size(), 2 * sizeof(CMD_S_FishTraceTimed));
+  // The newcomer hears the fish already swimming, then the new ones of each beat: on
+  // lines and curves through control points or on the path table.
+  EXPECT_EQ(Swimming().size(), 2u);
   table.sent.clear();
   for (int beat = 0; beat < 3; ++beat) ASSERT_TRUE(sink->OnTimerMessage(1, 0));
-  auto traces = Of(SUB_S_FISH_TRACE_TIMED);
-  ASSERT_EQ(traces.size(), 3u);
-  for (const auto& t : traces) {
-    ASSERT_EQ(t.data.size(), 2 * sizeof(CMD_S_FishTraceTimed));
-    auto fish = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(t.data.begin(), t.data.begin() + 36));
-    EXPECT_GE(+fish.kind, 0);
-    EXPECT_LT(+fish.kind, 20);
-    EXPECT_LT(+fish.pathIndex, 208);
-  }
+  EXPECT_EQ(Swimming().size(), 6u);
 }
 
 TEST_F(FishOneModule, ConfirmedShotsCatchesAndTheScoreWrittenMatch) {
-  sink->OnTimerMessage(1, 0);
-  const std::vector<BYTE> traces = Of(SUB_S_FISH_TRACE_TIMED)[0].data;
-  auto first = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(traces.begin(), traces.begin() + 36));
+  // A small fish: caught by one shot.
+  DWORD target = 0;
+  INT kind = 0;
+  for (int beat = 0; beat < 30 && target == 0; ++beat) {
+    table.sent.clear();
+    sink->OnTimerMessage(1, 0);
+    for (const auto& [id, k] : Swimming())
+      if (k < 20 && target == 0) {
+        target = id;
+        kind = k;
+      }
+  }
+  ASSERT_NE(target, 0u);
+  table.sent.clear();
   LONGLONG spent = 0, won = 0;
   for (int shot = 0; shot < 500 && won == 0; ++shot) {
     ASSERT_TRUE(Fire(10));
@@ -112,24 +135,24 @@ TEST_F(FishOneModule, ConfirmedShotsCatchesAndTheScoreWrittenMatch) {
     EXPECT_EQ(+fire.cost, -10);
     EXPECT_EQ(+fire.bulletID, DWORD(shot + 1));
     spent += 10;
-    ASSERT_TRUE(Hit(fire.bulletID, first.fishID));
+    ASSERT_TRUE(Hit(fire.bulletID, target));
     if (!Of(SUB_S_CATCH_FISH).empty()) won = As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH)[0].data).score;
   }
   ASSERT_GT(won, 0) << "no catch in 500 shots";
   auto caught = As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH)[0].data);
-  EXPECT_EQ(+caught.fishID, +first.fishID);
-  EXPECT_EQ(+caught.score, 10LL * (+first.kind + 2));
+  EXPECT_EQ(+caught.fishID, target);
+  EXPECT_EQ(+caught.score, 10LL * (kind + 2));
   // A caught fish is gone: another shot at it catches nothing.
   ASSERT_TRUE(Fire(10));
   spent += 10;
-  ASSERT_TRUE(Hit(As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back().data).bulletID, first.fishID));
+  ASSERT_TRUE(Hit(As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back().data).bulletID, target));
   EXPECT_EQ(Of(SUB_S_CATCH_FISH).size(), 1u);
   // The beat writes the seat's gains and costs as one change.
   sink->OnTimerMessage(1, 0);
   ASSERT_TRUE(table.scores.count(0));
   EXPECT_EQ(table.scores[0].lScore, won - spent);
-  // The score sync tells the seat as it stands.
-  CMD_C_ScoreSync ask{1, 0};
+  // The score sync of a lobby's change tells the seat as it stands.
+  CMD_C_ScoreSync ask{1, 2};
   ASSERT_TRUE(Send(SUB_C_SCORE_SYNC, &ask, sizeof ask));
   auto sync = As<CMD_S_ScoreSync>(Of(SUB_S_SCORE_SYNC).back().data);
   EXPECT_EQ(+sync.seatScore, 100000 + won - spent);
@@ -137,7 +160,6 @@ TEST_F(FishOneModule, ConfirmedShotsCatchesAndTheScoreWrittenMatch) {
 }
 
 TEST_F(FishOneModule, RefusesWhatIsOutOfRange) {
-  sink->OnTimerMessage(1, 0);
   struct Case {
     const char* name;
     INT multiple;
@@ -167,7 +189,7 @@ TEST_F(FishOneModule, RefusesWhatIsOutOfRange) {
 }
 
 TEST_F(FishOneModule, FormationsCarryTheirFishCountsAndEnd) {
-  const int counts[] = {210, 214, 242, 64, 236, 258, 277};
+  const int counts[] = {210, 214, 242, 64, 236, 258, 277, 183};
   for (int expected : counts) {
     ASSERT_TRUE(sink->OnTimerMessage(2, 0));
     auto sw = Of(SUB_S_SCENE_SWITCH).back();
@@ -177,7 +199,7 @@ TEST_F(FishOneModule, FormationsCarryTheirFishCountsAndEnd) {
     EXPECT_EQ(sw.data.size(), 16u + 8u * expected);
     ASSERT_TRUE(sink->OnTimerMessage(3, 0));
   }
-  EXPECT_EQ(Of(SUB_S_SCENE_SWITCH_END).size(), 7u);
+  EXPECT_EQ(Of(SUB_S_SCENE_SWITCH_END).size(), 8u);
 }
 
 }  // namespace

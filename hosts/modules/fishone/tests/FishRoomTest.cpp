@@ -75,10 +75,30 @@ TEST_F(FishRoom, AGuestFiresCatchesAndTheRoomScoreMovesByTheSameAmount) {
   ASSERT_TRUE(Next(MDM_GF_GAME, SUB_S_GAME_CONFIG, p));
   ASSERT_EQ(p.data.size(), sizeof(CMD_S_GameConfig));
 
-  // The beat brings fish.
-  ASSERT_TRUE(server.Advance(1000));
-  ASSERT_TRUE(Next(MDM_GF_GAME, SUB_S_FISH_TRACE_TIMED, p));
-  const DWORD fish = Record<CMD_S_FishTraceTimed>(p).fishID;
+  // The beat brings fish; a small one is caught by one shot. A time sync answered
+  // closes each beat's messages.
+  DWORD fish = 0;
+  for (int beat = 0; beat < 30 && fish == 0; ++beat) {
+    ASSERT_TRUE(server.Advance(1000));
+    CMD_C_TimeSync sync{0, 0, 0};
+    ASSERT_TRUE(client.Send(MDM_GF_GAME, SUB_C_TIME_SYNC, Bytes(sync)));
+    for (;;) {
+      ASSERT_TRUE(client.Receive(p, 10000));
+      if (p.main == 3 && p.sub == 101) scores.push_back(p);
+      if (p.main != MDM_GF_GAME) continue;
+      if (p.sub == SUB_S_TIME_SYNC) break;
+      const bool points = p.sub == SUB_S_FISH_TRACE, table = p.sub == SUB_S_FISH_TRACE_TIMED;
+      const std::size_t width = points ? sizeof(CMD_S_FishTrace) : sizeof(CMD_S_FishTraceTimed);
+      for (std::size_t at = 0; (points || table) && fish == 0 && at + width <= p.data.size(); at += width) {
+        INT kind;
+        DWORD id;
+        std::memcpy(&kind, p.data.data() + at + (points ? 28 : 0), 4);
+        std::memcpy(&id, p.data.data() + at + (points ? 32 : 4), 4);
+        if (kind < 20) fish = id;
+      }
+    }
+  }
+  ASSERT_NE(fish, 0u) << "no small fish in 30 beats";
 
   LONGLONG spent = 0, won = 0;
   for (int shot = 0; shot < 300 && won == 0; ++shot) {

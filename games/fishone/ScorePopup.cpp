@@ -1,0 +1,118 @@
+#include "ScorePopup.h"
+
+#include "FishDraw.h"
+#include "FishWorld.h"
+#include "hgeAnimation.h"
+
+namespace {
+constexpr float kPi = 3.14159265f;
+constexpr float kBounce[10] = {0, -50, 0, 30, 50, 40, 30, 20, 10, 0};
+constexpr float kOpening[3] = {0.47f, 0.67f, 0.9f};
+
+float ChairRotation(std::uint16_t chair) {
+  switch (chair) {
+    case 0:
+    case 1: return kPi;
+    case 2: return -kPi / 2;
+    case 5: return kPi / 2;
+    default: return 0;
+  }
+}
+}  // namespace
+
+ScorePopup::ScorePopup(std::unique_ptr<hgeAnimation> digits, float duration)
+    : duration_(duration), digits_(std::move(digits)) {
+  if (digits_) digits_->SetDepth(0.3f);
+}
+
+ScorePopup::~ScorePopup() = default;
+
+void ScorePopup::Start(std::uint16_t chair, std::int64_t score, float x, float y) {
+  chair_ = chair;
+  score_ = score;
+  x_ = x;
+  y_ = y;
+  digits_count_ = 1;
+  for (std::int64_t s = score / 10; s > 0; s /= 10) ++digits_count_;
+}
+
+void ScorePopup::Reset() {
+  active_ = true;
+  step_ = 0;
+  colour_ = 0xFFFFFFFF;
+  // A popup shown again runs its whole time again.
+  elapsed_ = 0;
+  if (digits_) digits_->SetColor(colour_);
+}
+
+void ScorePopup::Update(float dt) {
+  if (elapsed_ >= duration_) active_ = false;
+  if (!active_) return;
+  elapsed_ += dt;
+  if (step_ < 3) {
+    scale_ = 0.8f * kOpening[step_];
+  } else if (elapsed_ >= duration_ / 2) {
+    if (colour_ > 0x0FFFFFFFu) {
+      colour_ -= 0x05000000u;
+    } else {
+      colour_ = 0x00FFFFFFu;
+      active_ = false;
+    }
+    if (digits_) digits_->SetColor(colour_);
+  } else {
+    scale_ = 0.8f;
+  }
+  if (step_ < 9) ++step_;
+}
+
+void ScorePopup::Render(float dx, float dy, float hscale, float vscale, bool flipped, const FishWorld* world) {
+  if (!active_ || score_ <= 0 || !digits_) return;
+  const float g = scale_ * 1.3f, hs = g * hscale, vs = g * vscale;
+  const float w = digits_->GetWidth();
+  const float n = static_cast<float>(digits_count_);
+  const float b = kBounce[step_];
+  float rotation = ChairRotation(flipped ? GetMirrorChair(chair_) : chair_);
+  float x0 = x_, y0 = y_;
+  switch (chair_) {
+    case 0:
+    case 1: x0 = x_ - (n - 1) * w * hs / 2; break;
+    case 2: y0 = y_ - (n - 1) * w * hs / 2; break;
+    case 5: y0 = y_ + (n - 1) * w * hs / 2; break;
+    default: x0 = x_ + (n - 1) * w * hs / 2; break;
+  }
+  std::int64_t rest = score_;
+  for (int i = 0; i < digits_count_; ++i) {
+    float px, py;
+    switch (chair_) {
+      case 0:
+      case 1:
+        px = x0 + dx;
+        py = y_ + dy + b * vs;
+        x0 += w * hs;
+        break;
+      case 2:
+        px = x_ + dx - b * hs;
+        py = y0 + dy;
+        y0 += w * hs;
+        break;
+      case 5:
+        px = x_ + dx + b * hs;
+        py = y0 + dy;
+        y0 -= w * hs;
+        break;
+      default:
+        px = x0 + dx;
+        py = y_ + dy - b * vs;
+        x0 -= w * hs;
+        break;
+    }
+    if (flipped && world) {
+      const PathPoint m = world->Mirror(px, py);
+      px = m.x;
+      py = m.y;
+    }
+    digits_->SetFrame(static_cast<int>(rest % 10));
+    rest /= 10;
+    RenderIfPlaying(digits_.get(), px, py, rotation, hs, vs);
+  }
+}

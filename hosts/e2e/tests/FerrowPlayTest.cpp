@@ -1,0 +1,117 @@
+// Ferrow played through the lobby and gameserver, its input from a script: the client gets
+// its table, fires, has its bullets confirmed and catches fish, and each score the server
+// writes for the player moves by what the client's seat shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameServerProcess.h"
+#include "LobbyProcess.h"
+#include "module.h"
+
+namespace {
+
+constexpr const char* kPassword = "play-test-password";
+constexpr long long kGuestScore = 100000;  // the fish room's guests start with it, all at the seat
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct ClientScore {
+  long long room = 0, seat = 0;
+};
+
+// The client's log: its catches and, at each score the lobby hands on, the room score and
+// the seat's.
+struct ClientLog {
+  int catches = 0;
+  std::vector<ClientScore> scores;  // those after the first catch
+};
+
+ClientLog ReadClientLog(const std::filesystem::path& path) {
+  ClientLog log;
+  std::istringstream lines(ReadFile(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    unsigned fish = 0;
+    long long won = 0, seat = 0, room = 0;
+    if (std::sscanf(line.c_str(), "catch: fish %u for %lld, seat score %lld", &fish, &won, &seat) == 3) ++log.catches;
+    if (std::sscanf(line.c_str(), "score %lld, seat score %lld", &room, &seat) == 2 && log.catches > 0)
+      log.scores.push_back({room, seat});
+  }
+  return log;
+}
+
+class FerrowPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("ferrow-play-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_ / "log");
+    ::setenv("HALVIK_GUEST_PASSWORD", kPassword, 1);
+    ::setenv("HALVIK_PACKET_KEY", GameServerProcess::kTestKey, 1);
+    ::setenv("HALVIK_LOG_DIR", (folder_ / "log").c_str(), 1);
+    // Aim above the own cannon and hold the fire key.
+    std::ofstream(folder_ / "fire.script") << "size 1601 900\n0 mouse 800 300\n0 key Space down\n";
+    ::setenv("HALVIK_INPUT_SCRIPT", (folder_ / "fire.script").c_str(), 1);
+    // The table's beat on the real clock: the client's fish and bullets move on it too.
+    ASSERT_TRUE(server_.Start({"--room", win32::ProgramFolder() + "/rooms/fishone.ini"})) << server_.ErrorText();
+    LobbyProcess set;
+    ASSERT_TRUE(set.Start({"--set-server", "Play", "127.0.0.1:" + std::to_string(server_.port()), "--data",
+                           folder_.string()}));
+    ASSERT_EQ(set.Wait(), 0) << set.Output();
+  }
+  void TearDown() override {
+    for (const char* name : {"HALVIK_INPUT_SCRIPT", "HALVIK_LOG_DIR"}) ::unsetenv(name);
+    server_.Stop();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  GameServerProcess server_;
+};
+
+TEST_F(FerrowPlay, ScriptedShotsCatchFishAndTheServerScoreMovesAsTheClientShows) {
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Play", "--data", folder_.string()}));
+  EXPECT_TRUE(lobby.WaitFor("started Ferrow")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 100/101 (118 bytes)", 120000)) << lobby.Output();  // the scene
+  EXPECT_TRUE(lobby.WaitFor("from the game 200/3 (20 bytes)", 120000)) << lobby.Output();   // a shot
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/102")) << lobby.Output();                      // confirmed
+
+  // The server's score lines pace the wait: each is a beat that wrote the seat's change.
+  const std::filesystem::path logFile = folder_ / "log" / "ferrow.log";
+  std::vector<long long> serverScores;
+  ClientLog client;
+  std::string line;
+  for (int beat = 0; beat < 240 && client.scores.size() < 3 && lobby.NextLine(line, 30000);) {
+    long long score = 0;
+    if (std::sscanf(line.c_str(), "lobby: score %lld", &score) != 1) continue;
+    serverScores.push_back(score);
+    ++beat;
+    client = ReadClientLog(logFile);
+  }
+  ASSERT_GT(client.catches, 0) << lobby.Output() << ReadFile(logFile);
+  ASSERT_GE(client.scores.size(), 3u) << ReadFile(logFile);
+  bool moved = false;
+  for (const ClientScore& s : client.scores) {
+    // The client has every change the server made before it wrote the score.
+    EXPECT_EQ(s.seat - kGuestScore, s.room - kGuestScore);
+    EXPECT_NE(std::find(serverScores.begin(), serverScores.end(), s.room), serverScores.end()) << s.room;
+    moved = moved || s.room != kGuestScore;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
+}
+
+}  // namespace
