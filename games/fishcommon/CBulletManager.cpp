@@ -5,7 +5,7 @@
 std::int64_t CBulletManager::AddBullet(float x, float y, float angle, int kind, std::uint32_t id, int multiple,
                                        std::uint16_t chair, float speed, float netRadius,
                                        std::uint16_t reportingChair, std::uint32_t lockFishID) {
-  if (chair >= kChairs) return 0;
+  if (chair >= chairs_) return 0;
   auto bullet = std::make_unique<CBullet>(cache_, kind, id, multiple, chair, ownChair_, netRadius);
   bullet->SetReportingChair(reportingChair);
   bullet->SetLockFishID(lockFishID);
@@ -18,7 +18,7 @@ std::int64_t CBulletManager::AddBullet(float x, float y, float angle, int kind, 
 }
 
 void CBulletManager::ConfirmBullet(std::uint16_t chair, std::uint32_t id, int kind, float speed) {
-  if (chair >= kChairs) return;
+  if (chair >= chairs_) return;
   for (auto& old : lists_[chair]) {
     if (!old || old->GetBulletID() != id) continue;
     auto bullet = std::make_unique<CBullet>(cache_, kind, id, old->GetMultiple(), chair, ownChair_, old->GetNetRadius());
@@ -88,8 +88,8 @@ void CBulletManager::BounceBullet(CBullet& bullet) const {
 
 void CBulletManager::Render(float dx, float dy, float hscale, float vscale, bool flipped) {
   if (world_ == nullptr) return;
-  for (int i = 0; i < kChairs; ++i) {
-    int chair = flipped ? (i + 3) % kChairs : i;
+  for (int i = 0; i < chairs_; ++i) {
+    int chair = flipped ? (i + chairs_ / 2) % chairs_ : i;
     for (auto& bullet : lists_[static_cast<std::size_t>(chair)])
       if (bullet) bullet->Render(dx, dy, hscale, vscale, *world_);
   }

@@ -1,4 +1,4 @@
-// The bullets of the six chairs: moves and draws them each frame step, hands touching
+// The bullets of a table's chairs (six or eight): moves and draws them each frame step, hands touching
 // bullets on for the hit report, and counts the local player's own bullets against the
 // scene's limit. Main thread only.
 #pragma once
@@ -13,8 +13,9 @@
 class CBulletManager {
  public:
   static constexpr int kChairs = 6;
+  static constexpr int kMaxChairs = 8;
 
-  CBulletManager() = default;
+  explicit CBulletManager(int chairs = kChairs) : chairs_(chairs < kMaxChairs ? chairs : kMaxChairs) {}
   virtual ~CBulletManager() = default;
   // The world and the resources are set once the game has them; without a world
   // nothing moves.
@@ -28,7 +29,7 @@ class CBulletManager {
   bool CanFire() const { return limit_ <= 0 || own_ < limit_; }
   int OwnBullets() const { return own_; }
 
-  // The id; 0 for a chair above 5.
+  // The id; 0 for a chair outside the table.
   virtual std::int64_t AddBullet(float x, float y, float angle, int kind, std::uint32_t id, int multiple,
                                  std::uint16_t chair, float speed, float netRadius, std::uint16_t reportingChair,
                                  std::uint32_t lockFishID);
@@ -45,7 +46,8 @@ class CBulletManager {
   IBulletWorld* world_ = nullptr;
   hgeResourceCache* cache_ = nullptr;
   std::uint16_t ownChair_ = kNoChair;
-  std::array<std::vector<std::unique_ptr<CBullet>>, kChairs> lists_;
+  int chairs_;
+  std::array<std::vector<std::unique_ptr<CBullet>>, kMaxChairs> lists_;
   int limit_ = 0;
   int own_ = 0;
 };

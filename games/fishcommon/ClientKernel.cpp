@@ -103,12 +103,19 @@ bool ClientKernel::OnIPCSocket(WORD sub, const VOID* data, WORD size) {
     WriteKernelLog("OnProcessMainSocket FAIL: sub_cmdid=%d != IPC_SUB_KD_SOCKET_RECV", sub);
     return false;
   }
-  if (size >= kGameCipherHead && (data == nullptr || m_pSink == nullptr)) return false;
   GamePacket packet;
-  std::string reason;
-  if (!DecipherGamePacket(data, size, packet, reason)) {
-    if (!reason.empty()) WriteKernelLog("%s", reason.c_str());
-    return false;
+  if (m_Policy.cipheredPackets) {
+    if (size >= kGameCipherHead && (data == nullptr || m_pSink == nullptr)) return false;
+    std::string reason;
+    if (!DecipherGamePacket(data, size, packet, reason)) {
+      if (!reason.empty()) WriteKernelLog("%s", reason.c_str());
+      return false;
+    }
+  } else {
+    if (size < 4 || data == nullptr) return false;
+    packet.main = ReadAt<WORD>(data, 0);
+    packet.sub = ReadAt<WORD>(data, 2);
+    packet.data.assign(static_cast<const BYTE*>(data) + 4, static_cast<const BYTE*>(data) + size);
   }
   if (m_pSink == nullptr) return false;
   // Room for the handlers to read a record in place, whatever its length.
@@ -116,10 +123,11 @@ bool ClientKernel::OnIPCSocket(WORD sub, const VOID* data, WORD size) {
   std::memcpy(buffer.data(), packet.data.data(), packet.data.size());
   const WORD length = static_cast<WORD>(packet.data.size());
   bool ok = m_pSink->OnEventGameMessage(packet.main, packet.sub, buffer.data(), length);
-  WriteKernelLog("OnProcessMainSocket: main=%d sub=%d packet_size=%d wNewSize=%d success=%d", packet.main, packet.sub,
-                 length, length, ok ? 1 : 0);
+  if (m_Policy.logEveryPacket)
+    WriteKernelLog("OnProcessMainSocket: main=%d sub=%d packet_size=%d wNewSize=%d success=%d", packet.main,
+                   packet.sub, length, length, ok ? 1 : 0);
   if (!ok && packet.main == MDM_GF_FRAME) return OnFrameMessage(packet.sub, buffer.data(), length);
-  return true;
+  return ok || !m_Policy.refusalCloses;
 }
 
 bool ClientKernel::OnFrameMessage(WORD sub, BYTE* data, WORD size) {

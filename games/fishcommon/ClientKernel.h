@@ -32,6 +32,13 @@ struct ClientKernelPolicy {
   std::string logFile = "./ferrow.log";
   // The start-up notice about a bad lobby window; null: the log and standard error.
   std::function<void(const std::u16string&)> showMessage;
+  // Whether the server's packets come under the game-layer cipher or plain
+  // ({WORD main, WORD sub, data}).
+  bool cipheredPackets = true;
+  // A server packet the game refuses closes the game (frame messages aside).
+  bool refusalCloses = false;
+  // One log line for every server packet.
+  bool logEveryPacket = true;
 };
 
 #pragma pack(push, 1)

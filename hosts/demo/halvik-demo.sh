@@ -25,6 +25,7 @@ done
 case "$game" in
   Skellan) room=beasts.ini kit=(beasts) ;;
   Ferrow) room=fishone.ini kit=(fishone) ;;
+  Dunmere) room=fishtwo.ini kit=(dunmere) ;;
   Pelk2) room=slot.ini kit=(slot --scramble) ;;
   Wendle) room=gomoku.ini kit=(gomoku) ;;
   Shark) room=shark.ini kit=(shark) ;;

@@ -5,6 +5,7 @@ namespace {
 constexpr GameEntry kGames[] = {
     {124, "Skellan", SocketStyle::Plain},
     {8001, "Ferrow", SocketStyle::Enciphered},
+    {2001, "Dunmere", SocketStyle::Plain},
     {2030, "Pelk2", SocketStyle::Plain},
     {402, "Wendle", SocketStyle::Plain},
     {601, "Shark", SocketStyle::Plain},

@@ -177,6 +177,44 @@ TEST_F(KernelTest, ServerPacketsAndFrameMessages) {
   EXPECT_NE(log.find("main_cmdid=1 sub_cmdid=2 data_size = 5 return false"), std::string::npos);
 }
 
+// The other game's kernel: plain packets, a refused one closes the game, and only the
+// refusal is logged.
+TEST(ClientKernelPlain, RefusedPacketClosesTheGame) {
+  std::remove("./dunmere-test.log");
+  ClientKernelPolicy policy;
+  policy.logFile = "./dunmere-test.log";
+  policy.cipheredPackets = false;
+  policy.refusalCloses = true;
+  policy.logEveryPacket = false;
+  ClientKernel kernel{policy};
+  RecordingKernelSink sink;
+  ASSERT_TRUE(kernel.InitClientKernel(u"Dunmere"));
+  kernel.SetClientKernelSink(&sink);
+  auto feed = [&](std::vector<BYTE> record) {
+    return kernel.OnProcessMessage(IPC_MAIN_SOCKET, IPC_SUB_KD_SOCKET_RECV, record.data(),
+                                   static_cast<WORD>(record.size()), nullptr);
+  };
+  // {200, 114} and 8 bytes: a 12-byte record.
+  std::vector<BYTE> record = {200, 0, 114, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_TRUE(feed(record));
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"game 200/114 8"}));
+  EXPECT_EQ(sink.lastData, (std::vector<BYTE>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(LogText().empty());
+
+  sink.events.clear();
+  sink.acceptGame = false;
+  EXPECT_TRUE(feed(record));
+  EXPECT_TRUE(feed({200, 0, 114}));  // shorter than its head
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"game 200/114 8", "close", "close"}));
+  EXPECT_EQ(LogText(), "main_cmdid=1 sub_cmdid=2 data_size = 12 return false\n"
+                       "main_cmdid=1 sub_cmdid=2 data_size = 3 return false\n");
+  // Frame messages are still the kernel's when the game leaves them.
+  sink.events.clear();
+  EXPECT_TRUE(feed({100, 0, 100, 0, 100, 1}));
+  EXPECT_EQ(kernel.GetGameStatus(), 100);
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"game 100/100 2"}));
+}
+
 TEST_F(KernelTest, OwnUserComesAndGoes) {
   // Before the attribute the own user is not known.
   EXPECT_TRUE(Feed(4, 100, EnterRecord(7, 2, US_SIT)));

@@ -49,6 +49,10 @@ class FishRoad : public LobbyRoad {
   void SetUp() override { Open("fishone.ini"); }
 };
 
+class DunmereRoad : public LobbyRoad {
+ protected:
+  void SetUp() override { Open("fishtwo.ini"); }
+};
 class SharkRoad : public LobbyRoad {
  protected:
   void SetUp() override { Open("shark.ini"); }
@@ -103,6 +107,27 @@ TEST_F(FishRoad, FerrowGetsItsTableAndKeepsTimeWithTheServer) {
   // The table's beat brings fish, on lines and curves or on the path table.
   ASSERT_TRUE(server_.Advance(1000));
   EXPECT_TRUE(lobby.WaitForAny({"to the game 200/101 (", "to the game 200/117 ("})) << lobby.Output();
+  EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
+}
+
+TEST_F(DunmereRoad, DunmereTakesEverythingItsTableSendsWithRobotsAlong) {
+  LobbyProcess lobby;
+  ASSERT_TRUE(lobby.Start({"--auto", "Road", "--data", folder_.string()}));
+  EXPECT_TRUE(lobby.WaitFor("started Dunmere")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 100/101 (152 bytes)")) << lobby.Output();
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/100 (993 bytes)")) << lobby.Output();
+  // The clock sync answered (the game's own sync may cross the lobby before its scene).
+  EXPECT_TRUE(lobby.WaitFor("to the game 200/114 (12 bytes)", 120000)) << lobby.Output();
+  // Seconds of the table: fish, and the robots seated beside the guest fire and catch;
+  // a message the game refused would have closed it.
+  bool fired = false;
+  for (int second = 0; second < 40 && !fired; ++second) {
+    ASSERT_TRUE(server_.Advance(1000)) << server_.ErrorText();
+    fired = lobby.WaitFor("to the game 200/102", 500);
+  }
+  EXPECT_TRUE(fired) << lobby.Output();
+  EXPECT_EQ(lobby.Output().find("the game client closed"), std::string::npos) << lobby.Output();
+  EXPECT_EQ(lobby.Output().find("the game client ended"), std::string::npos) << lobby.Output();
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 

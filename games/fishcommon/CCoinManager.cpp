@@ -88,7 +88,7 @@ void CCoinManager::AddCoins(int kind, const PathPoint& start, PlainPoint target,
     BuildLinePoints(xs, ys, 2, coin->path, step);
     coins_.push_back(std::move(coin));
   };
-  if (kind < 14 || kind == 44 || kind == 45 || kind == 51) {
+  if (bursts_(kind)) {
     for (int k = 0; k < n; ++k) {
       float angle = random_ ? random_(0, 2 * kPi) : 0;
       float radius = random_ ? random_(65, 140) : 65;

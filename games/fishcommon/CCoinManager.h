@@ -44,6 +44,8 @@ class CCoinManager {
   bool LoadResources(hgeResourceCache* cache);
   void SetScreenWidth(float width) { width_ = width; }
   void SetMirror(std::function<void(float&, float&)> mirror) { mirror_ = std::move(mirror); }
+  // The fish kinds whose coins burst out (the others line up in rows); fish one's unless set.
+  void SetBurstKinds(std::function<bool(int)> bursts) { bursts_ = std::move(bursts); }
   void AddCoins(int kind, const PathPoint& start, PlainPoint target, std::uint16_t chair, std::int64_t score);
   void Update(float dt);
   void Render(float dx, float dy, float hscale, float vscale, bool flipped);
@@ -53,6 +55,7 @@ class CCoinManager {
  private:
   std::function<float(float, float)> random_;
   std::function<void(float&, float&)> mirror_;
+  std::function<bool(int)> bursts_ = [](int kind) { return kind < 14 || kind == 44 || kind == 45 || kind == 51; };
   hgeAnimation* coin_ = nullptr;
   float width_ = 1601;
   std::vector<std::unique_ptr<CCoin>> coins_;

@@ -1,0 +1,44 @@
+// The fish of the table by id, in the order they came, each shared with the path
+// worker while a request for it is queued. Answers the lock and area-catch questions by
+// the kind rules of fish game two. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FishTwoTables.h"
+#include "TableFish.h"
+
+class FishRoster {
+ public:
+  using FishPtr = std::shared_ptr<TableFish>;
+
+  FishPtr Add(DWORD id, int kind, int multiple, float speed = 0, DWORD dish = 0, float hitWidth = 0,
+              float hitHeight = 0);
+  TableFish* Find(DWORD id) const;
+  bool Remove(DWORD id);
+  // Changes a fish to another kind where it swims: multiple 40 for kind 20, else 1;
+  // dish style 0.
+  void Transform(DWORD id, int kind);
+  void SetMultiple(DWORD id, int multiple);
+  void MarkLeaving();
+  void RemoveLeaving();
+  void Clear() { fish_.clear(); }
+  std::size_t Count() const { return fish_.size(); }
+  // Every fish one step on; those past their path's end are dropped.
+  void Update(float dt, bool frozen);
+  const std::vector<FishPtr>& All() const { return fish_; }
+
+  // The first lockable fish after `current` in list order (wrapping); {0, 44} when none.
+  std::pair<DWORD, int> GetNextLockFish(DWORD current) const;
+  // The ids a special fish's area catch takes from the candidates (swimming where it can
+  // be hit), in list order and within the kind's cap; `inBombArea` decides for the bomb.
+  // Empty for a kind without an area catch.
+  using FishTest = std::function<bool(const TableFish&)>;
+  std::vector<DWORD> AreaCatch(DWORD id, int bound, const FishTest& candidate, const FishTest& inBombArea) const;
+
+ private:
+  std::vector<FishPtr>::const_iterator At(DWORD id) const;
+  std::vector<FishPtr> fish_;
+};

@@ -1,0 +1,194 @@
+// The table of fish game two as the game holds it: the client kernel's one sink, every
+// server message checked and applied to the seats, fish and weapons state, the commands
+// sent back, and the frame step's clock work. Main thread only, but the clock offset,
+// which the path worker reads too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCoinManager.h"
+#include "ClientKernel.h"
+#include "FishPathWorker.h"
+#include "FishRoster.h"
+#include "FishTwoPathSource.h"
+#include "FishTwoTables.h"
+#include "FrameRules.h"
+#include "GameCommands.h"
+#include "MessageReaders.h"
+#include "TableBullets.h"
+#include "TableCatches.h"
+
+struct SeatState {
+  LONGLONG score = 0;
+  LONGLONG base = 0;
+  int cannonType = 2;
+  int multiple = 1000;
+  bool memberLook = false;  // the seat option
+  bool member = false;      // the user's member order is not 0
+  bool active = false;
+  DWORD lockID = 0;
+  int lockKind = kNoFishKind;
+};
+
+// What the player did in one step (engine keys and mouse, in window pixels).
+struct FrameInput {
+  bool upPressed = false, downPressed = false;
+  bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
+  bool f6Pressed = false, f7Pressed = false;
+  bool fireHeld = false;  // the left button or Space
+  float mouseX = 0, mouseY = 0;
+};
+
+struct KindValues {
+  int value0 = 0;
+  float speed = 0, value2 = 0, value3 = 0, value4 = 0;
+};
+
+class GameManager final : public IClientKernelSink {
+ public:
+  // The horizontal and vertical factors of the window to the design screen.
+  explicit GameManager(float sx = 1.0f, float sy = 1.0f);
+  // Stops the path worker before the fish it may still work on go.
+  ~GameManager() override;
+
+  // Links the kernel (false when the link cannot be opened) and sends the client start.
+  bool Initialize(const WCHAR* commandLine);
+  // The path table from the game's pack (the loading thread, before OnLoaded).
+  bool LoadPathTable(HGE* hge, const std::string& dataPrefix, const std::string& password);
+  // Loading is done: the formations are built and the path worker starts; game messages
+  // are read from now on; the game option goes out.
+  void OnLoaded();
+  bool IsLoaded() const { return loaded_; }
+  // One step of the frame loop at `nowMs`, `dt` seconds after the last; true when the
+  // game is to be left (the idle rule).
+  bool OnFrame(DWORD nowMs, float dt, const FrameInput& input = {});
+  int OwnMultiple() const { return ownMultiple_; }
+  // Only for a member's own seat: sends the member-look option and keeps it.
+  bool SendSeatOption(bool value);
+  int OwnCannonType() const { return ownCannonType_; }
+  bool CloseRequested() const { return closeRequested_; }
+  const std::string& CloseReason() const { return closeReason_; }
+
+  ClientKernel& Kernel() { return kernel_; }
+  GameCommands& Commands() { return commands_; }
+  const SeatState& Seat(int chair) const { return seats_[chair]; }
+  const FishRoster& Fish() const { return fish_; }
+  CBulletManager& Bullets() { return bullets_.Manager(); }
+  WORD OwnChair() const { return kernel_.GetMeChairID(); }
+  bool Flipped() const { return flipped_; }
+  bool SceneReady() const { return sceneReady_; }
+  DWORD Background() const { return background_; }
+  // The bullets' pictures come from the game's resources once they are loaded.
+  void SetResources(hgeResourceCache* cache);
+  CCoinManager& Coins() { return coins_; }
+  bool SceneSwitching() const { return sceneSwitching_; }
+  bool Frozen() const { return frozen_; }
+  std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
+  FishClock& Clock() { return clock_; }
+  FishPathWorker* Worker() { return worker_.get(); }
+  // The groups waiting for their lightning.
+  std::size_t StagedCatches() const { return const_cast<TableCatches&>(catches_).Effects().PendingCount(); }
+  const std::u16string& StockText() const { return stockText_; }
+  // The clock the handlers read; tests step it.
+  void SetNow(DWORD nowMs) { now_ = nowMs; }
+
+  // IClientKernelSink
+  void ReservedOperation() override {}
+  void CloseGameWindow() override;
+  bool OnEventGameMessage(WORD main, WORD sub, void* data, WORD size) override;
+  bool OnEventSceneMessage(BYTE gameStatus, bool lookon, void* data, WORD size) override;
+  void OnEventUserEnter(IGameUserItem* item, bool lookon) override;
+  void OnEventUserLeave(IGameUserItem* item, bool lookon) override;
+  void OnEventUserScore(IGameUserItem* item, bool lookon) override;
+  void OnEventUserStatus(IGameUserItem* item, bool lookon) override;
+  void OnSystemMessage(const WCHAR* text, WORD length, WORD type) override;
+
+ private:
+  bool OnSubGameConfig(const BYTE* data, WORD size);
+  bool OnSubFishTrace(const BYTE* data, WORD size);
+  bool OnSubFishTraceTimed(const BYTE* data, WORD size);
+  bool OnSubUserFire(const BYTE* data);
+  bool OnSubScoreUpdate(const BYTE* data);
+  bool OnSubCannonUpdate(const BYTE* data);
+  bool OnSubSpecialCatch(const BYTE* data);
+  bool OnSubCatchGroup(const BYTE* data, WORD size);
+  bool OnSubFishMultiple(const BYTE* data);
+  bool OnSubSceneSwitch(const BYTE* data, WORD size);
+  bool OnSubCatchFish(const BYTE* data);
+  bool OnSubFishCircle(const BYTE* data);
+  bool OnSubTimeSync(const BYTE* data);
+  bool OnSubSeatOption(const BYTE* data);
+  bool OnSubScoreSync(const BYTE* data);
+  bool OnSubTimers(const BYTE* data, WORD size);
+  bool OnSubMatchList(const BYTE* data, WORD size);
+  bool OnSubMatchInfo(const BYTE* data, WORD size);
+  bool Refuse(WORD sub, WORD size, const char* why);
+  void TakeClockOffset(DWORD stamp, bool firstOfMessage);
+  void ApplyCatchGroup(const CatchGroupRecord& group);
+  FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
+  void QueuePaths(std::vector<FishPathRequest>&& requests);
+  bool IsCandidate(const TableFish& fish) const;
+  void ResetForReentry();
+  void AddCoins(const TableFish& fish, WORD chair, LONGLONG score);
+  void FreeSeat(int chair);
+  void StepOwnSeat(const FrameInput& input);
+  bool CanFire(WORD chair) const;
+  bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
+  bool LookingOn() const { return kernel_.IsLookonMode(); }
+  bool IsOwnChair(WORD chair) const { return !LookingOn() && chair == OwnChair(); }
+
+  ClientKernel kernel_;
+  GameCommands commands_;
+  FishRoster fish_;
+  TableBullets bullets_;
+  TableCatches catches_;
+  CCoinManager coins_;
+  SeatState seats_[kFishTwoChairs];
+  KindValues kinds_[kFishTwoKinds];
+  float bulletSpeed_[kFishTwoBulletKinds] = {};
+  float netRadius_[kFishTwoBulletKinds] = {};
+  float sx_, sy_;
+  DWORD now_ = 0;
+
+  bool loaded_ = false;
+  bool closeRequested_ = false;
+  std::string closeReason_;
+  bool flipped_ = false;
+  bool sceneReady_ = false;
+  bool sceneSwitching_ = false;
+  bool frozen_ = false;
+  int sceneKind_ = 0;
+  DWORD background_ = 0;
+  WORD sceneBulletValue_ = 0;
+  DWORD bulletLimit_ = 0;
+  int exchange_[2] = {1, 1};
+  int minMultiple_ = 1, maxMultiple_ = 1000;
+  int bombWidth_ = 0, bombHeight_ = 0, catchBound_ = 0;
+  DWORD offSeasonEnd_ = 0;
+  int ownMultiple_ = 1;
+  int ownCannonType_ = 2;
+  LONGLONG ownDisplayedScore_ = 0;
+  std::u16string stockText_;
+
+  FishClock clock_;
+  FishTwoPathSource paths_;
+  std::unique_ptr<FishPathWorker> worker_;
+  DWORD lastServerTime_ = 0;
+  DWORD latency_ = 0;
+  DWORD lastSync_ = 0;
+  bool synced_ = false;
+
+  std::uint32_t frame_ = 0;
+  FirePacer pacer_;
+  KeyRepeat leftRepeat_, rightRepeat_;
+  bool autoFire_ = false;
+  int ownEnterCount_ = 0;
+
+  DWORD matchStart_ = 0, matchEnd_ = 0;
+  std::vector<LONGLONG> matchPoints_;
+  WORD matchRank_ = 0, matchPlayers_ = 0;
+  bool matchPanelOpen_ = false;
+};

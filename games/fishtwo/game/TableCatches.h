@@ -1,0 +1,33 @@
+// What the staged catches (a king's or a bomb's group, applied after its lightning) do to
+// the table: the caught fish leave and the seat takes the score. Main thread only.
+#pragma once
+
+#include "CEffectManager.h"
+#include "FishRoster.h"
+
+class TableCatches final : public ICatchEffectWorld {
+ public:
+  // Adds a catch's score to a chair's seat.
+  using SeatScore = std::function<void(int chair, std::int64_t score)>;
+
+  TableCatches(FishRoster& fish, float sx, float sy, SeatScore seatScore);
+  CEffectManager& Effects() { return effects_; }
+
+  bool FindFish(std::uint32_t id, int& kind, int& state, PlainPoint& position, bool& onPath) override;
+  std::vector<std::uint32_t> LiveFishIds() override;
+  void StartDeathEffects(std::uint32_t) override {}
+  void ShowBingo(int, int, std::int64_t) override {}
+  void CatchFishGroup(int chair, std::uint32_t fishId, std::int64_t value, const std::uint32_t* ids,
+                      const std::uint32_t* scores, int count) override;
+  void AddJetton(int, std::int64_t) override {}
+  void AddSeatScore(int chair, std::int64_t score) override { seatScore_(chair, score); }
+  PlainPoint MirrorPoint(float x, float y) override { return {1601.0f * sx_ - x, 900.0f * sy_ - y}; }
+  float RandomFloat(float low, float high) override;
+  int Random() override;
+
+ private:
+  FishRoster& fish_;
+  float sx_, sy_;
+  SeatScore seatScore_;
+  CEffectManager effects_;
+};

@@ -1,0 +1,62 @@
+#include "TableFish.h"
+
+#include <cmath>
+
+void TableFish::TakeWorkerPath() {
+  std::unique_ptr<FishPathHandoff> handoff = TakeHandoff();
+  if (!handoff) return;
+  if (handoff->appendPath)
+    path_.insert(path_.end(), handoff->path.begin(), handoff->path.end());
+  else
+    path_ = std::move(handoff->path);
+  if (handoff->pathKind >= 0) SetPathKind(handoff->pathKind);
+  if (handoff->setPause) {
+    pausePoint_ = handoff->pausePoint;
+    pauseSteps_ = handoff->pauseSteps;
+    pauseCount_ = 0;
+  }
+  if (handoff->setAge) age_ = handoff->age;
+  if (handoff->setIndex) pathIndex_ = handoff->pathIndex;
+  if (handoff->hittable) hittable_ = true;
+}
+
+bool TableFish::Update(float dt, bool frozen) {
+  TakeWorkerPath();
+  const bool waiting = age_ < 0;
+  age_ += dt;
+  if (waiting || frozen || path_.empty()) return true;
+  if (pathIndex_ == pausePoint_ && pauseCount_ < pauseSteps_) {
+    ++pauseCount_;
+    return true;
+  }
+  ++pathIndex_;
+  return static_cast<std::size_t>(pathIndex_) < path_.size() || path_.size() == 1;
+}
+
+bool TableFish::GetPathPosition(PathPoint& point) const {
+  if (age_ < 0 || pathIndex_ < 0 || static_cast<std::size_t>(pathIndex_) >= path_.size()) return false;
+  point = path_[static_cast<std::size_t>(pathIndex_)];
+  return true;
+}
+
+bool TableFish::GetHitPoint(PathPoint& point, float sx, float sy) const {
+  if (!GetPathPosition(point)) return false;
+  const int kind = GetKind();
+  const float ahead = kind == 15 || kind == 16 ? 30.0f : kind == 17 ? 25.0f : kind == 18 ? 50.0f : 0.0f;
+  point.x += std::cos(point.direction) * ahead * sx;
+  point.y += std::sin(point.direction) * ahead * sy;
+  return true;
+}
+
+void TableFish::TakePlaceOf(TableFish& other) {
+  other.TakeWorkerPath();
+  path_ = other.path_;
+  age_ = other.age_;
+  pathIndex_ = other.pathIndex_;
+  pausePoint_ = other.pausePoint_;
+  pauseSteps_ = other.pauseSteps_;
+  pauseCount_ = other.pauseCount_;
+  hittable_ = other.hittable_;
+  leaving_ = other.leaving_;
+  SetPathKind(other.GetPathKind());
+}

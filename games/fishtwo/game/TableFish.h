@@ -1,0 +1,57 @@
+// One fish of the table as the game manager holds it: what the server made it (kind,
+// id, value 0, dish style), the path the path worker hands over, and where it swims.
+// Main thread, but for the hand-over (FishPathTarget).
+#pragma once
+
+#include <cstdint>
+
+#include "FishPathTarget.h"
+
+class TableFish final : public FishPathTarget {
+ public:
+  TableFish(int kind, std::uint32_t id, int multiple, float speed, std::uint32_t dish = 0, float hitWidth = 0,
+            float hitHeight = 0)
+      : FishPathTarget(kind, speed), id_(id), multiple_(multiple), dish_(dish), hitWidth_(hitWidth),
+        hitHeight_(hitHeight) {}
+
+  std::uint32_t GetFishID() const { return id_; }
+  int GetMultiple() const { return multiple_; }
+  void SetMultiple(int multiple) { multiple_ = multiple; }
+  std::uint32_t GetDish() const { return dish_; }
+  float HitWidth() const { return hitWidth_; }
+  float HitHeight() const { return hitHeight_; }
+  bool IsHittable() const { return hittable_; }
+  void SetHittable(bool hittable) { hittable_ = hittable; }
+  bool IsLeaving() const { return leaving_; }
+  void SetLeaving() { leaving_ = true; }
+  float GetAge() const { return age_; }
+  void SetAge(float seconds) { age_ = seconds; }
+  FishPath& GetPath() { return path_; }
+
+  // Takes what the worker handed over, then one step along the path unless frozen;
+  // false once the fish has swum past its path's end.
+  bool Update(float dt, bool frozen);
+  // The current point; false before the fish is on its path.
+  bool GetPathPosition(PathPoint& point) const;
+  // The point bullets and locks aim at: ahead of the middle for some kinds (sx, sy:
+  // the window's factors).
+  bool GetHitPoint(PathPoint& point, float sx, float sy) const;
+  // A copy of this fish's path and place for another kind (a server's transform).
+  void TakePlaceOf(TableFish& other);
+
+ private:
+  void TakeWorkerPath();
+
+  const std::uint32_t id_;
+  int multiple_;
+  const std::uint32_t dish_;
+  const float hitWidth_, hitHeight_;
+  FishPath path_;
+  float age_ = 0;
+  int pathIndex_ = 0;
+  int pausePoint_ = -1;
+  int pauseSteps_ = 0;
+  int pauseCount_ = 0;
+  bool hittable_ = false;
+  bool leaving_ = false;
+};

@@ -1,0 +1,153 @@
+// The own seat at chair 7 over a scripted table: the player holds fire at a fish, the
+// shot goes out with the token, its bullet flies and the hit is reported; the idle rule.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "GameLinkRecords.h"
+#include "GameManager.h"
+
+namespace {
+
+struct Sent {
+  WORD sub;
+  std::vector<BYTE> data;
+};
+
+class OwnSeat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game.Initialize(u"Dunmere"));
+    game.Commands().SetSender(
+        [this](WORD sub, const void* data, WORD size) {
+          sent.push_back({sub, std::vector<BYTE>(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size)});
+          return true;
+        },
+        [this] { return game.Kernel().IsLookonMode(); });
+    tagServerAttribute attribute{};
+    attribute.dwUserID = 55;
+    attribute.wChairID = 7;
+    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
+                                               nullptr));
+    tagUserInfo user{};
+    user.dwUserID = 55;
+    user.wChairID = 7;
+    user.cbUserStatus = US_SIT;
+    std::vector<BYTE> enter(256);
+    enter.resize(WriteUserEnter(user, enter.data(), 256));
+    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+                                               static_cast<WORD>(enter.size()), nullptr));
+    ASSERT_EQ(game.OwnChair(), 7);
+    game.OnLoaded();
+    FishTwoSceneRecord scene{};
+    scene.tag = 30;
+    scene.seatScore[7] = 1000;
+    scene.bulletLimit = 30;
+    ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
+    FishTwoConfig config{};
+    config.tokenValue = 777;
+    config.minMultiple = 1;
+    config.maxMultiple = 100;
+    for (int k = 0; k < kFishTwoKinds; ++k) {
+      config.fishSpeed[k] = 2;
+      config.fishValue2[k] = config.fishValue3[k] = 80;
+    }
+    for (int& speed : config.bulletSpeed) speed = 15;
+    ASSERT_TRUE(game.OnEventGameMessage(200, 100, &config, sizeof config));
+  }
+  std::size_t Count(WORD sub) const {
+    std::size_t n = 0;
+    for (const Sent& s : sent) n += s.sub == sub;
+    return n;
+  }
+  GameManager game;
+  std::vector<Sent> sent;
+};
+
+TEST_F(OwnSeat, HoldingFireShootsAndTheBulletReportsItsHit) {
+  // A fish along the middle of the screen.
+  FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
+  ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
+  TableFish* fish = game.Fish().Find(31);
+  ASSERT_NE(fish, nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(fish->HasHandoff());
+
+  FrameInput hold;
+  hold.fireHeld = true;
+  hold.mouseX = 800;
+  hold.mouseY = 450;
+  DWORD now = 1000;
+  for (int step = 0; step < 120 && Count(SUB_C_HIT_FISH) == 0; ++step, now += 33) game.OnFrame(now, 1.0f / 30, hold);
+  ASSERT_GE(Count(SUB_C_FIRE), 1u);
+  const Sent& fire = sent[0].sub == SUB_C_FIRE ? sent[0] : sent[1];
+  DWORD token, counter;
+  std::memcpy(&token, fire.data.data(), 4);
+  std::memcpy(&counter, fire.data.data() + 20, 4);
+  EXPECT_EQ(token, FireTokenFromSeed(777));
+  EXPECT_EQ(counter, 1u);
+  ASSERT_EQ(Count(SUB_C_HIT_FISH), 1u);
+  for (const Sent& s : sent)
+    if (s.sub == SUB_C_HIT_FISH) {
+      WORD chair;
+      DWORD bullet, id;
+      std::memcpy(&chair, s.data.data(), 2);
+      std::memcpy(&bullet, s.data.data() + 6, 4);
+      std::memcpy(&id, s.data.data() + 18, 4);
+      EXPECT_EQ(chair, 7);
+      EXPECT_EQ(bullet, 1u);
+      EXPECT_EQ(id, 31u);
+    }
+  // Six shots in 35 steps while held.
+  const std::size_t before = Count(SUB_C_FIRE);
+  for (int step = 0; step < 35; ++step, now += 33) game.OnFrame(now, 1.0f / 30, hold);
+  EXPECT_EQ(Count(SUB_C_FIRE) - before, 6u);
+}
+
+TEST_F(OwnSeat, EnteringAgainStartsTheTableAfreshAndAMemberSendsItsSeatOption) {
+  EXPECT_EQ(game.Seat(7).score, 1000);
+  EXPECT_EQ(Count(SUB_C_SEAT_OPTION), 0u);  // no member
+  EXPECT_FALSE(game.SendSeatOption(true));
+  FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
+  ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
+  // The own user leaves the table and comes back as a member.
+  tagIpcUserStatus gone{55, 0, 7, 0, {}};
+  ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_STATUS, &gone, sizeof gone, nullptr));
+  tagServerAttribute attribute{};
+  attribute.dwUserID = 55;
+  ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
+                                             nullptr));
+  tagUserInfo user{};
+  user.dwUserID = 55;
+  user.wChairID = 7;
+  user.cbUserStatus = US_SIT;
+  user.cbMemberOrder = 1;
+  std::vector<BYTE> enter(256);
+  enter.resize(WriteUserEnter(user, enter.data(), 256));
+  ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+                                             static_cast<WORD>(enter.size()), nullptr));
+  EXPECT_EQ(game.Seat(7).score, 0);
+  EXPECT_EQ(game.Fish().Count(), 0u);
+  EXPECT_EQ(game.OwnCannonType(), 0);
+  EXPECT_TRUE(game.SceneReady());
+  EXPECT_EQ(Count(SUB_C_SEAT_OPTION), 1u);
+  EXPECT_TRUE(game.Seat(7).memberLook);
+}
+
+TEST_F(OwnSeat, WithoutAShotTheGameLeavesAfterSeventySeconds) {
+  DWORD now = 1000;
+  int steps = 0;
+  while (!game.OnFrame(now, 1.0f / 30) && steps < 3000) {
+    ++steps;
+    now += 33;
+  }
+  EXPECT_EQ(steps, 2121);
+  // The time sync went out once a second meanwhile.
+  EXPECT_NEAR(static_cast<double>(Count(SUB_C_TIME_SYNC)), 70.0, 1.0);
+}
+
+}  // namespace
