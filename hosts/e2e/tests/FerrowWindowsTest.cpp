@@ -1,8 +1,9 @@
-// Ferrow through the lobby and gameserver with its windows opened by input: the script
-// fires until a catch opens the seat's lottery (the room gives one for every catch), then
-// each round closes the help with a click on its page, opens it with F8 and the sound
-// settings with F4, and saves a screenshot. The first picture after the lottery arrived
-// shows the three windows where they belong, told by the placeholder data's colours.
+// Ferrow through the lobby and gameserver with its windows opened by input. Each round of
+// the script closes the help with a click on its page, presses the lottery's draw button,
+// fires for eight seconds, opens the help with F8 and the sound settings with F4, and
+// saves a screenshot. The room gives a lottery for every catch: the first picture after
+// it arrived shows the three windows where they belong, told by the placeholder data's
+// colours, and the next round's press draws it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,11 +83,9 @@ std::string Hex(std::uint32_t c) {
   return text;
 }
 
-// A point just inside the lottery wheel of each seat, which sits on the screen's edge.
-struct WheelPoint {
-  float x, y;
-};
-constexpr WheelPoint kWheel[6] = {{533, 8}, {1067, 8}, {1593, 450}, {1067, 892}, {533, 892}, {8, 450}};
+// A lone guest takes chair 0, whose view is turned round: its lottery wheel sits at the
+// bottom edge at 1601 - 533, its draw button at 1601 - (533 - 180), 900 - 130.
+constexpr float kWheelX = 1601 - 533, kWheelY = 892;  // just inside the edge
 
 class FerrowWindows : public ::testing::Test {
  protected:
@@ -102,8 +101,10 @@ class FerrowWindows : public ::testing::Test {
            "every 270\n"
            "# a click on the help's page closes it, and the settings with it\n"
            "0 mouse 800 700\n1 button left down\n2 button left up\n"
+           "# the lottery's draw button\n"
+           "3 mouse 1248 770\n4 button left down\n5 button left up\n"
            "# fire for eight seconds\n"
-           "3 mouse 800 300\n4 key Space down\n244 key Space up\n"
+           "6 mouse 800 300\n7 key Space down\n244 key Space up\n"
            "246 key F8 down\n247 key F8 up\n"
            "249 key F4 down\n250 key F4 up\n"
            "260 shot "
@@ -137,26 +138,25 @@ class FerrowWindows : public ::testing::Test {
   GameServerProcess server_;
 };
 
-TEST_F(FerrowWindows, HelpSettingsAndTheLotteryShowInOneScreenshot) {
+TEST_F(FerrowWindows, HelpSettingsAndLotteryShowInOneScreenshotAndTheDrawIsAnswered) {
   LobbyProcess lobby;
   ASSERT_TRUE(lobby.Start({"--auto", "Play", "--data", folder_.string()}));
   ASSERT_TRUE(lobby.WaitFor("started Ferrow")) << lobby.Output();
   // A catch opens the lottery: chair, no part, nothing won yet.
   ASSERT_TRUE(lobby.WaitFor("to the game 200/118 (15 bytes)", 300000)) << lobby.Output();
+  const std::size_t opened = lobby.Output().size();
   unsigned table = 0, chair = 6;
   const std::string said = lobby.Output();
   const std::size_t seated = said.find("seated at table ");
   ASSERT_NE(seated, std::string::npos) << said;
   ASSERT_EQ(std::sscanf(said.c_str() + seated, "seated at table %u chair %u", &table, &chair), 2);
-  ASSERT_LT(chair, 6u);
+  ASSERT_EQ(chair, 0u);
 
   // The next screenshot: its round opened the windows while the wheel (15 s) still shows.
   const fs::file_time_type before = ShotTime();
   Picture shot;
-  std::string line;
   bool taken = false;
-  for (int lines = 0; lines < 100000 && !taken && lobby.NextLine(line, 30000); ++lines)
-    taken = ShotTime() != before && shot.Read(shot_);
+  for (std::string line; !taken && lobby.NextLine(line, 30000);) taken = ShotTime() != before && shot.Read(shot_);
   ASSERT_TRUE(taken) << "no screenshot after the lottery\n" << lobby.Output();
 
   // The help's background in the middle, the panel's squares: white and blue by turns
@@ -175,18 +175,39 @@ TEST_F(FerrowWindows, HelpSettingsAndTheLotteryShowInOneScreenshot) {
     const std::uint32_t slider = shot.AtPixel(x, wy + 110);
     EXPECT_TRUE(Near(slider, 0x30C030)) << "settings slider at " << x << ": " << Hex(slider);
   }
-  // The wheel's mask at the own seat's edge; chairs 0 and 1 see the table turned round.
-  const bool turned = chair < 2;
-  const WheelPoint p = kWheel[chair];
+  // The wheel's mask at the own seat's edge.
   int inside = 0;
   seen.clear();
   for (float dx : {-4.0f, 0.0f, 4.0f}) {
-    const float x = p.x + dx;
-    const std::uint32_t at = turned ? shot.At(kDesignW - x, kDesignH - p.y) : shot.At(x, p.y);
+    const std::uint32_t at = shot.At(kWheelX + dx, kWheelY);
     inside += Near(at, SheetColour("lottery_mask"), 12);
     seen += " " + Hex(at);
   }
-  EXPECT_GE(inside, 2) << "lottery at chair " << chair << ":" << seen << ", wanted " << Hex(SheetColour("lottery_mask"));
+  EXPECT_GE(inside, 2) << "lottery:" << seen << ", wanted " << Hex(SheetColour("lottery_mask"));
+
+  // The draw button asks, the table answers with the part drawn.
+  auto after = [&](const std::string& text, std::size_t from) {
+    for (std::string line; lobby.Output().find(text, from) == std::string::npos;)
+      if (!lobby.NextLine(line, 30000)) return std::string::npos;
+    return lobby.Output().find(text, from);
+  };
+  const std::size_t asked = after("from the game 200/14 (0 bytes)", opened);
+  ASSERT_NE(asked, std::string::npos) << lobby.Output();
+  // The lobby tells a game message's first time only: the client's log has both.
+  const fs::path clientLog = folder_ / "log" / "ferrow.log";
+  auto lotteries = [&] {
+    const std::string log = ReadFile(clientLog);
+    int n = 0;
+    for (std::size_t at = 0; (at = log.find("main=200 sub=118 packet_size=15 wNewSize=15 success=1", at)) !=
+                             std::string::npos;
+         ++at)
+      ++n;
+    return n;
+  };
+  std::string line;
+  for (int lines = 0; lines < 1000 && lotteries() < 2 && lobby.NextLine(line, 30000); ++lines) {
+  }
+  EXPECT_GE(lotteries(), 2) << ReadFile(clientLog);
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
   if (HasFailure()) {
     // Kept for a look.
