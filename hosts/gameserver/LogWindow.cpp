@@ -1,7 +1,5 @@
 #include "LogWindow.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -13,21 +11,6 @@
 #include "CTraceServiceControl.h"
 #include "CWinApp.h"
 #include "thread.h"
-
-bool DisplayAvailable() {
-  // A platform chosen outright (offscreen, for one) needs no display of ours to check.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform) return true;
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland && *wayland) return true;
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == 0) return false;
-  if (display[0] != ':') return true;  // a remote display: trust it
-  std::string number(display + 1);
-  number = number.substr(0, number.find('.'));
-  struct stat info;
-  return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) == 0;
-}
 
 struct LogWindow::Parts {
   Parts(int& argc, char** argv) : app(argc, argv) {}

@@ -7,9 +7,7 @@
 #include <memory>
 #include <string>
 
-// True when a display can be reached (an X socket for a local DISPLAY, or Wayland), or
-// when a Qt platform is named outright.
-bool DisplayAvailable();
+#include "Display.h"
 
 class LogWindow {
  public:

@@ -4,7 +4,6 @@
 // window, the socket's and the link's); Quit may come from any thread.
 #pragma once
 
-#include <map>
 #include <set>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "CGlobalUserInfo.h"
 #include "CServerSession.h"
 #include "MessageWindow.h"
+#include "RoomModel.h"
 
 struct LobbyOptions {
   std::string dataFolder;    // where ServerInfo.INI is; empty: the program's folder
@@ -20,6 +20,20 @@ struct LobbyOptions {
   DWORD firstUserID = 1001;  // the guest accounts, tried in turn
   WORD userCount = 16;
   std::string game;  // a client other than the room's
+  // With a window: a failure or the game's end leaves the lobby open for the next try.
+  bool stayOpen = false;
+};
+
+// What the lobby's window hears, on the lobby's thread.
+class ILobbyView {
+ public:
+  // A line for the user (no secret is ever in it).
+  virtual void OnLobbyStatus(const std::string& text) = 0;
+  // The room's tables, users or seats changed.
+  virtual void OnRoomChanged() = 0;
+
+ protected:
+  ~ILobbyView() = default;
 };
 
 class CLobby final : public win32::MessageWindow, public IServerSessionSink, public IGameLinkSink {
@@ -29,6 +43,16 @@ class CLobby final : public win32::MessageWindow, public IServerSessionSink, pub
 
   // Finds the server, connects and goes on by itself; false with a reason on stderr.
   bool Start();
+  // The lobby's own window and link, for logons made later (LogOn).
+  bool Prepare();
+  // Connects to the server list's entry and logs on; the password is turned into the
+  // digest the data layer keeps and wiped. False with a reason (also told the view).
+  bool LogOn(const std::string& serverName, DWORD userID, std::u16string& password);
+  // Sits on a free chair (then starts the game client, as --auto does); false when the
+  // click asks nothing.
+  bool SitAt(WORD tableID, WORD chairID);
+  const RoomModel& Room() const { return model_; }
+  void SetView(ILobbyView* view) { view_ = view; }
   // Runs the thread's messages until the lobby ends; the exit status.
   int Run();
   // From any thread (a signal): tells the game, stops it and ends Run.
@@ -58,6 +82,13 @@ class CLobby final : public win32::MessageWindow, public IServerSessionSink, pub
   void StartGame();
   bool AtMyTable(WORD tableID) const { return myTable_ != kNoTable && tableID == myTable_; }
   void Finish(int status);
+  // A failure: the end of a lobby without a window, else the view is told and the
+  // connection closed.
+  void Fail(const std::string& text);
+  // The game is over (its client closed or ended) or the own user left the table.
+  void LeaveTable();
+  void Tell(const std::string& text);
+  void Changed();
 
   LobbyOptions options_;
   CGlobalUserInfo userInfo_;  // the user as the data layer keeps it: id and password digest
@@ -68,7 +99,9 @@ class CLobby final : public win32::MessageWindow, public IServerSessionSink, pub
   DWORD tryUserID_ = 0;
   LogonInfo logon_;
   RoomInfo room_;
-  std::map<DWORD, RoomUser> users_;
+  RoomModel model_;
+  ILobbyView* view_ = nullptr;
+  bool connected_ = false;
   WORD myTable_ = kNoTable, myChair_ = kNoChair;
   std::set<WORD> toGame_, fromGame_;  // game messages told once
   int status_ = -1;  // set when the lobby ends

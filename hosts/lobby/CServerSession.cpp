@@ -114,6 +114,7 @@ bool CServerSession::OnEventTCPSocketRead(WORD, DWORD dwCommand, VOID* pData, WO
       if (sub == SUB_GR_CONFIG_SERVER && ReadRecord(data, wDataSize, config)) {
         RoomInfo room;
         room.wKindID = config.wKindID;
+        room.wTableCount = config.wTableCount;
         room.wChairCount = config.wChairCount;
         room.wServerType = config.wServerType;
         room.lCellScore = config.lCellScore;

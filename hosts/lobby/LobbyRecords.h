@@ -28,6 +28,7 @@ struct RoomUser {
 
 struct RoomInfo {
   WORD wKindID = 0;
+  WORD wTableCount = 0;
   WORD wChairCount = 0;
   WORD wServerType = 0;
   LONG lCellScore = 0;

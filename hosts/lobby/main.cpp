@@ -1,5 +1,8 @@
 // lobby: logs on to a gameserver room of the server list, sits, starts the room's game
 // client and carries its records.
+//   lobby [--data DIR]
+//       with a display: a window with the server list, a logon and the room's tables;
+//       a double-click on a free chair sits there and starts the game client
 //   lobby --auto NAME [--data DIR] [--first-user ID] [--users N] [--game PROGRAM]
 //       logs on as the first free guest account (password in HALVIK_GUEST_PASSWORD),
 //       sits at the first free chair and plays until the game client closes
@@ -12,19 +15,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "CGlobalServer.h"
 #include "CLobby.h"
 #include "CVoskEncrypt.h"
+#include "CWinApp.h"
+#include "Display.h"
+#include "LobbyWindow.h"
 #include "text.h"
 
 namespace {
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "lobby: %s\nusage: lobby --auto NAME [--data DIR] [--first-user ID] [--users N] [--game PROGRAM]\n"
+               "lobby: %s\nusage: lobby [--data DIR]   (a window; needs a display)\n"
+               "       lobby --auto NAME [--data DIR] [--first-user ID] [--users N] [--game PROGRAM]\n"
                "       lobby --set-server NAME ADDRESS:PORT [--data DIR]\n",
                why);
   return 2;
@@ -102,7 +110,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!setName.empty()) return SetServer(options.dataFolder, setName, setTarget);
-  if (!automatic) return Usage("say --auto NAME or --set-server");
+  if (!automatic && !DisplayAvailable()) return Usage("no display for the window: say --auto NAME or --set-server");
+  options.stayOpen = !automatic;
 
   // The lobby's thread takes no signals; one thread waits for them and asks the lobby to end.
   sigset_t stopSignals;
@@ -114,14 +123,30 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // With a window, Qt's loop also pumps the lobby's thread queue.
+  std::unique_ptr<CWinApp> app;
+  if (!automatic) app = std::make_unique<CWinApp>(argc, argv);
   CLobby lobby(options);
-  if (!lobby.Start()) return 1;
+  if (!(automatic ? lobby.Start() : lobby.Prepare())) return 1;
+  std::unique_ptr<LobbyWindow> window;
+  if (!automatic) {
+    window = std::make_unique<LobbyWindow>(lobby, options.dataFolder);
+    window->show();
+  }
   std::thread waiter([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     if (signal != SIGUSR2) lobby.Quit();
   });
-  int status = lobby.Run();
+  int status = 0;
+  if (automatic) {
+    status = lobby.Run();
+  } else {
+    app->Run();  // ends with the window's close or a stop signal
+    lobby.Quit();
+    status = lobby.Run();
+    window.reset();
+  }
   // Wake the waiter if no signal came.
   pthread_kill(waiter.native_handle(), SIGUSR2);
   waiter.join();

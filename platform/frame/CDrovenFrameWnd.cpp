@@ -24,6 +24,16 @@ CDrovenFrameWnd::~CDrovenFrameWnd() {
   delete m_pModule;
 }
 
+BOOL CDrovenFrameWnd::PreTranslateMessage(MSG* msg) {
+  auto held = [](WPARAM key) { return (GetKeyState(static_cast<int>(key)) & 0x8000) != 0; };
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'O' && held(VK_CONTROL) && !held(VK_SHIFT) && !held(VK_MENU)) {
+    // Posted: the options dialog then runs outside the key's delivery.
+    PostMessage(WM_COMMAND, MAKEWPARAM(IDM_DROVEN_OPTION, 1), 0);
+    return TRUE;
+  }
+  return CFrameWnd::PreTranslateMessage(msg);
+}
+
 BOOL CDrovenFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_CREATE) {
     m_pView = QueryGlobalModule<IDrovenView>(MODULE_GAME_VIEW, IID_IDrovenView, VER_DROVEN);

@@ -1,7 +1,8 @@
 // The frame's standard window: a captioned top-level window (global module 10)
 // with the game view filling it; before it closes the engine may have the
 // user confirm (GetQuitConfirmText). Its options command (IDM_DROVEN_OPTION) asks
-// the engine to show the game's options.
+// the engine to show the game's options; Ctrl+O, pressed anywhere in the window,
+// posts that command before the focused control sees the key.
 #pragma once
 
 #include "CFrameWnd.h"
@@ -13,6 +14,8 @@ class CDrovenFrameWnd : public CFrameWnd {
  public:
   CDrovenFrameWnd();
   ~CDrovenFrameWnd() override;
+
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -63,28 +63,39 @@ WPARAM VirtualKey(int key) {
   }
 }
 
+// Modifiers of the key press being offered, for GetKeyState.
+const Qt::KeyboardModifiers* g_offeredModifiers = nullptr;
+
 // Offers every key press to the windows from the focused one up to its top
 // level (PreTranslateMessage) before the widget gets it.
 class KeyTranslator : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || event == last_) return false;
-    last_ = event;  // a key event travels up through the parents: offer it once
+    if (event->type() != QEvent::KeyPress) return false;
+    // The window hands the press to its focus widget, and an unaccepted press
+    // travels on to each parent: offer it at the first widget only.
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    const bool travelling = event == last_ && receiver_ && widget == receiver_->parentWidget();
+    last_ = event;
+    receiver_ = widget;
     WPARAM key = VirtualKey(static_cast<QKeyEvent*>(event)->key());
-    if (!widget || key == 0) return false;
+    if (travelling || key == 0) return false;
     MSG msg{nullptr, WM_KEYDOWN, key, 0, 0, {}};
-    for (QWidget* up = widget; up; up = up->isWindow() ? nullptr : up->parentWidget()) {
-      if (CWnd* wnd = ui::AttachedWnd(up); wnd && wnd->PreTranslateMessage(&msg)) {
-        event->accept();
-        return true;
-      }
-    }
-    return false;
+    const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+    const Qt::KeyboardModifiers* outer = g_offeredModifiers;
+    g_offeredModifiers = &modifiers;
+    bool taken = false;
+    for (QWidget* up = widget; up && !taken; up = up->isWindow() ? nullptr : up->parentWidget())
+      if (CWnd* wnd = ui::AttachedWnd(up); wnd && wnd->PreTranslateMessage(&msg)) taken = true;
+    g_offeredModifiers = outer;
+    if (taken) event->accept();
+    return taken;
   }
 
  private:
   QEvent* last_ = nullptr;
+  QPointer<QWidget> receiver_;
 };
 
 void InstallKeyTranslator() {
@@ -481,6 +492,18 @@ QWidget* CWnd::InputWidget() const {
   QWidget* widget = impl_->widget.data();
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return area->viewport();
   return widget;
+}
+
+SHORT GetKeyState(int virtualKey) {
+  Qt::KeyboardModifier modifier = Qt::NoModifier;
+  switch (static_cast<WPARAM>(virtualKey)) {
+    case VK_SHIFT: modifier = Qt::ShiftModifier; break;
+    case VK_CONTROL: modifier = Qt::ControlModifier; break;
+    case VK_MENU: modifier = Qt::AltModifier; break;
+    default: return 0;
+  }
+  const Qt::KeyboardModifiers held = g_offeredModifiers ? *g_offeredModifiers : QGuiApplication::keyboardModifiers();
+  return held.testFlag(modifier) ? static_cast<SHORT>(0x8000) : SHORT{0};
 }
 
 int AfxMessageBox(const WCHAR* text, UINT type) {

@@ -124,3 +124,7 @@ class CWnd {
 
 // A modal message box owned by the active window; the caption is the program's name.
 int AfxMessageBox(const WCHAR* text, UINT type = MB_OK);
+// State of VK_SHIFT, VK_CONTROL or VK_MENU: the high bit (0x8000) set while held. While a
+// key message is offered (PreTranslateMessage) it is the state that came with that key.
+// 0 for other keys. User-interface thread only.
+SHORT GetKeyState(int virtualKey);

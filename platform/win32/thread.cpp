@@ -1,6 +1,7 @@
 #include "thread.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,10 +43,37 @@ void SetLastError(DWORD code) { t_lastError = code; }
 
 namespace win32 {
 
-MessageQueue::MessageQueue(DWORD owner) : owner_(owner), fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+MessageQueue::MessageQueue(DWORD owner)
+    : owner_(owner), fd_(epoll_create1(EPOLL_CLOEXEC)), postFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  epoll_ctl(fd_, EPOLL_CTL_ADD, postFd_, &ev);
+}
 
 MessageQueue::~MessageQueue() {
   if (fd_ >= 0) close(fd_);
+  if (postFd_ >= 0) close(postFd_);
+}
+
+void MessageQueue::SetSentSource(int fd, std::function<bool()> serve) {
+  ClearSentSource();
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  if (fd < 0 || epoll_ctl(fd_, EPOLL_CTL_ADD, fd, &ev) != 0) return;
+  sentFd_ = fd;
+  serve_ = std::move(serve);
+}
+
+void MessageQueue::ClearSentSource() {
+  if (sentFd_ >= 0) epoll_ctl(fd_, EPOLL_CTL_DEL, sentFd_, nullptr);
+  sentFd_ = -1;
+  serve_ = nullptr;
+}
+
+bool MessageQueue::ServeSent() {
+  if (!serve_) return false;
+  std::function<bool()> serve = serve_;  // the source may go while it serves
+  return serve();
 }
 
 void MessageQueue::Post(const MSG& msg) {
@@ -53,13 +81,13 @@ void MessageQueue::Post(const MSG& msg) {
   messages_.push_back(msg);
   messages_.back().time = GetTickCount();
   std::uint64_t one = 1;
-  ssize_t ignored = write(fd_, &one, sizeof(one));
+  ssize_t ignored = write(postFd_, &one, sizeof(one));
   (void)ignored;
 }
 
 void MessageQueue::Drain() {
   std::uint64_t value;
-  ssize_t ignored = read(fd_, &value, sizeof(value));
+  ssize_t ignored = read(postFd_, &value, sizeof(value));
   (void)ignored;
 }
 
@@ -91,6 +119,7 @@ bool MessageQueue::PeekMatching(MSG& msg, bool remove, const std::function<bool(
 bool MessageQueue::Get(MSG& msg, DWORD milliseconds) {
   std::uint64_t start = SystemClock().TickMs();
   for (;;) {
+    ServeSent();
     if (Peek(msg, true)) return true;
     int wait = -1;
     if (milliseconds != INFINITE) {

@@ -33,8 +33,8 @@ void SetLastError(DWORD code);
 namespace win32 {
 
 // The message queue of one thread. Posting may come from any thread; only the
-// owner takes messages out. fd() becomes readable while messages wait, so any
-// loop can watch it.
+// owner takes messages out. fd() becomes readable while messages wait, or while the
+// sent-message source has something, so any loop can watch it.
 class MessageQueue {
  public:
   explicit MessageQueue(DWORD owner);
@@ -53,10 +53,20 @@ class MessageQueue {
   std::size_t Size();
   int fd() const { return fd_; }
 
+  // Messages sent from other processes (the link layer): `fd` joins what makes fd()
+  // readable, and ServeSent runs `serve` (true when it delivered something) -- on each
+  // take of a message, before the posted ones. One source per queue; the owner only.
+  void SetSentSource(int fd, std::function<bool()> serve);
+  void ClearSentSource();
+  bool ServeSent();
+
  private:
   void Drain();
   DWORD owner_;
-  int fd_;
+  int fd_;       // epoll: the posted messages' eventfd and the sent source
+  int postFd_;   // eventfd
+  int sentFd_ = -1;
+  std::function<bool()> serve_;
   std::mutex mutex_;
   std::deque<MSG> messages_;
 };

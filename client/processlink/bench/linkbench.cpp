@@ -1,12 +1,14 @@
 // linkbench: records per second over the process link between two processes, 64 B and
 // 8 KiB, one way (each send answered by the receiver's handling) and both ways (the
 // receiver sends each record back inside its handling), against the same exchanges over
-// a plain Unix-domain socket pair measured in the same run. Prints each ratio.
+// a plain Unix-domain socket pair measured in the same run. The two take turns in short
+// stretches, so a busy machine slows both alike. Prints each ratio.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +102,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 20000;
+  constexpr int kStretches = 40;
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   int handlePipe[2], pair[2];
   if (pipe(handlePipe) != 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 1;
   // Both peers first, before this process makes a window or a thread.
@@ -128,20 +132,25 @@ int main(int argc, char** argv) {
     std::vector<BYTE> data(size, 0x5A);
     for (bool both : {false, true}) {
       const long before = sink.echoes;
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < rounds; ++i)
-        if (!link.SendCommand(peer, 1, both ? kBothWays : kOneWay, data.data(), size)) return 1;
-      double linkRate = rounds / Seconds(start);
-      if (both && sink.echoes - before != rounds) return 1;
-
       std::vector<char> back(size);
       const std::uint32_t head = size | (both ? 0x10000u : 0u);
-      start = std::chrono::steady_clock::now();
-      for (int i = 0; i < rounds; ++i) {
-        if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], data.data(), size)) return 1;
-        if (!ReadAll(pair[0], back.data(), both ? size : 1)) return 1;
+      const int stretch = std::max(1, rounds / kStretches);
+      double linkSeconds = 0, socketSeconds = 0;
+      int done = 0;
+      for (; done < rounds; done += stretch) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < stretch; ++i)
+          if (!link.SendCommand(peer, 1, both ? kBothWays : kOneWay, data.data(), size)) return 1;
+        linkSeconds += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < stretch; ++i) {
+          if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], data.data(), size)) return 1;
+          if (!ReadAll(pair[0], back.data(), both ? size : 1)) return 1;
+        }
+        socketSeconds += Seconds(start);
       }
-      double socketRate = rounds / Seconds(start);
+      if (both && sink.echoes - before != done) return 1;
+      double linkRate = done / linkSeconds, socketRate = done / socketSeconds;
       char name[32];
       std::snprintf(name, sizeof name, "%u B %s", unsigned(size), both ? "both ways" : "one way");
       std::printf("%-22s %14.0f %14.0f %7.2f\n", name, linkRate, socketRate, linkRate / socketRate);

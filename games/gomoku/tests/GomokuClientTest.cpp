@@ -2,6 +2,7 @@
 // the player's actions and what reaches the server.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 
 #include <cstring>
@@ -595,6 +596,18 @@ TEST_F(GomokuTable, TheFrameOpensTheOptionsAndOnlyOkChangesTheBoardAndTheProfile
     EXPECT_EQ(stored(u"ShowChessID"), c.written);
   }
   ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(GomokuTable, CtrlOOnTheBoardOpensTheOptionsDialog) {
+  bool opened = false;
+  uitest::OnNextModal([&](QWidget* widget) {
+    CWnd* dialog = ui::AttachedWnd(widget);
+    ASSERT_NE(dialog, nullptr);
+    opened = dialog->GetDlgItem(CGameOption::IDC_SHOW_ID) != nullptr;
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  QTest::keyClick(engine->GetView().GetWidget(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return opened; }));
 }
 
 }  // namespace

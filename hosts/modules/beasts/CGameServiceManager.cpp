@@ -5,6 +5,7 @@
 #include "BeastsProtocol.h"
 #include "CAndroidUserItemSink.h"
 #include "CTableFrameSink.h"
+#include "ModuleFactory.h"
 #include "text.h"
 
 BeastsTableRules CGameServiceManager::s_Rules;
@@ -39,19 +40,11 @@ bool CGameServiceManager::RectifyServiceOption(tagOstrelOption& o) {
 }
 
 void* CGameServiceManager::CreateTableFrameSink(const GUID& Guid, DWORD dwQueryVer) {
-  auto* sink = new (std::nothrow) CTableFrameSink(s_Rules);
-  if (sink == nullptr) return nullptr;
-  void* face = sink->QueryInterface(Guid, dwQueryVer);
-  if (face == nullptr) sink->Release();
-  return face;
+  return CreateModuleObject<CTableFrameSink>(Guid, dwQueryVer, s_Rules);
 }
 
 void* CGameServiceManager::CreateAndroidUserSink(const GUID& Guid, DWORD dwQueryVer) {
-  auto* sink = new (std::nothrow) CAndroidUserItemSink(s_Robots);
-  if (sink == nullptr) return nullptr;
-  void* face = sink->QueryInterface(Guid, dwQueryVer);
-  if (face == nullptr) sink->Release();
-  return face;
+  return CreateModuleObject<CAndroidUserItemSink>(Guid, dwQueryVer, s_Robots);
 }
 
 extern "C" void BeastsSetPhaseSeconds(BYTE cbFree, BYTE cbBet, BYTE cbEnd) {
@@ -61,12 +54,5 @@ extern "C" void BeastsSetPhaseSeconds(BYTE cbFree, BYTE cbBet, BYTE cbEnd) {
 }
 
 extern "C" void* CreateOstrelManager(const GUID& Guid, DWORD dwInterfaceVer) {
-  try {
-    auto* manager = new CGameServiceManager();
-    void* face = manager->QueryInterface(Guid, dwInterfaceVer);
-    if (face == nullptr) manager->Release();
-    return face;
-  } catch (...) {
-    return nullptr;
-  }
+  return CreateModuleObject<CGameServiceManager>(Guid, dwInterfaceVer);
 }

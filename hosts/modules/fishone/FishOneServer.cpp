@@ -2,6 +2,7 @@
 #include <new>
 
 #include "CTableFrameSink.h"
+#include "ModuleFactory.h"
 #include "text.h"
 
 namespace {
@@ -36,11 +37,7 @@ class CGameServiceManager final : public IOstrelManager {
     return true;
   }
   void* CreateTableFrameSink(const GUID& Guid, DWORD dwQueryVer) override {
-    auto* sink = new (std::nothrow) CTableFrameSink();
-    if (sink == nullptr) return nullptr;
-    void* face = sink->QueryInterface(Guid, dwQueryVer);
-    if (face == nullptr) sink->Release();
-    return face;
+    return CreateModuleObject<CTableFrameSink>(Guid, dwQueryVer);
   }
 };
 
@@ -52,9 +49,5 @@ extern "C" __attribute__((visibility("default"))) void FishOneSetSeed(unsigned i
 }
 
 extern "C" __attribute__((visibility("default"))) void* CreateOstrelManager(const GUID& Guid, DWORD dwInterfaceVer) {
-  auto* manager = new (std::nothrow) CGameServiceManager();
-  if (manager == nullptr) return nullptr;
-  void* face = manager->QueryInterface(Guid, dwInterfaceVer);
-  if (face == nullptr) manager->Release();
-  return face;
+  return CreateModuleObject<CGameServiceManager>(Guid, dwInterfaceVer);
 }

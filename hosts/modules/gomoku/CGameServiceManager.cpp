@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CTableFrameSink.h"
+#include "ModuleFactory.h"
 #include "text.h"
 
 GomokuRobotScript CGameServiceManager::s_Script;
@@ -40,19 +41,11 @@ bool CGameServiceManager::RectifyServiceOption(tagOstrelOption& o) {
 }
 
 void* CGameServiceManager::CreateTableFrameSink(const GUID& Guid, DWORD dwQueryVer) {
-  auto* sink = new (std::nothrow) CTableFrameSink();
-  if (sink == nullptr) return nullptr;
-  void* face = sink->QueryInterface(Guid, dwQueryVer);
-  if (face == nullptr) sink->Release();
-  return face;
+  return CreateModuleObject<CTableFrameSink>(Guid, dwQueryVer);
 }
 
 void* CGameServiceManager::CreateAndroidUserSink(const GUID& Guid, DWORD dwQueryVer) {
-  auto* sink = new (std::nothrow) CAndroidUserItemSink(s_Script);
-  if (sink == nullptr) return nullptr;
-  void* face = sink->QueryInterface(Guid, dwQueryVer);
-  if (face == nullptr) sink->Release();
-  return face;
+  return CreateModuleObject<CAndroidUserItemSink>(Guid, dwQueryVer, s_Script);
 }
 
 extern "C" void GomokuSetRobotScript(UINT nReadySeconds, UINT nMoveSeconds) {
@@ -60,12 +53,5 @@ extern "C" void GomokuSetRobotScript(UINT nReadySeconds, UINT nMoveSeconds) {
 }
 
 extern "C" void* CreateOstrelManager(const GUID& Guid, DWORD dwInterfaceVer) {
-  try {
-    auto* manager = new CGameServiceManager();
-    void* face = manager->QueryInterface(Guid, dwInterfaceVer);
-    if (face == nullptr) manager->Release();
-    return face;
-  } catch (...) {
-    return nullptr;
-  }
+  return CreateModuleObject<CGameServiceManager>(Guid, dwInterfaceVer);
 }

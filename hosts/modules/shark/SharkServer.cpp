@@ -3,6 +3,7 @@
 
 #include "CMD_Shark.h"
 #include "CTableFrameSink.h"
+#include "ModuleFactory.h"
 #include "ModuleInterfaces.h"
 #include "text.h"
 
@@ -38,11 +39,7 @@ class CGameServiceManager final : public IOstrelManager {
     return true;
   }
   void* CreateTableFrameSink(const GUID& Guid, DWORD dwQueryVer) override {
-    auto* sink = new (std::nothrow) CTableFrameSink();
-    if (sink == nullptr) return nullptr;
-    void* face = sink->QueryInterface(Guid, dwQueryVer);
-    if (face == nullptr) sink->Release();
-    return face;
+    return CreateModuleObject<CTableFrameSink>(Guid, dwQueryVer);
   }
 };
 
@@ -57,9 +54,5 @@ extern "C" __attribute__((visibility("default"))) void SharkSetScript(BYTE freeS
 extern "C" __attribute__((visibility("default"))) void SharkSetSeed(unsigned int seed) { CTableFrameSink::SetSeed(seed); }
 
 extern "C" __attribute__((visibility("default"))) void* CreateOstrelManager(const GUID& Guid, DWORD dwInterfaceVer) {
-  auto* manager = new (std::nothrow) CGameServiceManager();
-  if (manager == nullptr) return nullptr;
-  void* face = manager->QueryInterface(Guid, dwInterfaceVer);
-  if (face == nullptr) manager->Release();
-  return face;
+  return CreateModuleObject<CGameServiceManager>(Guid, dwInterfaceVer);
 }

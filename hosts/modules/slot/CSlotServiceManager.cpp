@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "CSlotTableSink.h"
+#include "ModuleFactory.h"
 #include "SlotProtocol.h"
 #include "crand.h"
 #include "text.h"
@@ -62,20 +63,11 @@ void* CSlotServiceManager::CreateTableFrameSink(const GUID& Guid, DWORD dwQueryV
   int bad = 0;
   if (!script_.empty() && !sink->Dealer().LoadScript(script_, &bad))
     std::fprintf(stderr, "slot: line %d of the script is not understood; nothing of it is dealt\n", bad);
-  void* face = sink->QueryInterface(Guid, dwQueryVer);
-  if (face == nullptr) sink->Release();
-  return face;
+  return QueryModuleObject(sink, Guid, dwQueryVer);
 }
 
 }  // namespace slot
 
 extern "C" void* CreateOstrelManager(const GUID& Guid, DWORD dwInterfaceVer) {
-  try {
-    auto* manager = new slot::CSlotServiceManager();
-    void* face = manager->QueryInterface(Guid, dwInterfaceVer);
-    if (face == nullptr) manager->Release();
-    return face;
-  } catch (...) {
-    return nullptr;
-  }
+  return CreateModuleObject<slot::CSlotServiceManager>(Guid, dwInterfaceVer);
 }

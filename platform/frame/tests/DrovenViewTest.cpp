@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ class PictureView : public CDrovenViewGDI {
   void OnLButtonDown(UINT, POINT point) override { lastClick = point; }
 };
 
-class PictureEngine : public CDrovenEngine {
+// A game that leaves the frame's options to the frame.
+class BareEngine : public CDrovenEngine {
  public:
   PictureView view;
   bool OnEngineInit() override { return m_pIClientKernel->SetGameAttribute(402, 2, 0x06010000, nullptr, u"Wendle"); }
@@ -62,6 +64,10 @@ class PictureEngine : public CDrovenEngine {
   bool OnEventUserEnter(IClientUserItem*, bool) override { return true; }
   bool OnEventUserLeave(IClientUserItem*, bool) override { return true; }
   bool OnEventUserStatus(IClientUserItem*, bool) override { return true; }
+};
+
+class PictureEngine : public BareEngine {
+ public:
   bool GetQuitConfirmText(LONGLONG, WCHAR* text, WORD size) override {
     if (askToQuit && size >= 5) std::copy_n(u"Quit?", 6, text);
     return true;
@@ -74,9 +80,11 @@ class PictureEngine : public CDrovenEngine {
 class PictureApp : public CDrovenApp {
  public:
   bool failEngine = false;
+  bool bareEngine = false;
   PictureEngine* engine = nullptr;
   CDrovenEngine* CreateEngineInstance(DWORD) override {
     if (failEngine) return nullptr;
+    if (bareEngine) return new BareEngine;
     return engine = new PictureEngine;
   }
 };
@@ -172,6 +180,86 @@ TEST(DrovenFrame, TheOptionsCommandReachesTheEngineAndAViewWithoutCursorShowsThe
   SetWindowCursor(&view, LoadSystemCursor(IDC_HAND));
   view.SendMessage(WM_SETCURSOR, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(GetWindowCursor(&view), nullptr);
+  app.ExitInstance();
+}
+
+// Counts the presses of letter keys that reach a widget.
+class LetterCounter : public QObject {
+ public:
+  int letters = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      int key = static_cast<QKeyEvent*>(event)->key();
+      if (key >= Qt::Key_A && key <= Qt::Key_Z) ++letters;
+    }
+    return false;
+  }
+};
+
+void Settle() {
+  int rounds = 0;
+  uitest::PumpUntil([&] { return ++rounds > 8; });
+}
+
+TEST(DrovenFrame, CtrlOInTheViewOpensTheOptionsAndNeverReachesTheView) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(uitest::PumpUntil([&] { return app.GetMainWnd()->GetWidget()->isVisible(); }));
+  QWidget* view = app.engine->view.GetWidget();
+  LetterCounter counter;
+  view->installEventFilter(&counter);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool options;
+  } cases[] = {
+      {Qt::Key_O, Qt::ControlModifier, true},
+      {Qt::Key_O, Qt::NoModifier, false},
+      {Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, false},
+      {Qt::Key_O, Qt::ControlModifier | Qt::AltModifier, false},
+      {Qt::Key_P, Qt::ControlModifier, false},
+  };
+  for (const auto& c : cases) {
+    const int shown = app.engine->optionsShown;
+    const int letters = counter.letters;
+    QTest::keyClick(view, c.key, c.modifiers);
+    Settle();
+    EXPECT_EQ(app.engine->optionsShown - shown, c.options ? 1 : 0) << c.key << " " << c.modifiers;
+    EXPECT_EQ(counter.letters - letters, c.options ? 0 : 1) << c.key << " " << c.modifiers;
+  }
+  view->removeEventFilter(&counter);
+  app.ExitInstance();
+}
+
+TEST(DrovenFrame, CtrlOIsTakenQuietlyByAGameWithoutOptions) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.bareEngine = true;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  QWidget* frame = app.GetMainWnd()->GetWidget();
+  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible(); }));
+  auto* engine = static_cast<BareEngine*>(CDrovenEngine::GetInstance());
+  ASSERT_NE(engine, nullptr);
+  auto visibleWindows = [] {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) count += widget->isVisible() ? 1 : 0;
+    return count;
+  };
+  const int windows = visibleWindows();
+  LetterCounter counter;
+  engine->view.GetWidget()->installEventFilter(&counter);
+  QTest::keyClick(engine->view.GetWidget(), Qt::Key_O, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(counter.letters, 0);
+  EXPECT_EQ(visibleWindows(), windows);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(frame->isVisible());
+  engine->view.GetWidget()->removeEventFilter(&counter);
   app.ExitInstance();
 }
 

@@ -20,15 +20,8 @@
 namespace win32::link {
 namespace {
 
-// Posted to a thread's pump window when a send waits in its inbox.
-inline constexpr UINT kPumpMessage = 0x8000 + 0x4C4B;
-
+// Marks a thread with linked windows: it goes when the thread ends.
 LRESULT PumpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kPumpMessage) {
-    LinkHub& hub = LinkHub::Get();
-    if (auto inbox = hub.CurrentInbox()) hub.ServeInbox(inbox);
-    return 0;
-  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -71,6 +64,33 @@ bool WriteReply(int fd, DWORD status, LRESULT result) {
 void Reply(int fd, DWORD status, LRESULT result) {
   WriteReply(fd, status, result);
   close(fd);
+}
+
+ReadState ReadRequest(Connection& connection) {
+  // A sender waits for each reply, so what arrives before the head is read belongs to one
+  // request: one read takes a small request whole. Bytes past it are a peer out of step.
+  constexpr std::size_t kReadAhead = 16384;
+  std::vector<BYTE>& buffer = connection.buffer;
+  for (;;) {
+    std::size_t want = kReadAhead;
+    if (buffer.size() >= sizeof(tagLinkRequest)) {
+      tagLinkRequest head;
+      std::memcpy(&head, buffer.data(), sizeof(head));
+      if (head.dwMagic != kLinkRequestMagic || head.cbData > kLinkMaxCopyData || head.dwTarget != connection.handle)
+        return ReadState::Refused;
+      std::size_t total = sizeof(head) + head.cbData;
+      if (buffer.size() > total) return ReadState::Refused;
+      if (buffer.size() == total) return ReadState::Whole;
+      want = total - buffer.size();
+    }
+    std::size_t had = buffer.size();
+    buffer.resize(had + want);
+    ssize_t n = recv(connection.fd, buffer.data() + had, want, 0);
+    buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadState::Partial;
+    if (n <= 0) return ReadState::Closed;  // a probe, or a peer gone before its request was whole
+  }
 }
 
 int ConnectTo(DWORD handle, pid_t* ownerPid, bool probe) {
@@ -142,13 +162,28 @@ std::shared_ptr<Inbox> LinkHub::InboxForCurrentThread() {
   auto inbox = std::make_shared<Inbox>();
   inbox->thread = thread;
   inbox->eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (inbox->eventFd < 0) return nullptr;
+  inbox->waitFd = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = 0;
+  if (inbox->eventFd < 0 || inbox->waitFd < 0 || epoll_ctl(inbox->waitFd, EPOLL_CTL_ADD, inbox->eventFd, &ev) != 0) {
+    if (inbox->eventFd >= 0) close(inbox->eventFd);
+    if (inbox->waitFd >= 0) close(inbox->waitFd);
+    return nullptr;
+  }
   // Created outside the lock: creation runs window code that may ask the hub.
   inbox->pump = CreateProcedureWindow(&PumpProc, 0, u"HalvikLinkPump", nullptr, WS_CHILD, GetDesktopWindow(), 0);
   if (inbox->pump == nullptr) {
     close(inbox->eventFd);
+    close(inbox->waitFd);
     return nullptr;
   }
+  // The thread serves its sends whenever it takes its messages.
+  std::weak_ptr<Inbox> weak = inbox;
+  CurrentThreadQueue().SetSentSource(inbox->waitFd, [this, weak] {
+    std::shared_ptr<Inbox> served = weak.lock();
+    return served && ServeInbox(served);
+  });
   std::lock_guard<std::mutex> guard(lock_);
   inboxes_[thread] = inbox;
   return inbox;
@@ -267,10 +302,21 @@ void LinkHub::WindowGone(HWND local) {
       unlink(endpoint.path.c_str());
       unlink(endpoint.info.c_str());
       listeners_.erase(endpoint.key);
-      // Kept connections to the window end with it: their peers see it gone, the I/O
-      // thread drops them.
+      // Connections to the window end with it: their peers see it gone. The I/O thread
+      // drops those it reads; those the window's thread kept (this thread) close now.
       for (auto& [key, connection] : connections_)
         if (connection.handle == endpoint.handle) shutdown(connection.fd, SHUT_RDWR);
+      if (endpoint.inbox && endpoint.inbox->thread == GetCurrentThreadId()) {
+        auto& kept = endpoint.inbox->kept;
+        for (auto k = kept.begin(); k != kept.end();) {
+          if (k->second.handle != endpoint.handle) {
+            ++k;
+            continue;
+          }
+          close(k->second.fd);  // leaves the epoll set with it
+          k = kept.erase(k);
+        }
+      }
       endpoints_.erase(it);
       break;
     }
@@ -290,58 +336,120 @@ void LinkHub::WindowGone(HWND local) {
     close(orphan->eventFd);
     orphan->eventFd = -1;
   }
-}
-
-void LinkHub::ServeInbox(const std::shared_ptr<Inbox>& inbox) {
-  for (;;) {
-    PendingSend item;
-    {
-      std::lock_guard<std::mutex> guard(inbox->lock);
-      if (inbox->eventFd >= 0) {
-        std::uint64_t count;
-        while (read(inbox->eventFd, &count, sizeof(count)) > 0) {
-        }
-      }
-      if (inbox->items.empty()) return;
-      item = std::move(inbox->items.front());
-      inbox->items.pop_front();
-    }
-    LRESULT result = 0;
-    DWORD status = kLinkStatusNoWindow;
-    if (IsWindow(item.local) && GetWindowThreadProcessId(item.local, nullptr) == GetCurrentThreadId()) {
-      COPYDATASTRUCT data{item.dwData, static_cast<DWORD>(item.data.size()), item.data.empty() ? nullptr : item.data.data()};
-      result = SendMessageW(item.local, WM_COPYDATA, static_cast<WPARAM>(item.sender), reinterpret_cast<LPARAM>(&data));
-      status = kLinkStatusDelivered;
-    }
-    Answer(item, status, result);
+  if (orphan && orphan->thread == GetCurrentThreadId()) {
+    if (std::shared_ptr<MessageQueue> queue = FindThreadQueue(orphan->thread)) queue->ClearSentSource();
+    for (auto& [key, connection] : orphan->kept) close(connection.fd);
+    orphan->kept.clear();
+    close(orphan->waitFd);
+    orphan->waitFd = -1;
   }
 }
 
-void LinkHub::Answer(PendingSend& item, DWORD status, LRESULT result) {
+bool LinkHub::ServeInbox(const std::shared_ptr<Inbox>& inbox) {
+  if (inbox->waitFd < 0) return false;
+  // One pass over what is ready now: a caller that waits comes back for the rest.
+  epoll_event events[16];
+  int count = epoll_wait(inbox->waitFd, events, 16, 0);
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    if (events[i].data.u64 == 0) {
+      while (ServeQueued(inbox)) any = true;
+    } else if (ServeKept(inbox, events[i].data.u64)) {
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool LinkHub::ServeQueued(const std::shared_ptr<Inbox>& inbox) {
+  PendingSend item;
+  {
+    std::lock_guard<std::mutex> guard(inbox->lock);
+    if (inbox->items.empty()) {
+      std::uint64_t count;
+      if (inbox->eventFd >= 0) (void)!read(inbox->eventFd, &count, sizeof(count));
+      return false;
+    }
+    item = std::move(inbox->items.front());
+    inbox->items.pop_front();
+  }
+  Deliver(inbox, item);
+  return true;
+}
+
+bool LinkHub::ServeKept(const std::shared_ptr<Inbox>& inbox, std::uint64_t key) {
+  // A send served before this one may have dropped the connection.
+  auto it = inbox->kept.find(key);
+  if (it == inbox->kept.end()) return false;
+  ReadState state = ReadRequest(it->second);
+  if (state == ReadState::Partial) {
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    ev.data.u64 = key;
+    epoll_ctl(inbox->waitFd, EPOLL_CTL_MOD, it->second.fd, &ev);
+    return false;
+  }
+  Connection connection = std::move(it->second);
+  inbox->kept.erase(it);
+  if (state == ReadState::Closed) {
+    close(connection.fd);  // leaves the epoll set with it
+  } else if (state == ReadState::Refused) {
+    Reply(connection.fd, kLinkStatusRefused, 0);
+  } else {
+    // Stays in the epoll set, disarmed until its answer is written.
+    PendingSend item = Prepare(std::move(connection), nullptr);
+    item.keptKey = key;
+    Deliver(inbox, item);
+  }
+  return true;
+}
+
+void LinkHub::Deliver(const std::shared_ptr<Inbox>& inbox, PendingSend& item) {
+  LRESULT result = 0;
+  DWORD status = kLinkStatusNoWindow;
+  if (item.local != nullptr && IsWindow(item.local) &&
+      GetWindowThreadProcessId(item.local, nullptr) == GetCurrentThreadId()) {
+    COPYDATASTRUCT data{item.dwData, static_cast<DWORD>(item.data.size()), item.data.empty() ? nullptr : item.data.data()};
+    result = SendMessageW(item.local, WM_COPYDATA, static_cast<WPARAM>(item.sender), reinterpret_cast<LPARAM>(&data));
+    status = kLinkStatusDelivered;
+  }
+  Answer(inbox, item, status, result);
+}
+
+void LinkHub::Answer(const std::shared_ptr<Inbox>& inbox, PendingSend& item, DWORD status, LRESULT result) {
   if (status == kLinkStatusDelivered && WriteReply(item.fd, status, result)) {
-    Resume(item.fd, item.target, item.peer, item.verifiedSender);
+    Connection connection;
+    connection.fd = item.fd;
+    connection.handle = item.target;
+    connection.pid = item.peer;
+    connection.verifiedSender = item.verifiedSender;
+    Keep(inbox, std::move(connection), item.keptKey);
   } else {
     Reply(item.fd, status, result);
   }
   item.fd = -1;
 }
 
-void LinkHub::Resume(int fd, DWORD handle, pid_t pid, DWORD verifiedSender) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (!endpoints_.count(handle)) {
-    close(fd);  // the window went while it answered
+void LinkHub::Keep(const std::shared_ptr<Inbox>& inbox, Connection connection, std::uint64_t key) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!endpoints_.count(connection.handle) || inbox->waitFd < 0) {
+      close(connection.fd);  // the window went while it answered
+      return;
+    }
+  }
+  // One-shot: a connection whose request is being served is not reported again, even
+  // to a nested wait of the same thread.
+  const std::uint64_t kept = key != 0 ? key : inbox->nextKey++;
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+  ev.data.u64 = kept;
+  if (epoll_ctl(inbox->waitFd, key != 0 ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &ev) != 0) {
+    close(connection.fd);
     return;
   }
-  std::uint64_t key = nextKey_++;
-  Connection& connection = connections_[key];
-  connection.fd = fd;
-  connection.handle = handle;
-  connection.pid = pid;
-  connection.verifiedSender = verifiedSender;
-  epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLRDHUP;
-  ev.data.u64 = key;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+  connection.buffer.clear();
+  inbox->kept.emplace(kept, std::move(connection));
 }
 
 bool LinkHub::OwnedBy(DWORD handle, pid_t pid) {
@@ -414,61 +522,32 @@ void LinkHub::Drop(std::uint64_t key) {
 }
 
 void LinkHub::Read(std::uint64_t key) {
-  for (;;) {
-    Connection* connection;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      auto it = connections_.find(key);
-      if (it == connections_.end()) return;
-      connection = &it->second;
-    }
-    // Only this thread touches a connection's buffer.
-    BYTE chunk[16384];
-    std::size_t want = sizeof(chunk);
-    if (connection->buffer.size() >= sizeof(tagLinkRequest)) {
-      tagLinkRequest head;
-      std::memcpy(&head, connection->buffer.data(), sizeof(head));
-      std::size_t total = sizeof(head) + head.cbData;
-      want = std::min(want, total - connection->buffer.size());
-    } else {
-      want = sizeof(tagLinkRequest) - connection->buffer.size();
-    }
-    ssize_t n = recv(connection->fd, chunk, want, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n <= 0) {
-      Drop(key);  // a probe, or a peer gone before its request was whole
-      return;
-    }
-    connection->buffer.insert(connection->buffer.end(), chunk, chunk + n);
-    if (connection->buffer.size() < sizeof(tagLinkRequest)) continue;
-    tagLinkRequest head;
-    std::memcpy(&head, connection->buffer.data(), sizeof(head));
-    if (head.dwMagic != kLinkRequestMagic || head.cbData > kLinkMaxCopyData || head.dwTarget != connection->handle) {
-      int fd;
-      {
-        std::lock_guard<std::mutex> guard(lock_);
-        fd = connection->fd;
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-        connections_.erase(key);
-      }
-      Reply(fd, kLinkStatusRefused, 0);
-      return;
-    }
-    if (connection->buffer.size() < sizeof(head) + head.cbData) continue;
-    Connection done;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      done = std::move(*connection);
-      epoll_ctl(epoll_, EPOLL_CTL_DEL, done.fd, nullptr);
-      connections_.erase(key);
-    }
-    Complete(std::move(done));
+  Connection* connection;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = connections_.find(key);
+    if (it == connections_.end()) return;
+    connection = &it->second;
+  }
+  // Only this thread touches a connection's buffer, and only it erases connections.
+  ReadState state = ReadRequest(*connection);
+  if (state == ReadState::Partial) return;
+  if (state == ReadState::Closed) {
+    Drop(key);
     return;
   }
+  Connection done;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    done = std::move(*connection);
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, done.fd, nullptr);
+    connections_.erase(key);
+  }
+  if (state == ReadState::Refused) Reply(done.fd, kLinkStatusRefused, 0);
+  else Complete(std::move(done));
 }
 
-void LinkHub::Complete(Connection connection) {
+PendingSend LinkHub::Prepare(Connection connection, std::shared_ptr<Inbox>* inbox) {
   tagLinkRequest head;
   std::memcpy(&head, connection.buffer.data(), sizeof(head));
   PendingSend item;
@@ -485,32 +564,30 @@ void LinkHub::Complete(Connection connection) {
     item.sender = item.verifiedSender = head.dwSender;
   }
   item.data.assign(connection.buffer.begin() + sizeof(head), connection.buffer.end());
-  std::shared_ptr<Inbox> inbox;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    auto it = endpoints_.find(head.dwTarget);
-    if (it != endpoints_.end()) {
-      item.local = it->second.local;
-      inbox = it->second.inbox;
-    }
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = endpoints_.find(head.dwTarget);
+  if (it != endpoints_.end()) {
+    item.local = it->second.local;
+    if (inbox) *inbox = it->second.inbox;
   }
+  return item;
+}
+
+void LinkHub::Complete(Connection connection) {
+  std::shared_ptr<Inbox> inbox;
+  PendingSend item = Prepare(std::move(connection), &inbox);
   if (!inbox) {
     Reply(item.fd, kLinkStatusNoWindow, 0);
     return;
   }
-  HWND pump;
-  {
-    std::lock_guard<std::mutex> guard(inbox->lock);
-    if (inbox->eventFd < 0) {
-      Reply(item.fd, kLinkStatusNoWindow, 0);
-      return;
-    }
-    inbox->items.push_back(std::move(item));
-    std::uint64_t one = 1;
-    (void)!write(inbox->eventFd, &one, sizeof(one));
-    pump = inbox->pump;
+  std::lock_guard<std::mutex> guard(inbox->lock);
+  if (inbox->eventFd < 0) {
+    Reply(item.fd, kLinkStatusNoWindow, 0);
+    return;
   }
-  PostMessageW(pump, kPumpMessage, 0, 0);
+  inbox->items.push_back(std::move(item));
+  std::uint64_t one = 1;
+  (void)!write(inbox->eventFd, &one, sizeof(one));
 }
 
 }  // namespace win32::link

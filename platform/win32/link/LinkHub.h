@@ -1,9 +1,11 @@
 // The process's side of the link: its linked windows, their listening sockets, the
-// I/O thread that reads requests, and each owning thread's inbox of sends to serve.
+// I/O thread that takes new connections, and each owning thread's inbox of sends to
+// serve.
 //
-// Threads: the I/O thread reads sockets and hands complete requests to the inbox of
-// the window's thread; that thread runs them (ServeInbox) from its message loop, via
-// a hidden pump window, or while it waits for a send of its own.
+// Threads: the I/O thread accepts and reads a connection's first request, and hands it
+// to the inbox of the window's thread; that thread runs it (ServeInbox) when it takes
+// its messages or while it waits for a send of its own. Once answered, a connection is
+// kept by that thread, which reads its next requests itself: no hop between threads.
 #pragma once
 
 #include <sys/types.h>
@@ -30,14 +32,32 @@ struct PendingSend {
   DWORD verifiedSender = 0;  // a sender handle already found to be the peer's
   DWORD dwData = 0;
   std::vector<BYTE> data;
+  std::uint64_t keptKey = 0;  // its key among the thread's kept connections, 0 when new
 };
+
+// A connection between requests: the peer's process and the sender it was found to own.
+struct Connection {
+  int fd = -1;
+  DWORD handle = 0;  // the link handle it reached
+  pid_t pid = 0;
+  DWORD verifiedSender = 0;
+  std::vector<BYTE> buffer;  // the request read so far
+};
+
+enum class ReadState { Partial, Whole, Closed, Refused };
+// Reads what the connection has (non-blocking) until a request is whole.
+ReadState ReadRequest(Connection& connection);
 
 struct Inbox {
   DWORD thread = 0;
-  int eventFd = -1;
+  int eventFd = -1;  // requests queued by the I/O thread
+  int waitFd = -1;   // epoll: eventFd and the kept connections
   HWND pump = nullptr;
   std::mutex lock;
   std::deque<PendingSend> items;
+  // The owner thread's kept connections, by epoll key (0 is eventFd).
+  std::unordered_map<std::uint64_t, Connection> kept;
+  std::uint64_t nextKey = 1;
 };
 
 class LinkHub {
@@ -54,14 +74,15 @@ class LinkHub {
 
   // The calling thread's inbox, or null when it has no linked window.
   std::shared_ptr<Inbox> CurrentInbox();
-  // Runs the sends waiting in the calling thread's inbox.
-  void ServeInbox(const std::shared_ptr<Inbox>& inbox);
+  // Runs the sends waiting in the calling thread's inbox and on its kept connections.
+  // True when it delivered or dropped something.
+  bool ServeInbox(const std::shared_ptr<Inbox>& inbox);
 
   const std::string& Directory();
   std::string SocketPath(DWORD handle);
 
   // Answers a send and keeps its connection for the peer's next request.
-  void Answer(PendingSend& item, DWORD status, LRESULT result);
+  void Answer(const std::shared_ptr<Inbox>& inbox, PendingSend& item, DWORD status, LRESULT result);
 
  private:
   struct Endpoint {
@@ -74,23 +95,21 @@ class LinkHub {
     std::string info;
     std::shared_ptr<Inbox> inbox;
   };
-  struct Connection {
-    int fd = -1;
-    DWORD handle = 0;
-    pid_t pid = 0;
-    DWORD verifiedSender = 0;
-    std::vector<BYTE> buffer;
-  };
-
   LinkHub();
   std::shared_ptr<Inbox> InboxForCurrentThread();
   void Run();
   void Accept(std::uint64_t listenerKey);
   void Read(std::uint64_t key);
   void Drop(std::uint64_t key);
+  // A whole request as a send for the window's thread: the sender checked, the window
+  // found (null when gone).
+  PendingSend Prepare(Connection connection, std::shared_ptr<Inbox>* inbox);
   void Complete(Connection connection);
-  // Watches a connection again for its next request.
-  void Resume(int fd, DWORD handle, pid_t pid, DWORD verifiedSender);
+  bool ServeQueued(const std::shared_ptr<Inbox>& inbox);
+  bool ServeKept(const std::shared_ptr<Inbox>& inbox, std::uint64_t key);
+  void Deliver(const std::shared_ptr<Inbox>& inbox, PendingSend& item);
+  // The owner thread keeps the connection for its next request (under its old key).
+  void Keep(const std::shared_ptr<Inbox>& inbox, Connection connection, std::uint64_t key);
   // True when the link handle names a window of process `pid`.
   bool OwnedBy(DWORD handle, pid_t pid);
 

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -99,9 +100,23 @@ PeerConnections& Connections() {
   return connections;
 }
 
-// Writes a request on a connection; false when the peer is gone.
+// Writes a request on a connection, head and data in one call where the socket takes
+// them whole; false when the peer is gone.
 bool WriteRequest(int fd, const tagLinkRequest& head, const COPYDATASTRUCT& data) {
-  return WriteAll(fd, &head, sizeof(head)) && (data.cbData == 0 || WriteAll(fd, data.lpData, data.cbData));
+  iovec parts[2] = {{const_cast<tagLinkRequest*>(&head), sizeof(head)}, {data.lpData, data.cbData}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = data.cbData == 0 ? 1 : 2;
+  ssize_t n;
+  do n = sendmsg(fd, &message, MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return false;
+  std::size_t sent = static_cast<std::size_t>(n);
+  if (sent < sizeof(head))
+    return WriteAll(fd, reinterpret_cast<const BYTE*>(&head) + sent, sizeof(head) - sent) &&
+           (data.cbData == 0 || WriteAll(fd, data.lpData, data.cbData));
+  sent -= sizeof(head);
+  return sent == data.cbData || WriteAll(fd, static_cast<const BYTE*>(data.lpData) + sent, data.cbData - sent);
 }
 
 // Sends one request on a link socket and waits for its reply, serving the calling
@@ -129,7 +144,7 @@ bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, 
   tagLinkReply reply{};
   std::size_t got = 0;
   while (got < sizeof(reply)) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {inbox ? inbox->eventFd : -1, POLLIN, 0}};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {inbox ? inbox->waitFd : -1, POLLIN, 0}};
     if (poll(fds, inbox ? 2 : 1, -1) < 0) {
       if (errno == EINTR) continue;
       break;

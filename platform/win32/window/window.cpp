@@ -456,8 +456,9 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return Call(record, message, wParam, lParam);
 }
 
-BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  if (msg == nullptr) return FALSE;
+namespace {
+// The posted messages and due timers, after the sent ones were served.
+BOOL PeekPosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   bool remove = (removeFlags & PM_REMOVE) != 0;
   win32::MessageQueue& queue = win32::CurrentThreadQueue();
   bool found = (hwnd == nullptr && filterMin == 0 && filterMax == 0)
@@ -465,6 +466,13 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
                    : queue.PeekMatching(*msg, remove, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); });
   if (found) return TRUE;
   return DueTimer(hwnd, filterMin, filterMax, remove, msg) ? TRUE : FALSE;
+}
+}  // namespace
+
+BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (msg == nullptr) return FALSE;
+  win32::CurrentThreadQueue().ServeSent();
+  return PeekPosted(msg, hwnd, filterMin, filterMax, removeFlags);
 }
 
 BOOL WaitMessage() {
@@ -483,7 +491,13 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return -1;
   }
   for (;;) {
-    if (PeekMessageW(msg, hwnd, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    // Sent messages served while it waited end the wait with a WM_NULL, so the caller's
+    // loop looks at what they changed.
+    if (win32::CurrentThreadQueue().ServeSent()) {
+      *msg = MSG{nullptr, WM_NULL, 0, 0, GetTickCount(), {0, 0}};
+      return TRUE;
+    }
+    if (PeekPosted(msg, hwnd, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
     WaitMessage();
   }
 }

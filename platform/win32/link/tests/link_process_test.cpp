@@ -99,6 +99,25 @@ TEST(LinkProcesses, SendingToEachOtherAtOnceFinishes) {
 }
 
 // A forked child of the same user names a window that is not its own as the sender.
+TEST(LinkProcesses, AWaitingMessageLoopLooksAgainAfterEachRecord) {
+  Host host;
+  pid_t child = linktest::Spawn("linkpeer", {"send", linktest::Decimal(host.handle), "200"});
+  ASSERT_GT(child, 0);
+  // Records are served inside GetMessageW; each wait ends after them, so a loop that
+  // waits for what they change sees it.
+  SetTimer(host.local, 1, 30000, nullptr);  // only a guard: the loop should not need it
+  bool guarded = false;
+  MSG msg;
+  while (host.received < 200 && !guarded && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    guarded = msg.message == WM_TIMER;
+    DispatchMessageW(&msg);
+  }
+  KillTimer(host.local, 1);
+  EXPECT_FALSE(guarded);
+  EXPECT_EQ(host.received, 200);
+  EXPECT_EQ(linktest::WaitChild(child), 0);
+}
+
 TEST(LinkProcesses, ForgedSenderArrivesAsNone) {
   Host host;
   Host bystander;

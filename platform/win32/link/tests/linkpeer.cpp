@@ -3,6 +3,7 @@
 //                                  send inside it, then waits for one record and ends
 //   linkpeer flood <target> <n>    hello, then n sends to target while target sends n
 //                                  to us; ends when both sides are done
+//   linkpeer send <target> <n>     hello, then n sends to target; ends
 #include <poll.h>
 
 #include <cstdio>
@@ -66,6 +67,12 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 3000 && g_received < count; ++i) PumpOnce(10);
     return g_received == count ? 0 : 8;
+  }
+  if (mode == "send") {
+    int count = argc > 3 ? std::atoi(argv[3]) : 100;
+    for (int i = 0; i < count; ++i)
+      if (!Send(target, own, 10, "record", &answer) || answer != 1010) return 7;
+    return 0;
   }
   return 2;
 }
