@@ -207,6 +207,7 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
         m_Pond.Expire(now);
         SendTraces(INVALID_CHAIR, m_Pond.Spawn(kFishPerBeat, now));
       }
+      CloseLateLotteries(now);
       StandUpIdle(now);
       return true;
     case IDI_FORMATION: {
@@ -294,14 +295,21 @@ void CTableFrameSink::CountCatch(Seat& seat, WORD chair) {
   if (m_dwLotteryCatches == 0 || seat.lottery || ++seat.catches < m_dwLotteryCatches) return;
   seat.catches = 0;
   seat.lottery = true;
+  seat.lotteryOpened = GetTickCount();
   // Every seat sees the wheel; only its own seat has the draw button.
   CMD_S_Lottery open{chair, kLotteryClosed, {}, 0};
   SendOpened(SUB_S_LOTTERY, &open, sizeof open);
 }
 
+void CTableFrameSink::CloseLateLotteries(DWORD now) {
+  for (Seat& seat : m_Seats)
+    if (seat.lottery && ElapsedTicks(now, seat.lotteryOpened) >= kLotteryOpenMs) seat.lottery = false;
+}
+
 bool CTableFrameSink::OnLottery(Seat& seat, WORD chair, WORD size) {
   if (size != 0) return false;
-  // Only a lottery the table opened is drawn, once.
+  // Only a lottery the table opened is drawn, once, while its wheel shows.
+  CloseLateLotteries(GetTickCount());
   if (!seat.lottery) return true;
   seat.lottery = false;
   const BYTE part = static_cast<BYTE>(static_cast<unsigned>(Random()) % 4);

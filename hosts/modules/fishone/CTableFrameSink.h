@@ -33,6 +33,8 @@ class CTableFrameSink final : public ITableFrameSink {
   static constexpr INT kBombReach = 200;
   static constexpr DWORD kLotteryCatches = 20;  // catches of a seat that open its lottery
   static constexpr BYTE kLotteryClosed = 0xFF;  // the wheel's part while nothing is drawn
+  // An open lottery not drawn within this closes: the client shows its wheel for 15 s.
+  static constexpr DWORD kLotteryOpenMs = 20000;
   // What each of the wheel's four parts pays.
   static constexpr LONGLONG kLotteryPrizes[4] = {100, 200, 500, 1000};
 
@@ -78,6 +80,7 @@ class CTableFrameSink final : public ITableFrameSink {
     BYTE ion = 0;         // the ion cannon's multiple; 0 none
     DWORD catches = 0;    // since the last lottery
     bool lottery = false; // opened, not drawn yet
+    DWORD lotteryOpened = 0;
     std::map<DWORD, INT> bullets;  // in flight: id -> multiple
   };
 
@@ -88,6 +91,7 @@ class CTableFrameSink final : public ITableFrameSink {
   bool OnLottery(Seat& seat, WORD chair, WORD size);
   // One more catch of the seat; may open its lottery.
   void CountCatch(Seat& seat, WORD chair);
+  void CloseLateLotteries(DWORD now);
   // A caught fish of the pond: its catch messages and the seat's pay.
   void Caught(Seat& seat, WORD chair, const PondFish& fish, INT bulletMultiple);
   // 200/111 for a fish of `kind` paid `score`; may give the seat the ion cannon.

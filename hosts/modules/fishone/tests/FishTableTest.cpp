@@ -585,6 +585,29 @@ TEST_F(LotteryFishTable, CatchesOpenTheSeatsLotteryAndItsDrawPaysThePartDrawn) {
   EXPECT_EQ(Heard(0).size(), 3u);
 }
 
+TEST_F(LotteryFishTable, ALotteryNotDrawnWhileItsWheelShowsCloses) {
+  Shoot(Add(5), {0, 1});
+  Shoot(Add(5), {0, 1});
+  ASSERT_EQ(Heard(0).size(), 1u);
+  clock_.Advance(CTableFrameSink::kLotteryOpenMs - 1);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  // Catches while it is open do not count...
+  Shoot(Add(5), {0, 1});
+  clock_.Advance(1);
+  // ...and once closed the draw is not answered; the count starts again.
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0));
+  EXPECT_EQ(Heard(0).size(), 1u);
+  Shoot(Add(5), {0, 1});
+  EXPECT_EQ(Heard(0).size(), 1u);
+  Shoot(Add(5), {0, 1});
+  ASSERT_EQ(Heard(0).size(), 2u);
+  // The beat closes one too.
+  clock_.Advance(CTableFrameSink::kLotteryOpenMs);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0));
+  EXPECT_EQ(Heard(0).size(), 2u);
+}
+
 class NoLotteryFishTable : public FishTable {
  protected:
   NoLotteryFishTable() { rule_ = "LotteryCatches=0\n"; }
