@@ -197,6 +197,7 @@ class HGE_Impl final : public HGE, public EngineContext {
   void LoadInputScript();
   void StopInputScript();
   void FeedInputScript();
+  void SaveScriptShot(const ScriptedInput& item);
   void ShowCursorFor(bool overClient);
   void ApplyIcon();
   void ReadPowerStatus();

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "HGE_ImplText.h"
 
 // ---- scripted input ----
 
@@ -78,6 +81,22 @@ void HGE_Impl::FeedInputScript() {
         WindowProc(KeyDown, static_cast<WPARAM>(VkProcessKey), 1);
         messageChar_ = -1;
         break;
+      case ScriptedInput::Kind::Shot:
+        SaveScriptShot(item);
+        break;
     }
   }
+}
+
+// The engine takes its own texts; the script's are UTF-8. A shot that did not reach its
+// file is told, the game goes on.
+void HGE_Impl::SaveScriptShot(const ScriptedInput& item) {
+  namespace fs = std::filesystem;
+  const fs::path file(reinterpret_cast<const char8_t*>(item.file.c_str()));
+  std::error_code error;
+  const bool was = fs::exists(file, error);
+  const fs::file_time_type before = was ? fs::last_write_time(file, error) : fs::file_time_type();
+  System_SaveScreenshot(hgeimpl::Gbk(item.file.c_str()).c_str());
+  const bool written = fs::exists(file, error) && (!was || fs::last_write_time(file, error) != before);
+  if (!written) std::fprintf(stderr, "input script, line %d: the shot %s could not be written\n", item.line, item.file.c_str());
 }

@@ -47,7 +47,7 @@ int OneCharacter(std::string_view word) {
 }
 
 // One item line; an empty text when it was read, else what is wrong.
-std::string ReadItem(const std::vector<std::string_view>& w, ScriptedInput& item) {
+std::string ReadItem(const std::vector<std::string_view>& w, std::string_view line, ScriptedInput& item) {
   if (!Number(w[0], item.frame, 0)) return "\"" + std::string(w[0]) + "\" is not a frame number";
   if (w.size() < 2) return "nothing to do at frame " + std::string(w[0]);
   const std::string_view what = w[1];
@@ -93,7 +93,17 @@ std::string ReadItem(const std::vector<std::string_view>& w, ScriptedInput& item
     if (item.character <= 0) return "char wants one character";
     return {};
   }
-  return "\"" + std::string(what) + "\" is not mouse, button, key or char";
+  if (what == "shot") {
+    item.kind = ScriptedInput::Kind::Shot;
+    if (w.size() < 3) return "shot wants a file";
+    // The rest of the line from the file's first word: a name may hold spaces.
+    std::string_view rest = line.substr(static_cast<size_t>(w[2].data() - line.data()));
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+    if (rest.find('\0') != std::string_view::npos) return "shot wants a file name without a NUL";
+    item.file = std::string(rest);
+    return {};
+  }
+  return "\"" + std::string(what) + "\" is not mouse, button, key, char or shot";
 }
 
 }  // namespace
@@ -128,7 +138,7 @@ InputScript InputScript::Parse(std::string_view text, std::vector<std::string>& 
     }
     ScriptedInput item;
     item.line = number;
-    const std::string wrong = ReadItem(w, item);
+    const std::string wrong = ReadItem(w, line, item);
     if (!wrong.empty()) problem(wrong);
     else script.items_.push_back(item);
   }
@@ -150,7 +160,9 @@ InputScript InputScript::Parse(std::string_view text, std::vector<std::string>& 
 std::vector<ScriptedInput> InputScript::Due(long frame) const {
   if (frame < 0) return {};
   const long at = period_ > 0 ? frame % period_ : frame;
-  auto range = std::equal_range(items_.begin(), items_.end(), ScriptedInput{at},
+  ScriptedInput key;
+  key.frame = at;
+  auto range = std::equal_range(items_.begin(), items_.end(), key,
                                 [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
   return std::vector<ScriptedInput>(range.first, range.second);
 }

@@ -5,6 +5,10 @@
 //   FRAME key NAME down|up                 NAME as Input_KeyLabel gives it, any case
 //                                          ("Space", "A", "F7", "Left Arrow")
 //   FRAME char C                           C (one UTF-8 character) is typed
+//   FRAME shot FILE                        the picture on screen as FRAME begins (the last
+//                                          one drawn) is saved to FILE as a bitmap; FILE is
+//                                          the rest of the line (UTF-8), taken as given from
+//                                          the current folder, whose folders must exist
 //   every N                                the script starts again every N frames
 //   size W H                               X,Y are in a W x H space (default: the game's
 //                                          logical size); the engine scales them to its window
@@ -19,13 +23,14 @@
 #include <vector>
 
 struct ScriptedInput {
-  enum class Kind { Mouse, Button, Key, Char };
+  enum class Kind { Mouse, Button, Key, Char, Shot };
   long frame = 0;
   Kind kind = Kind::Mouse;
   int x = 0, y = 0;       // Mouse
   int key = 0;            // Button, Key: the key's code (HGEK_*)
   bool down = false;      // Button, Key
   int character = 0;      // Char: its code point
+  std::string file;       // Shot
   int line = 0;
 };
 

@@ -26,6 +26,7 @@ struct LineCase {
   bool down;
   int character;
   const char* problem;  // a part of the problem's text
+  const char* file = "";
 };
 
 const LineCase kLines[] = {
@@ -39,6 +40,11 @@ const LineCase kLines[] = {
     {"7 key F7 down", true, Kind::Key, 7, 0, 0, 0x76, true, 0, ""},
     {"8 char q", true, Kind::Char, 8, 0, 0, 0, false, 'q', ""},
     {"8 char \xC3\xA9", true, Kind::Char, 8, 0, 0, 0, false, 0xE9, ""},
+    {"9 shot out/a b.bmp  \t", true, Kind::Shot, 9, 0, 0, 0, false, 0, "", "out/a b.bmp"},
+    {"9\tshot\t/tmp/\xE6\x88\xAA.bmp # the wheel", true, Kind::Shot, 9, 0, 0, 0, false, 0, "", "/tmp/\xE6\x88\xAA.bmp"},
+    {"9 shot ../up.bmp\r", true, Kind::Shot, 9, 0, 0, 0, false, 0, "", "../up.bmp"},
+    {"9 shot", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "shot wants a file"},
+    {"9 shot   ", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "shot wants a file"},
     {"x mouse 1 2", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "not a frame number"},
     {"-1 mouse 1 2", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "not a frame number"},
     {"4", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "nothing to do"},
@@ -52,7 +58,7 @@ const LineCase kLines[] = {
     {"4 key A sideways", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "key wants NAME down|up"},
     {"4 char ab", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "char wants one character"},
     {"4 char", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "char wants one character"},
-    {"4 jump", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "\"jump\" is not mouse, button, key or char"},
+    {"4 jump", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "\"jump\" is not mouse, button, key, char or shot"},
     {"every 0", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "every wants"},
     {"size 0 10", false, Kind::Mouse, 0, 0, 0, 0, false, 0, "size wants"},
 };
@@ -81,6 +87,7 @@ TEST(InputScript, EachLineIsReadOrReportedWithItsNumber) {
     EXPECT_EQ(item.key, c.key);
     EXPECT_EQ(item.down, c.down);
     EXPECT_EQ(item.character, c.character);
+    EXPECT_EQ(item.file, c.file);
   }
 }
 
@@ -181,7 +188,7 @@ TEST_F(ScriptedEngine, AScriptedClickAndKeyReachTheGameAtTheirFrames) {
   ASSERT_TRUE(hge_->System_Initiate());
   const std::string err = testing::internal::GetCapturedStderr();
   std::filesystem::remove(path);
-  EXPECT_NE(err.find("line 9: \"fly\" is not mouse, button, key or char"), std::string::npos) << err;
+  EXPECT_NE(err.find("line 9: \"fly\" is not mouse, button, key, char or shot"), std::string::npos) << err;
   ASSERT_EQ(hge_->State_GetValue(HGE_SCREENWIDTH), 400);
   platform_->cursorOver = false;
 
@@ -222,6 +229,25 @@ TEST_F(ScriptedEngine, AScriptedClickAndKeyReachTheGameAtTheirFrames) {
   EXPECT_FALSE(seen[4].spaceHeld);
   EXPECT_TRUE(seen[5].events.empty());
   EXPECT_EQ(seen[5].x, 200);
+}
+
+TEST_F(ScriptedEngine, AShotThatCannotBeWrittenIsToldAndMakesNoFolder) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("input-shots-" + std::to_string(::getpid()));
+  const std::filesystem::path path = folder.string() + ".script";
+  std::ofstream(path) << "1 shot " << (folder / "a.bmp").string() << "\n2 key Space down\n";
+  ::setenv("HALVIK_INPUT_SCRIPT", path.c_str(), 1);
+  ASSERT_TRUE(hge_->System_Initiate());
+  std::filesystem::remove(path);
+  testing::internal::CaptureStderr();
+  const std::vector<SeenFrame> seen = Run(3);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("line 1: the shot " + (folder / "a.bmp").string() + " could not be written"), std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  // The game goes on with the items after it.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[2].spaceHeld);
 }
 
 TEST_F(ScriptedEngine, AMissingScriptIsReportedAndTheGameRunsWithoutIt) {

@@ -63,8 +63,11 @@ void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
   m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
   if (m_pITableFrame == nullptr || m_pITableFrame->GetChairCount() > FISH_CHAIRS) return false;
-  if (const tagOstrelOption* option = m_pITableFrame->GetOstrelOption())
+  if (const tagOstrelOption* option = m_pITableFrame->GetOstrelOption()) {
     m_dwIdleSeconds = RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "IdleSeconds", 0);
+    m_dwLotteryCatches =
+        RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "LotteryCatches", kLotteryCatches);
+  }
   return true;
 }
 
@@ -204,6 +207,7 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
         m_Pond.Expire(now);
         SendTraces(INVALID_CHAIR, m_Pond.Spawn(kFishPerBeat, now));
       }
+      CloseLateLotteries(now);
       StandUpIdle(now);
       return true;
     case IDI_FORMATION: {
@@ -256,10 +260,8 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
       SendOpened(SUB_S_SEAT_OPTION, &answer, sizeof answer);
       return true;
     }
-    case SUB_C_LOTTERY: {
-      CMD_S_Lottery answer{chair, 0, {}, 0};  // nothing won
-      return m_pITableFrame->SendTableData(chair, SUB_S_LOTTERY, &answer, sizeof answer);
-    }
+    case SUB_C_LOTTERY:
+      return OnLottery(seat, chair, wDataSize);
     case SUB_C_SCORE_SYNC:
       return OnScoreSync(seat, chair, pData, wDataSize);
     default:
@@ -287,6 +289,37 @@ bool CTableFrameSink::OnScoreSync(Seat& seat, WORD chair, const void* data, WORD
   CMD_S_ScoreSync answer{1, static_cast<BYTE>(std::min<BYTE>(asked.mode, 2)), chair, seat.score, seat.broughtIn,
                          seat.balance};
   return m_pITableFrame->SendTableData(chair, SUB_S_SCORE_SYNC, &answer, sizeof answer);
+}
+
+void CTableFrameSink::CountCatch(Seat& seat, WORD chair) {
+  if (m_dwLotteryCatches == 0 || seat.lottery || ++seat.catches < m_dwLotteryCatches) return;
+  seat.catches = 0;
+  seat.lottery = true;
+  seat.lotteryOpened = GetTickCount();
+  // Every seat sees the wheel; only its own seat has the draw button.
+  CMD_S_Lottery open{chair, kLotteryClosed, {}, 0};
+  SendOpened(SUB_S_LOTTERY, &open, sizeof open);
+}
+
+void CTableFrameSink::CloseLateLotteries(DWORD now) {
+  for (Seat& seat : m_Seats)
+    if (seat.lottery && ElapsedTicks(now, seat.lotteryOpened) >= kLotteryOpenMs) seat.lottery = false;
+}
+
+bool CTableFrameSink::OnLottery(Seat& seat, WORD chair, WORD size) {
+  if (size != 0) return false;
+  // Only a lottery the table opened is drawn, once, while its wheel shows.
+  CloseLateLotteries(GetTickCount());
+  if (!seat.lottery) return true;
+  seat.lottery = false;
+  const BYTE part = static_cast<BYTE>(static_cast<unsigned>(Random()) % 4);
+  const LONGLONG prize = kLotteryPrizes[part];
+  // The client adds the prize to the seat as brought in, not fished.
+  Pay(seat, prize);
+  seat.broughtIn += prize;
+  CMD_S_Lottery drawn{chair, part, {}, prize};
+  SendOpened(SUB_S_LOTTERY, &drawn, sizeof drawn);
+  return true;
 }
 
 bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size) {
@@ -343,6 +376,7 @@ bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size)
     const PondFish fish = *m_Pond.Find(fishID);
     m_Pond.Remove(fishID);
     Caught(seat, chair, fish, multiple);
+    CountCatch(seat, chair);
     return true;
   }
   return true;

@@ -1,8 +1,8 @@
 // One fish table: fish on a steady beat, formations and rings for everyone seated; each
 // seat's shots confirmed against its score, hits decided by the random source, catches
 // paid (plain, area, multiple fish, masked kings, the freeze and the ion cannon), seat
-// exchanges, and the seat's gains and costs written to the user's score every second and
-// on leaving. Dispatch thread only.
+// exchanges, a lottery after a number of catches, and the seat's gains and costs written
+// to the user's score every second and on leaving. Dispatch thread only.
 #pragma once
 
 #include <map>
@@ -31,6 +31,12 @@ class CTableFrameSink final : public ITableFrameSink {
   static constexpr INT kMaxMultiple = 1000;
   static constexpr INT kAreaBound = 20;    // area catches of the monkey and multiple fish
   static constexpr INT kBombReach = 200;
+  static constexpr DWORD kLotteryCatches = 20;  // catches of a seat that open its lottery
+  static constexpr BYTE kLotteryClosed = 0xFF;  // the wheel's part while nothing is drawn
+  // An open lottery not drawn within this closes: the client shows its wheel for 15 s.
+  static constexpr DWORD kLotteryOpenMs = 20000;
+  // What each of the wheel's four parts pays.
+  static constexpr LONGLONG kLotteryPrizes[4] = {100, 200, 500, 1000};
 
   // The seed tables made from now on start their random source with.
   static void SetSeed(unsigned int seed) { s_Seed = seed; }
@@ -57,6 +63,8 @@ class CTableFrameSink final : public ITableFrameSink {
   FishPond& Pond() { return m_Pond; }
   // Seconds a seated player may go without firing before the table stands him up; 0 never.
   DWORD IdleSeconds() const { return m_dwIdleSeconds; }
+  // Catches of a seat that give it a lottery; 0 never.
+  DWORD LotteryCatches() const { return m_dwLotteryCatches; }
   SCORE SeatScore(WORD chair) const { return chair < FISH_CHAIRS ? m_Seats[chair].score : 0; }
 
  private:
@@ -70,6 +78,9 @@ class CTableFrameSink final : public ITableFrameSink {
     DWORD fireCounter = 0;
     DWORD lastFire = 0;   // tick of the seat's last fire message (or of sitting down)
     BYTE ion = 0;         // the ion cannon's multiple; 0 none
+    DWORD catches = 0;    // since the last lottery
+    bool lottery = false; // opened, not drawn yet
+    DWORD lotteryOpened = 0;
     std::map<DWORD, INT> bullets;  // in flight: id -> multiple
   };
 
@@ -77,6 +88,10 @@ class CTableFrameSink final : public ITableFrameSink {
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnAreaCatch(WORD chair, const void* data, WORD size);
   bool OnScoreSync(Seat& seat, WORD chair, const void* data, WORD size);
+  bool OnLottery(Seat& seat, WORD chair, WORD size);
+  // One more catch of the seat; may open its lottery.
+  void CountCatch(Seat& seat, WORD chair);
+  void CloseLateLotteries(DWORD now);
   // A caught fish of the pond: its catch messages and the seat's pay.
   void Caught(Seat& seat, WORD chair, const PondFish& fish, INT bulletMultiple);
   // 200/111 for a fish of `kind` paid `score`; may give the seat the ion cannon.
@@ -101,4 +116,5 @@ class CTableFrameSink final : public ITableFrameSink {
   int m_nFormation = 0;
   bool m_bFormation = false;
   DWORD m_dwIdleSeconds = 0;
+  DWORD m_dwLotteryCatches = kLotteryCatches;
 };

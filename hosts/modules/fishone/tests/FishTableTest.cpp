@@ -124,7 +124,8 @@ TEST_F(FishTable, RecordsHaveTheClientsLayout) {
                {"cannon update", sizeof(CMD_S_CannonUpdate), 2}, {"special catch", sizeof(CMD_S_SpecialCatch), 10},
                {"group head", sizeof(CMD_S_CatchGroupHead), 34}, {"fish multiple", sizeof(CMD_S_FishMultiple), 10},
                {"catch", sizeof(CMD_S_CatchFish), 23},         {"fish circle", sizeof(CMD_S_FishCircle), 264},
-               {"inner fish", sizeof(CMD_S_InnerFish), 14},     {"area catch", sizeof(CMD_C_SpecialCatch), 1214}};
+               {"inner fish", sizeof(CMD_S_InnerFish), 14},     {"area catch", sizeof(CMD_C_SpecialCatch), 1214},
+               {"lottery", sizeof(CMD_S_Lottery), 15}};
   for (const Size& s : sizes) EXPECT_EQ(s.size, s.expected) << s.name;
 
   // A group catch as bytes: head, ids, scores; the client's reader takes it whole.
@@ -500,14 +501,15 @@ TEST_F(FishTable, DirectAnswers) {
   auto seat = As<CMD_S_SeatOption>(Of(SUB_S_SEAT_OPTION)[0]);
   EXPECT_EQ(+seat.chair, 1);
   EXPECT_EQ(+seat.flag, 1u);
+  // No lottery was opened: asking for a draw wins nothing and hears nothing.
+  const std::size_t before = table.sent.size();
   ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0, 1));
-  EXPECT_TRUE(Of(SUB_S_LOTTERY).empty());
-  ASSERT_EQ(table.sent.back().sub, SUB_S_LOTTERY);
-  EXPECT_EQ(table.sent.back().chair, 1);
-  EXPECT_EQ(table.sent.back().data.size(), sizeof(CMD_S_Lottery));
+  EXPECT_EQ(table.sent.size(), before);
+  EXPECT_EQ(sink->LotteryCatches(), CTableFrameSink::kLotteryCatches);
   // Wrong sizes and unknown subs close the connection.
   EXPECT_FALSE(Send(SUB_C_TIME_SYNC, &sync, 11));
   EXPECT_FALSE(Send(SUB_C_SCORE_SYNC, &sync, 3));
+  EXPECT_FALSE(Send(SUB_C_LOTTERY, &sync, 1));
   EXPECT_FALSE(Send(200, nullptr, 0));
 }
 
@@ -516,6 +518,105 @@ TEST_F(FishTable, NoIdleLimitUnlessTheRoomSetsOne) {
   clock_.Advance(3600 * 1000);
   ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
   EXPECT_TRUE(table.stoodUp.empty());
+}
+
+class LotteryFishTable : public FishTable {
+ protected:
+  LotteryFishTable() { rule_ = "LotteryCatches=2\n"; }
+  // What a chair heard of the lottery.
+  std::vector<CMD_S_Lottery> Heard(WORD chair) const {
+    std::vector<CMD_S_Lottery> found;
+    for (const auto& s : table.sent)
+      if (s.main == MDM_GF_GAME && s.sub == SUB_S_LOTTERY && s.chair == chair) found.push_back(As<CMD_S_Lottery>(s.data));
+    return found;
+  }
+};
+
+TEST_F(LotteryFishTable, CatchesOpenTheSeatsLotteryAndItsDrawPaysThePartDrawn) {
+  EXPECT_EQ(sink->LotteryCatches(), 2u);
+  Shoot(Add(5), {0, 1});
+  Shoot(Add(9), {1});  // a miss does not count
+  EXPECT_TRUE(Heard(0).empty());
+  Shoot(Add(3), {0, 1});
+  // Both seats see chair 0's wheel, closed, nothing on it yet.
+  for (WORD chair : {0, 1}) {
+    ASSERT_EQ(Heard(chair).size(), 1u) << chair;
+    const CMD_S_Lottery open = Heard(chair)[0];
+    EXPECT_EQ(+open.chair, 0);
+    EXPECT_EQ(+open.prize, CTableFrameSink::kLotteryClosed);
+    EXPECT_EQ(+open.amount, 0);
+  }
+  // While it is open more catches open no other; another seat cannot draw it.
+  Shoot(Add(5), {0, 1});
+  Shoot(Add(5), {0, 1});
+  EXPECT_EQ(Heard(0).size(), 1u);
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0, 1));
+  EXPECT_EQ(Heard(0).size(), 1u);
+
+  const SCORE seat = sink->SeatScore(0);
+  g_script.next = {6};  // part 2
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0));
+  for (WORD chair : {0, 1}) {
+    ASSERT_EQ(Heard(chair).size(), 2u) << chair;
+    const CMD_S_Lottery drawn = Heard(chair)[1];
+    EXPECT_EQ(+drawn.chair, 0);
+    EXPECT_EQ(+drawn.prize, 2);
+    EXPECT_EQ(+drawn.amount, CTableFrameSink::kLotteryPrizes[2]);
+  }
+  // The bytes the client reads: chair, part, four unread, the amount at 7.
+  const std::vector<BYTE> bytes = Of(SUB_S_LOTTERY).back();
+  EXPECT_EQ(Field<WORD>(bytes, 0), 0);
+  EXPECT_EQ(Field<BYTE>(bytes, 2), 2);
+  EXPECT_EQ(Field<LONGLONG>(bytes, 7), 500);
+  // The prize is the seat's, brought in, and written with the seat's next beat.
+  EXPECT_EQ(sink->SeatScore(0), seat + 500);
+  CMD_C_ScoreSync quiet{1, 2};
+  ASSERT_TRUE(Send(SUB_C_SCORE_SYNC, &quiet, sizeof quiet));
+  EXPECT_EQ(+As<CMD_S_ScoreSync>(Of(SUB_S_SCORE_SYNC).back()).broughtIn, 100000 + 500);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  EXPECT_EQ(table.scores.at(0).lScore, seat + 500 - 100000);
+
+  // Drawn once; the count starts again from the draw.
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0));
+  EXPECT_EQ(Heard(0).size(), 2u);
+  Shoot(Add(5), {0, 1});
+  EXPECT_EQ(Heard(0).size(), 2u);
+  Shoot(Add(5), {0, 1});
+  EXPECT_EQ(Heard(0).size(), 3u);
+}
+
+TEST_F(LotteryFishTable, ALotteryNotDrawnWhileItsWheelShowsCloses) {
+  Shoot(Add(5), {0, 1});
+  Shoot(Add(5), {0, 1});
+  ASSERT_EQ(Heard(0).size(), 1u);
+  clock_.Advance(CTableFrameSink::kLotteryOpenMs - 1);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  // Catches while it is open do not count...
+  Shoot(Add(5), {0, 1});
+  clock_.Advance(1);
+  // ...and once closed the draw is not answered; the count starts again.
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0));
+  EXPECT_EQ(Heard(0).size(), 1u);
+  Shoot(Add(5), {0, 1});
+  EXPECT_EQ(Heard(0).size(), 1u);
+  Shoot(Add(5), {0, 1});
+  ASSERT_EQ(Heard(0).size(), 2u);
+  // The beat closes one too.
+  clock_.Advance(CTableFrameSink::kLotteryOpenMs);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  ASSERT_TRUE(Send(SUB_C_LOTTERY, nullptr, 0));
+  EXPECT_EQ(Heard(0).size(), 2u);
+}
+
+class NoLotteryFishTable : public FishTable {
+ protected:
+  NoLotteryFishTable() { rule_ = "LotteryCatches=0\n"; }
+};
+
+TEST_F(NoLotteryFishTable, NoCatchesOpenALottery) {
+  for (int i = 0; i < 30; ++i) Shoot(Add(5), {0, 1});
+  EXPECT_EQ(Of(SUB_S_CATCH_FISH).size(), 30u);
+  EXPECT_TRUE(Of(SUB_S_LOTTERY).empty());
 }
 
 class IdleFishTable : public FishTable {
