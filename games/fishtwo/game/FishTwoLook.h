@@ -43,6 +43,7 @@ class FishLook {
   // The dying pictures still play.
   virtual bool DeathPlaying() const;
   hgeAnimation* Live() const { return live_.get(); }
+  void SetDepths(float live, float death);
   hgeAnimation* Death() const { return death_.get(); }
 
  protected:
@@ -50,7 +51,6 @@ class FishLook {
   // The base pictures "fish<n>" and "fish<n>_die".
   void CopyBase(int picture);
   std::unique_ptr<hgeAnimation> Copy(const char* name) const;
-  void SetDepths(float live, float death);
   // The multiple in digits of the strip along a row at (x, y) turned by `rotation`,
   // least significant digit last.
   void RenderMultiple(hgeAnimation* digits, float x, float y, float rotation, float hscale, float vscale) const;

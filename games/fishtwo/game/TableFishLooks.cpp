@@ -1,6 +1,8 @@
 #include "TableFishLooks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "hgeAnimation.h"
@@ -16,7 +18,51 @@ void TableFishLooks::Bind(hgeResourceCache* cache, CatchServices services) {
   source_ = LookSource::Of(cache);
   services_ = std::move(services);
   bosses_.SetLog(services_.log);
+  for (Entry& e : order_) ReleaseEmitters(e);
   order_.clear();
+}
+
+void TableFishLooks::AttachEmitters(Entry& entry) {
+  // Kind 12 swims with its school of small fish.
+  if (entry.look->Kind() != 12 || !services_.attachEmitter) return;
+  if (const int handle = services_.attachEmitter("Small Fishes", 0.5f * sx_); handle > 0) {
+    entry.emitters.push_back(handle);
+    const FishDepths d = FishDepthsOfKind(12, true);
+    entry.look->SetDepths(d.live, d.death);
+  }
+}
+
+void TableFishLooks::PlaceEmitters(const Entry& entry, const TableFish& fish, bool run) {
+  if (entry.emitters.empty() || !services_.placeEmitter) return;
+  PathPoint p;
+  if (!fish.GetPathPosition(p)) return;
+  const int kind = fish.GetKind();
+  const float d = p.direction, shown = flipped_ ? (d > 0 ? d - kPi : d + kPi) : d;
+  const float keep = std::numeric_limits<float>::quiet_NaN();
+  for (std::size_t k = 0; k < entry.emitters.size(); ++k) {
+    float x = p.x, y = p.y, z = 0.549f, degrees = keep;
+    if (kind == 12) {
+      x -= 40 * sx_ * std::cos(d);
+      y -= 40 * sy_ * std::sin(d);
+      degrees = (kPi / 2 - shown) * 180 / kPi;
+    } else if (kind >= 24 && kind <= 26) {
+      const float o = 120.0f - 120.0f * static_cast<float>(k);
+      x += o * sx_ * std::cos(d);
+      y += o * sx_ * std::sin(d);
+      z = 0.55f;
+    }
+    if (flipped_) {
+      x = 1601.0f * sx_ - x;
+      y = 900.0f * sy_ - y;
+    }
+    services_.placeEmitter(entry.emitters[k], x, y, z, degrees, run);
+  }
+}
+
+void TableFishLooks::ReleaseEmitters(Entry& entry) {
+  if (services_.releaseEmitter)
+    for (int handle : entry.emitters) services_.releaseEmitter(handle);
+  entry.emitters.clear();
 }
 
 FishLook* TableFishLooks::Find(std::uint32_t id) const {
@@ -30,14 +76,18 @@ void TableFishLooks::Update(const FishRoster& fish, float dt) {
   std::unordered_map<std::uint32_t, const TableFish*> live;
   for (const auto& f : fish.All()) live.emplace(f->GetFishID(), f.get());
   // Gone fish lose their look; one of a changed kind gets a new one.
-  std::erase_if(order_, [&](const Entry& e) {
+  std::erase_if(order_, [&](Entry& e) {
     auto it = live.find(e.id);
-    return it == live.end() || it->second->GetKind() != e.look->Kind();
+    const bool gone = it == live.end() || it->second->GetKind() != e.look->Kind();
+    if (gone) ReleaseEmitters(e);
+    return gone;
   });
   for (const auto& f : fish.All()) {
     if (Find(f->GetFishID()) != nullptr) continue;
-    if (auto look = FishLook::Make(f->GetKind(), f->GetMultiple(), f->GetDish(), f->HitHeight() * sy_, source_))
-      order_.push_back({f->GetFishID(), std::move(look)});
+    if (auto look = FishLook::Make(f->GetKind(), f->GetMultiple(), f->GetDish(), f->HitHeight() * sy_, source_)) {
+      order_.push_back({f->GetFishID(), std::move(look), {}});
+      AttachEmitters(order_.back());
+    }
   }
   for (Entry& e : order_) {
     const TableFish* f = live[e.id];
@@ -45,6 +95,7 @@ void TableFishLooks::Update(const FishRoster& fish, float dt) {
     PathPoint p;
     if (f->IsHittable() && f->GetPathPosition(p)) bosses_.Register(e.id, f->GetKind(), p.x, p.y);
     e.look->Update(dt);
+    PlaceEmitters(e, *f, f->IsHittable());
   }
   std::stable_sort(order_.begin(), order_.end(),
                    [](const Entry& a, const Entry& b) { return a.look->GetDepth() > b.look->GetDepth(); });
@@ -73,6 +124,8 @@ void TableFishLooks::OnCatch(const TableFish* fish, std::uint32_t id, int chair,
   auto it = std::find_if(order_.begin(), order_.end(), [id](const Entry& e) { return e.id == id; });
   Dying d;
   if (it != order_.end()) {
+    PlaceEmitters(*it, *fish, false);  // a caught fish's emitters stop
+    ReleaseEmitters(*it);
     d.look = std::move(it->look);
     order_.erase(it);
   } else {
@@ -113,8 +166,7 @@ std::vector<std::uint32_t> TableFishLooks::DrawOrder() const {
 }
 
 void TableFishLooks::Render(const FishRoster& fish, float sx, float sy, bool flipped) {
-  sx_ = sx;
-  sy_ = sy;
+  SetView(sx, sy, flipped);
   const float width = 1601.0f * sx, height = 900.0f * sy;
   auto place = [&](PathPoint p) {
     if (flipped) {
@@ -140,6 +192,7 @@ void TableFishLooks::Render(const FishRoster& fish, float sx, float sy, bool fli
 }
 
 void TableFishLooks::Clear() {
+  for (Entry& e : order_) ReleaseEmitters(e);
   order_.clear();
   dying_.clear();
   bosses_.Clear();

@@ -18,8 +18,14 @@
 
 class hgeResourceCache;
 
-// What a catch reaches outside the fish; any part left empty does nothing.
+// What the fish and their catches reach outside themselves; any part left empty does
+// nothing.
 struct CatchServices {
+  // A stopped copy of a named emitter at a scale, for one fish; 0 when there is none.
+  std::function<int(const char* name, float scale)> attachEmitter;
+  // Moves a copy (turned to `degrees` unless NaN) and runs or stops it.
+  std::function<void(int handle, float x, float y, float z, float degrees, bool run)> placeEmitter;
+  std::function<void(int handle)> releaseEmitter;
   std::function<void(int)> playEffect;
   std::function<void(int)> playFishSound;
   // The named emitter placed and restarted at a point; false when there is none.
@@ -50,6 +56,12 @@ class TableFishLooks {
   // The fish ids in drawing order: far to near, equal depths as they were.
   std::vector<std::uint32_t> DrawOrder() const;
   void Render(const FishRoster& fish, float sx, float sy, bool flipped);
+  // The window's factors and the flipped view, as the last drawing had them.
+  void SetView(float sx, float sy, bool flipped) {
+    sx_ = sx;
+    sy_ = sy;
+    flipped_ = flipped;
+  }
   void Clear();
 
   FishLook* Find(std::uint32_t id) const;
@@ -65,8 +77,13 @@ class TableFishLooks {
   struct Entry {
     std::uint32_t id;
     std::unique_ptr<FishLook> look;
+    std::vector<int> emitters;
   };
   void PlayCatchShow(int kind, const PathPoint& point, int chair, bool big);
+  void AttachEmitters(Entry& entry);
+  // Follows the fish, running while it swims.
+  void PlaceEmitters(const Entry& entry, const TableFish& fish, bool run);
+  void ReleaseEmitters(Entry& entry);
 
   hgeResourceCache* cache_ = nullptr;
   LookSource source_;
@@ -75,4 +92,5 @@ class TableFishLooks {
   std::vector<Dying> dying_;
   BossDeathEffects bosses_;
   float sx_ = 1, sy_ = 1;
+  bool flipped_ = false;
 };

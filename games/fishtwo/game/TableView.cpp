@@ -1,5 +1,6 @@
 #include "TableView.h"
 
+#include <cmath>
 #include <string>
 
 #include "CSoundManager.h"
@@ -36,6 +37,32 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
     e->SetState(MAGIC_STATE_STOP);
     e->SetState(MAGIC_STATE_UPDATE);
     return true;
+  };
+  services.attachEmitter = [particles](const char* name, float scale) {
+    MP_Emitter* source = particles ? particles->GetEmitterByName(name) : nullptr;
+    if (source == nullptr) return 0;
+    source->Move(MP_POSITION{-1000, -1000, 0.549f});
+    source->SetScale(scale);
+    const HM_EMITTER copy = particles->DuplicateEmitter(source->GetEmitter());
+    source->SetState(MAGIC_STATE_STOP);
+    MP_Emitter* e = copy > 0 ? particles->GetEmitter(copy) : nullptr;
+    if (e == nullptr) return 0;
+    e->SetState(MAGIC_STATE_STOP);
+    return copy;
+  };
+  services.placeEmitter = [particles](int handle, float x, float y, float z, float degrees, bool run) {
+    MP_Emitter* e = particles ? particles->GetEmitter(handle) : nullptr;
+    if (e == nullptr) return;
+    if (!run) {
+      if (e->GetState() != MAGIC_STATE_STOP) e->SetState(MAGIC_STATE_STOP);
+      return;
+    }
+    e->Move(MP_POSITION{x, y, z});
+    if (!std::isnan(degrees)) e->SetDirection(degrees);
+    if (e->GetState() == MAGIC_STATE_STOP) e->SetState(MAGIC_STATE_UPDATE);
+  };
+  services.releaseEmitter = [particles](int handle) {
+    if (particles) particles->DeleteEmitter(handle);
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
   looks_.Bind(cache_.get(), std::move(services));

@@ -332,4 +332,39 @@ TEST(BossEffects, EntriesFollowTheirFishAndExpireThirtySecondsAfter) {
   EXPECT_FALSE(bosses.Has(5));
 }
 
+TEST(FishEmitters, TheSchoolFollowsItsFishAndStopsAtTheCatch) {
+  FakePictures pictures;
+  std::vector<std::string> calls;
+  CatchServices services;
+  services.attachEmitter = [&](const char* name, float scale) {
+    calls.push_back(std::string("attach ") + name + " " + std::to_string(scale));
+    return 9;
+  };
+  services.placeEmitter = [&](int handle, float x, float y, float z, float degrees, bool run) {
+    char line[96];
+    std::snprintf(line, sizeof line, "place %d %.0f %.0f %.3f %.0f %s", handle, x, y, z, degrees, run ? "run" : "stop");
+    calls.push_back(line);
+  };
+  services.releaseEmitter = [&](int handle) { calls.push_back("release " + std::to_string(handle)); };
+  FishRoster roster;
+  auto fish = roster.Add(12, 12, 1);
+  fish->GetPath() = {{400, 300, 0}, {410, 300, 0}};
+  fish->SetHittable(true);
+  Swim(roster, 13, 5, 100, 100);  // no emitter
+  TableFishLooks looks;
+  looks.Bind(nullptr, services);
+  looks.SetSource(pictures.Source());
+  looks.SetView(1, 1, false);
+  looks.Update(roster, 0.02f);
+  EXPECT_FLOAT_EQ(looks.Find(12)->GetDepth(), 0.548f);
+  looks.SetView(1, 1, true);
+  looks.Update(roster, 0.02f);
+  looks.OnCatch(roster.Find(12), 12, 0, 10, false);
+  const std::vector<std::string> expected = {
+      "attach Small Fishes 0.500000", "place 9 360 300 0.549 90 run",
+      "place 9 1241 600 0.549 -90 run",  // flipped: mirrored and turned by half a turn
+      "place 9 1241 600 0.549 -90 stop", "release 9"};
+  EXPECT_EQ(calls, expected);
+}
+
 }  // namespace
