@@ -6,8 +6,6 @@
 
 namespace {
 constexpr float kPi = 3.14159265f;
-constexpr float kBounce[10] = {0, -50, 0, 30, 50, 40, 30, 20, 10, 0};
-constexpr float kOpening[3] = {0.47f, 0.67f, 0.9f};
 
 float ChairRotation(std::uint16_t chair) {
   switch (chair) {
@@ -21,7 +19,7 @@ float ChairRotation(std::uint16_t chair) {
 }  // namespace
 
 ScorePopup::ScorePopup(std::unique_ptr<hgeAnimation> digits, float duration)
-    : duration_(duration), digits_(std::move(digits)) {
+    : timeline_(duration), digits_(std::move(digits)) {
   if (digits_) digits_->SetDepth(0.3f);
 }
 
@@ -37,40 +35,22 @@ void ScorePopup::Start(std::uint16_t chair, std::int64_t score, float x, float y
 }
 
 void ScorePopup::Reset() {
-  active_ = true;
-  step_ = 0;
-  colour_ = 0xFFFFFFFF;
-  // A popup shown again runs its whole time again.
-  elapsed_ = 0;
-  if (digits_) digits_->SetColor(colour_);
+  timeline_.Reset();
+  if (digits_) digits_->SetColor(timeline_.Colour());
 }
 
 void ScorePopup::Update(float dt) {
-  if (elapsed_ >= duration_) active_ = false;
-  if (!active_) return;
-  elapsed_ += dt;
-  if (step_ < 3) {
-    scale_ = 0.8f * kOpening[step_];
-  } else if (elapsed_ >= duration_ / 2) {
-    if (colour_ > 0x0FFFFFFFu) {
-      colour_ -= 0x05000000u;
-    } else {
-      colour_ = 0x00FFFFFFu;
-      active_ = false;
-    }
-    if (digits_) digits_->SetColor(colour_);
-  } else {
-    scale_ = 0.8f;
-  }
-  if (step_ < 9) ++step_;
+  if (!timeline_.IsActive()) return;
+  timeline_.Update(dt);
+  if (digits_) digits_->SetColor(timeline_.Colour());
 }
 
 void ScorePopup::Render(float dx, float dy, float hscale, float vscale, bool flipped, const FishWorld* world) {
-  if (!active_ || score_ <= 0 || !digits_) return;
-  const float g = scale_ * 1.3f, hs = g * hscale, vs = g * vscale;
+  if (!timeline_.IsActive() || score_ <= 0 || !digits_) return;
+  const float g = timeline_.Scale() * 1.3f, hs = g * hscale, vs = g * vscale;
   const float w = digits_->GetWidth();
   const float n = static_cast<float>(digits_count_);
-  const float b = kBounce[step_];
+  const float b = timeline_.Bounce();
   float rotation = ChairRotation(flipped ? GetMirrorChair(chair_) : chair_);
   float x0 = x_, y0 = y_;
   switch (chair_) {

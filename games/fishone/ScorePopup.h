@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "PopupTimeline.h"
+
 class hgeAnimation;
 struct FishWorld;
 
@@ -16,22 +18,17 @@ class ScorePopup {
   void Reset();
   void Update(float dt);
   void Render(float dx, float dy, float hscale, float vscale, bool flipped, const FishWorld* world);
-  bool IsActive() const { return active_; }
-  float Scale() const { return scale_; }
-  int Step() const { return step_; }
+  bool IsActive() const { return timeline_.IsActive(); }
+  float Scale() const { return timeline_.Scale(); }
+  int Step() const { return timeline_.Step(); }
   int DigitCount() const { return digits_count_; }
-  std::uint32_t Colour() const { return colour_; }
+  std::uint32_t Colour() const { return timeline_.Colour(); }
 
  private:
-  float duration_;
-  float elapsed_ = 0;
-  float scale_ = 0.8f;
-  bool active_ = false;
+  PopupTimeline timeline_;
   std::uint16_t chair_ = 0;
   std::unique_ptr<hgeAnimation> digits_;
   float x_ = 0, y_ = 0;
   int digits_count_ = 1;
-  int step_ = 0;
   std::int64_t score_ = 0;
-  std::uint32_t colour_ = 0xFFFFFFFF;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ class GameManager final : public IClientKernelSink {
   CBulletManager& Bullets() { return bullets_.Manager(); }
   WORD OwnChair() const { return kernel_.GetMeChairID(); }
   bool Flipped() const { return flipped_; }
+  float ScaleX() const { return sx_; }
+  float ScaleY() const { return sy_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
   // The bullets' pictures come from the game's resources once they are loaded.
@@ -94,6 +97,10 @@ class GameManager final : public IClientKernelSink {
   const std::u16string& StockText() const { return stockText_; }
   // The clock the handlers read; tests step it.
   void SetNow(DWORD nowMs) { now_ = nowMs; }
+  // Told of each catch before its fish leaves the roster (null when it is already gone);
+  // `big`: the chair's cannon is an ion cannon.
+  using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
+  void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -191,4 +198,5 @@ class GameManager final : public IClientKernelSink {
   std::vector<LONGLONG> matchPoints_;
   WORD matchRank_ = 0, matchPlayers_ = 0;
   bool matchPanelOpen_ = false;
+  CatchListener catchListener_;
 };

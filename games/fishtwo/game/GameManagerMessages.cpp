@@ -288,6 +288,13 @@ bool GameManager::OnSubSpecialCatch(const BYTE* data) {
 }
 
 void GameManager::ApplyCatchGroup(const CatchGroupRecord& group) {
+  if (catchListener_) {
+    const bool big = seats_[group.chair].cannonType >= 4;
+    catchListener_(fish_.Find(group.fishId), group.fishId, group.chair, group.score, big);
+    for (std::uint32_t i = 0; i < group.count; ++i)
+      if (const TableFish* fish = fish_.Find(group.listA[i]))
+        catchListener_(fish, group.listA[i], group.chair, group.listB[i], big);
+  }
   fish_.Remove(group.fishId);
   for (std::uint32_t i = 0; i < group.count; ++i) fish_.Remove(group.listA[i]);
   seats_[group.chair].score += group.score;
@@ -363,6 +370,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
   if (c.kind == 21) frozen_ = true;
   if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
+  if (catchListener_) catchListener_(fish_.Find(c.fishID), c.fishID, c.chair, c.score, seats_[c.chair].cannonType >= 4);
   fish_.Remove(c.fishID);
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;

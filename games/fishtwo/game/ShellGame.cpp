@@ -55,6 +55,7 @@ FrameInput ShellGame::ReadInput() const {
 bool ShellGame::OnFrame(float step) {
   if (!game_->IsLoaded()) {
     game_->SetResources(view_.Cache());
+    view_.Attach(*game_, context_.particles);
     game_->OnLoaded();
   }
   if (game_->CloseRequested()) return true;

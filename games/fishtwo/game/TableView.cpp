@@ -1,56 +1,88 @@
 #include "TableView.h"
 
+#include <cmath>
 #include <string>
 
-namespace {
-
-// The kinds drawn from "fish%d" of the base (the others' pictures are their own classes').
-int PictureOfKind(int kind) {
-  if (kind <= 23) return kind + 1;
-  if (kind == 40 || kind == 43) return kind + 1;
-  return 0;
-}
-
-}  // namespace
+#include "CSoundManager.h"
+#include "FishLooks.h"
+#include "KernelLog.h"
+#include "MP_Manager.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
   cache_ = std::make_unique<hgeResourceCache>((dataPrefix + "Dunmere\\content.txt").c_str());
   scene_ = std::make_unique<CSceneManager>(hge, 3, false);
   if (!scene_->LoadResources(*cache_)) return false;
   for (int kind = 0; kind < kFishTwoKinds; ++kind) {
-    const int picture = PictureOfKind(kind);
+    const int picture = FishPictureOfKind(kind);
     if (picture == 0) continue;
-    fish_[kind] = cache_->GetAnimation(("fish" + std::to_string(picture)).c_str());
-    if (fish_[kind] == nullptr) return false;
-    fish_[kind]->Play();
+    if (cache_->GetAnimation(("fish" + std::to_string(picture)).c_str()) == nullptr) return false;
   }
   return true;
+}
+
+void TableView::Attach(GameManager& game, MP_Manager* particles) {
+  CatchServices services;
+  services.playEffect = [](int index) { CSoundManager::GetInstance().PlayEffect(index); };
+  services.playFishSound = [](int kind) { CSoundManager::GetInstance().PlayFishSound(kind); };
+  services.burst = [particles, &game](const char* name, float x, float y) {
+    MP_Emitter* e = particles ? particles->GetEmitterByName(name) : nullptr;
+    if (e == nullptr) return false;
+    const float sx = game.ScaleX();
+    if (game.Flipped()) {
+      x = 1601.0f * sx - x;
+      y = 900.0f * game.ScaleY() - y;
+    }
+    e->Move(MP_POSITION{x, y, 0.45f});
+    e->SetScale(sx);
+    e->SetState(MAGIC_STATE_STOP);
+    e->SetState(MAGIC_STATE_UPDATE);
+    return true;
+  };
+  services.attachEmitter = [particles](const char* name, float scale) {
+    MP_Emitter* source = particles ? particles->GetEmitterByName(name) : nullptr;
+    if (source == nullptr) return 0;
+    source->Move(MP_POSITION{-1000, -1000, 0.549f});
+    source->SetScale(scale);
+    const HM_EMITTER copy = particles->DuplicateEmitter(source->GetEmitter());
+    source->SetState(MAGIC_STATE_STOP);
+    MP_Emitter* e = copy > 0 ? particles->GetEmitter(copy) : nullptr;
+    if (e == nullptr) return 0;
+    e->SetState(MAGIC_STATE_STOP);
+    return copy;
+  };
+  services.placeEmitter = [particles](int handle, float x, float y, float z, float degrees, bool run) {
+    MP_Emitter* e = particles ? particles->GetEmitter(handle) : nullptr;
+    if (e == nullptr) return;
+    if (!run) {
+      if (e->GetState() != MAGIC_STATE_STOP) e->SetState(MAGIC_STATE_STOP);
+      return;
+    }
+    e->Move(MP_POSITION{x, y, z});
+    if (!std::isnan(degrees)) e->SetDirection(degrees);
+    if (e->GetState() == MAGIC_STATE_STOP) e->SetState(MAGIC_STATE_UPDATE);
+  };
+  services.releaseEmitter = [particles](int handle) {
+    if (particles) particles->DeleteEmitter(handle);
+  };
+  services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
+  looks_.Bind(cache_.get(), std::move(services));
+  game.SetCatchListener([this](const TableFish* fish, DWORD id, WORD chair, LONGLONG score, bool big) {
+    looks_.OnCatch(fish, id, chair, score, big);
+  });
 }
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
   scene_->SetBackground(static_cast<int>(game.Background()));
   scene_->Update(dt);
-  for (hgeAnimation* animation : fish_)
-    if (animation) animation->Update(dt);
+  looks_.Update(game.Fish(), dt);
 }
 
 void TableView::Render(GameManager& game, float sx, float sy) {
   if (!scene_) return;
   const bool flipped = game.Flipped();
   scene_->Render(0, 0, sx, sy, false, flipped);
-  for (const auto& fish : game.Fish().All()) {
-    hgeAnimation* animation = fish_[fish->GetKind()];
-    PathPoint p;
-    if (animation == nullptr || !fish->GetPathPosition(p)) continue;
-    float x = p.x, y = p.y, rotation = p.direction;
-    if (flipped) {
-      x = 1601.0f * sx - x;
-      y = 900.0f * sy - y;
-      rotation += kPi;
-    }
-    animation->RenderTransformed(x, y, rotation, sx, sy);
-  }
+  looks_.Render(game.Fish(), sx, sy, flipped);
   game.Bullets().Render(0, 0, sx, sy, flipped);
   game.Coins().Render(0, 0, sx, sy, flipped);
 }

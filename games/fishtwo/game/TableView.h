@@ -5,8 +5,11 @@
 
 #include <memory>
 
+class MP_Manager;
+
 #include "CSceneManager.h"
 #include "GameManager.h"
+#include "TableFishLooks.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 
@@ -15,11 +18,15 @@ class TableView {
   // The resource script below the data prefix; false when it or a required picture is missing.
   bool Load(HGE* hge, const std::string& dataPrefix);
   hgeResourceCache* Cache() { return cache_.get(); }
+  // Once loaded: the fish's looks take the pictures, the game's catches and the
+  // particle kit's emitters (may be null).
+  void Attach(GameManager& game, MP_Manager* particles);
+  TableFishLooks& Looks() { return looks_; }
   void Update(GameManager& game, float dt);
   void Render(GameManager& game, float sx, float sy);
 
  private:
   std::unique_ptr<hgeResourceCache> cache_;
   std::unique_ptr<CSceneManager> scene_;
-  hgeAnimation* fish_[kFishTwoKinds] = {};
+  TableFishLooks looks_;
 };

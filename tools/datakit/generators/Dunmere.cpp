@@ -28,7 +28,7 @@ void FishNames(Script& s) {
   for (int i = 1; i <= 40; ++i) s.Sprite(Numbered("fish_sx_%d", i));
   for (const char* boss : {"bomb_die_golden76", "shouxing_die_blue58"})
     s.text += std::string("Animation ") + boss +
-              " { texture = sheet rect = 0, 0, 64, 64 frames = 4 fps = 10 mode = FORWARD hotspot = 32, 32 resgroup = " +
+              " { texture = sheet rect = 0, 0, 64, 64 frames = 4 fps = 10 mode = FORWARD,NOLOOP hotspot = 32, 32 resgroup = " +
               std::to_string(kBossGroup) + " }\n";
   for (int k = 1; k <= 44; ++k) s.Sprite(Numbered("fish_appear_tip_%d", k));
   for (int i = 0; i <= 13; ++i) s.Sprite(Numbered("fish_off_season_%d", i));
