@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "CBingoView.h"
+#include "CCannonManager.h"
 #include "CCoinManager.h"
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
@@ -81,9 +83,16 @@ class GameManager final : public IClientKernelSink {
   bool Flipped() const { return flipped_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
+  // The cannons' and bingo plates' pictures and the aura emitters (the loading thread);
+  // false at the first missing picture.
+  bool LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles);
+  // The cannons and plates take the seats' state and step on.
+  void UpdateSeats(float dt);
   // The bullets' pictures come from the game's resources once they are loaded.
   void SetResources(hgeResourceCache* cache);
   CCoinManager& Coins() { return coins_; }
+  CCannonManager& Cannons() { return cannons_; }
+  CBingoView& Bingo() { return bingo_; }
   bool SceneSwitching() const { return sceneSwitching_; }
   bool Frozen() const { return frozen_; }
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
@@ -146,6 +155,8 @@ class GameManager final : public IClientKernelSink {
   TableBullets bullets_;
   TableCatches catches_;
   CCoinManager coins_;
+  CCannonManager cannons_;
+  CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};

@@ -30,6 +30,10 @@ bool ShellGame::LoadResources(std::atomic<int>& progress, const std::atomic<bool
     WriteKernelLog("the table's pictures could not be loaded");
     return false;
   }
+  if (!game_->LoadSeatResources(view_.Cache(), context_.particles)) {
+    WriteKernelLog("the cannons' pictures could not be loaded");
+    return false;
+  }
   if (stop.load()) return false;
   progress = 144;  // done
   return true;

@@ -33,6 +33,7 @@ void TableView::Update(GameManager& game, float dt) {
   scene_->Update(dt);
   for (hgeAnimation* animation : fish_)
     if (animation) animation->Update(dt);
+  game.UpdateSeats(dt);
 }
 
 void TableView::Render(GameManager& game, float sx, float sy) {
@@ -52,5 +53,7 @@ void TableView::Render(GameManager& game, float sx, float sy) {
     animation->RenderTransformed(x, y, rotation, sx, sy);
   }
   game.Bullets().Render(0, 0, sx, sy, flipped);
+  game.Cannons().Render(sx, sy, flipped);
   game.Coins().Render(0, 0, sx, sy, flipped);
+  game.Bingo().Render(0, 0, sx, sy, flipped);
 }
