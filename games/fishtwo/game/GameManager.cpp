@@ -115,6 +115,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   now_ = nowMs;
   ++frame_;
   if (!loaded_) return false;
+  StepKeys(input);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);

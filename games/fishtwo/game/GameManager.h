@@ -41,6 +41,8 @@ struct FrameInput {
   bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
   bool f6Pressed = false, f7Pressed = false;
   bool fireHeld = false;  // the left button or Space
+  bool ctrlHeld = false, leftButtonPressed = false, rightButtonPressed = false;
+  bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
 };
 
@@ -88,6 +90,12 @@ class GameManager final : public IClientKernelSink {
   bool LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles);
   // The cannons and plates take the seats' state and step on.
   void UpdateSeats(float dt);
+  // The lock keys and the mouse lock, the windows' keys and the turned view's key.
+  void StepKeys(const FrameInput& input);
+  bool HelpShown() const { return helpShown_; }
+  bool SoundSettingShown() const { return soundSettingShown_; }
+  DWORD OwnLock() const { return ValidChair(OwnChair()) ? seats_[OwnChair()].lockID : 0; }
+  bool LockByMouse() const { return lockByMouse_; }
   // The bullets' pictures come from the game's resources once they are loaded.
   void SetResources(hgeResourceCache* cache);
   CCoinManager& Coins() { return coins_; }
@@ -202,4 +210,8 @@ class GameManager final : public IClientKernelSink {
   std::vector<LONGLONG> matchPoints_;
   WORD matchRank_ = 0, matchPlayers_ = 0;
   bool matchPanelOpen_ = false;
+
+  bool helpShown_ = false, soundSettingShown_ = false, lockByMouse_ = false;
+  DWORD helpShownAt_ = 0;
+  const TableFish* LockableFishAt(float x, float y) const;
 };

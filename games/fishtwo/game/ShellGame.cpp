@@ -1,6 +1,7 @@
 #include "ShellGame.h"
 
 #include "FishSettings.h"
+#include "FrameKeys.h"
 #include "KernelLog.h"
 #include "clock.h"
 
@@ -53,6 +54,7 @@ FrameInput ShellGame::ReadInput() const {
   in.f7Pressed = hge->Input_KeyPressed(kF7);
   in.fireHeld = hge->Input_KeyHeld(HGEK_LBUTTON) || hge->Input_KeyHeld(HGEK_SPACE);
   hge->Input_MousePosition(&in.mouseX, &in.mouseY);
+  ReadFrameKeys(hge, in);
   return in;
 }
 
