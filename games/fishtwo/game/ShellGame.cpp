@@ -65,7 +65,9 @@ bool ShellGame::OnFrame(float step) {
   }
   if (game_->CloseRequested()) return true;
   view_.Update(*game_, step);
-  return game_->OnFrame(GetTickCount(), step, ReadInput());
+  FrameInput input = ReadInput();
+  view_.UpdateTitle(context_.sx, context_.sy, input);
+  return game_->OnFrame(GetTickCount(), step, input);
 }
 
 void ShellGame::CloseLink() {

@@ -24,7 +24,15 @@ bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
     if (fish_[kind] == nullptr) return false;
     fish_[kind]->Play();
   }
-  return true;
+  title_ = std::make_unique<TitleBar>(hge, MakeEngineDesktop(hge));
+  return title_->LoadResources(*cache_);
+}
+
+void TableView::UpdateTitle(float sx, float sy, FrameInput& input) {
+  if (!title_) return;
+  title_->Update(sx, sy);
+  if (title_->IsSettingClicked()) input.f4Pressed = true;
+  if (title_->IsHelpClicked()) input.f8Pressed = true;
 }
 
 void TableView::Update(GameManager& game, float dt) {
@@ -56,4 +64,5 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   game.Cannons().Render(sx, sy, flipped);
   game.Coins().Render(0, 0, sx, sy, flipped);
   game.Bingo().Render(0, 0, sx, sy, flipped);
+  if (title_) title_->Render(sx, sy);
 }

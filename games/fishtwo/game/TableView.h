@@ -7,6 +7,7 @@
 
 #include "CSceneManager.h"
 #include "GameManager.h"
+#include "TitleBar.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 
@@ -17,9 +18,12 @@ class TableView {
   hgeResourceCache* Cache() { return cache_.get(); }
   void Update(GameManager& game, float dt);
   void Render(GameManager& game, float sx, float sy);
+  // The title bar's step; its help and setting clicks count as F8 and F4.
+  void UpdateTitle(float sx, float sy, FrameInput& input);
 
  private:
   std::unique_ptr<hgeResourceCache> cache_;
   std::unique_ptr<CSceneManager> scene_;
+  std::unique_ptr<TitleBar> title_;
   hgeAnimation* fish_[kFishTwoKinds] = {};
 };
