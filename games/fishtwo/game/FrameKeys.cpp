@@ -8,6 +8,7 @@ void ReadFrameKeys(HGE* hge, FrameInput& in) {
   if (hge == nullptr) return;
   in.ctrlHeld = hge->Input_KeyHeld(HGEK_CTRL);
   in.leftButtonPressed = hge->Input_KeyPressed(HGEK_LBUTTON);
+  in.leftButtonHeld = hge->Input_KeyHeld(HGEK_LBUTTON);
   in.rightButtonPressed = hge->Input_KeyPressed(HGEK_RBUTTON);
   in.sPressed = hge->Input_KeyPressed(kKeyS);
   in.qPressed = hge->Input_KeyPressed(kKeyQ);

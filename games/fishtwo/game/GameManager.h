@@ -19,6 +19,7 @@
 #include "FishTwoTables.h"
 #include "FrameRules.h"
 #include "GameCommands.h"
+#include "HudButtons.h"
 #include "MessageReaders.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
@@ -41,7 +42,7 @@ struct FrameInput {
   bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
   bool f6Pressed = false, f7Pressed = false;
   bool fireHeld = false;  // the left button or Space
-  bool ctrlHeld = false, leftButtonPressed = false, rightButtonPressed = false;
+  bool ctrlHeld = false, leftButtonPressed = false, leftButtonHeld = false, rightButtonPressed = false;
   bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
 };
@@ -92,6 +93,9 @@ class GameManager final : public IClientKernelSink {
   void UpdateSeats(float dt);
   // The lock keys and the mouse lock, the windows' keys and the turned view's key.
   void StepKeys(const FrameInput& input);
+  // What the HUD buttons' clicks ask for; nothing while looking on.
+  void ApplyHudClicks(const HudClicks& clicks);
+  bool AutoFire() const { return autoFire_; }
   bool HelpShown() const { return helpShown_; }
   bool SoundSettingShown() const { return soundSettingShown_; }
   DWORD OwnLock() const { return ValidChair(OwnChair()) ? seats_[OwnChair()].lockID : 0; }

@@ -1,5 +1,5 @@
 // The own seat's keys: locking by mouse (Ctrl or the right button), S and Q for the next
-// lock and none, F4 the sound settings, F8 the help, Tab the turned view.
+// lock and none, F4 the sound settings, F8 the help, Tab the turned view; the HUD buttons.
 #include <cmath>
 
 #include "GameManager.h"
@@ -68,4 +68,11 @@ void GameManager::StepKeys(const FrameInput& in) {
     helpShown_ = false;
     helpShownAt_ = now_;
   }
+}
+
+void GameManager::ApplyHudClicks(const HudClicks& clicks) {
+  if (LookingOn()) return;
+  if (clicks.allIn && !kernel_.IsStandalone() && ValidChair(OwnChair())) commands_.SendScoreSync(1);
+  if (clicks.autoFireOn) autoFire_ = true;
+  if (clicks.autoFireOff) autoFire_ = false;
 }

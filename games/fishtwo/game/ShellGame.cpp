@@ -66,7 +66,7 @@ bool ShellGame::OnFrame(float step) {
   if (game_->CloseRequested()) return true;
   view_.Update(*game_, step);
   FrameInput input = ReadInput();
-  view_.UpdateTitle(context_.sx, context_.sy, input);
+  view_.UpdateTitle(*game_, context_.sx, context_.sy, input);
   return game_->OnFrame(GetTickCount(), step, input);
 }
 

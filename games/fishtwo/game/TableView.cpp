@@ -24,13 +24,15 @@ bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
     if (fish_[kind] == nullptr) return false;
     fish_[kind]->Play();
   }
+  hud_.LoadResources(cache_.get());
   title_ = std::make_unique<TitleBar>(hge, MakeEngineDesktop(hge));
   return title_->LoadResources(*cache_);
 }
 
-void TableView::UpdateTitle(float sx, float sy, FrameInput& input) {
+void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input) {
   if (!title_) return;
   title_->Update(sx, sy);
+  game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
   if (title_->IsSettingClicked()) input.f4Pressed = true;
   if (title_->IsHelpClicked()) input.f8Pressed = true;
 }
@@ -64,5 +66,6 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   game.Cannons().Render(sx, sy, flipped);
   game.Coins().Render(0, 0, sx, sy, flipped);
   game.Bingo().Render(0, 0, sx, sy, flipped);
+  hud_.Render(game.AutoFire(), sx, sy);
   if (title_) title_->Render(sx, sy);
 }

@@ -18,12 +18,14 @@ class TableView {
   hgeResourceCache* Cache() { return cache_.get(); }
   void Update(GameManager& game, float dt);
   void Render(GameManager& game, float sx, float sy);
-  // The title bar's step; its help and setting clicks count as F8 and F4.
-  void UpdateTitle(float sx, float sy, FrameInput& input);
+  // The title bar's and the HUD buttons' step; the title bar's help and setting clicks
+  // count as F8 and F4.
+  void UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input);
 
  private:
   std::unique_ptr<hgeResourceCache> cache_;
   std::unique_ptr<CSceneManager> scene_;
   std::unique_ptr<TitleBar> title_;
+  HudButtons hud_;
   hgeAnimation* fish_[kFishTwoKinds] = {};
 };
