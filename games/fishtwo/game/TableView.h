@@ -1,6 +1,7 @@
 // What the table shows each frame: the scene's background, every fish on its path in
-// its kind's animation, and the bullets, turned by half a turn when the own seat is at
-// the top. Loaded on the loading thread; drawn on the main thread.
+// its kind's animation, the bullets, cannons, coins and bingo plates, turned by half a
+// turn when the own seat is at the top; then the HUD buttons and the title bar. Loaded on
+// the loading thread; drawn on the main thread.
 #pragma once
 
 #include <memory>
