@@ -35,9 +35,16 @@ GameManager::GameManager(float sx, float sy)
                  if (ValidChair(chair)) seats_[chair].score += score;
                }),
       coins_([](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32768.0f; }),
+      bingo_(FishTwoSeatSides(), [this](std::uint16_t chair) { return cannons_.GetSeatPoint(chair); }, nullptr),
       sx_(sx),
       sy_(sy),
       clock_([] { return GetTickCount(); }) {
+  cannons_.SetScale(sx, sy);
+  bingo_.SetMirror([sx, sy](float& x, float& y) {
+    x = 1601.0f * sx - x;
+    y = 900.0f * sy - y;
+  });
+  catches_.SetBingo(&bingo_);
   coins_.SetBurstKinds(CoinBurstKind);
   coins_.SetScreenWidth(1601.0f * sx);
   coins_.SetMirror([sx, sy](float& x, float& y) {
@@ -108,6 +115,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   now_ = nowMs;
   ++frame_;
   if (!loaded_) return false;
+  StepKeys(input);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
@@ -163,6 +171,7 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
   }
   const SeatPoint pivot = SeatLayout()[chair].pivot;
   const float angle = GetLineAngle(aimX, aimY, pivot.x * sx_, pivot.y * sy_);
+  cannons_.SetCannonAngle(chair, angle);
   const bool trigger = (input.fireHeld && aimY > 38 * sy_ && aimY < 862 * sy_) || autoFire_;
   if (!trigger || !CanFire(chair) || (offSeasonEnd_ != 0 && now_ < offSeasonEnd_)) return;
   if (ownMultiple_ < minMultiple_ || ownMultiple_ > maxMultiple_) {
@@ -176,6 +185,7 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
   if (shot == 0) return;
   pacer_.Fired(frame_);
   const int kind = ownCannonType_ & 7;
+  cannons_.SetCannonTypeRecoil(chair, kind);
   bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, kind, shot, ownMultiple_, chair, bulletSpeed_[kind],
                                netRadius_[kind], sceneBulletValue_, lockID);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "CBingoView.h"
+#include "CCannonManager.h"
 #include "CCoinManager.h"
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
@@ -18,6 +20,7 @@
 #include "FishTwoTables.h"
 #include "FrameRules.h"
 #include "GameCommands.h"
+#include "HudButtons.h"
 #include "MessageReaders.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
@@ -40,6 +43,8 @@ struct FrameInput {
   bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
   bool f6Pressed = false, f7Pressed = false;
   bool fireHeld = false;  // the left button or Space
+  bool ctrlHeld = false, leftButtonPressed = false, leftButtonHeld = false, rightButtonPressed = false;
+  bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
 };
 
@@ -84,9 +89,25 @@ class GameManager final : public IClientKernelSink {
   float ScaleY() const { return sy_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
+  // The cannons' and bingo plates' pictures and the aura emitters (the loading thread);
+  // false at the first missing picture.
+  bool LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles);
+  // The cannons and plates take the seats' state and step on.
+  void UpdateSeats(float dt);
+  // The lock keys and the mouse lock, the windows' keys and the turned view's key.
+  void StepKeys(const FrameInput& input);
+  // What the HUD buttons' clicks ask for; nothing while looking on.
+  void ApplyHudClicks(const HudClicks& clicks);
+  bool AutoFire() const { return autoFire_; }
+  bool HelpShown() const { return helpShown_; }
+  bool SoundSettingShown() const { return soundSettingShown_; }
+  DWORD OwnLock() const { return ValidChair(OwnChair()) ? seats_[OwnChair()].lockID : 0; }
+  bool LockByMouse() const { return lockByMouse_; }
   // The bullets' pictures come from the game's resources once they are loaded.
   void SetResources(hgeResourceCache* cache);
   CCoinManager& Coins() { return coins_; }
+  CCannonManager& Cannons() { return cannons_; }
+  CBingoView& Bingo() { return bingo_; }
   bool SceneSwitching() const { return sceneSwitching_; }
   bool Frozen() const { return frozen_; }
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
@@ -153,6 +174,8 @@ class GameManager final : public IClientKernelSink {
   TableBullets bullets_;
   TableCatches catches_;
   CCoinManager coins_;
+  CCannonManager cannons_;
+  CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};
@@ -199,4 +222,8 @@ class GameManager final : public IClientKernelSink {
   WORD matchRank_ = 0, matchPlayers_ = 0;
   bool matchPanelOpen_ = false;
   CatchListener catchListener_;
+
+  bool helpShown_ = false, soundSettingShown_ = false, lockByMouse_ = false;
+  DWORD helpShownAt_ = 0;
+  const TableFish* LockableFishAt(float x, float y) const;
 };

@@ -235,6 +235,8 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
       const TableFish* fish = fish_.Find(target);
       if (fish != nullptr && fish->GetHitPoint(aim, sx_, sy_))
         angle = GetLineAngle(aim.x, aim.y, pivot.x * sx_, pivot.y * sy_);
+      cannons_.SetCannonAngle(f.chair, angle);
+      cannons_.SetCannonTypeRecoil(f.chair, f.bulletKind);
       bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
                                    bulletSpeed_[f.bulletKind], netRadius_[f.bulletKind], f.reportingChair, target);
     }
@@ -311,6 +313,7 @@ bool GameManager::OnSubCatchGroup(const BYTE* data, WORD size) {
   const TableFish* catcher = fish_.Find(group.fishId);
   if (catcher != nullptr && ChainedCatchKind(catcher->GetKind()))
     return catches_.Effects().QueueCatchGroup(group, catcher->GetKind());  // applied after its lightning
+  bingo_.AddBingo(group.chair, catcher ? catcher->GetKind() : 0, group.score);
   ApplyCatchGroup(group);
   return true;
 }
@@ -369,6 +372,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   if (!ValidFishKind(c.kind)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "kind");
   if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
   if (c.kind == 21) frozen_ = true;
+  if (BingoKind(c.kind)) bingo_.ShowBingo(c.chair, c.kind, c.score);
   if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
   if (catchListener_) catchListener_(fish_.Find(c.fishID), c.fishID, c.chair, c.score, seats_[c.chair].cannonType >= 4);
   fish_.Remove(c.fishID);

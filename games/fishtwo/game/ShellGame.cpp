@@ -1,6 +1,7 @@
 #include "ShellGame.h"
 
 #include "FishSettings.h"
+#include "FrameKeys.h"
 #include "KernelLog.h"
 #include "clock.h"
 
@@ -30,6 +31,10 @@ bool ShellGame::LoadResources(std::atomic<int>& progress, const std::atomic<bool
     WriteKernelLog("the table's pictures could not be loaded");
     return false;
   }
+  if (!game_->LoadSeatResources(view_.Cache(), context_.particles)) {
+    WriteKernelLog("the cannons' pictures could not be loaded");
+    return false;
+  }
   if (stop.load()) return false;
   progress = 144;  // done
   return true;
@@ -49,6 +54,7 @@ FrameInput ShellGame::ReadInput() const {
   in.f7Pressed = hge->Input_KeyPressed(kF7);
   in.fireHeld = hge->Input_KeyHeld(HGEK_LBUTTON) || hge->Input_KeyHeld(HGEK_SPACE);
   hge->Input_MousePosition(&in.mouseX, &in.mouseY);
+  ReadFrameKeys(hge, in);
   return in;
 }
 
@@ -60,7 +66,9 @@ bool ShellGame::OnFrame(float step) {
   }
   if (game_->CloseRequested()) return true;
   view_.Update(*game_, step);
-  return game_->OnFrame(GetTickCount(), step, ReadInput());
+  FrameInput input = ReadInput();
+  view_.UpdateTitle(*game_, context_.sx, context_.sy, input);
+  return game_->OnFrame(GetTickCount(), step, input);
 }
 
 void ShellGame::CloseLink() {

@@ -2,6 +2,7 @@
 // the table: the caught fish leave and the seat takes the score. Main thread only.
 #pragma once
 
+#include "CBingoView.h"
 #include "CEffectManager.h"
 #include "FishRoster.h"
 
@@ -16,7 +17,10 @@ class TableCatches final : public ICatchEffectWorld {
   bool FindFish(std::uint32_t id, int& kind, int& state, PlainPoint& position, bool& onPath) override;
   std::vector<std::uint32_t> LiveFishIds() override;
   void StartDeathEffects(std::uint32_t) override {}
-  void ShowBingo(int, int, std::int64_t) override {}
+  void ShowBingo(int chair, int kind, std::int64_t score) override {
+    if (bingo_) bingo_->ShowBingo(static_cast<std::uint16_t>(chair), kind, score);
+  }
+  void SetBingo(CBingoView* bingo) { bingo_ = bingo; }
   void CatchFishGroup(int chair, std::uint32_t fishId, std::int64_t value, const std::uint32_t* ids,
                       const std::uint32_t* scores, int count) override;
   void AddJetton(int, std::int64_t) override {}
@@ -30,4 +34,5 @@ class TableCatches final : public ICatchEffectWorld {
   float sx_, sy_;
   SeatScore seatScore_;
   CEffectManager effects_;
+  CBingoView* bingo_ = nullptr;
 };

@@ -17,7 +17,17 @@ bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
     if (picture == 0) continue;
     if (cache_->GetAnimation(("fish" + std::to_string(picture)).c_str()) == nullptr) return false;
   }
-  return true;
+  hud_.LoadResources(cache_.get());
+  title_ = std::make_unique<TitleBar>(hge, MakeEngineDesktop(hge));
+  return title_->LoadResources(*cache_);
+}
+
+void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input) {
+  if (!title_) return;
+  title_->Update(sx, sy);
+  game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
+  if (title_->IsSettingClicked()) input.f4Pressed = true;
+  if (title_->IsHelpClicked()) input.f8Pressed = true;
 }
 
 void TableView::Attach(GameManager& game, MP_Manager* particles) {
@@ -76,6 +86,7 @@ void TableView::Update(GameManager& game, float dt) {
   scene_->SetBackground(static_cast<int>(game.Background()));
   scene_->Update(dt);
   looks_.Update(game.Fish(), dt);
+  game.UpdateSeats(dt);
 }
 
 void TableView::Render(GameManager& game, float sx, float sy) {
@@ -84,5 +95,9 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   scene_->Render(0, 0, sx, sy, false, flipped);
   looks_.Render(game.Fish(), sx, sy, flipped);
   game.Bullets().Render(0, 0, sx, sy, flipped);
+  game.Cannons().Render(sx, sy, flipped);
   game.Coins().Render(0, 0, sx, sy, flipped);
+  game.Bingo().Render(0, 0, sx, sy, flipped);
+  hud_.Render(game.AutoFire(), sx, sy);
+  if (title_) title_->Render(sx, sy);
 }

@@ -1,6 +1,7 @@
 // What the table shows each frame: the scene's background, every fish on its path in
-// its kind's animation, and the bullets, turned by half a turn when the own seat is at
-// the top. Loaded on the loading thread; drawn on the main thread.
+// its kind's animation, the bullets, cannons, coins and bingo plates, turned by half a
+// turn when the own seat is at the top; then the HUD buttons and the title bar. Loaded on
+// the loading thread; drawn on the main thread.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@ class MP_Manager;
 #include "CSceneManager.h"
 #include "GameManager.h"
 #include "TableFishLooks.h"
+#include "TitleBar.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 
@@ -24,9 +26,14 @@ class TableView {
   TableFishLooks& Looks() { return looks_; }
   void Update(GameManager& game, float dt);
   void Render(GameManager& game, float sx, float sy);
+  // The title bar's and the HUD buttons' step; the title bar's help and setting clicks
+  // count as F8 and F4.
+  void UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input);
 
  private:
   std::unique_ptr<hgeResourceCache> cache_;
   std::unique_ptr<CSceneManager> scene_;
   TableFishLooks looks_;
+  std::unique_ptr<TitleBar> title_;
+  HudButtons hud_;
 };

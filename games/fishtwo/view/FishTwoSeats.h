@@ -33,15 +33,22 @@ inline int GetMirrorChair(int chair) { return chair >= 0 && chair < kFishTwoSeat
 
 inline float RotateHalfTurn(float angle) { return angle > 0 ? angle - kPi : angle + kPi; }
 
+#include <vector>
+
 #include "CJettonView.h"
+
+// The edge each chair sits at.
+inline std::vector<SeatSide> FishTwoSeatSides() {
+  return {SeatSide::Top,    SeatSide::Top,    SeatSide::Top,    SeatSide::Right,
+          SeatSide::Bottom, SeatSide::Bottom, SeatSide::Bottom, SeatSide::Left};
+}
 
 // The chip stacks' seat table.
 inline JettonLayout FishTwoJettonLayout() {
   JettonLayout layout;
-  const SeatSide sides[kFishTwoSeats] = {SeatSide::Top,    SeatSide::Top,    SeatSide::Top,    SeatSide::Right,
-                                         SeatSide::Bottom, SeatSide::Bottom, SeatSide::Bottom, SeatSide::Left};
+  const std::vector<SeatSide> sides = FishTwoSeatSides();
   for (int i = 0; i < kFishTwoSeats; ++i)
     layout.seats.push_back({kFishTwoSeatRows[static_cast<std::size_t>(i)].chipX,
-                            kFishTwoSeatRows[static_cast<std::size_t>(i)].chipY, sides[i]});
+                            kFishTwoSeatRows[static_cast<std::size_t>(i)].chipY, sides[static_cast<std::size_t>(i)]});
   return layout;
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "CJettonView.h"
 #include "SeatTable.h"
 
 class hgeAnimation;
@@ -22,11 +24,17 @@ struct BingoSeat {
   int alpha = 255;  // the plate's alpha, which the fade steps down
 };
 
+// The sides of the seats in chair order; the turned view draws chair i at seat i + n/2.
+std::vector<SeatSide> SixSeatBingoSides();
+
 class CBingoView {
  public:
-  static constexpr int kChairs = 6;
+  static constexpr int kMaxChairs = 8;
 
-  CBingoView(std::function<SeatPoint(std::uint16_t)> seatPoint, std::function<void(int)> playEffect);
+  CBingoView(std::function<SeatPoint(std::uint16_t)> seatPoint, std::function<void(int)> playEffect)
+      : CBingoView(SixSeatBingoSides(), std::move(seatPoint), std::move(playEffect)) {}
+  CBingoView(std::vector<SeatSide> sides, std::function<SeatPoint(std::uint16_t)> seatPoint,
+             std::function<void(int)> playEffect);
   ~CBingoView();
   bool LoadResources(hgeResourceCache* cache);
   void SetMirror(std::function<void(float&, float&)> mirror) { mirror_ = std::move(mirror); }
@@ -39,6 +47,9 @@ class CBingoView {
   void Clear();
 
   const BingoSeat& Seat(int chair) const { return seats_[static_cast<std::size_t>(chair)]; }
+  int Chairs() const { return static_cast<int>(sides_.size()); }
+  // The seat chair is drawn at.
+  int DrawnSeat(int chair, bool flipped) const { return flipped ? (chair + Chairs() / 2) % Chairs() : chair; }
   // The digit row's horizontal scale for a number of n digits.
   static float DigitScale(int digits, float hscale) { return digits >= 7 ? 6.0f / static_cast<float>(digits) * hscale : hscale; }
 
@@ -49,5 +60,6 @@ class CBingoView {
   std::function<SeatPoint(std::uint16_t)> seatPoint_;
   std::function<void(int)> playEffect_;
   std::function<void(float&, float&)> mirror_;
-  std::array<BingoSeat, kChairs> seats_;
+  std::vector<SeatSide> sides_;
+  std::array<BingoSeat, kMaxChairs> seats_;
 };

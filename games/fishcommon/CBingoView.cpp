@@ -9,8 +9,23 @@
 #include "hgeResourceCache.h"
 
 namespace {
-constexpr float kSeatAngle[6] = {kPi, kPi, -kPi / 2, 0, 0, kPi / 2};
-constexpr float kInward[6][2] = {{0, 1}, {0, 1}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}};
+float SideAngle(SeatSide side) {
+  switch (side) {
+    case SeatSide::Top: return kPi;
+    case SeatSide::Right: return -kPi / 2;
+    case SeatSide::Left: return kPi / 2;
+    default: return 0;
+  }
+}
+// Towards the middle of the table.
+SeatPoint Inward(SeatSide side) {
+  switch (side) {
+    case SeatSide::Top: return {0, 1};
+    case SeatSide::Right: return {-1, 0};
+    case SeatSide::Left: return {1, 0};
+    default: return {0, -1};
+  }
+}
 
 std::unique_ptr<hgeAnimation> Copy(hgeResourceCache* cache, const char* name, bool play) {
   hgeAnimation* a = cache ? cache->GetAnimation(name) : nullptr;
@@ -22,8 +37,15 @@ std::unique_ptr<hgeAnimation> Copy(hgeResourceCache* cache, const char* name, bo
 }
 }  // namespace
 
-CBingoView::CBingoView(std::function<SeatPoint(std::uint16_t)> seatPoint, std::function<void(int)> playEffect)
-    : seatPoint_(std::move(seatPoint)), playEffect_(std::move(playEffect)) {}
+std::vector<SeatSide> SixSeatBingoSides() {
+  return {SeatSide::Top, SeatSide::Top, SeatSide::Right, SeatSide::Bottom, SeatSide::Bottom, SeatSide::Left};
+}
+
+CBingoView::CBingoView(std::vector<SeatSide> sides, std::function<SeatPoint(std::uint16_t)> seatPoint,
+                       std::function<void(int)> playEffect)
+    : seatPoint_(std::move(seatPoint)), playEffect_(std::move(playEffect)), sides_(std::move(sides)) {
+  if (sides_.size() > kMaxChairs) sides_.resize(kMaxChairs);
+}
 
 CBingoView::~CBingoView() = default;
 
@@ -44,7 +66,7 @@ void CBingoView::Colour(BingoSeat& seat, std::uint32_t colour, bool plateOne) {
 }
 
 void CBingoView::ShowBingo(std::uint16_t chair, int kind, std::int64_t score) {
-  if (chair >= kChairs || score <= 0) return;
+  if (chair >= Chairs() || score <= 0) return;
   BingoSeat& seat = seats_[chair];
   seat.kind = kind;
   seat.score = score;
@@ -56,7 +78,7 @@ void CBingoView::ShowBingo(std::uint16_t chair, int kind, std::int64_t score) {
 }
 
 void CBingoView::AddBingo(std::uint16_t chair, int kind, std::int64_t score) {
-  if (chair >= kChairs || score <= 0) return;
+  if (chair >= Chairs() || score <= 0) return;
   BingoSeat& seat = seats_[chair];
   if (kind != 0 && kind == seat.kind && seat.score != 0) {
     seat.score += score;
@@ -91,23 +113,24 @@ void CBingoView::Update(float dt) {
 }
 
 SeatPoint CBingoView::GetPlatePoint(std::uint16_t chair, float vscale) const {
-  if (chair >= kChairs) return {0, 0};
+  if (chair >= Chairs()) return {0, 0};
   SeatPoint p = seatPoint_ ? seatPoint_(chair) : SeatPoint{0, 0};
   float hx = 0, hy = 0;
   if (const auto& plate = seats_[chair].plate) plate->GetAnchor(&hx, &hy);
   const float d = (hy + 20) * vscale;
-  return {p.x + kInward[chair][0] * d, p.y + kInward[chair][1] * d};
+  const SeatPoint in = Inward(sides_[chair]);
+  return {p.x + in.x * d, p.y + in.y * d};
 }
 
 void CBingoView::Render(float, float, float hscale, float vscale, bool flipped) {
-  for (int i = 0; i < kChairs; ++i) {
+  for (int i = 0; i < Chairs(); ++i) {
     BingoSeat& seat = seats_[static_cast<std::size_t>(i)];
     if (seat.score == 0) continue;
-    const int d = flipped ? (i + 3) % kChairs : i;
+    const int d = DrawnSeat(i, flipped);
     SeatPoint p = GetPlatePoint(static_cast<std::uint16_t>(i), vscale);
     if (flipped && mirror_) mirror_(p.x, p.y);
     hgeAnimation* plate = seat.kind >= 24 && seat.kind <= 29 ? seat.plateOne.get() : seat.plate.get();
-    RenderIfPlaying(plate, p.x, p.y, kSeatAngle[d], 0.5874f * hscale, 0.5874f * hscale);
+    RenderIfPlaying(plate, p.x, p.y, SideAngle(sides_[static_cast<std::size_t>(d)]), 0.5874f * hscale, 0.5874f * hscale);
     DrawNumber(i, seat.score, p.x, p.y, hscale, vscale, flipped);
   }
 }
@@ -117,13 +140,13 @@ void CBingoView::DrawNumber(int chair, std::int64_t value, float x, float y, flo
   if (value == 0 || seat.digits == nullptr) return;
   // The whole 64-bit score, without its sign.
   const std::string text = std::to_string(value < 0 ? -static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value));
-  const int d = flipped ? (chair + 3) % kChairs : chair;
-  const float a = seat.swing + kSeatAngle[d];
+  const SeatSide side = sides_[static_cast<std::size_t>(DrawnSeat(chair, flipped))];
+  const float a = seat.swing + SideAngle(side);
   const int n = static_cast<int>(text.size());
   const float h = DigitScale(n, hscale);
   const float w = seat.digits->GetWidth() * h;
-  const float outward[6][2] = {{0, -1}, {0, -1}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}};
-  const float cx = x + outward[d][0] * 10, cy = y + outward[d][1] * 10;
+  const SeatPoint in = Inward(side);
+  const float cx = x - in.x * 10, cy = y - in.y * 10;
   for (int k = 0; k < n; ++k) {
     const float off = static_cast<float>(n - 1) * w / 2 - static_cast<float>(k) * w;
     seat.digits->SetFrame(text[static_cast<std::size_t>(n - 1 - k)] - '0');

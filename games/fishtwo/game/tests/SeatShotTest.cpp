@@ -1,0 +1,158 @@
+// The cannons on a real offscreen window over generated data, drawn in the turned view:
+// each seated chair shows at its mirrored seat, the empty seats stay dark.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "CBingoView.h"
+#include "CCannonManager.h"
+#include "DunmereData.h"
+#include "FishTwoSeats.h"
+#include "GameShell.h"
+#include "hgeResourceCache.h"
+#include "module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream data;
+  data << in.rdbuf();
+  return data.str();
+}
+
+// 0xRRGGBB of (x, y from the top) in a 24-bit bottom-up bitmap.
+struct Bitmap {
+  std::string bytes;
+  std::uint32_t width = 0, height = 0;
+  explicit Bitmap(std::string b) : bytes(std::move(b)) {
+    if (bytes.size() > 54) {
+      std::memcpy(&width, bytes.data() + 18, 4);
+      std::memcpy(&height, bytes.data() + 22, 4);
+    }
+  }
+  std::uint32_t Pixel(int x, int y) const {
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, bytes.data() + 10, 4);
+    const std::uint32_t stride = (width * 3 + 3) & ~3u;
+    const std::size_t at = offset + std::size_t(height - 1 - static_cast<std::uint32_t>(y)) * stride + std::size_t(x) * 3;
+    return std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint8_t(bytes[at]);
+  }
+  // Pixels not black in the square of half side r round (x, y).
+  int Lit(int x, int y, int r) const {
+    int lit = 0;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < static_cast<int>(width) && py < static_cast<int>(height) && Pixel(px, py) != 0)
+          ++lit;
+      }
+    return lit;
+  }
+};
+
+// Loads the cannons and the plates, seats chairs 1 and 3, shows a plate for chair 3 and
+// shoots the turned view.
+struct CannonGame : IShellGame {
+  fs::path shot;
+  ShellContext context;
+  std::unique_ptr<hgeResourceCache> cache;
+  CCannonManager cannons;
+  std::unique_ptr<CBingoView> bingo;
+  bool loaded = false;
+  int steps = 0;
+  float accumulator = 0;
+
+  void Attach(const ShellContext& c) override { context = c; }
+  bool Initialize(const std::u16string&) override { return false; }
+  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
+    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    cannons.SetScale(context.sx, context.sy);
+    cannons.Attach(cache.get(), nullptr);
+    cannons.SetParticles(context.particles);
+    bingo = std::make_unique<CBingoView>(
+        FishTwoSeatSides(), [this](std::uint16_t chair) { return cannons.GetSeatPoint(chair); }, nullptr);
+    bingo->SetMirror([this](float& x, float& y) {
+      x = 1601.0f * context.sx - x;
+      y = 900.0f * context.sy - y;
+    });
+    loaded = cannons.LoadResources() && bingo->LoadResources(cache.get());
+    progress = 144;
+    return loaded;
+  }
+  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
+  float GetTimeAccumulator() override { return accumulator; }
+  void SetTimeAccumulator(float s) override { accumulator = s; }
+  void SetFocus(bool) override {}
+  bool OnFrame(float step) override {
+    if (steps == 0) {
+      cannons.SetOwnChair(1);
+      cannons.SetSeatActive(1, true);
+      cannons.SetSeatActive(3, true);
+      cannons.AddSeatScore(1, 123456);
+      bingo->ShowBingo(3, 20, 900);
+    }
+    cannons.Update(step, true);
+    bingo->Update(step);
+    if (++steps == 4) context.hge->System_SaveScreenshot(shot.string().c_str());
+    return steps > 5;
+  }
+  void Render(float sx, float sy) override {
+    cannons.Render(sx, sy, true);
+    bingo->Render(0, 0, sx, sy, true);
+  }
+  void CloseLink() override {}
+  void Destroy() override {
+    bingo.reset();
+    cache.reset();
+  }
+};
+
+TEST(SeatShot, TurnedViewDrawsChairsAtTheirMirroredSeats) {
+  std::string pattern = win32::ProgramFolder() + "/seatsXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string prefix = root.filename().string() + "\\";
+  DataFolder folder(root.string(), prefix);
+  ASSERT_TRUE(GenerateDunmere(folder, DunmereVariant::Complete)) << folder.Error();
+
+  CannonGame game;
+  game.shot = root / "seats.bmp";
+  ShellOptions options;
+  options.dataPrefix = prefix;
+  options.logFile = (root / "Dunmere.log").string();
+  {
+    GameShell shell(game, options);
+    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
+  }
+  ASSERT_TRUE(game.loaded);
+  const Bitmap shot(ReadFile(game.shot));
+  ASSERT_GT(shot.width, 0u) << "no screenshot";
+  const float sx = static_cast<float>(shot.width) / 1601.0f, sy = static_cast<float>(shot.height) / 900.0f;
+  auto lit = [&](float x, float y) { return shot.Lit(static_cast<int>(x * sx), static_cast<int>(y * sy), 6); };
+  // Chair 1 at seat 5 (cannon pivot, seat point, score box), chair 3 at seat 7.
+  EXPECT_GT(lit(780, 801), 0);
+  EXPECT_GT(lit(780, 821), 0);
+  EXPECT_GT(lit(963, 832), 0);
+  EXPECT_GT(lit(60, 450), 0);
+  // Chair 3's plate (hot spot 32 + 20) inwards from seat 3, mirrored to seat 7's side,
+  // beyond the cannon there.
+  EXPECT_GT(lit(1601 - (1561 - 52) + 13, 450), 0);
+  // The seats of no seated chair stay dark.
+  for (int seat : {0, 1, 2, 3, 4, 6}) {
+    const FishTwoSeatRow& row = kFishTwoSeatRows[static_cast<std::size_t>(seat)];
+    EXPECT_EQ(lit(row.lockX, row.lockY), 0) << seat;
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
