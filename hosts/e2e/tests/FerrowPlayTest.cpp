@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kPassword = "play-test-password";
+constexpr long long kShotsInFlight = 30, kMostPerShot = 1000;  // the table's limits
 constexpr long long kGuestScore = 100000;  // the fish room's guests start with it, all at the seat
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -104,13 +105,18 @@ TEST_F(FerrowPlay, ScriptedShotsCatchFishAndTheServerScoreMovesAsTheClientShows)
   ASSERT_GT(client.catches, 0) << lobby.Output() << ReadFile(logFile);
   ASSERT_GE(client.scores.size(), 3u) << ReadFile(logFile);
   bool moved = false;
+  int exact = 0;
   for (const ClientScore& s : client.scores) {
-    // The client has every change the server made before it wrote the score.
-    EXPECT_EQ(s.seat - kGuestScore, s.room - kGuestScore);
+    // The client has every change the server made before it wrote the score; it may also
+    // have paid for shots the server had not seen yet (at most 30 in flight, 1000 each).
+    EXPECT_GE(s.room - s.seat, 0) << "room " << s.room << ", seat " << s.seat;
+    EXPECT_LE(s.room - s.seat, kShotsInFlight * kMostPerShot) << "room " << s.room << ", seat " << s.seat;
+    exact += s.room == s.seat ? 1 : 0;
     EXPECT_NE(std::find(serverScores.begin(), serverScores.end(), s.room), serverScores.end()) << s.room;
     moved = moved || s.room != kGuestScore;
   }
   EXPECT_TRUE(moved);
+  RecordProperty("scores_without_shots_in_flight", std::to_string(exact));
   EXPECT_EQ(lobby.Stop(), 0) << lobby.Output();
 }
 
