@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=${2:-}; shift 2 ;;
     --autoplay) autoplay=yes; shift ;;
-    *) echo "usage: halvik-demo [--game Ferrow|Skellan|Pelk2|Wendle|Shark] [--autoplay]" >&2; exit 2 ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Dunmere|Skellan|Pelk2|Wendle|Shark] [--autoplay]" >&2; exit 2 ;;
   esac
 done
 case "$game" in
