@@ -39,7 +39,7 @@ void TableWindows::Update(GameManager& game) {
     }
   }
   if (settings_) {
-    if (game.SoundSettingShown() && settings_->IsVisible() == false && shownSetting_) game.HideSoundSetting();
+    if (shownSetting_ && game.SoundSettingShown() && !settings_->IsVisible()) game.HideSoundSetting();
     settings_->SetVisible(game.SoundSettingShown());
     shownSetting_ = game.SoundSettingShown();
   }
