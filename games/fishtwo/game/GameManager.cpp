@@ -35,11 +35,13 @@ GameManager::GameManager(float sx, float sy)
                  if (ValidChair(chair)) seats_[chair].score += score;
                }),
       coins_([](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32768.0f; }),
-      bingo_(FishTwoSeatSides(), [this](std::uint16_t chair) { return cannons_.GetSeatPoint(chair); }, nullptr),
+      bingo_(FishTwoSeatSides(), [this](std::uint16_t chair) { return cannons_.GetSeatPoint(chair); },
+             [this](int index) { sounds_.Effect(index); }),
       sx_(sx),
       sy_(sy),
       clock_([] { return GetTickCount(); }) {
   cannons_.SetScale(sx, sy);
+  bullets_.SetEffectSink([this](int index) { sounds_.Effect(index); });
   bingo_.SetMirror([sx, sy](float& x, float& y) {
     x = 1601.0f * sx - x;
     y = 900.0f * sy - y;
@@ -89,6 +91,7 @@ void GameManager::OnLoaded() {
   worker_ = std::make_unique<FishPathWorker>(paths_, clock_);
   if (!worker_->Start()) WriteKernelLog("the path worker did not start");
   loaded_ = true;
+  sounds_.NextMusic();
   kernel_.SendGameOption();
 }
 
@@ -146,6 +149,7 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
     ownCannonType_ = (ownCannonType_ / 4) * 4 + CannonLevelOfMultiple(ownMultiple_);
     seat.cannonType = ownCannonType_;
     seat.multiple = ownMultiple_;
+    sounds_.Effect(kEffectCannonSwitch);
   }
   if (leftRepeat_.Step(input.leftPressed, input.leftHeld, now_))
     commands_.SendScoreSync(0);
@@ -178,7 +182,12 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
     ownMultiple_ = minMultiple_;
     ownCannonType_ = (ownCannonType_ / 4) * 4;
   }
-  if (seat.score < ownMultiple_ || !pacer_.Due(frame_)) return;
+  if (seat.score < ownMultiple_ || helpShown_ || soundSettingShown_) return;
+  if (frame_ - lastFireSound_ > 7) {
+    sounds_.Fire(ownCannonType_);
+    lastFireSound_ = frame_;
+  }
+  if (!pacer_.Due(frame_)) return;
   const DWORD lockID = lock ? seat.lockID : 0;
   const DWORD shot =
       commands_.SendFire(static_cast<DWORD>(ownCannonType_), angle, static_cast<DWORD>(ownMultiple_), lockID);
@@ -234,6 +243,7 @@ bool GameManager::SendSeatOption(bool value) {
   if (!ValidChair(chair) || !seats_[chair].member) return false;
   if (!commands_.SendSeatOption(value ? 1 : 0)) return false;
   seats_[chair].memberLook = value;
+  sounds_.Effect(kEffectCannonSwitch);
   return true;
 }
 

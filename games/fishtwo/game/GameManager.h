@@ -20,6 +20,7 @@
 #include "FishTwoTables.h"
 #include "FrameRules.h"
 #include "GameCommands.h"
+#include "GameSounds.h"
 #include "HudButtons.h"
 #include "MessageReaders.h"
 #include "TableBullets.h"
@@ -46,6 +47,7 @@ struct FrameInput {
   bool ctrlHeld = false, leftButtonPressed = false, leftButtonHeld = false, rightButtonPressed = false;
   bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
+  bool mouseInSettingColumn = false;  // within the sound setting window's left and right edges
 };
 
 struct KindValues {
@@ -101,6 +103,9 @@ class GameManager final : public IClientKernelSink {
   bool AutoFire() const { return autoFire_; }
   bool HelpShown() const { return helpShown_; }
   bool SoundSettingShown() const { return soundSettingShown_; }
+  // The windows closed by their own buttons.
+  void HideHelp() { helpShown_ = false; }
+  void HideSoundSetting() { soundSettingShown_ = false; }
   DWORD OwnLock() const { return ValidChair(OwnChair()) ? seats_[OwnChair()].lockID : 0; }
   bool LockByMouse() const { return lockByMouse_; }
   // The bullets' pictures come from the game's resources once they are loaded.
@@ -122,6 +127,7 @@ class GameManager final : public IClientKernelSink {
   // `big`: the chair's cannon is an ion cannon.
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
   void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
+  void SetSounds(GameSounds sounds) { sounds_ = std::move(sounds); }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -222,6 +228,8 @@ class GameManager final : public IClientKernelSink {
   WORD matchRank_ = 0, matchPlayers_ = 0;
   bool matchPanelOpen_ = false;
   CatchListener catchListener_;
+  GameSounds sounds_;
+  std::uint32_t lastFireSound_ = 0;
 
   bool helpShown_ = false, soundSettingShown_ = false, lockByMouse_ = false;
   DWORD helpShownAt_ = 0;

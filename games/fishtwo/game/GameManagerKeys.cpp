@@ -64,6 +64,8 @@ void GameManager::StepKeys(const FrameInput& in) {
   } else if (in.tabPressed) {
     flipped_ = !flipped_;
   }
+  // A click or Space beside the sound setting window closes it.
+  if (soundSettingShown_ && in.fireHeld && !in.mouseInSettingColumn) soundSettingShown_ = false;
   if (helpShown_ && now_ - helpShownAt_ >= kHelpShownMs) {
     helpShown_ = false;
     helpShownAt_ = now_;

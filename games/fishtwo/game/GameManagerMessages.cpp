@@ -61,6 +61,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
       sceneSwitching_ = false;
       catches_.Effects().Reset();
       fish_.RemoveLeaving();
+      sounds_.RestartMusic(false);
       return true;
     case SUB_S_FISH_CIRCLE: return OnSubFishCircle(data);
     case SUB_S_FISH_TRACE_TIMED: return OnSubFishTraceTimed(data, size);
@@ -237,6 +238,7 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
         angle = GetLineAngle(aim.x, aim.y, pivot.x * sx_, pivot.y * sy_);
       cannons_.SetCannonAngle(f.chair, angle);
       cannons_.SetCannonTypeRecoil(f.chair, f.bulletKind);
+      sounds_.Fire(f.bulletKind);
       bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
                                    bulletSpeed_[f.bulletKind], netRadius_[f.bulletKind], f.reportingChair, target);
     }
@@ -346,6 +348,7 @@ bool GameManager::OnSubSceneSwitch(const BYTE* data, WORD size) {
   fish_.MarkLeaving();
   sceneKind_ = static_cast<int>(s.scene);
   sceneSwitching_ = true;
+  sounds_.RestartMusic(true);
   if (s.scene > 7) return true;
   if (worker_) worker_->DropPending();  // the fish of the old scene need no path now
   std::vector<FishPathRequest> requests;
@@ -379,6 +382,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;
   if (c.cannonState) {
+    sounds_.Effect(kEffectIonGet);
     seat.multiple = c.multiple;
     if (IsOwnChair(c.chair)) {
       ownMultiple_ = c.multiple;
@@ -441,6 +445,7 @@ bool GameManager::OnSubScoreSync(const BYTE* data) {
   seats_[s.chair].score = s.seatScore;
   seats_[s.chair].base = s.broughtIn;
   ownDisplayedScore_ = s.balance;
+  sounds_.Effect(kEffectCoin);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ShellGame.h"
 
+#include "CSoundManager.h"
 #include "FishSettings.h"
 #include "FrameKeys.h"
 #include "KernelLog.h"
@@ -29,6 +30,11 @@ bool ShellGame::LoadResources(std::atomic<int>& progress, const std::atomic<bool
   progress = 100;
   if (!view_.Load(context_.hge, context_.dataPrefix)) {
     WriteKernelLog("the table's pictures could not be loaded");
+    return false;
+  }
+  CSoundManager::GetInstance().Bind(context_.hge, view_.Cache());
+  if (!CSoundManager::GetInstance().LoadSounds(nullptr)) {
+    WriteKernelLog("the table's sounds could not be loaded");
     return false;
   }
   if (!game_->LoadSeatResources(view_.Cache(), context_.particles)) {

@@ -21,12 +21,15 @@ class TableBullets final : public IBulletWorld {
     manager_.SetOwnChair(chair);
   }
   void SetFlipped(bool flipped) { flipped_ = flipped; }
+  void SetEffectSink(std::function<void(int)> sink) { effect_ = std::move(sink); }
 
   // IBulletWorld
   bool GetLockPoint(std::uint32_t fishID, float& x, float& y) override;
   bool TouchesFish(const CBullet& bullet) override;
   void ReportHit(const CBullet& bullet) override;
-  void PlayEffect(int) override {}
+  void PlayEffect(int sound) override {
+    if (effect_) effect_(sound);
+  }
   std::uint16_t GetMeChairID() const override { return ownChair_; }
   bool IsViewFlipped() const override { return flipped_; }
   void MirrorPoint(float& x, float& y) const override {
@@ -42,6 +45,7 @@ class TableBullets final : public IBulletWorld {
   const FishRoster& fish_;
   float sx_, sy_;
   HitReport report_;
+  std::function<void(int)> effect_;
   CBulletManager manager_{kFishTwoChairs};
   WORD ownChair_ = kNoChair;
   bool flipped_ = false;

@@ -9,6 +9,8 @@
 #include "MP_Manager.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
+  hge_ = hge;
+  dataPrefix_ = dataPrefix;
   cache_ = std::make_unique<hgeResourceCache>((dataPrefix + "Dunmere\\content.txt").c_str());
   scene_ = std::make_unique<CSceneManager>(hge, 3, false);
   if (!scene_->LoadResources(*cache_)) return false;
@@ -28,6 +30,7 @@ void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& i
   game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
   if (title_->IsSettingClicked()) input.f4Pressed = true;
   if (title_->IsHelpClicked()) input.f8Pressed = true;
+  input.mouseInSettingColumn = windows_ && windows_->InSettingColumn(input.mouseX);
 }
 
 void TableView::Attach(GameManager& game, MP_Manager* particles) {
@@ -76,6 +79,14 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
   looks_.Bind(cache_.get(), std::move(services));
+  windows_ = std::make_unique<TableWindows>(hge_);
+  if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
+  GameSounds sounds;
+  sounds.effect = [](int index) { CSoundManager::GetInstance().PlayEffect(index); };
+  sounds.nextMusic = [] { CSoundManager::GetInstance().PlayNextMusic(); };
+  sounds.sceneMusic = [] { CSoundManager::GetInstance().PlaySceneMusic(); };
+  sounds.stopAll = [] { CSoundManager::GetInstance().StopAll(); };
+  game.SetSounds(std::move(sounds));
   game.SetCatchListener([this](const TableFish* fish, DWORD id, WORD chair, LONGLONG score, bool big) {
     looks_.OnCatch(fish, id, chair, score, big);
   });
@@ -87,6 +98,7 @@ void TableView::Update(GameManager& game, float dt) {
   scene_->Update(dt);
   looks_.Update(game.Fish(), dt);
   game.UpdateSeats(dt);
+  if (windows_) windows_->Update(game);
 }
 
 void TableView::Render(GameManager& game, float sx, float sy) {
@@ -100,4 +112,5 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   game.Bingo().Render(0, 0, sx, sy, flipped);
   hud_.Render(game.AutoFire(), sx, sy);
   if (title_) title_->Render(sx, sy);
+  if (windows_) windows_->Render(sx, sy);
 }

@@ -11,6 +11,7 @@ class MP_Manager;
 #include "CSceneManager.h"
 #include "GameManager.h"
 #include "TableFishLooks.h"
+#include "TableWindows.h"
 #include "TitleBar.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
@@ -21,13 +22,15 @@ class TableView {
   bool Load(HGE* hge, const std::string& dataPrefix);
   hgeResourceCache* Cache() { return cache_.get(); }
   // Once loaded: the fish's looks take the pictures, the game's catches and the
-  // particle kit's emitters (may be null).
+  // particle kit's emitters (may be null); the windows are made and the game's sounds go
+  // to the sound manager.
   void Attach(GameManager& game, MP_Manager* particles);
   TableFishLooks& Looks() { return looks_; }
+  TableWindows* Windows() { return windows_.get(); }
   void Update(GameManager& game, float dt);
   void Render(GameManager& game, float sx, float sy);
   // The title bar's and the HUD buttons' step; the title bar's help and setting clicks
-  // count as F8 and F4.
+  // count as F8 and F4; where the mouse lies against the settings window.
   void UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input);
 
  private:
@@ -36,4 +39,7 @@ class TableView {
   TableFishLooks looks_;
   std::unique_ptr<TitleBar> title_;
   HudButtons hud_;
+  HGE* hge_ = nullptr;
+  std::string dataPrefix_;
+  std::unique_ptr<TableWindows> windows_;
 };

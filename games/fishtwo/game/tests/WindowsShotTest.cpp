@@ -1,0 +1,141 @@
+// The help and sound setting windows on a real offscreen window over generated data:
+// F8 draws the help in the middle, F4 the settings at the top right, a click beside the
+// settings takes them away.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "DunmereData.h"
+#include "GameLinkRecords.h"
+#include "GameManager.h"
+#include "GameShell.h"
+#include "ShotBitmap.h"
+#include "SoundSetting.h"
+#include "TableWindows.h"
+#include "hgeResourceCache.h"
+#include "module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Seats the own chair 7, then steps: F8 (shot 1), F8, F4 (shot 2), a click beside the
+// settings (shot 3).
+struct WindowsGame : IShellGame {
+  fs::path folder;
+  ShellContext context;
+  std::unique_ptr<hgeResourceCache> cache;
+  std::unique_ptr<GameManager> game;
+  std::unique_ptr<TableWindows> windows;
+  bool loaded = false, settingsMade = false, seated = false;
+  int steps = 0;
+  float accumulator = 0;
+  float settingX = 0, settingY = 0;  // the settings window's middle
+
+  void Attach(const ShellContext& c) override { context = c; }
+  bool Initialize(const std::u16string&) override { return false; }
+  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
+    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    progress = 144;
+    return true;
+  }
+  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
+  float GetTimeAccumulator() override { return accumulator; }
+  void SetTimeAccumulator(float s) override { accumulator = s; }
+  void SetFocus(bool) override {}
+  void Seat() {
+    game = std::make_unique<GameManager>(context.sx, context.sy);
+    game->Initialize(u"Dunmere");
+    tagServerAttribute attribute{};
+    attribute.dwUserID = 55;
+    attribute.wChairID = 7;
+    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
+    tagUserInfo user{};
+    user.dwUserID = 55;
+    user.wChairID = 7;
+    user.cbUserStatus = US_SIT;
+    std::vector<BYTE> enter(256);
+    enter.resize(WriteUserEnter(user, enter.data(), 256));
+    game->Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(), static_cast<WORD>(enter.size()),
+                                    nullptr);
+  }
+  bool OnFrame(float) override {
+    if (steps == 0) {
+      Seat();
+      seated = game->OwnChair() == 7;
+      windows = std::make_unique<TableWindows>(context.hge);
+      loaded = windows->Load(*cache, context.dataPrefix, *game);
+      settingsMade = windows->Settings() != nullptr;
+      if (settingsMade) {
+        const auto* w = windows->Settings()->GetWindow();
+        settingX = static_cast<float>(w->getX() + w->getWidth() / 2);
+        settingY = static_cast<float>(w->getY() + w->getHeight() / 2);
+      }
+    }
+    FrameInput in;
+    in.f8Pressed = steps == 1 || steps == 5;
+    in.f4Pressed = steps == 6;
+    if (steps == 9) {
+      in.fireHeld = true;
+      in.mouseX = 20;
+      in.mouseY = 450;
+    }
+    in.mouseInSettingColumn = windows->InSettingColumn(in.mouseX);
+    game->SetNow(1000 + 33 * static_cast<DWORD>(steps));
+    game->StepKeys(in);
+    windows->Update(*game);
+    const char* names[] = {"help.bmp", "settings.bmp", "none.bmp"};
+    if (steps == 4 || steps == 8 || steps == 12)
+      context.hge->System_SaveScreenshot((folder / names[(steps - 4) / 4]).string().c_str());
+    return ++steps > 13;
+  }
+  void Render(float sx, float sy) override {
+    if (windows) windows->Render(sx, sy);
+  }
+  void CloseLink() override {}
+  void Destroy() override {
+    windows.reset();
+    game.reset();
+    cache.reset();
+  }
+};
+
+TEST(WindowsShot, F8DrawsTheHelpF4TheSettingsAndAClickBesideClosesThem) {
+  std::string pattern = win32::ProgramFolder() + "/windowsXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string prefix = root.filename().string() + "\\";
+  DataFolder data(root.string(), prefix);
+  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
+
+  WindowsGame game;
+  game.folder = root;
+  ShellOptions options;
+  options.dataPrefix = prefix;
+  options.logFile = (root / "Dunmere.log").string();
+  {
+    GameShell shell(game, options);
+    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
+  }
+  ASSERT_TRUE(game.loaded);
+  ASSERT_TRUE(game.settingsMade);
+  ASSERT_TRUE(game.seated);
+  const Bitmap help(ReadFile(root / "help.bmp")), settings(ReadFile(root / "settings.bmp")),
+      none(ReadFile(root / "none.bmp"));
+  ASSERT_GT(help.width, 0u) << "no screenshot";
+  const int cx = static_cast<int>(help.width / 2), cy = static_cast<int>(help.height / 2);
+  const int px = static_cast<int>(game.settingX), py = static_cast<int>(game.settingY);
+  EXPECT_GT(help.Lit(cx, cy, 10), 0);
+  EXPECT_EQ(help.Lit(px, py, 4), 0);
+  EXPECT_EQ(settings.Lit(cx, cy, 10), 0);
+  EXPECT_GT(settings.Lit(px, py, 4), 0);
+  EXPECT_EQ(none.Lit(cx, cy, 10), 0);
+  EXPECT_EQ(none.Lit(px, py, 4), 0);
+  fs::remove_all(root);
+}
+
+}  // namespace
