@@ -15,14 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "GameServerProcess.h"
 #include "LobbyProcess.h"
+#include "RoadFixture.h"
 #include "module.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kPassword = "play-test-password";
 constexpr float kDesignW = 1601, kDesignH = 900;
 
 std::string ReadFile(const fs::path& path) {
@@ -87,17 +86,13 @@ std::string Hex(std::uint32_t c) {
 // bottom edge at 1601 - 533, its draw button at 1601 - (533 - 180), 900 - 130.
 constexpr float kWheelX = 1601 - 533, kWheelY = 892;  // just inside the edge
 
-class FerrowWindows : public ::testing::Test {
+class FerrowWindows : public RoadFixture {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("ferrow-windows-" + std::to_string(::getpid()));
-    fs::create_directories(folder_ / "log");
-    ::setenv("HALVIK_GUEST_PASSWORD", kPassword, 1);
-    ::setenv("HALVIK_PACKET_KEY", GameServerProcess::kTestKey, 1);
-    ::setenv("HALVIK_LOG_DIR", (folder_ / "log").c_str(), 1);
+    MakeFolder("ferrow-windows");
     shot_ = folder_ / "windows shot.bmp";
-    std::ofstream(folder_ / "windows.script")
-        << "size 1601 900\n"
+    UseInputScript("windows.script",
+        "size 1601 900\n"
            "every 270\n"
            "# a click on the help's page closes it, and the settings with it\n"
            "0 mouse 800 700\n1 button left down\n2 button left up\n"
@@ -107,25 +102,15 @@ class FerrowWindows : public ::testing::Test {
            "6 mouse 800 300\n7 key Space down\n244 key Space up\n"
            "246 key F8 down\n247 key F8 up\n"
            "249 key F4 down\n250 key F4 up\n"
-           "260 shot "
-        << shot_.string() << "\n";
-    ::setenv("HALVIK_INPUT_SCRIPT", (folder_ / "windows.script").c_str(), 1);
+           "260 shot " +
+        shot_.string() + "\n");
     // The fish room with a lottery for every catch.
     std::string room = ReadFile(win32::ProgramFolder() + "/rooms/fishone.ini");
     const std::size_t at = room.find("LotteryCatches=");
     ASSERT_NE(at, std::string::npos);
     room.replace(at, room.find('\n', at) - at, "LotteryCatches=1");
     std::ofstream(folder_ / "fishone.ini") << room;
-    ASSERT_TRUE(server_.Start({"--room", (folder_ / "fishone.ini").string()})) << server_.ErrorText();
-    LobbyProcess set;
-    ASSERT_TRUE(set.Start({"--set-server", "Play", "127.0.0.1:" + std::to_string(server_.port()), "--data",
-                           folder_.string()}));
-    ASSERT_EQ(set.Wait(), 0) << set.Output();
-  }
-  void TearDown() override {
-    for (const char* name : {"HALVIK_INPUT_SCRIPT", "HALVIK_LOG_DIR"}) ::unsetenv(name);
-    server_.Stop();
-    fs::remove_all(folder_);
+    StartRoad({"--room", (folder_ / "fishone.ini").string()});
   }
 
   fs::file_time_type ShotTime() const {
@@ -134,8 +119,7 @@ class FerrowWindows : public ::testing::Test {
     return error ? fs::file_time_type::min() : t;
   }
 
-  fs::path folder_, shot_;
-  GameServerProcess server_;
+  fs::path shot_;
 };
 
 TEST_F(FerrowWindows, HelpSettingsAndLotteryShowInOneScreenshotAndTheDrawIsAnswered) {

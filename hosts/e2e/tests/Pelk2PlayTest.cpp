@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "GameServerProcess.h"
 #include "LobbyProcess.h"
+#include "RoadFixture.h"
 #include "SharedCluster.h"
 #include "module.h"
 #include "text.h"
 
 namespace {
 
-constexpr const char* kPassword = "play-test-password";
 constexpr long long kGuestScore = 100000;  // the slot room's guests start with it
 
 // The client's reports on standard error: "Pelk2: credit C, win W, stake S after WHAT".
@@ -61,13 +60,10 @@ std::string PlayScript() {
   return s.str();
 }
 
-class Pelk2Play : public ::testing::Test {
+class Pelk2Play : public RoadFixture {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("pelk2-play-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    ::setenv("HALVIK_GUEST_PASSWORD", kPassword, 1);
-    ::setenv("HALVIK_PACKET_KEY", GameServerProcess::kTestKey, 1);
+    MakeFolder("pelk2-play");
     // Three emblems and a spear: a line and a bonus round of four flags on the flag cell,
     // then an emblem corner; a pair of ones for the dice.
     std::ofstream(folder_ / "deal.txt") << "board 1 2 3 4 5 8 8 8 1 2 6 7 4 2 5\n"
@@ -75,27 +71,17 @@ class Pelk2Play : public ::testing::Test {
                                            "bonus 6 6 6 6 6\nbonus 1 2 3 0 8\n";
     ::setenv("HALVIK_SLOT_SCRIPT", (folder_ / "deal.txt").c_str(), 1);
     ::setenv("HALVIK_SLOT_SEED", "7", 1);
-    std::ofstream(folder_ / "play.script") << PlayScript();
-    ::setenv("HALVIK_INPUT_SCRIPT", (folder_ / "play.script").c_str(), 1);
+    UseInputScript("play.script", PlayScript());
 
     const db::ConnectionSettings s = dbtest::SharedCluster().Settings();
     const std::string uri =
         "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
-    ASSERT_TRUE(server_.Start({"--room", win32::ProgramFolder() + "/rooms/slot.ini", "--database", uri}))
-        << server_.ErrorText();
-    LobbyProcess set;
-    ASSERT_TRUE(set.Start({"--set-server", "Play", "127.0.0.1:" + std::to_string(server_.port()), "--data",
-                           folder_.string()}));
-    ASSERT_EQ(set.Wait(), 0) << set.Output();
+    StartRoad({"--room", win32::ProgramFolder() + "/rooms/slot.ini", "--database", uri});
   }
   void TearDown() override {
-    for (const char* name : {"HALVIK_INPUT_SCRIPT", "HALVIK_SLOT_SCRIPT", "HALVIK_SLOT_SEED"}) ::unsetenv(name);
-    server_.Stop();
-    std::filesystem::remove_all(folder_);
+    for (const char* name : {"HALVIK_SLOT_SCRIPT", "HALVIK_SLOT_SEED"}) ::unsetenv(name);
+    RoadFixture::TearDown();
   }
-
-  std::filesystem::path folder_;
-  GameServerProcess server_;
 };
 
 TEST_F(Pelk2Play, ASpinABonusRoundAndADoubleUpEndWithTheServerScoreAsTheClientShows) {
