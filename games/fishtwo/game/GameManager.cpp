@@ -87,9 +87,8 @@ bool GameManager::LoadPathTable(HGE* hge, const std::string& dataPrefix, const s
 }
 
 void GameManager::OnLoaded() {
-  paths_.BuildFormations(1601.0f * sx_, 900.0f * sy_);
-  worker_ = std::make_unique<FishPathWorker>(paths_, clock_);
-  if (!worker_->Start()) WriteKernelLog("the path worker did not start");
+  BuildFormations();
+  if (!StartPathWorker()) WriteKernelLog("the path worker did not start");
   loaded_ = true;
   sounds_.NextMusic();
   kernel_.SendGameOption();

@@ -70,6 +70,16 @@ class GameManager final : public IClientKernelSink {
   // are read from now on; the game option goes out.
   void OnLoaded();
   bool IsLoaded() const { return loaded_; }
+  // The loading's parts for the game's own objects (the loading thread, before OnLoaded;
+  // false at a missing picture).
+  bool LoadCannons(hgeResourceCache* cache, MP_Manager* particles);
+  void LoadBullets(hgeResourceCache* cache);
+  bool LoadCoins(hgeResourceCache* cache);
+  bool LoadBingo(hgeResourceCache* cache);
+  bool LoadCatchEffects(hgeResourceCache& cache);
+  // The seven formations for the window; the path worker started (both once).
+  void BuildFormations();
+  bool StartPathWorker();
   // One step of the frame loop at `nowMs`, `dt` seconds after the last; true when the
   // game is to be left (the idle rule).
   bool OnFrame(DWORD nowMs, float dt, const FrameInput& input = {});
@@ -190,6 +200,7 @@ class GameManager final : public IClientKernelSink {
   DWORD now_ = 0;
 
   bool loaded_ = false;
+  bool formationsBuilt_ = false;
   bool closeRequested_ = false;
   std::string closeReason_;
   bool flipped_ = false;

@@ -1,13 +1,8 @@
 // The seats' displays: the cannons and the bingo plates, fed from the seats' state.
 #include "GameManager.h"
 
-#include "clock.h"
-
 bool GameManager::LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles) {
-  cannons_.Attach(cache, [] { return GetTickCount(); });
-  cannons_.SetParticles(particles);
-  if (!cannons_.LoadResources()) return false;
-  return bingo_.LoadResources(cache);
+  return LoadCannons(cache, particles) && LoadBingo(cache);
 }
 
 void GameManager::UpdateSeats(float dt) {

@@ -9,19 +9,40 @@
 #include "MP_Manager.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
-  hge_ = hge;
-  dataPrefix_ = dataPrefix;
-  cache_ = std::make_unique<hgeResourceCache>((dataPrefix + "Dunmere\\content.txt").c_str());
-  scene_ = std::make_unique<CSceneManager>(hge, 3, false);
-  if (!scene_->LoadResources(*cache_)) return false;
+  if (!LoadContent(hge, dataPrefix)) return false;
   for (int kind = 0; kind < kFishTwoKinds; ++kind) {
     const int picture = FishPictureOfKind(kind);
     if (picture == 0) continue;
     if (cache_->GetAnimation(("fish" + std::to_string(picture)).c_str()) == nullptr) return false;
   }
-  hud_.LoadResources(cache_.get());
-  title_ = std::make_unique<TitleBar>(hge, MakeEngineDesktop(hge));
+  LoadHud();
+  return LoadTitleBar();
+}
+
+bool TableView::LoadContent(HGE* hge, const std::string& dataPrefix) {
+  hge_ = hge;
+  dataPrefix_ = dataPrefix;
+  cache_ = std::make_unique<hgeResourceCache>((dataPrefix + "Dunmere\\content.txt").c_str());
+  scene_ = std::make_unique<CSceneManager>(hge, 3, false);
+  return scene_->LoadResources(*cache_);
+}
+
+bool TableView::LoadTitleBar() {
+  title_ = std::make_unique<TitleBar>(hge_, MakeEngineDesktop(hge_));
   return title_->LoadResources(*cache_);
+}
+
+void TableView::LoadHud() { hud_.LoadResources(cache_.get()); }
+
+bool TableView::LoadHelp() {
+  if (!windows_) windows_ = std::make_unique<TableWindows>(hge_);
+  return windows_->LoadHelp(*cache_);
+}
+
+bool TableView::LoadSoundSetting(GameManager& game) {
+  if (!windows_) windows_ = std::make_unique<TableWindows>(hge_);
+  windows_->LoadSettings(dataPrefix_, game);
+  return true;
 }
 
 void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input) {
@@ -79,8 +100,10 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
   looks_.Bind(cache_.get(), std::move(services));
-  windows_ = std::make_unique<TableWindows>(hge_);
-  if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
+  if (!windows_) {
+    windows_ = std::make_unique<TableWindows>(hge_);
+    if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
+  }
   GameSounds sounds;
   sounds.effect = [](int index) { CSoundManager::GetInstance().PlayEffect(index); };
   sounds.nextMusic = [] { CSoundManager::GetInstance().PlayNextMusic(); };

@@ -20,6 +20,13 @@ class TableView {
  public:
   // The resource script below the data prefix; false when it or a required picture is missing.
   bool Load(HGE* hge, const std::string& dataPrefix);
+  // The parts of Load as the loading takes them: the script and the scene, the title
+  // bar, the HUD buttons; then the help and the sound settings windows.
+  bool LoadContent(HGE* hge, const std::string& dataPrefix);
+  bool LoadTitleBar();
+  void LoadHud();
+  bool LoadHelp();
+  bool LoadSoundSetting(GameManager& game);
   hgeResourceCache* Cache() { return cache_.get(); }
   // Once loaded: the fish's looks take the pictures, the game's catches and the
   // particle kit's emitters (may be null); the windows are made and the game's sounds go

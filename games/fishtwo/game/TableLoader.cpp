@@ -1,0 +1,161 @@
+#include "TableLoader.h"
+
+#include "CSoundManager.h"
+#include "FishResources.h"
+#include "FishSettings.h"
+#include "KernelLog.h"
+#include "MP_Manager.h"
+#include "crand.h"
+#include "hgeAnimation.h"
+#include "hgeResourceCache.h"
+#include "hgeSprite.h"
+
+namespace {
+
+constexpr float kHudDepth = 0.1f;
+constexpr float kTopDepth = 0.0999f;
+
+const char* const kMatchSprites[8] = {"match_bg_rank",   "match_bg_time_left", "match_end_left_time",
+                                      "match_left_time", "match_start",        "match_start_left_time",
+                                      "match_num_rank",  "match_num_time"};
+
+bool Missing(const std::string& what) {
+  WriteKernelLog("loading: resource %s missing", what.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool TableLoader::LoadContent() { return view_.LoadContent(context_.hge, context_.dataPrefix) || Missing("of the scene"); }
+
+bool TableLoader::LoadPaths() {
+  if (game_.LoadPathTable(context_.hge, context_.dataPrefix, PathPackPassword())) return true;
+  WriteKernelLog("loading: the path pack could not be read");
+  return false;
+}
+
+bool TableLoader::LoadTitleBar() { return view_.LoadTitleBar() || Missing("of the title bar"); }
+
+bool TableLoader::LoadFonts() {
+  auto font = [](float size, DWORD colour) {
+    TableFonts::Font f(CreateSystemFont({"simhei.ttf", "simsun.ttc"}, size));
+    if (f) {
+      f->SetColor(colour);
+      f->SetDepth(kTopDepth);
+    }
+    return f;
+  };
+  fonts_.large = font(50, 0xFFFF0000);
+  fonts_.middle = font(18, 0xFFE9C883);
+  fonts_.small = font(16, 0xFFE9C883);
+  // Without a font file the table plays on, its texts not drawn.
+  if (!fonts_.large) WriteKernelLog("loading: no font file found; texts are not drawn");
+  return true;
+}
+
+bool TableLoader::LoadFish(std::atomic<int>& progress) {
+  std::string missing;
+  return CheckFishResources(Cache(), &progress, missing) || Missing(missing);
+}
+
+bool TableLoader::LoadCannons() {
+  return game_.LoadCannons(view_.Cache(), context_.particles) || Missing("of the cannons");
+}
+
+bool TableLoader::LoadBullets() {
+  game_.LoadBullets(view_.Cache());
+  return true;
+}
+
+bool TableLoader::LoadCoinsChipsAndNotices() { return game_.LoadCoins(view_.Cache()) || Missing("of the coins"); }
+
+bool TableLoader::LoadHelpAndMatchPanel() { return view_.LoadHelp() || Missing("of the help"); }
+
+bool TableLoader::LoadBingo() { return game_.LoadBingo(view_.Cache()) || Missing("of the bingo plates"); }
+
+bool TableLoader::LoadHud() {
+  view_.LoadHud();
+  hgeResourceCache& cache = Cache();
+  // Taken here so that the cache holds them before the table draws.
+  if (hgeAnimation* a = cache.GetAnimation("userscore_num")) a->SetDepth(kHudDepth);
+  if (hgeSprite* s = cache.GetSprite("frame")) s->SetDepth(kHudDepth);
+  if (hgeAnimation* a = cache.GetAnimation("cursor")) {
+    a->SetDepth(kTopDepth);
+    a->Play();
+  }
+  for (const char* name : {"tip_cursor", "tip_leave"})
+    if (hgeSprite* s = cache.GetSprite(name)) s->SetDepth(kHudDepth);
+  if (hgeAnimation* a = cache.GetAnimation("cutdown_num")) {
+    a->SetDepth(kHudDepth);
+    a->Play();
+  }
+  for (const char* name : {"btn_all_in", "btn_cancel_auto", "btn_auto_fire"})
+    if (hgeAnimation* a = cache.GetAnimation(name)) a->SetDepth(kHudDepth);
+  return true;
+}
+
+bool TableLoader::LoadLevels() {
+  hgeResourceCache& cache = Cache();
+  hgeAnimation* levels = cache.GetAnimation("ani_levels");
+  if (levels == nullptr) return Missing("ani_levels");
+  levels->SetDepth(kHudDepth);
+  for (const char* name : {"level_frame", "level_arrow", "level_tip", "level_prompt"}) {
+    hgeSprite* s = cache.GetSprite(name);
+    if (s == nullptr && std::string(name) == "level_frame") return Missing(name);
+    if (s) s->SetDepth(kHudDepth);
+  }
+  // Up to two freeze frames fetched ahead.
+  for (int i = 0; i < 2; ++i) cache.GetSprite(win32::Random() % 2 ? "spr_ice_frame1" : "spr_ice_frame0");
+  if (cache.GetAnimation("lightning_ani") == nullptr) return Missing("lightning_ani");
+  return game_.LoadCatchEffects(cache);
+}
+
+bool TableLoader::LoadCursorEffects() {
+  MP_Manager* particles = context_.particles;
+  if (particles == nullptr) return true;  // the particle kit did not start: nothing to place
+  const struct {
+    const char* name;
+    float scale;
+  } effects[] = {{"Cursor14", 0.6f}, {"WebRing", 0.4f}};
+  for (const auto& effect : effects) {
+    MP_Emitter* e = particles->GetEmitterByName(effect.name);
+    if (e == nullptr) {
+      WriteKernelLog("loading: particle effect %s missing", effect.name);
+      continue;
+    }
+    e->SetScale(effect.scale * context_.sx);
+    e->Move(MP_POSITION{-100, -100, kHudDepth});
+    e->SetState(MAGIC_STATE_UPDATE);
+  }
+  return true;
+}
+
+// The table draws no lock display of its own yet; its lock is the seat's.
+bool TableLoader::LoadLocks() { return true; }
+
+bool TableLoader::LoadSounds(std::atomic<int>& progress) {
+  CSoundManager& sounds = CSoundManager::GetInstance();
+  sounds.Bind(context_.hge, view_.Cache());
+  return sounds.LoadSounds(&progress) || Missing("of the sounds");
+}
+
+bool TableLoader::LoadMatchRoom() {
+  // Whether this is a match room is the main thread's to know; the sprites are taken
+  // where declared and checked where drawn.
+  for (const char* name : kMatchSprites)
+    if (hgeSprite* s = Cache().GetSprite(name)) s->SetDepth(kHudDepth);
+  return true;
+}
+
+bool TableLoader::BuildFormations() {
+  game_.BuildFormations();
+  return true;
+}
+
+bool TableLoader::LoadSoundSetting() { return view_.LoadSoundSetting(game_); }
+
+bool TableLoader::StartPathWorker() {
+  if (game_.StartPathWorker()) return true;
+  WriteKernelLog("loading: the path worker did not start");
+  return false;
+}
