@@ -13,7 +13,7 @@ namespace {
 
 ClientKernelPolicy DunmerePolicy() {
   ClientKernelPolicy policy;
-  policy.logFile = ".//Dunmere.log";
+  policy.logFile = GameLogFile("Dunmere.log");  // the shell's log file too
   policy.cipheredPackets = false;
   policy.refusalCloses = true;
   policy.logEveryPacket = false;
@@ -212,6 +212,7 @@ void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
     ownDisplayedScore_ = item->GetUserScore();
   }
   if (!ValidChair(chair)) return;
+  WriteKernelLog("chair %u taken%s", unsigned(chair), item == kernel_.GetMeUserItem() ? " by the own user" : "");
   seats_[chair].active = true;
   seats_[chair].member = item->GetUserAttribB() != 0;
   if (item == kernel_.GetMeUserItem()) SendSeatOption(seats_[chair].member);
