@@ -66,11 +66,6 @@ bool GameManager::Initialize(const WCHAR* commandLine) {
   return true;
 }
 
-void GameManager::SetResources(hgeResourceCache* cache) {
-  bullets_.SetCache(cache);
-  coins_.LoadResources(cache);
-}
-
 void GameManager::AddCoins(const TableFish& fish, WORD chair, LONGLONG score) {
   PathPoint at;
   if (!fish.GetPathPosition(at)) return;

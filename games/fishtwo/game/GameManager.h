@@ -101,9 +101,6 @@ class GameManager final : public IClientKernelSink {
   float ScaleY() const { return sy_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
-  // The cannons' and bingo plates' pictures and the aura emitters (the loading thread);
-  // false at the first missing picture.
-  bool LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles);
   // The cannons and plates take the seats' state and step on.
   void UpdateSeats(float dt);
   // The lock keys and the mouse lock, the windows' keys and the turned view's key.
@@ -118,8 +115,6 @@ class GameManager final : public IClientKernelSink {
   void HideSoundSetting() { soundSettingShown_ = false; }
   DWORD OwnLock() const { return ValidChair(OwnChair()) ? seats_[OwnChair()].lockID : 0; }
   bool LockByMouse() const { return lockByMouse_; }
-  // The bullets' pictures come from the game's resources once they are loaded.
-  void SetResources(hgeResourceCache* cache);
   CCoinManager& Coins() { return coins_; }
   CCannonManager& Cannons() { return cannons_; }
   CBingoView& Bingo() { return bingo_; }

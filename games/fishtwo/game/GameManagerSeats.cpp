@@ -1,10 +1,6 @@
 // The seats' displays: the cannons and the bingo plates, fed from the seats' state.
 #include "GameManager.h"
 
-bool GameManager::LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles) {
-  return LoadCannons(cache, particles) && LoadBingo(cache);
-}
-
 void GameManager::UpdateSeats(float dt) {
   cannons_.SetOwnChair(LookingOn() ? 0xFFFF : OwnChair());
   for (std::uint16_t chair = 0; chair < kFishTwoChairs; ++chair) {

@@ -1,23 +1,10 @@
 #include "TableView.h"
 
 #include <cmath>
-#include <string>
 
 #include "CSoundManager.h"
-#include "FishLooks.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
-
-bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
-  if (!LoadContent(hge, dataPrefix)) return false;
-  for (int kind = 0; kind < kFishTwoKinds; ++kind) {
-    const int picture = FishPictureOfKind(kind);
-    if (picture == 0) continue;
-    if (cache_->GetAnimation(("fish" + std::to_string(picture)).c_str()) == nullptr) return false;
-  }
-  LoadHud();
-  return LoadTitleBar();
-}
 
 bool TableView::LoadContent(HGE* hge, const std::string& dataPrefix) {
   hge_ = hge;

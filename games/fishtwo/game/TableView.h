@@ -18,10 +18,9 @@ class MP_Manager;
 
 class TableView {
  public:
-  // The resource script below the data prefix; false when it or a required picture is missing.
-  bool Load(HGE* hge, const std::string& dataPrefix);
-  // The parts of Load as the loading takes them: the script and the scene, the title
-  // bar, the HUD buttons; then the help and the sound settings windows.
+  // Its parts as the loading takes them (each false when a required picture is missing):
+  // the resource script below the data prefix and the scene, the title bar, the HUD
+  // buttons, the help and the sound settings windows.
   bool LoadContent(HGE* hge, const std::string& dataPrefix);
   bool LoadTitleBar();
   void LoadHud();
