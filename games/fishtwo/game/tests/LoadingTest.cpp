@@ -160,8 +160,7 @@ TEST(TableLoading, AStopRequestEndsItBeforeTheNextPart) {
   });
   for (int i = 0; i < 5; ++i) parts.Step();  // through the fish
   loading.RequestStop();
-  parts.Step();  // the cannons may still start before the request is seen
-  parts.Finish();
+  parts.Finish();  // the cannons may still run when they had started before the request
   loading.Join();
   EXPECT_EQ(loading.State(), -1);
   EXPECT_LE(parts.Calls().size(), 6u);
