@@ -231,6 +231,19 @@ class MatchMessages : public ::testing::Test {
     for (std::size_t i = 0; i < points.size(); ++i) std::memcpy(&record[2 + 74 * i + 66], &points[i], 8);
     return record;
   }
+  // The own user at chair 3 with the given score (an own user's first and later entries).
+  void EnterOwnUser(LONGLONG score) {
+    tagUserInfo user{};
+    user.dwUserID = 55;
+    user.wChairID = 3;
+    user.cbUserStatus = US_SIT;
+    user.lScore = score;
+    std::vector<BYTE> enter(256);
+    enter.resize(WriteUserEnter(user, enter.data(), 256));
+    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+                                               static_cast<WORD>(enter.size()), nullptr));
+    ASSERT_NE(game.Kernel().GetMeUserItem(), nullptr);
+  }
   static std::vector<BYTE> State(WORD rank, WORD players) {
     std::vector<BYTE> record(4);
     std::memcpy(&record[0], &rank, 2);
@@ -283,6 +296,38 @@ TEST_F(MatchMessages, WithoutTheOwnUserThePointsAreThoseOfTheOwnRank) {
     game.OnFrame(1000, 1.0f / 30);
     EXPECT_EQ(game.PersonalPoints(), c.points) << c.rank;
   }
+}
+
+TEST_F(MatchMessages, TheOwnPointsFollowTheSeatScoreAtTheExchange) {
+  EnterMatchRoom();
+  EnterOwnUser(1000);
+  FishTwoSceneRecord scene{};
+  scene.tag = 30;
+  scene.seatScore[3] = 300;
+  scene.seatBase[3] = 100;
+  ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
+  const struct {
+    INT numerator, denominator;
+    LONGLONG points;
+  } cases[] = {{2, 1, 1400}, {1, 3, 1066}, {-1, 3, 934}, {5, 0, 1000}};
+  for (const auto& c : cases) {
+    FishTwoConfig config{};
+    config.exchangeNumerator = c.numerator;
+    config.exchangeDenominator = c.denominator;
+    config.minMultiple = 1;
+    config.maxMultiple = 100;
+    const BYTE* p = reinterpret_cast<const BYTE*>(&config);
+    ASSERT_TRUE(Feed(200, 100, std::vector<BYTE>(p, p + sizeof config)));
+    game.OnFrame(1000, 1.0f / 30);
+    EXPECT_EQ(game.PersonalPoints(), c.points) << c.numerator << "/" << c.denominator;
+  }
+  // The notice takes the user's score; a later entry clears the notice, the panel stays.
+  ASSERT_TRUE(Feed(100, 405, NoticeBytes(u"决赛", 9, 0, u"", 0, 0)));
+  EXPECT_EQ(game.Match().Window().MatchInfo().beans, 9);
+  EnterOwnUser(1000);
+  EXPECT_TRUE(game.Match().IsOpen());
+  EXPECT_EQ(game.Match().Window().MatchInfo().beans, 0);
+  EXPECT_EQ(MatchWindow::Heading(game.Match().Window().MatchInfo()), u"");
 }
 
 }  // namespace
