@@ -69,7 +69,11 @@ bool TableLoader::LoadBullets() {
 
 bool TableLoader::LoadCoinsChipsAndNotices() { return game_.LoadCoins(view_.Cache()) || Missing("of the coins"); }
 
-bool TableLoader::LoadHelpAndMatchPanel() { return view_.LoadHelp() || Missing("of the help"); }
+bool TableLoader::LoadHelpAndMatchPanel() {
+  if (!view_.LoadHelp()) return Missing("of the help");
+  view_.LoadMatchPanel(game_);
+  return true;
+}
 
 bool TableLoader::LoadBingo() { return game_.LoadBingo(view_.Cache()) || Missing("of the bingo plates"); }
 
@@ -144,6 +148,7 @@ bool TableLoader::LoadMatchRoom() {
   // where declared and checked where drawn.
   for (const char* name : kMatchSprites)
     if (hgeSprite* s = Cache().GetSprite(name)) s->SetDepth(kHudDepth);
+  view_.LoadMatchHud();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CSoundManager.h"
+#include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
 
@@ -26,6 +27,15 @@ bool TableView::LoadHelp() {
   return windows_->LoadHelp(*cache_);
 }
 
+void TableView::LoadMatchPanel(GameManager& game) {
+  game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
+}
+
+void TableView::LoadMatchHud() {
+  if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
+    WriteKernelLog("the match pictures are missing");
+}
+
 bool TableView::LoadSoundSetting(GameManager& game) {
   if (!windows_) windows_ = std::make_unique<TableWindows>(hge_);
   windows_->LoadSettings(dataPrefix_, game);
@@ -36,6 +46,7 @@ void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& i
   if (!title_) return;
   title_->Update(sx, sy);
   game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
+  game.Match().Update(input.mouseX, input.mouseY, input.leftButtonHeld, sx, sy);
   if (title_->IsSettingClicked()) input.f4Pressed = true;
   if (title_->IsHelpClicked()) input.f8Pressed = true;
   input.mouseInSettingColumn = windows_ && windows_->InSettingColumn(input.mouseX);
@@ -123,4 +134,6 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   hud_.Render(game.AutoFire(), sx, sy);
   if (title_) title_->Render(sx, sy);
   if (windows_) windows_->Render(sx, sy);
+  game.Match().Render(sx, sy);
+  if (game.IsMatchRoom()) matchHud_.Render(game.MatchHudView(), 1601.0f * sx, 900.0f * sy, sx, sy);
 }

@@ -10,6 +10,7 @@ class MP_Manager;
 
 #include "CSceneManager.h"
 #include "GameManager.h"
+#include "MatchHud.h"
 #include "TableFishLooks.h"
 #include "TableWindows.h"
 #include "TitleBar.h"
@@ -25,6 +26,9 @@ class TableView {
   bool LoadTitleBar();
   void LoadHud();
   bool LoadHelp();
+  // The match panel and the match HUD (a room without matches plays on without them).
+  void LoadMatchPanel(GameManager& game);
+  void LoadMatchHud();
   bool LoadSoundSetting(GameManager& game);
   hgeResourceCache* Cache() { return cache_.get(); }
   // Once loaded: the fish's looks take the pictures, the game's catches and the
@@ -45,6 +49,7 @@ class TableView {
   TableFishLooks looks_;
   std::unique_ptr<TitleBar> title_;
   HudButtons hud_;
+  MatchHud matchHud_;
   HGE* hge_ = nullptr;
   std::string dataPrefix_;
   std::unique_ptr<TableWindows> windows_;
