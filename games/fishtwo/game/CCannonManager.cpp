@@ -245,9 +245,10 @@ void CCannonManager::DrawDigits(hgeAnimation* digits, const int* values, int n, 
 }
 
 void CCannonManager::Render(float hscale, float vscale, bool flipped) {
+  const bool othersHidden = othersShowTime_ != 0 && clock_ && clock_() < othersShowTime_;
   for (std::uint16_t i = 0; i < kSeats; ++i) {
     const Seat& s = seats_[i];
-    if (!s.active) continue;
+    if (!s.active || (othersHidden && i != ownChair_)) continue;
     const int d = DrawnSeat(i, flipped);
     const SeatLayoutRow& row = SeatLayout()[static_cast<std::size_t>(d)];
     const float seatAngle = row.angle;

@@ -66,6 +66,8 @@ class CCannonManager {
     if (chair < kSeats) seats_[chair].score = 0;
   }
   void SetOwnChair(std::uint16_t chair) { ownChair_ = chair; }
+  // Until this tick only the own seat is drawn; 0: every seat at once.
+  void SetOthersShowTime(std::uint32_t tick) { othersShowTime_ = tick; }
 
   std::int64_t GetSeatScore(std::uint16_t chair) const { return chair < kSeats ? seats_[chair].score : 0; }
   int GetCannonType(std::uint16_t chair) const { return chair < kSeats ? seats_[chair].type : 1; }
@@ -128,6 +130,7 @@ class CCannonManager {
   std::array<HM_EMITTER, kSeats> auras_{-1, -1, -1, -1, -1, -1, -1, -1};
   MP_Manager* particles_ = nullptr;
   std::uint16_t ownChair_ = 0xFFFF;
+  std::uint32_t othersShowTime_ = 0;
   float sx_ = 1, sy_ = 1;
   float spinner_ = 0;
   float swing_ = 0;
