@@ -33,7 +33,7 @@ float DigitRowScale(int digits, float scaleX) {
   return digits > 14 ? 14.0f / static_cast<float>(digits) * scaleX : scaleX;
 }
 
-std::vector<DigitPlace> DigitRow(std::int64_t value, float x, float y, float angle, float step, bool fromEnd) {
+std::vector<DigitPlace> PlaceDigits(std::int64_t value, float x, float y, float angle, float step, bool fromEnd) {
   std::vector<DigitPlace> row;
   if (value < 0) return row;
   const int n = DecimalDigits(value);

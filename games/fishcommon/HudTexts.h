@@ -30,7 +30,7 @@ struct DigitPlace {
 // A row of digits, least significant first, each `step` pixels before the last along
 // `angle`; centred on (x, y) unless `fromEnd` (then the least significant one is at
 // (x, y) and the row runs back from it). Empty for a negative value.
-std::vector<DigitPlace> DigitRow(std::int64_t value, float x, float y, float angle, float step, bool fromEnd);
+std::vector<DigitPlace> PlaceDigits(std::int64_t value, float x, float y, float angle, float step, bool fromEnd);
 
 // The bob of the closing banner's letter or digit `index`, `seconds` after it showed.
 float BannerBob(float seconds, int index);

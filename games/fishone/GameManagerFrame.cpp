@@ -319,7 +319,7 @@ void GameManager::Render(float sx, float sy) {
     layers_.bullets->Render(shakeX_, shakeY_, sx, sy, flipped_);
     layers_.locks->Render(shakeX_, shakeY_, sx, sy, flipped_);
   }
-  layers_.cannons->Render(0, 0, sx, sy, flipped_);
+  layers_.cannons->Render(sx, sy, flipped_);
   if (!closed) layers_.shows->Render(shakeX_, shakeY_, sx, sy, flipped_);
   layers_.effects->Render(sx, sy, flipped_);
   if (!closed) layers_.cannons->RenderCenterEffect(sx, sy);
@@ -336,7 +336,7 @@ void GameManager::Render(float sx, float sy) {
   // The own balance, right-aligned, digits overlapping by 10 pixels.
   if (scoreDigits_ && balance_ >= 0) {
     const float k = DigitRowScale(DecimalDigits(balance_), sx);
-    for (const DigitPlace& d : DigitRow(balance_, 478 * sx, H - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * k, true)) {
+    for (const DigitPlace& d : PlaceDigits(balance_, 478 * sx, H - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * k, true)) {
       scoreDigits_->SetFrame(d.digit);
       scoreDigits_->RenderTransformed(d.x, d.y, 0, k, sy);
     }

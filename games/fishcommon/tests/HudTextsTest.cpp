@@ -37,29 +37,29 @@ TEST(HudTexts, DigitRowsRunBackFromTheLastDigitAndShrinkPastFourteen) {
   EXPECT_EQ(DecimalDigits(999999999999999), 15);
   EXPECT_FLOAT_EQ(DigitRowScale(14, 1.5f), 1.5f);
   EXPECT_FLOAT_EQ(DigitRowScale(15, 1.5f), 1.4f);
-  EXPECT_TRUE(DigitRow(-1, 0, 0, 0, 10, true).empty());
+  EXPECT_TRUE(PlaceDigits(-1, 0, 0, 0, 10, true).empty());
 
-  const auto score = DigitRow(123, 500, 20, 0, 10, true);
+  const auto score = PlaceDigits(123, 500, 20, 0, 10, true);
   ASSERT_EQ(score.size(), 3u);
   EXPECT_EQ(score[0].digit, 3);
   EXPECT_FLOAT_EQ(score[0].x, 500);
   EXPECT_EQ(score[2].digit, 1);
   EXPECT_FLOAT_EQ(score[2].x, 480);
 
-  const auto centred = DigitRow(45, 590, 450, 0, 20, false);
+  const auto centred = PlaceDigits(45, 590, 450, 0, 20, false);
   ASSERT_EQ(centred.size(), 2u);
   EXPECT_FLOAT_EQ(centred[0].x, 600);
   EXPECT_FLOAT_EQ(centred[1].x, 580);
   EXPECT_FLOAT_EQ(centred[1].y, 450);
 
   // Along a quarter turn the row runs up the screen.
-  const auto turned = DigitRow(10, 0, 100, 3.14159265f / 2, 10, true);
+  const auto turned = PlaceDigits(10, 0, 100, 3.14159265f / 2, 10, true);
   EXPECT_NEAR(turned[1].x, 0, 1e-4);
   EXPECT_NEAR(turned[1].y, 90, 1e-4);
 
   // A 15-digit score takes 14/15 of the width per digit.
   const float step = 40 * DigitRowScale(15, 1.0f);
-  const auto wide = DigitRow(123456789012345, 500, 0, 0, step, true);
+  const auto wide = PlaceDigits(123456789012345, 500, 0, 0, step, true);
   ASSERT_EQ(wide.size(), 15u);
   EXPECT_NEAR(wide[0].x - wide[14].x, 14 * 40 * 14.0f / 15.0f, 1e-3);
 }

@@ -135,7 +135,7 @@ void TableHud::RenderIdleWarning(GameManager& game, float sx, float sy) {
   if (tipLeave_) tipLeave_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
   if (countdown_) {
     const float hs = DigitRowScale(DecimalDigits(seconds), sx);
-    DrawDigits(countdown_, DigitRow(seconds, 590 * sx, 450 * sy, 0, countdown_->GetWidth() * hs, false), 0, hs, sy);
+    DrawDigits(countdown_, PlaceDigits(seconds, 590 * sx, 450 * sy, 0, countdown_->GetWidth() * hs, false), 0, hs, sy);
   }
 }
 
@@ -148,7 +148,7 @@ void TableHud::RenderUserLines(GameManager& game, float sx, float sy, float heig
   const LONGLONG score = user == game.Kernel().GetMeUserItem() ? game.OwnDisplayedScore() : user->GetUserScore();
   if (scoreDigits_ && score >= 0) {
     const float hs = DigitRowScale(DecimalDigits(score), sx);
-    DrawDigits(scoreDigits_, DigitRow(score, 500 * sx, height - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * hs, true),
+    DrawDigits(scoreDigits_, PlaceDigits(score, 500 * sx, height - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * hs, true),
                0, hs, sy);
   }
   if (middle_) {
