@@ -20,7 +20,7 @@ void ShellGame::Attach(const ShellContext& context) {
 bool ShellGame::Initialize(const std::u16string& commandLine) { return game_->Initialize(commandLine.c_str()); }
 
 bool ShellGame::LoadResources(std::atomic<int>& progress, const std::atomic<bool>& stop) {
-  TableLoader parts(context_, *game_, view_, fonts_);
+  TableLoader parts(context_, *game_, view_);
   return RunTableLoading(parts, progress, stop, [](const std::string& line) { WriteKernelLog("%s", line.c_str()); });
 }
 
@@ -51,7 +51,9 @@ bool ShellGame::OnFrame(float step) {
   view_.Update(*game_, step);
   FrameInput input = ReadInput();
   view_.UpdateTitle(*game_, context_.sx, context_.sy, input);
-  return game_->OnFrame(GetTickCount(), step, input);
+  const bool leave = game_->OnFrame(GetTickCount(), step, input);
+  view_.UpdateHud(*game_, step);
+  return leave;
 }
 
 void ShellGame::CloseLink() {

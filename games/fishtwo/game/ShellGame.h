@@ -7,7 +7,6 @@
 
 #include "GameManager.h"
 #include "IShellGame.h"
-#include "TableLoader.h"
 #include "TableView.h"
 
 class ShellGame final : public IShellGame {
@@ -25,7 +24,6 @@ class ShellGame final : public IShellGame {
   void Destroy() override {
     game_.reset();
     view_ = TableView{};
-    fonts_ = TableFonts{};
   }
 
   GameManager* Game() { return game_.get(); }
@@ -36,5 +34,4 @@ class ShellGame final : public IShellGame {
   ShellContext context_;
   std::unique_ptr<GameManager> game_;
   TableView view_;
-  TableFonts fonts_;
 };

@@ -3,6 +3,7 @@
 #include "CSoundManager.h"
 #include "FishResources.h"
 #include "FishSettings.h"
+#include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
 #include "crand.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr float kHudDepth = 0.1f;
-constexpr float kTopDepth = 0.0999f;
 
 const char* const kMatchSprites[8] = {"match_bg_rank",   "match_bg_time_left", "match_end_left_time",
                                       "match_left_time", "match_start",        "match_start_left_time",
@@ -37,19 +37,9 @@ bool TableLoader::LoadPaths() {
 bool TableLoader::LoadTitleBar() { return view_.LoadTitleBar() || Missing("of the title bar"); }
 
 bool TableLoader::LoadFonts() {
-  auto font = [](float size, DWORD colour) {
-    TableFonts::Font f(CreateSystemFont({"simhei.ttf", "simsun.ttc"}, size));
-    if (f) {
-      f->SetColor(colour);
-      f->SetDepth(kTopDepth);
-    }
-    return f;
-  };
-  fonts_.large = font(50, 0xFFFF0000);
-  fonts_.middle = font(18, 0xFFE9C883);
-  fonts_.small = font(16, 0xFFE9C883);
-  // Without a font file the table plays on, its texts not drawn.
-  if (!fonts_.large) WriteKernelLog("loading: no font file found; texts are not drawn");
+  // Each text's drawer makes its face from the file; without one the table plays on,
+  // its texts not drawn.
+  if (FindFontFile({"simhei.ttf", "simsun.ttc"}).empty()) WriteKernelLog("loading: no font file found");
   return true;
 }
 
@@ -77,26 +67,7 @@ bool TableLoader::LoadHelpAndMatchPanel() {
 
 bool TableLoader::LoadBingo() { return game_.LoadBingo(view_.Cache()) || Missing("of the bingo plates"); }
 
-bool TableLoader::LoadHud() {
-  view_.LoadHud();
-  hgeResourceCache& cache = Cache();
-  // Taken here so that the cache holds them before the table draws.
-  if (hgeAnimation* a = cache.GetAnimation("userscore_num")) a->SetDepth(kHudDepth);
-  if (hgeSprite* s = cache.GetSprite("frame")) s->SetDepth(kHudDepth);
-  if (hgeAnimation* a = cache.GetAnimation("cursor")) {
-    a->SetDepth(kTopDepth);
-    a->Play();
-  }
-  for (const char* name : {"tip_cursor", "tip_leave"})
-    if (hgeSprite* s = cache.GetSprite(name)) s->SetDepth(kHudDepth);
-  if (hgeAnimation* a = cache.GetAnimation("cutdown_num")) {
-    a->SetDepth(kHudDepth);
-    a->Play();
-  }
-  for (const char* name : {"btn_all_in", "btn_cancel_auto", "btn_auto_fire"})
-    if (hgeAnimation* a = cache.GetAnimation(name)) a->SetDepth(kHudDepth);
-  return true;
-}
+bool TableLoader::LoadHud() { return view_.LoadHud() || Missing("of the HUD"); }
 
 bool TableLoader::LoadLevels() {
   hgeResourceCache& cache = Cache();
@@ -115,22 +86,7 @@ bool TableLoader::LoadLevels() {
 }
 
 bool TableLoader::LoadCursorEffects() {
-  MP_Manager* particles = context_.particles;
-  if (particles == nullptr) return true;  // the particle kit did not start: nothing to place
-  const struct {
-    const char* name;
-    float scale;
-  } effects[] = {{"Cursor14", 0.6f}, {"WebRing", 0.4f}};
-  for (const auto& effect : effects) {
-    MP_Emitter* e = particles->GetEmitterByName(effect.name);
-    if (e == nullptr) {
-      WriteKernelLog("loading: particle effect %s missing", effect.name);
-      continue;
-    }
-    e->SetScale(effect.scale * context_.sx);
-    e->Move(MP_POSITION{-100, -100, kHudDepth});
-    e->SetState(MAGIC_STATE_UPDATE);
-  }
+  view_.AttachCursor(context_.particles, context_.sx);
   return true;
 }
 

@@ -3,28 +3,15 @@
 // Loading thread, while the main thread only shows the loading screen.
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "FontSprite.h"
 #include "GameManager.h"
 #include "IShellGame.h"
 #include "TableLoading.h"
 #include "TableView.h"
 
-// The table's three text faces (null when no font file was found): 50, 18 and 16 pixels.
-struct TableFonts {
-  struct Release {
-    void operator()(FontSprite* font) const { font->Release(); }
-  };
-  using Font = std::unique_ptr<FontSprite, Release>;
-  Font large, middle, small;
-};
-
 class TableLoader final : public ITableLoadParts {
  public:
-  TableLoader(const ShellContext& context, GameManager& game, TableView& view, TableFonts& fonts)
-      : context_(context), game_(game), view_(view), fonts_(fonts) {}
+  TableLoader(const ShellContext& context, GameManager& game, TableView& view)
+      : context_(context), game_(game), view_(view) {}
 
   bool LoadContent() override;
   bool LoadPaths() override;
@@ -52,5 +39,4 @@ class TableLoader final : public ITableLoadParts {
   const ShellContext& context_;
   GameManager& game_;
   TableView& view_;
-  TableFonts& fonts_;
 };
