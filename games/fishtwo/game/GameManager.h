@@ -25,6 +25,7 @@
 #include "MessageReaders.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
+#include "TableShows.h"
 
 struct SeatState {
   LONGLONG score = 0;
@@ -128,6 +129,12 @@ class GameManager final : public IClientKernelSink {
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
   void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
   void SetSounds(GameSounds sounds) { sounds_ = std::move(sounds); }
+  // The chips, locks, notice bar and stunts; their pictures and the lightning's once the
+  // table's resources are there (the main thread, before the first step).
+  TableShows& Shows() { return shows_; }
+  void LoadShows(HGE* hge, hgeResourceCache* cache, const std::string& dataPrefix);
+  CEffectManager& CatchEffects() { return catches_.Effects(); }
+  bool InOffSeason() const { return offSeasonEnd_ != 0 && now_ < offSeasonEnd_; }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -173,6 +180,12 @@ class GameManager final : public IClientKernelSink {
   bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
   bool LookingOn() const { return kernel_.IsLookonMode(); }
   bool IsOwnChair(WORD chair) const { return !LookingOn() && chair == OwnChair(); }
+  // The locks follow the seats' locked fish and turn their cannons.
+  void StepLocks();
+  // A staged group's fish begin to die: the bomb's fire and ingots, the king's sphere.
+  void StartDeathEffects(DWORD fishId);
+  void StartFreezeStunts(DWORD fishId);
+  void PlaceCircleRing(float x, float y);
 
   ClientKernel kernel_;
   GameCommands commands_;
@@ -181,6 +194,7 @@ class GameManager final : public IClientKernelSink {
   TableCatches catches_;
   CCoinManager coins_;
   CCannonManager cannons_;
+  TableShows shows_;
   CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
