@@ -1,12 +1,13 @@
 // The table's shows on a real offscreen window over generated data, fed by the server's
 // messages: a system message scrolls in along the top edge, chair 5's lock runs its
 // dotted line to the fish it locked; a freeze catch starts the freeze stunts and the
-// freeze end stops them.
+// freeze end stops them; a king's group throws its lightning.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -34,7 +35,7 @@ struct ShowsGame : IShellGame {
   std::unique_ptr<hgeResourceCache> cache;
   std::unique_ptr<GameManager> game;
   bool fed = false;
-  std::size_t freezeStarted = 99, freezeLeft = 99;
+  std::size_t freezeStarted = 99, freezeLeft = 99, lightning = 0;
   int steps = 0;
   float accumulator = 0;
 
@@ -57,13 +58,14 @@ struct ShowsGame : IShellGame {
     CMD_S_FishCircle circle{};
     circle.centreX = 800;
     circle.centreY = 450;
-    circle.count = 2;
-    circle.kinds[0] = 1;
-    circle.ids[0] = 90;
-    circle.kinds[1] = 21;
-    circle.ids[1] = 91;
+    circle.count = 4;
+    const INT kinds[] = {1, 21, 33, 2};
+    for (INT i = 0; i < 4; ++i) {
+      circle.kinds[i] = kinds[i];
+      circle.ids[i] = 90 + static_cast<DWORD>(i);
+    }
     fed = ::Feed(*game, 113, circle);
-    for (DWORD id : {90u, 91u}) {
+    for (DWORD id : {90u, 91u, 92u, 93u}) {
       FishPath& path = game->Fish().Find(id)->GetPath();
       path.assign(400, path.front());
     }
@@ -80,12 +82,22 @@ struct ShowsGame : IShellGame {
     freeze.score = 100;
     fed = fed && ::Feed(*game, 111, freeze);
     freezeStarted = game->Shows().Stunts().FreezeEffects();
+    // A king's group: its lightning to the fish it takes once its (zero) delay is over.
+    std::vector<BYTE> group(34 + 8, 0);
+    const WORD chair = 1;
+    const DWORD king = 92, n = 1, taken = 93;
+    std::memcpy(&group[0], &chair, 2);
+    std::memcpy(&group[2], &king, 4);
+    std::memcpy(&group[26], &n, 4);
+    std::memcpy(&group[34], &taken, 4);
+    fed = fed && game->OnEventGameMessage(200, 107, group.data(), static_cast<WORD>(group.size()));
   }
   bool OnFrame(float step) override {
     if (steps == 0) Feed();
     if (steps == 2) {
       fed = fed && game->OnEventGameMessage(200, 105, nullptr, 0);
       freezeLeft = game->Shows().Stunts().FreezeEffects();
+      lightning = game->CatchEffects().LightningCount();
     }
     game->OnFrame(1000 + 33 * static_cast<DWORD>(steps), step);
     if (steps == 40) context.hge->System_SaveScreenshot(shot.string().c_str());
@@ -123,6 +135,7 @@ TEST(ShowsShot, TheNoticeBarScrollsInAndALockDrawsItsLine) {
   ASSERT_TRUE(game.fed);
   EXPECT_EQ(game.freezeStarted, 2u);
   EXPECT_EQ(game.freezeLeft, 0u);
+  EXPECT_GE(game.lightning, 1u);
   const Bitmap shot(ReadFile(game.shot));
   ASSERT_GT(shot.width, 0u) << "no screenshot";
   const float sx = static_cast<float>(shot.width) / 1601.0f, sy = static_cast<float>(shot.height) / 900.0f;
