@@ -123,6 +123,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   ++frame_;
   if (!loaded_) return false;
   StepKeys(input);
+  tips_.Step(now_);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
@@ -232,6 +233,7 @@ void GameManager::ResetForReentry() {
   bullets_.Manager().Clear();
   catches_.Effects().Reset();
   coins_.Clear();
+  tips_.Clear();
   matchPanelOpen_ = false;
   offSeasonEnd_ = 0;
   ownCannonType_ = 0;

@@ -16,6 +16,7 @@
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
 #include "FishRoster.h"
+#include "FishAppearTips.h"
 #include "FishTwoPathSource.h"
 #include "FishTwoTables.h"
 #include "FrameRules.h"
@@ -135,6 +136,7 @@ class GameManager final : public IClientKernelSink {
   void LoadShows(HGE* hge, hgeResourceCache* cache, const std::string& dataPrefix);
   CEffectManager& CatchEffects() { return catches_.Effects(); }
   bool InOffSeason() const { return offSeasonEnd_ != 0 && now_ < offSeasonEnd_; }
+  const FishAppearTips& Tips() const { return tips_; }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -195,6 +197,7 @@ class GameManager final : public IClientKernelSink {
   CCoinManager coins_;
   CCannonManager cannons_;
   TableShows shows_;
+  FishAppearTips tips_;
   CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];

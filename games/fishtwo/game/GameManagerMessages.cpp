@@ -167,6 +167,7 @@ bool GameManager::OnSubFishTrace(const BYTE* data, WORD size) {
     r.count = static_cast<int>(t.count);
     r.creationTick = t.startStamp;
     requests.push_back(std::move(r));
+    tips_.Add(static_cast<int>(t.kind));
     TakeClockOffset(t.startStamp, i == 0);
   }
   QueuePaths(std::move(requests));
@@ -194,6 +195,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
     r.secondParameter = t.secondParameter;
     r.parameter = t.pathKind;
     requests.push_back(std::move(r));
+    tips_.Add(t.kind);
     TakeClockOffset(t.creationTick, i == 0);
   }
   QueuePaths(std::move(requests));

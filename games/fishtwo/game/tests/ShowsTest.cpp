@@ -193,3 +193,29 @@ TEST_F(Shows, TheFishCircleShowsItsRing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FishAppearTips, BigFishAreAnnouncedOneEveryTwoSeconds) {
+  GameManager game;
+  ASSERT_TRUE(game.Initialize(u"Dunmere"));
+  game.OnLoaded();
+  CMD_S_FishTraceTimed timed[3] = {};
+  const int kinds[] = {17, 3, 20};
+  for (int i = 0; i < 3; ++i) {
+    timed[i].kind = kinds[i];
+    timed[i].fishID = 40 + static_cast<DWORD>(i);
+  }
+  ASSERT_TRUE(game.OnEventGameMessage(200, 117, timed, sizeof timed));
+  EXPECT_EQ(game.Tips().Waiting(), 2u);  // kind 3 is not announced
+  struct Case {
+    DWORD now;
+    int picture;
+  } cases[] = {{5000, 18}, {6999, 18}, {7000, 21}, {8000, 21}, {9000, 0}};
+  for (const Case& c : cases) {
+    game.OnFrame(c.now, 1.0f / 30);
+    EXPECT_EQ(game.Tips().Picture(), c.picture) << c.now;
+  }
+}
+
+}  // namespace
