@@ -195,7 +195,7 @@ class GameManager final : public IClientKernelSink {
   TableBullets bullets_;
   TableCatches catches_;
   CCoinManager coins_;
-  CCannonManager cannons_;
+  CCannonManager cannons_{FishTwoCannonTable()};
   TableShows shows_;
   FishAppearTips tips_;
   CBingoView bingo_;
