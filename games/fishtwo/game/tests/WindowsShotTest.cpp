@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DunmereData.h"
-#include "GameLinkRecords.h"
+#include "TableOpening.h"
 #include "GameManager.h"
 #include "GameShell.h"
 #include "ShotBitmap.h"
@@ -50,18 +50,7 @@ struct WindowsGame : IShellGame {
   void Seat() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
-    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
-    tagUserInfo user{};
-    user.dwUserID = 55;
-    user.wChairID = 7;
-    user.cbUserStatus = US_SIT;
-    std::vector<BYTE> enter(256);
-    enter.resize(WriteUserEnter(user, enter.data(), 256));
-    game->Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(), static_cast<WORD>(enter.size()),
-                                    nullptr);
+    fishtwotest::SeatOwnUser(*game, 7);
   }
   bool OnFrame(float) override {
     if (steps == 0) {

@@ -14,39 +14,13 @@
 #include "CSceneManager.h"
 #include "DunmereData.h"
 #include "GameShell.h"
+#include "ShotBitmap.h"
 #include "hgeResourceCache.h"
 #include "module.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream data;
-  data << in.rdbuf();
-  return data.str();
-}
-
-struct Bitmap {
-  std::string bytes;
-  std::uint32_t width = 0, height = 0;
-  explicit Bitmap(std::string b) : bytes(std::move(b)) {
-    if (bytes.size() > 54) {
-      std::memcpy(&width, bytes.data() + 18, 4);
-      std::memcpy(&height, bytes.data() + 22, 4);
-    }
-  }
-  // 0xRRGGBB of (x, y from the top) in a 24-bit bottom-up bitmap.
-  std::uint32_t Pixel(int x, int y) const {
-    std::uint32_t offset = 0;
-    std::memcpy(&offset, bytes.data() + 10, 4);
-    const std::uint32_t stride = (width * 3 + 3) & ~3u;
-    const std::size_t at = offset + std::size_t(height - 1 - static_cast<std::uint32_t>(y)) * stride + std::size_t(x) * 3;
-    return std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-           std::uint8_t(bytes[at]);
-  }
-};
 
 // A game that loads the scene, holds its loading until the loading screen was shot,
 // shoots its own scene and then ends.
