@@ -1,22 +1,16 @@
 // The shell on a real offscreen window over generated data: the loading screen with its
 // bar while a game loads, then the game's scene, each checked on a screenshot.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "CSceneManager.h"
-#include "DunmereData.h"
-#include "GameShell.h"
+#include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
 #include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
@@ -24,17 +18,14 @@ namespace fs = std::filesystem;
 
 // A game that loads the scene, holds its loading until the loading screen was shot,
 // shoots its own scene and then ends.
-struct SceneGame : IShellGame {
+struct SceneGame : shelltest::FixedStepGame {
   fs::path loadingShot, gameShot;
-  ShellContext context;
   std::unique_ptr<hgeResourceCache> cache;
   std::unique_ptr<CSceneManager> scene;
   std::atomic<bool> shotTaken{false};
   int frames = 0, steps = 0;
-  float accumulator = 0;
   bool initialized = false, closed = false, destroyed = false;
 
-  void Attach(const ShellContext& c) override { context = c; }
   bool Initialize(const std::u16string&) override {
     initialized = true;
     return false;  // no lobby
@@ -53,11 +44,8 @@ struct SceneGame : IShellGame {
       context.hge->System_SaveScreenshot(loadingShot.string().c_str());
       shotTaken = true;
     }
-    return 1.0f / 30.0f + 0.001f;
+    return FixedStepGame::GetElapsedTime(false);
   }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   bool OnFrame(float step) override {
     scene->Update(step);
     if (++steps == 5) context.hge->System_SaveScreenshot(gameShot.string().c_str());
@@ -73,25 +61,13 @@ struct SceneGame : IShellGame {
 };
 
 TEST(ShellSmoke, LoadingBarThenTheScene) {
-  std::string pattern = win32::ProgramFolder() + "/shellXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder folder(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(folder, DunmereVariant::Complete)) << folder.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("shell"));
+  const fs::path& root = data.root;
   SceneGame game;
   game.loadingShot = root / "loading.bmp";
   game.gameShot = root / "game.bmp";
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  int result = 0;
-  {
-    GameShell shell(game, options);
-    result = shell.Run(u"Dunmere");
-  }
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(data.Run(game), 0);
   EXPECT_TRUE(game.initialized);
   EXPECT_TRUE(game.closed);
   EXPECT_TRUE(game.destroyed);
@@ -115,7 +91,6 @@ TEST(ShellSmoke, LoadingBarThenTheScene) {
     EXPECT_GT(p & 0xFF, (p >> 16) & 0xFF) << std::hex << p;
   }
   EXPECT_NE(scene.Pixel(static_cast<int>(20 * 11 * sx), bottom), 0xE0A020u);
-  fs::remove_all(root);
 }
 
 }  // namespace
