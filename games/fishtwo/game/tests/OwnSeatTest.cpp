@@ -28,14 +28,12 @@ class OwnSeat : public ::testing::Test {
         [this] { return game.Kernel().IsLookonMode(); });
     ASSERT_TRUE(fishtwotest::SeatOwnUser(game, 7));
     ASSERT_EQ(game.OwnChair(), 7);
-    fishtwotest::TableOpening opening;
-    opening.seatScore = 1000;
-    opening.bulletLimit = 30;
-    opening.token = 777;
-    opening.minMultiple = 1;
-    opening.maxMultiple = 100;
-    opening.bulletSpeed = 15;
-    ASSERT_TRUE(fishtwotest::OpenTable(game, opening));
+    ASSERT_TRUE(fishtwotest::OpenTable(game, {.seatScore = 1000,
+                                              .bulletLimit = 30,
+                                              .token = 777,
+                                              .minMultiple = 1,
+                                              .maxMultiple = 100,
+                                              .bulletSpeed = 15}));
   }
   std::size_t Count(WORD sub) const {
     std::size_t n = 0;

@@ -40,13 +40,8 @@ class Table : public ::testing::Test {
     ASSERT_TRUE(game.Initialize(u"Dunmere"));
     game.Commands().SetSender([](WORD, const void*, WORD) { return true; }, [] { return false; });
     ASSERT_TRUE(fishtwotest::SeatOwnUser(game, 7));
-    fishtwotest::TableOpening opening;
-    opening.seatScore = 1000;
-    opening.bulletLimit = 30;
-    opening.minMultiple = 1;
-    opening.maxMultiple = 100;
-    opening.bulletSpeed = 15;
-    ASSERT_TRUE(fishtwotest::OpenTable(game, opening));
+    ASSERT_TRUE(fishtwotest::OpenTable(
+        game, {.seatScore = 1000, .bulletLimit = 30, .minMultiple = 1, .maxMultiple = 100, .bulletSpeed = 15}));
   }
   bool Feed(WORD sub, std::vector<BYTE> data) {
     return game.OnEventGameMessage(200, sub, data.data(), static_cast<WORD>(data.size()));
