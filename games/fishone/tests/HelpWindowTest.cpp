@@ -7,10 +7,10 @@
 
 namespace {
 
-class HelpWindowTest : public FakeEngineTest, protected GeneratedFishOneData {
+class HelpWindowTest : public FakePlatformEngineTest, protected GeneratedFishOneData {
  protected:
   void SetUp() override {
-    FakeEngineTest::SetUp();
+    FakePlatformEngineTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(GenerateData("help"));
     cache_ = std::make_unique<hgeResourceCache>(ContentScript().c_str());
     help_ = std::make_unique<HelpWindow>(hge_);
@@ -19,11 +19,12 @@ class HelpWindowTest : public FakeEngineTest, protected GeneratedFishOneData {
   void TearDown() override {
     help_.reset();
     cache_.reset();
-    FakeEngineTest::TearDown();
+    FakePlatformEngineTest::TearDown();
   }
   // One frame at design scale: the messages arrive, then the window updates and draws.
   void Frame(std::initializer_list<EngineMessage> messages = {}) {
-    RunFrame(messages, [&] {
+    Queue(messages, true);
+    RunFrame([&] {
       help_->UpdateFrames();
       help_->Render(1, 1);
       return true;

@@ -13,10 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SoundSettingTest : public FakeEngineTest, protected GeneratedFishOneData {
+class SoundSettingTest : public FakePlatformEngineTest, protected GeneratedFishOneData {
  protected:
   void SetUp() override {
-    FakeEngineTest::SetUp();
+    FakePlatformEngineTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(GenerateData("gui"));
     ini_ = (root_ / "ferrow" / "Config.ini").string();
     fs::remove(ini_);
@@ -33,10 +33,11 @@ class SoundSettingTest : public FakeEngineTest, protected GeneratedFishOneData {
   void TearDown() override {
     settings_.reset();
     GuiHost::DestroyInstance();
-    FakeEngineTest::TearDown();
+    FakePlatformEngineTest::TearDown();
   }
   void Frame(std::initializer_list<EngineMessage> messages = {}) {
-    RunFrame(messages, [&] {
+    Queue(messages, true);
+    RunFrame([&] {
       GuiHost::GetInstance().Logic();
       hge_->Gfx_BeginScene(0);
       GuiHost::GetInstance().Draw();
