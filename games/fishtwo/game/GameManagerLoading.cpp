@@ -16,8 +16,6 @@ bool GameManager::LoadCoins(hgeResourceCache* cache) { return coins_.LoadResourc
 
 bool GameManager::LoadBingo(hgeResourceCache* cache) { return bingo_.LoadResources(cache); }
 
-bool GameManager::LoadCatchEffects(hgeResourceCache& cache) { return catches_.Effects().LoadResources(cache); }
-
 void GameManager::BuildFormations() {
   if (formationsBuilt_) return;
   paths_.BuildFormations(1601.0f * sx_, 900.0f * sy_);

@@ -44,6 +44,8 @@ FrameInput ShellGame::ReadInput() const {
 
 bool ShellGame::OnFrame(float step) {
   if (!game_->IsLoaded()) {
+    // The shows' notice bar takes the system messages that came while loading.
+    game_->LoadShows(context_.hge, view_.Cache(), context_.dataPrefix);
     view_.Attach(*game_, context_.particles);
     game_->OnLoaded();
   }

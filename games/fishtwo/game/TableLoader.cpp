@@ -81,8 +81,7 @@ bool TableLoader::LoadLevels() {
   }
   // Up to two freeze frames fetched ahead.
   for (int i = 0; i < 2; ++i) cache.GetSprite(win32::Random() % 2 ? "spr_ice_frame1" : "spr_ice_frame0");
-  if (cache.GetAnimation("lightning_ani") == nullptr) return Missing("lightning_ani");
-  return game_.LoadCatchEffects(cache);
+  return cache.GetAnimation("lightning_ani") != nullptr || Missing("lightning_ani");
 }
 
 bool TableLoader::LoadCursorEffects() {
@@ -90,7 +89,8 @@ bool TableLoader::LoadCursorEffects() {
   return true;
 }
 
-// The table draws no lock display of its own yet; its lock is the seat's.
+// The locks, like the chips and the notice bar, load with the table's shows at the main
+// thread's first step: system messages may reach the bar while the table loads.
 bool TableLoader::LoadLocks() { return true; }
 
 bool TableLoader::LoadSounds(std::atomic<int>& progress) {
