@@ -23,6 +23,7 @@
 #include "GameSounds.h"
 #include "HudButtons.h"
 #include "MessageReaders.h"
+#include "ScreenShake.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
 
@@ -128,6 +129,20 @@ class GameManager final : public IClientKernelSink {
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
   void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
   void SetSounds(GameSounds sounds) { sounds_ = std::move(sounds); }
+  // Told of each fish a bullet of the own seat touches.
+  using HitListener = std::function<void(DWORD id)>;
+  void SetHitListener(HitListener listener) { hitListener_ = std::move(listener); }
+  // The screen shake for at least `steps` steps of 1/30 s; the draw takes its offset.
+  void StartScreenShake(int steps) { shake_.Start(steps); }
+  const ScreenShake& Shake() const { return shake_; }
+  // The timed overlays and lightning of the catches.
+  CEffectManager& CatchEffects() { return catches_.Effects(); }
+  // Scene switches begun so far, and the last one's state (the server's scene number).
+  std::uint32_t SceneSwitchCount() const { return sceneSwitches_; }
+  int SceneKind() const { return sceneKind_; }
+  // The background's wave has crossed: the old scene's fish go, every fish may be hit,
+  // the switch's end sound plays and the own seat may fire again.
+  void FinishSceneSwitch();
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -228,6 +243,9 @@ class GameManager final : public IClientKernelSink {
   WORD matchRank_ = 0, matchPlayers_ = 0;
   bool matchPanelOpen_ = false;
   CatchListener catchListener_;
+  HitListener hitListener_;
+  ScreenShake shake_;
+  std::uint32_t sceneSwitches_ = 0;
   GameSounds sounds_;
   std::uint32_t lastFireSound_ = 0;
 

@@ -7,6 +7,7 @@
 #include "FishLooks.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
+#include "TableEffects.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
   hge_ = hge;
@@ -78,7 +79,11 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
     if (particles) particles->DeleteEmitter(handle);
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
+  hgeResourceCache* cache = cache_.get();
+  BindGameEffects(services, game, [cache](const char* name) { return cache->GetSprite(name); });
   looks_.Bind(cache_.get(), std::move(services));
+  particles_ = particles;
+  game.SetHitListener([this](DWORD id) { looks_.StartHitFlash(id); });
   windows_ = std::make_unique<TableWindows>(hge_);
   if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
   GameSounds sounds;
@@ -94,8 +99,17 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
-  scene_->SetBackground(static_cast<int>(game.Background()));
-  scene_->Update(dt);
+  if (game.SceneSwitchCount() != seenSwitches_) {
+    // The next background slides in behind the wave.
+    seenSwitches_ = game.SceneSwitchCount();
+    scene_->StartSwitch(game.SceneKind(), static_cast<int>(game.Background()));
+    if (!scene_->IsSwitching()) game.FinishSceneSwitch();
+  }
+  if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
+  if (scene_->Update(dt)) {
+    game.FinishSceneSwitch();
+    StartSwitchFireworks(particles_, 1601.0f * game.ScaleX(), 900.0f * game.ScaleY());
+  }
   looks_.Update(game.Fish(), dt);
   game.UpdateSeats(dt);
   if (windows_) windows_->Update(game);
@@ -104,11 +118,15 @@ void TableView::Update(GameManager& game, float dt) {
 void TableView::Render(GameManager& game, float sx, float sy) {
   if (!scene_) return;
   const bool flipped = game.Flipped();
-  scene_->Render(0, 0, sx, sy, false, flipped);
-  looks_.Render(game.Fish(), sx, sy, flipped);
-  game.Bullets().Render(0, 0, sx, sy, flipped);
+  const float dx = game.Shake().X(), dy = game.Shake().Y();
+  scene_->Render(dx, dy, sx, sy, false, flipped);
+  looks_.Render(game.Fish(), sx, sy, flipped, dx, dy);
+  scene_->Render(0, 0, sx, sy, true, flipped);  // the wave, while switching
+  game.Bullets().Render(dx, dy, sx, sy, flipped);
   game.Cannons().Render(sx, sy, flipped);
-  game.Coins().Render(0, 0, sx, sy, flipped);
+  game.Coins().Render(dx, dy, sx, sy, flipped);
+  game.CatchEffects().Render(sx, sy, flipped);
+  game.Cannons().RenderCenterEffect(sx, sy);
   game.Bingo().Render(0, 0, sx, sy, flipped);
   hud_.Render(game.AutoFire(), sx, sy);
   if (title_) title_->Render(sx, sy);
