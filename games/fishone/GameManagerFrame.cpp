@@ -298,7 +298,7 @@ void GameManager::Render(float sx, float sy) {
     layers_.bullets->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
     layers_.locks->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
   }
-  layers_.cannons->Render(0, 0, sx, sy, flipped_);
+  layers_.cannons->Render(sx, sy, flipped_);
   if (!closed) layers_.shows->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
   layers_.effects->Render(sx, sy, flipped_);
   if (!closed) layers_.cannons->RenderCenterEffect(sx, sy);
