@@ -120,7 +120,7 @@ bool ClientKernel::OnIPCSocket(WORD sub, const VOID* data, WORD size) {
   if (m_pSink == nullptr) return false;
   // Room for the handlers to read a record in place, whatever its length.
   std::vector<BYTE> buffer(packet.data.size() + 8, 0);
-  std::memcpy(buffer.data(), packet.data.data(), packet.data.size());
+  if (!packet.data.empty()) std::memcpy(buffer.data(), packet.data.data(), packet.data.size());
   const WORD length = static_cast<WORD>(packet.data.size());
   bool ok = m_pSink->OnEventGameMessage(packet.main, packet.sub, buffer.data(), length);
   if (m_Policy.logEveryPacket)
@@ -155,7 +155,7 @@ bool ClientKernel::OnFrameMessage(WORD sub, BYTE* data, WORD size) {
       return true;
     }
     default:
-      return true;
+      return !m_Policy.takesFrameMessage || m_Policy.takesFrameMessage(sub);
   }
 }
 
@@ -211,6 +211,7 @@ bool ClientKernel::OnIPCUser(WORD sub, const VOID* data, WORD size) {
     case IPC_SUB_USER_COME: {
       tagUserInfo user;
       if (!ReadUserEnter(data, size, user)) return false;
+      if (m_Policy.keepFifthCounter) user.dwCounters[4] = 0;
       m_UserManager.ActiveUserItem(user);
       return true;
     }
@@ -218,8 +219,10 @@ bool ClientKernel::OnIPCUser(WORD sub, const VOID* data, WORD size) {
       if (size != sizeof(tagIpcUserScore) || data == nullptr) return false;
       tagIpcUserScore score;
       std::memcpy(&score, data, sizeof(score));
-      if (IGameUserItem* item = m_UserManager.SearchUserByUserID(score.dwUserID))
+      if (IGameUserItem* item = m_UserManager.SearchUserByUserID(score.dwUserID)) {
+        if (m_Policy.keepFifthCounter) score.Score.dwCounters[4] = item->GetUserCounterE();
         m_UserManager.UpdateUserScore(item, score.Score);
+      }
       return true;
     }
     case IPC_SUB_USER_STATUS: {
@@ -331,6 +334,7 @@ bool ClientKernel::CloseLink() {
   if (IsStandalone()) return false;
   SendProcessData(IPC_MAIN_CONTROL, IPC_SUB_CLIENT_CLOSE);
   m_ProcMsgWnd.UnInitializeLink();
+  if (m_Policy.closeForgetsLobby) m_hWndLobby = nullptr;
   return true;
 }
 

@@ -31,7 +31,7 @@ class IClientKernelSink {
 struct ClientKernelPolicy {
   std::string logFile = "./ferrow.log";
   // The start-up notice about a bad lobby window; null: the log and standard error.
-  std::function<void(const std::u16string&)> showMessage;
+  std::function<void(const std::u16string&)> showMessage = {};
   // Whether the server's packets come under the game-layer cipher or plain
   // ({WORD main, WORD sub, data}).
   bool cipheredPackets = true;
@@ -39,6 +39,13 @@ struct ClientKernelPolicy {
   bool refusalCloses = false;
   // One log line for every server packet.
   bool logEveryPacket = true;
+  // Which frame messages besides status, scene and system message the kernel takes;
+  // one it does not take closes the game. Null: every one.
+  std::function<bool(WORD sub)> takesFrameMessage = {};
+  // The fifth counter is the game's own: the lobby's user records leave it alone.
+  bool keepFifthCounter = false;
+  // After CloseLink the kernel runs standalone.
+  bool closeForgetsLobby = false;
 };
 
 #pragma pack(push, 1)
@@ -93,6 +100,7 @@ class ClientKernel final : public IProcessMessageSink, public IGameUserManagerSi
   IGameUserItem* SearchUserByUserID(DWORD id) { return m_UserManager.SearchUserByUserID(id); }
   IGameUserItem* SearchUserByGameID(DWORD id) { return m_UserManager.SearchUserByGameID(id); }
   IGameUserItem* SearchUserByNickName(const WCHAR* name) { return m_UserManager.SearchUserByNickName(name); }
+  GameUserManager& Users() { return m_UserManager; }
   const tagOwnAttribute& GetOwnAttribute() const { return m_Own; }
   const tagServerAttributeBlock& GetServerAttribute() const { return m_Server; }
   HWND GetLobbyWindow() const { return m_hWndLobby; }

@@ -22,6 +22,8 @@
 #include "GameCommands.h"
 #include "GameSounds.h"
 #include "HudButtons.h"
+#include "MatchHud.h"
+#include "MatchPanel.h"
 #include "MessageReaders.h"
 #include "ScreenShake.h"
 #include "TableBullets.h"
@@ -143,6 +145,11 @@ class GameManager final : public IClientKernelSink {
   // The background's wave has crossed: the old scene's fish go, every fish may be hit,
   // the switch's end sound plays and the own seat may fire again.
   void FinishSceneSwitch();
+  // The award panel (its pictures come from the view) and what the match HUD shows.
+  MatchPanel& Match() { return matchPanel_; }
+  bool IsMatchRoom() const { return MatchRoom(); }
+  MatchHudState MatchHudView() const;
+  LONGLONG PersonalPoints() const { return personalPoints_; }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -174,6 +181,8 @@ class GameManager final : public IClientKernelSink {
   bool OnSubTimers(const BYTE* data, WORD size);
   bool OnSubMatchList(const BYTE* data, WORD size);
   bool OnSubMatchInfo(const BYTE* data, WORD size);
+  MatchPanel::Links MatchPanelLinks();
+  void UpdateMatchScore();
   bool Refuse(WORD sub, WORD size, const char* why);
   void TakeClockOffset(DWORD stamp, bool firstOfMessage);
   void ApplyCatchGroup(const CatchGroupRecord& group);
@@ -241,7 +250,8 @@ class GameManager final : public IClientKernelSink {
   DWORD matchStart_ = 0, matchEnd_ = 0;
   std::vector<LONGLONG> matchPoints_;
   WORD matchRank_ = 0, matchPlayers_ = 0;
-  bool matchPanelOpen_ = false;
+  MatchPanel matchPanel_{MatchPanelLinks()};
+  LONGLONG personalPoints_ = 0;
   CatchListener catchListener_;
   HitListener hitListener_;
   ScreenShake shake_;
