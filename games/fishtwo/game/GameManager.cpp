@@ -29,6 +29,8 @@ GameManager::GameManager(float sx, float sy)
     : kernel_(DunmerePolicy()),
       bullets_(fish_, sx, sy,
                [this](const DWORD* ids, DWORD n, WORD chair, DWORD bullet, DWORD kind, DWORD multiple) {
+                 if (hitListener_)
+                   for (DWORD i = 0; i < n; ++i) hitListener_(ids[i]);
                  commands_.SendHitFish(ids, n, chair, bullet, kind, multiple);
                }),
       catches_(fish_, sx, sy,
@@ -42,7 +44,9 @@ GameManager::GameManager(float sx, float sy)
              [this](int index) { sounds_.Effect(index); }),
       sx_(sx),
       sy_(sy),
-      clock_([] { return GetTickCount(); }) {
+      clock_([] { return GetTickCount(); }),
+      shake_([] { return win32::Random() % 2 == 1; },
+             [](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32767.0f; }) {
   cannons_.SetScale(sx, sy);
   bullets_.SetEffectSink([this](int index) { sounds_.Effect(index); });
   bingo_.SetMirror([sx, sy](float& x, float& y) {
@@ -121,6 +125,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   const float pulse = std::exchange(cursorPulse_, 1.0f);
   tips_.Step(now_);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input, pulse);
+  shake_.Update(dt);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
   StepLocks();

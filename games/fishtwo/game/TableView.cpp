@@ -6,6 +6,11 @@
 #include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
+#include "TableEffects.h"
+
+bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
+  return LoadContent(hge, dataPrefix) && LoadHud() && LoadTitleBar();
+}
 
 bool TableView::LoadContent(HGE* hge, const std::string& dataPrefix) {
   hge_ = hge;
@@ -103,7 +108,11 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
     if (particles) particles->DeleteEmitter(handle);
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
+  hgeResourceCache* cache = cache_.get();
+  BindGameEffects(services, game, [cache](const char* name) { return cache->GetSprite(name); });
   looks_.Bind(cache_.get(), std::move(services));
+  particles_ = particles;
+  game.SetHitListener([this](DWORD id) { looks_.StartHitFlash(id); });
   if (!windows_) {
     windows_ = std::make_unique<TableWindows>(hge_);
     if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
@@ -144,8 +153,17 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
-  scene_->SetBackground(static_cast<int>(game.Background()));
-  scene_->Update(dt);
+  if (game.SceneSwitchCount() != seenSwitches_) {
+    // The next background slides in behind the wave.
+    seenSwitches_ = game.SceneSwitchCount();
+    scene_->StartSwitch(game.SceneKind(), static_cast<int>(game.Background()));
+    if (!scene_->IsSwitching()) game.FinishSceneSwitch();
+  }
+  if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
+  if (scene_->Update(dt)) {
+    game.FinishSceneSwitch();
+    StartSwitchFireworks(particles_, 1601.0f * game.ScaleX(), 900.0f * game.ScaleY());
+  }
   looks_.Update(game.Fish(), dt);
   game.UpdateSeats(dt);
   if (windows_) windows_->Update(game);
@@ -160,19 +178,21 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   const bool flipped = game.Flipped();
   // No fish, bullets or coins while the season is off.
   const bool open = !game.OffSeason();
-  scene_->Render(0, 0, sx, sy, false, flipped);
+  const float dx = game.Shake().X(), dy = game.Shake().Y();
+  scene_->Render(dx, dy, sx, sy, false, flipped);
+  if (open) looks_.Render(game.Fish(), sx, sy, flipped, dx, dy);
+  scene_->Render(0, 0, sx, sy, true, flipped);  // the wave, while switching
   if (open) {
-    looks_.Render(game.Fish(), sx, sy, flipped);
-    scene_->Render(0, 0, sx, sy, true, flipped);
-    game.Bullets().Render(0, 0, sx, sy, flipped);
+    game.Bullets().Render(dx, dy, sx, sy, flipped);
     game.Shows().RenderLocks(0, 0, sx, sy, flipped);
   }
   game.Cannons().Render(sx, sy, flipped);
   if (open) {
-    game.Coins().Render(0, 0, sx, sy, flipped);
+    game.Coins().Render(dx, dy, sx, sy, flipped);
     game.Shows().RenderJettons(sx, sy, flipped);
   }
   game.CatchEffects().Render(sx, sy, flipped);
+  game.Cannons().RenderCenterEffect(sx, sy);
   screenHud_.RenderFrame(sx, sy);
   if (title_) title_->Render(sx, sy);
   game.Shows().RenderStunts();

@@ -20,6 +20,8 @@ class MP_Manager;
 
 class TableView {
  public:
+  // The script, the scene, the HUD and the title bar at once (the loading takes them apart).
+  bool Load(HGE* hge, const std::string& dataPrefix);
   // Its parts as the loading takes them (each false when a required picture is missing):
   // the resource script below the data prefix and the scene, the title bar, the HUD
   // buttons, the help and the sound settings windows.
@@ -60,4 +62,6 @@ class TableView {
   HGE* hge_ = nullptr;
   std::string dataPrefix_;
   std::unique_ptr<TableWindows> windows_;
+  MP_Manager* particles_ = nullptr;
+  std::uint32_t seenSwitches_ = 0;
 };

@@ -140,6 +140,6 @@ bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
                                  ContentScript(f, variant),
                                  {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance",
-                                  "Volumetric Ring"}) &&
+                                  "Volumetric Ring", "Fireworks3", "Fireworks11"}) &&
          WritePathPack(f, variant);
 }

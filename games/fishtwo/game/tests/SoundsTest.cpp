@@ -159,4 +159,20 @@ TEST_F(Table, TheWindowsStopTheShotsAndAClickBesideTheSettingsClosesThem) {
   EXPECT_TRUE(game.SoundSettingShown());
 }
 
+TEST_F(Table, TheWaveCrossedEndsTheSwitchWithItsSoundAndTheSeatFiresAgain) {
+  AddFish();
+  ASSERT_TRUE(Feed(109, SceneSwitch(3, 1, 64)));
+  EXPECT_FALSE(game.SceneReady());
+  EXPECT_EQ(game.SceneSwitchCount(), 1u);
+  EXPECT_EQ(game.SceneKind(), 3);
+  Take();
+  for (int step = 0; step < 10; ++step) Step(Fire());
+  EXPECT_EQ(game.Bullets().OwnBullets(), 0);  // not while the scene comes in
+  game.FinishSceneSwitch();
+  EXPECT_EQ(Take(), std::vector<std::string>{"effect 13"});
+  EXPECT_TRUE(game.SceneReady());
+  EXPECT_EQ(game.Fish().Count(), 64u);  // the fish from before are gone
+  for (const auto& fish : game.Fish().All()) EXPECT_TRUE(fish->IsHittable());
+}
+
 }  // namespace
