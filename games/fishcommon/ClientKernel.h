@@ -41,7 +41,7 @@ struct ClientKernelPolicy {
   bool logEveryPacket = true;
   // Which frame messages besides status, scene and system message the kernel takes;
   // one it does not take closes the game. Null: every one.
-  std::function<bool(WORD sub)> takesFrameMessage;
+  std::function<bool(WORD sub)> takesFrameMessage = nullptr;
   // The fifth counter is the game's own: the lobby's user records leave it alone.
   bool keepFifthCounter = false;
   // After CloseLink the kernel runs standalone.

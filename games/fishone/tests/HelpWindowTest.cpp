@@ -15,22 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-std::function<bool()> g_frame;
-bool FrameThunk() { return g_frame(); }
-
-class HelpWindowTest : public ::testing::Test {
+class HelpWindowTest : public DrivenEngineTest {
  protected:
   void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    auto platform = std::make_unique<FakePlatform>();
-    fake_ = platform.get();
-    hge_->SetPlatform(std::move(platform));
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    hge_->State_SetValue(HGE_SCREENWIDTH, 1601);
-    hge_->State_SetValue(HGE_SCREENHEIGHT, 900);
-    hge_->State_SetCallback(HGE_FRAMEFUNC, FrameThunk);
-    ASSERT_TRUE(hge_->System_Initiate());
+    ASSERT_NO_FATAL_FAILURE(StartEngine(1601, 900));
     std::string pattern = win32::ProgramFolder() + "/helpXXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -44,25 +32,17 @@ class HelpWindowTest : public ::testing::Test {
   void TearDown() override {
     help_.reset();
     cache_.reset();
-    hge_->System_Close();
-    hge_->System_Release();
+    StopEngine();
     fs::remove_all(root_);
-    g_frame = nullptr;
   }
   // One frame at design scale: the messages arrive, then the window updates and draws.
   void Frame(std::initializer_list<EngineMessage> messages = {}) {
-    for (const EngineMessage& m : messages) {
-      fake_->messages.push_back(m);
-      // The button's held state is the desktop's, as the queue leaves it.
-      if (m.message == hgemsg::LButtonDown) fake_->heldKey = HGEK_LBUTTON;
-      if (m.message == hgemsg::LButtonUp) fake_->heldKey = 0;
-    }
-    g_frame = [&] {
+    Queue(messages, true);
+    EXPECT_TRUE(RunFrames([&] {
       help_->UpdateFrames();
       help_->Render(1, 1);
       return true;
-    };
-    EXPECT_TRUE(hge_->System_Start());
+    }));
   }
   // At (dx, dy) from the window's origin; the 768 x 64 background puts it at (416.5, 421).
   static LPARAM At(int dx, int dy) { return hgemsg::MakeLParam(417 + dx, 421 + dy); }
@@ -70,8 +50,6 @@ class HelpWindowTest : public ::testing::Test {
   static EngineMessage Down(int dx, int dy) { return {hgemsg::LButtonDown, 0, At(dx, dy)}; }
   static EngineMessage Up(int dx, int dy) { return {hgemsg::LButtonUp, 0, At(dx, dy)}; }
 
-  HGE_Impl* hge_ = nullptr;
-  FakePlatform* fake_ = nullptr;
   fs::path root_;
   std::unique_ptr<hgeResourceCache> cache_;
   std::unique_ptr<HelpWindow> help_;

@@ -17,22 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-std::function<bool()> g_frame;
-bool FrameThunk() { return g_frame(); }
-
-class SoundSettingTest : public ::testing::Test {
+class SoundSettingTest : public DrivenEngineTest {
  protected:
   void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    auto platform = std::make_unique<FakePlatform>();
-    fake_ = platform.get();
-    hge_->SetPlatform(std::move(platform));
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    hge_->State_SetValue(HGE_SCREENWIDTH, 1601);
-    hge_->State_SetValue(HGE_SCREENHEIGHT, 900);
-    hge_->State_SetCallback(HGE_FRAMEFUNC, FrameThunk);
-    ASSERT_TRUE(hge_->System_Initiate());
+    ASSERT_NO_FATAL_FAILURE(StartEngine(1601, 900));
     std::string pattern = win32::ProgramFolder() + "/guiXXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -54,25 +42,18 @@ class SoundSettingTest : public ::testing::Test {
   void TearDown() override {
     settings_.reset();
     GuiHost::DestroyInstance();
-    hge_->System_Close();
-    hge_->System_Release();
+    StopEngine();
     fs::remove_all(root_);
-    g_frame = nullptr;
   }
   void Frame(std::initializer_list<EngineMessage> messages = {}) {
-    for (const EngineMessage& m : messages) {
-      fake_->messages.push_back(m);
-      if (m.message == hgemsg::LButtonDown) fake_->heldKey = HGEK_LBUTTON;
-      if (m.message == hgemsg::LButtonUp) fake_->heldKey = 0;
-    }
-    g_frame = [&] {
+    Queue(messages, true);
+    EXPECT_TRUE(RunFrames([&] {
       GuiHost::GetInstance().Logic();
       hge_->Gfx_BeginScene(0);
       GuiHost::GetInstance().Draw();
       hge_->Gfx_FinishScene();
       return true;
-    };
-    EXPECT_TRUE(hge_->System_Start());
+    }));
   }
   // A point of a widget, in window pixels.
   static LPARAM On(gcn::Widget* w, int dx, int dy) {
@@ -86,8 +67,6 @@ class SoundSettingTest : public ::testing::Test {
     Frame({{hgemsg::LButtonUp, 0, On(w, dx, dy)}});
   }
 
-  HGE_Impl* hge_ = nullptr;
-  FakePlatform* fake_ = nullptr;
   fs::path root_;
   std::string prefix_, ini_;
   std::unique_ptr<SoundSetting> settings_;
