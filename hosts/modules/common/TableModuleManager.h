@@ -6,8 +6,7 @@
 #include <type_traits>
 
 #include "ModuleFactory.h"
-#include "ModuleInterfaces.h"
-#include "text.h"
+#include "ModuleManager.h"
 
 struct TableModuleAttributes {
   WORD kind;
@@ -21,16 +20,10 @@ struct TableModuleAttributes {
 
 // TableSink is made for each table; RobotSink (void: none) for each robot.
 template <typename TableSink, typename RobotSink = void>
-class TableModuleManager final : public IOstrelManager {
+class TableModuleManager final : public COstrelManagerBase {
  public:
   explicit TableModuleManager(const TableModuleAttributes& attributes) : attributes_(attributes) {}
 
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override {
-    QUERYINTERFACE(IOstrelManager, Guid, dwQueryVer);
-    QUERYINTERFACE_IUNKNOWNEX(IOstrelManager, Guid, dwQueryVer);
-    return nullptr;
-  }
   void* CreateAndroidUserSink(const GUID& Guid, DWORD dwQueryVer) override {
     if constexpr (std::is_void_v<RobotSink>) {
       return nullptr;
@@ -39,23 +32,14 @@ class TableModuleManager final : public IOstrelManager {
     }
   }
   bool GetOstrelAttrib(tagOstrelAttrib& a) override {
-    a.wKindID = attributes_.kind;
-    a.wChairCount = attributes_.chairs;
-    a.wSupporType = GAME_GENRE_GOLD;
-    CopyText(a.szGameName, attributes_.gameName);
-    a.cbAndroidUser = std::is_void_v<RobotSink> ? 0 : 1;
-    a.cbDynamicJoin = 1;
-    a.cbOffLineTrustee = 0;
-    a.dwServerVersion = attributes_.serverVersion;
-    a.dwClientVersion = attributes_.clientVersion;
-    CopyText(a.szDataBaseName, u"halvik");
-    CopyText(a.szServerDLLName, attributes_.serverLibrary);
-    CopyText(a.szClientEXEName, attributes_.clientProgram);
+    FillOstrelAttrib({attributes_.kind, attributes_.chairs, GAME_GENRE_GOLD, attributes_.gameName,
+                      !std::is_void_v<RobotSink>, true, attributes_.serverVersion, attributes_.clientVersion,
+                      attributes_.serverLibrary, attributes_.clientProgram},
+                     a);
     return true;
   }
   bool RectifyServiceOption(tagOstrelOption& o) override {
-    if (o.lCellScore < 1) o.lCellScore = 1;
-    if (o.wTableCount == 0) o.wTableCount = 1;
+    RectifyRoomBasics(o);
     return true;
   }
   void* CreateTableFrameSink(const GUID& Guid, DWORD dwQueryVer) override {
