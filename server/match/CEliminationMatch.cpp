@@ -816,26 +816,33 @@ void CEliminationMatch::SendMatchInfoRecord(IServerUserItem* pUser, SCORE lValue
   m_pMatchSink->SendData(pUser, MDM_GF_FRAME, SUB_GR_MATCH_INFO, &info, sizeof info);
 }
 
+void CEliminationMatch::SendTableMatchInfo(ITableFrame* pTable, WORD wBusyTables, bool bByGrade) {
+  std::vector<IServerUserItem*> users;
+  SeatedUsers(pTable, users);
+  for (IServerUserItem* user : users) {
+    WORD tableRank = bByGrade ? GradeRank(user, pTable) : GetUserRank(user, pTable);
+    if (tableRank == 0xFFFF) continue;
+    if (bByGrade)
+      SendMatchInfoRecord(user, user->GetUserGrade(), GradeRank(user, nullptr), tableRank, wBusyTables);
+    else
+      SendMatchInfoRecord(user, user->GetUserScore(), GetUserRank(user, nullptr), tableRank, wBusyTables);
+  }
+}
+
+void CEliminationMatch::SendIdleTablesMatchInfo(ITableFrame* pExcept, WORD wBusyTables, bool bByGrade) {
+  for (ITableFrameEx* table : m_TableList) {
+    if (table->pTableFrame == pExcept || table->pTableFrame->GetTableStatus() >= GAME_STATUS_PLAY) continue;
+    SendTableMatchInfo(table->pTableFrame, wBusyTables, bByGrade);
+  }
+}
+
 void CEliminationMatch::SendUserMatchInfo(ITableFrame* pTable) {
   if (m_nMatchState == MatchState_Idle || m_nMatchState == MatchState_SignUp) return;
   WORD busy = BusyTables();
-  std::vector<IServerUserItem*> users;
   if (m_nMatchState == MatchState_EliminationReached || m_nMatchState == MatchState_BetweenRounds ||
-      m_nMatchState == MatchState_LaterRound) {
-    SeatedUsers(pTable, users);
-    for (IServerUserItem* user : users) {
-      WORD tableRank = GetUserRank(user, pTable);
-      if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserScore(), GetUserRank(user, nullptr), tableRank, busy);
-    }
-  }
-  for (ITableFrameEx* table : m_TableList) {
-    if (table->pTableFrame == pTable || table->pTableFrame->GetTableStatus() >= GAME_STATUS_PLAY) continue;
-    SeatedUsers(table->pTableFrame, users);
-    for (IServerUserItem* user : users) {
-      WORD tableRank = GetUserRank(user, table->pTableFrame);
-      if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserScore(), GetUserRank(user, nullptr), tableRank, busy);
-    }
-  }
+      m_nMatchState == MatchState_LaterRound)
+    SendTableMatchInfo(pTable, busy, false);
+  SendIdleTablesMatchInfo(pTable, busy, false);
   if (busy == 0) {
     m_nMatchState = MatchState_BetweenRounds;
     SetGroupTimer(kNextRoundIdle, 10000);
@@ -846,20 +853,8 @@ void CEliminationMatch::SendUserMatchInfo(ITableFrame* pTable) {
 void CEliminationMatch::SendUserGradeInfo(ITableFrame* pTable) {
   if (m_nMatchState == MatchState_Idle || m_nMatchState == MatchState_SignUp) return;
   WORD busy = BusyTables();
-  std::vector<IServerUserItem*> users;
-  SeatedUsers(pTable, users);
-  for (IServerUserItem* user : users) {
-    WORD tableRank = GradeRank(user, pTable);
-    if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserGrade(), GradeRank(user, nullptr), tableRank, busy);
-  }
-  for (ITableFrameEx* table : m_TableList) {
-    if (table->pTableFrame == pTable || table->pTableFrame->GetTableStatus() >= GAME_STATUS_PLAY) continue;
-    SeatedUsers(table->pTableFrame, users);
-    for (IServerUserItem* user : users) {
-      WORD tableRank = GradeRank(user, table->pTableFrame);
-      if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserGrade(), GradeRank(user, nullptr), tableRank, busy);
-    }
-  }
+  SendTableMatchInfo(pTable, busy, true);
+  SendIdleTablesMatchInfo(pTable, busy, true);
 }
 
 void CEliminationMatch::SendRankList(ITableFrame* pTable) {

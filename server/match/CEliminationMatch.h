@@ -63,6 +63,10 @@ class CEliminationMatch : public CChampionshipMatch {
   void SendUserMatchInfo(ITableFrame* pTable);
   void SendUserGradeInfo(ITableFrame* pTable);
   void SendMatchInfoRecord(IServerUserItem* pUser, SCORE lValue, WORD wRank, WORD wTableRank, WORD wBusyTables);
+  // To the players of the table who have a rank there, by score or by grade.
+  void SendTableMatchInfo(ITableFrame* pTable, WORD wBusyTables, bool bByGrade);
+  // To the players of every other table that is not playing.
+  void SendIdleTablesMatchInfo(ITableFrame* pExcept, WORD wBusyTables, bool bByGrade);
   void SendRankList(ITableFrame* pTable);
   void SendRuleText(ITableFrame* pTable, WORD wChair, LPCWSTR a, LPCWSTR b, LPCWSTR c, LPCWSTR d, WORD wNumber);
   void SendUserText(IServerUserItem* pUser, LPCWSTR pszText);
