@@ -31,7 +31,7 @@ class IClientKernelSink {
 struct ClientKernelPolicy {
   std::string logFile = "./ferrow.log";
   // The start-up notice about a bad lobby window; null: the log and standard error.
-  std::function<void(const std::u16string&)> showMessage;
+  std::function<void(const std::u16string&)> showMessage = {};
   // Whether the server's packets come under the game-layer cipher or plain
   // ({WORD main, WORD sub, data}).
   bool cipheredPackets = true;
@@ -41,7 +41,7 @@ struct ClientKernelPolicy {
   bool logEveryPacket = true;
   // Which frame messages besides status, scene and system message the kernel takes;
   // one it does not take closes the game. Null: every one.
-  std::function<bool(WORD sub)> takesFrameMessage = nullptr;
+  std::function<bool(WORD sub)> takesFrameMessage = {};
   // The fifth counter is the game's own: the lobby's user records leave it alone.
   bool keepFifthCounter = false;
   // After CloseLink the kernel runs standalone.
