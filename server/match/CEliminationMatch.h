@@ -59,6 +59,7 @@ class CEliminationMatch : public CChampionshipMatch {
   void LaterRoundEnd(ITableFrameEx* pTable);
   void FanModeEnd(ITableFrameEx* pTable);
   void SplitTableResult(ITableFrameEx* pTable);
+  // The round is over: the next one starts in five seconds.
   void EnterBetweenRounds();
   void SendUserMatchInfo(ITableFrame* pTable);
   void SendUserGradeInfo(ITableFrame* pTable);
