@@ -66,7 +66,7 @@ struct HudGame : IShellGame {
     user.dwUserID = 56;
     user.wChairID = 3;
     Enter(user);
-    loaded = game->LoadSeatResources(cache.get(), nullptr);
+    loaded = game->LoadCannons(cache.get(), nullptr) && game->LoadBingo(cache.get());
     game->OnLoaded();
     game->SetNow(GetTickCount());
     Configure(60000);
