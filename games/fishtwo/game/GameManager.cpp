@@ -218,6 +218,11 @@ void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
   if (item == kernel_.GetMeUserItem()) SendSeatOption(seats_[chair].member);
 }
 
+void GameManager::FinishSceneSwitch() {
+  fish_.RemoveLeaving();
+  sceneReady_ = true;
+}
+
 void GameManager::ResetForReentry() {
   sceneReady_ = true;
   frozen_ = false;

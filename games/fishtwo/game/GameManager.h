@@ -114,6 +114,10 @@ class GameManager final : public IClientKernelSink {
   CCannonManager& Cannons() { return cannons_; }
   CBingoView& Bingo() { return bingo_; }
   bool SceneSwitching() const { return sceneSwitching_; }
+  int SceneKind() const { return sceneKind_; }
+  // The scene's wave has crossed the window: the old scene's fish go and the own seat
+  // may fire again.
+  void FinishSceneSwitch();
   bool Frozen() const { return frozen_; }
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
   FishClock& Clock() { return clock_; }

@@ -94,8 +94,11 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
-  scene_->SetBackground(static_cast<int>(game.Background()));
-  scene_->Update(dt);
+  // A switch of the game runs the wave; its end lets the table fire again.
+  if (game.SceneSwitching() && !game.SceneReady() && !scene_->IsSwitching())
+    scene_->StartSwitch(game.SceneKind(), static_cast<int>(game.Background()));
+  if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
+  if (scene_->Update(dt)) game.FinishSceneSwitch();
   looks_.Update(game.Fish(), dt);
   game.UpdateSeats(dt);
   if (windows_) windows_->Update(game);

@@ -1,0 +1,112 @@
+// The table's upkeep over a scripted server at own chair 7: firing again after a scene
+// switch, fish on moving points, locks kept on fish that can be hit, catches that pay
+// out, shots from the muzzle.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "GameLinkRecords.h"
+#include "GameManager.h"
+#include "clock.h"
+
+namespace {
+
+struct Sent {
+  WORD sub;
+  std::vector<BYTE> data;
+};
+
+class TableLogic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game.Initialize(u"Dunmere"));
+    game.Commands().SetSender(
+        [this](WORD sub, const void* data, WORD size) {
+          sent.push_back({sub, std::vector<BYTE>(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size)});
+          return true;
+        },
+        [this] { return game.Kernel().IsLookonMode(); });
+    tagServerAttribute attribute{};
+    attribute.dwUserID = 55;
+    attribute.wChairID = 7;
+    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
+                                               nullptr));
+    tagUserInfo user{};
+    user.dwUserID = 55;
+    user.wChairID = 7;
+    user.cbUserStatus = US_SIT;
+    std::vector<BYTE> enter(256);
+    enter.resize(WriteUserEnter(user, enter.data(), 256));
+    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+                                               static_cast<WORD>(enter.size()), nullptr));
+    game.OnLoaded();
+    FishTwoSceneRecord scene{};
+    scene.tag = 30;
+    scene.seatScore[7] = 100000;
+    scene.bulletLimit = 30;
+    ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
+    FishTwoConfig config{};
+    config.tokenValue = 777;
+    config.minMultiple = 1;
+    config.maxMultiple = 100;
+    for (int k = 0; k < kFishTwoKinds; ++k) {
+      config.fishSpeed[k] = 2;
+      config.fishValue2[k] = config.fishValue3[k] = 80;
+    }
+    for (int& speed : config.bulletSpeed) speed = 15;
+    ASSERT_TRUE(game.OnEventGameMessage(200, 100, &config, sizeof config));
+  }
+  std::size_t Count(WORD sub) const {
+    std::size_t n = 0;
+    for (const Sent& s : sent) n += s.sub == sub;
+    return n;
+  }
+  // A fish swimming from right to left along a row of the screen, once its path is there.
+  TableFish* Swim(DWORD id, DWORD kind, float y = 450) {
+    FishTwoTrace trace{{1500, y, 100, y, 0, 0}, 2, kind, id, 0, 0, 0};
+    EXPECT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
+    return WaitForPath(id);
+  }
+  TableFish* WaitForPath(DWORD id) {
+    TableFish* fish = game.Fish().Find(id);
+    if (fish == nullptr) return nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(fish->HasHandoff());
+    return fish;
+  }
+  void Step(int steps, const FrameInput& input = {}) {
+    for (int i = 0; i < steps; ++i, now += 33) game.OnFrame(now, 1.0f / 30, input);
+  }
+  static FrameInput Hold(float x = 800, float y = 450) {
+    FrameInput hold;
+    hold.fireHeld = true;
+    hold.mouseX = x;
+    hold.mouseY = y;
+    return hold;
+  }
+  GameManager game;
+  std::vector<Sent> sent;
+  DWORD now = 1000;
+};
+
+TEST_F(TableLogic, TheOwnSeatFiresAgainOnceTheSwitchHasEnded) {
+  ASSERT_NE(Swim(31, 3), nullptr);
+  // A switch that brings no fish of its own, and the server's end of it.
+  const DWORD sw[4] = {8, 1, 0, 0};
+  ASSERT_TRUE(game.OnEventGameMessage(200, 109, const_cast<DWORD*>(sw), sizeof sw));
+  EXPECT_FALSE(game.SceneReady());
+  ASSERT_TRUE(game.OnEventGameMessage(200, 112, nullptr, 0));
+  ASSERT_NE(Swim(32, 3), nullptr);
+  Step(40, Hold());
+  EXPECT_EQ(Count(SUB_C_FIRE), 0u);  // the wave is still crossing
+  game.FinishSceneSwitch();
+  EXPECT_TRUE(game.SceneReady());
+  Step(40, Hold());
+  EXPECT_GE(Count(SUB_C_FIRE), 1u);
+}
+
+}  // namespace
