@@ -55,7 +55,7 @@ void FishRoster::RemoveLeaving() {
 }
 
 void FishRoster::Update(float dt, bool frozen) {
-  std::erase_if(fish_, [&](const FishPtr& fish) { return !fish->Update(dt, frozen); });
+  std::erase_if(fish_, [&](const FishPtr& fish) { return !fish->Update(dt, frozen, sx_, sy_); });
 }
 
 std::pair<DWORD, int> FishRoster::GetNextLockFish(DWORD current) const {

@@ -28,6 +28,11 @@ class FishRoster {
   std::size_t Count() const { return fish_.size(); }
   // Every fish one step on; those past their path's end are dropped.
   void Update(float dt, bool frozen);
+  // The window's factors to the design screen, for the fish that move themselves.
+  void SetScale(float sx, float sy) {
+    sx_ = sx;
+    sy_ = sy;
+  }
   const std::vector<FishPtr>& All() const { return fish_; }
 
   // The first lockable fish after `current` in list order (wrapping); {0, 44} when none.
@@ -41,4 +46,5 @@ class FishRoster {
  private:
   std::vector<FishPtr>::const_iterator At(DWORD id) const;
   std::vector<FishPtr> fish_;
+  float sx_ = 1, sy_ = 1;
 };

@@ -41,6 +41,7 @@ GameManager::GameManager(float sx, float sy)
       sy_(sy),
       clock_([] { return GetTickCount(); }) {
   cannons_.SetScale(sx, sy);
+  fish_.SetScale(sx, sy);
   bullets_.SetEffectSink([this](int index) { sounds_.Effect(index); });
   bingo_.SetMirror([sx, sy](float& x, float& y) {
     x = 1601.0f * sx - x;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "MovingPoint.h"
+
 void TableFish::TakeWorkerPath() {
   std::unique_ptr<FishPathHandoff> handoff = TakeHandoff();
   if (!handoff) return;
@@ -20,17 +22,20 @@ void TableFish::TakeWorkerPath() {
   if (handoff->hittable) hittable_ = true;
 }
 
-bool TableFish::Update(float dt, bool frozen) {
+bool TableFish::Update(float dt, bool frozen, float sx, float sy) {
   TakeWorkerPath();
   const bool waiting = age_ < 0;
   age_ += dt;
-  if (waiting || frozen || path_.empty()) return true;
-  if (pathIndex_ == pausePoint_ && pauseCount_ < pauseSteps_) {
-    ++pauseCount_;
-    return true;
+  if (waiting || path_.empty()) return true;
+  const bool paused = !frozen && pathIndex_ == pausePoint_ && pauseCount_ < pauseSteps_;
+  if (paused) ++pauseCount_;
+  if (IsMovingPointPath(GetPathKind(), path_.size())) {
+    pathIndex_ = 0;
+    return !StepMovingPoint(path_, GetSpeed(), sx, sy, frozen || paused);
   }
+  if (frozen || paused) return true;
   ++pathIndex_;
-  return static_cast<std::size_t>(pathIndex_) < path_.size() || path_.size() == 1;
+  return static_cast<std::size_t>(pathIndex_) < path_.size();
 }
 
 bool TableFish::GetPathPosition(PathPoint& point) const {

@@ -28,9 +28,10 @@ class TableFish final : public FishPathTarget {
   void SetAge(float seconds) { age_ = seconds; }
   FishPath& GetPath() { return path_; }
 
-  // Takes what the worker handed over, then one step along the path unless frozen;
-  // false once the fish has swum past its path's end.
-  bool Update(float dt, bool frozen);
+  // Takes what the worker handed over, then one step along the path unless frozen (a
+  // one- or three-point path of kind 0 is a moving point at the fish's speed, sx and sy
+  // the window's factors); false once the fish has swum past its path's end.
+  bool Update(float dt, bool frozen, float sx = 1, float sy = 1);
   // The current point; false before the fish is on its path.
   bool GetPathPosition(PathPoint& point) const;
   // The point bullets and locks aim at: ahead of the middle for some kinds (sx, sy:

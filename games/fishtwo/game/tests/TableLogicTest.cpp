@@ -109,4 +109,40 @@ TEST_F(TableLogic, TheOwnSeatFiresAgainOnceTheSwitchHasEnded) {
   EXPECT_GE(Count(SUB_C_FIRE), 1u);
 }
 
+TEST_F(TableLogic, CircleFishSwimOutFromTheCentreAndLeaveOffScreen) {
+  game.Clock().FrameTime(true);
+  game.Clock().SetClockOffset(std::int64_t{GetTickCount()});  // the circle starts now
+  CMD_S_FishCircle circle{};
+  circle.centreX = 800;
+  circle.centreY = 450;
+  circle.speed = 3;
+  circle.count = 2;
+  circle.kinds[0] = circle.kinds[1] = 3;
+  circle.ids[0] = 41;
+  circle.ids[1] = 42;
+  ASSERT_TRUE(game.OnEventGameMessage(200, 113, &circle, sizeof circle));
+  Step(10);
+  PathPoint right, left;
+  ASSERT_TRUE(game.Fish().Find(41)->GetPathPosition(right));
+  ASSERT_TRUE(game.Fish().Find(42)->GetPathPosition(left));
+  EXPECT_GT(right.x, 820);  // direction 0
+  EXPECT_LT(left.x, 780);   // direction pi
+  EXPECT_NEAR(right.y, 450, 1);
+  Step(300);
+  EXPECT_EQ(game.Fish().Find(41), nullptr);
+  EXPECT_EQ(game.Fish().Find(42), nullptr);
+}
+
+TEST(MovingPoint, AThreePointPathEndsOnceItsPointIsPastTheEnd) {
+  TableFish fish(3, 9, 1, 10);
+  fish.GetPath() = {{100, 450, 0}, {100, 450, 0}, {300, 450, 0}};
+  fish.SetHittable(true);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(fish.Update(1.0f / 30, false)) << i;
+  PathPoint p;
+  ASSERT_TRUE(fish.GetPathPosition(p));
+  EXPECT_FLOAT_EQ(p.x, 300);
+  EXPECT_TRUE(fish.Update(1.0f / 30, true));  // frozen: stays
+  EXPECT_FALSE(fish.Update(1.0f / 30, false));
+}
+
 }  // namespace
