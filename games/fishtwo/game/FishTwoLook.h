@@ -44,6 +44,8 @@ class FishLook {
   virtual bool DeathPlaying() const;
   hgeAnimation* Live() const { return live_.get(); }
   void SetDepths(float live, float death);
+  // The live and the dying pictures mirrored left to right.
+  void SetMirror(bool mirrored);
   hgeAnimation* Death() const { return death_.get(); }
 
  protected:

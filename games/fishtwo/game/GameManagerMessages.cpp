@@ -184,8 +184,10 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
   for (std::size_t i = 0; i < n; ++i) {
     auto t = Load<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
     FishPathRequest r;
-    r.fish = MakeFish(t.fishID, t.kind);
-    r.fish->SetPathKind(t.pathKind);
+    auto fish = MakeFish(t.fishID, t.kind);
+    fish->SetPathKind(t.pathKind);
+    fish->SetDrawOffset(t.offsetX, t.offsetY);
+    r.fish = fish;
     r.creationTick = t.creationTick + static_cast<DWORD>(1000.0f * t.seconds);
     r.pathIndex = t.pathIndex;
     r.secondParameter = t.secondParameter;

@@ -19,6 +19,7 @@ void TableFish::TakeWorkerPath() {
   }
   if (handoff->setAge) age_ = handoff->age;
   if (handoff->setIndex) pathIndex_ = handoff->pathIndex;
+  if (handoff->mirror) mirrored_ = true;
   if (handoff->hittable) hittable_ = true;
 }
 
@@ -44,8 +45,15 @@ bool TableFish::GetPathPosition(PathPoint& point) const {
   return true;
 }
 
-bool TableFish::GetHitPoint(PathPoint& point, float sx, float sy) const {
+bool TableFish::GetDrawPoint(PathPoint& point) const {
   if (!GetPathPosition(point)) return false;
+  point.x += offsetX_;
+  point.y += offsetY_;
+  return true;
+}
+
+bool TableFish::GetHitPoint(PathPoint& point, float sx, float sy) const {
+  if (!GetDrawPoint(point)) return false;
   const int kind = GetKind();
   const float ahead = kind == 15 || kind == 16 ? 30.0f : kind == 17 ? 25.0f : kind == 18 ? 50.0f : 0.0f;
   point.x += std::cos(point.direction) * ahead * sx;
@@ -63,5 +71,8 @@ void TableFish::TakePlaceOf(TableFish& other) {
   pauseCount_ = other.pauseCount_;
   hittable_ = other.hittable_;
   leaving_ = other.leaving_;
+  mirrored_ = other.mirrored_;
+  offsetX_ = other.offsetX_;
+  offsetY_ = other.offsetY_;
   SetPathKind(other.GetPathKind());
 }

@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "GameLinkRecords.h"
 #include "GameManager.h"
+#include "TableFishLooks.h"
+#include "hgeAnimation.h"
 #include "clock.h"
 
 namespace {
@@ -22,17 +25,18 @@ struct Sent {
 class TableLogic : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(game.Initialize(u"Dunmere"));
-    game.Commands().SetSender(
+    owner = std::make_unique<GameManager>(factor, factor);
+    ASSERT_TRUE(game().Initialize(u"Dunmere"));
+    game().Commands().SetSender(
         [this](WORD sub, const void* data, WORD size) {
           sent.push_back({sub, std::vector<BYTE>(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size)});
           return true;
         },
-        [this] { return game.Kernel().IsLookonMode(); });
+        [this] { return game().Kernel().IsLookonMode(); });
     tagServerAttribute attribute{};
     attribute.dwUserID = 55;
     attribute.wChairID = 7;
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
+    ASSERT_TRUE(game().Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
                                                nullptr));
     tagUserInfo user{};
     user.dwUserID = 55;
@@ -40,14 +44,14 @@ class TableLogic : public ::testing::Test {
     user.cbUserStatus = US_SIT;
     std::vector<BYTE> enter(256);
     enter.resize(WriteUserEnter(user, enter.data(), 256));
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+    ASSERT_TRUE(game().Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
                                                static_cast<WORD>(enter.size()), nullptr));
-    game.OnLoaded();
+    game().OnLoaded();
     FishTwoSceneRecord scene{};
     scene.tag = 30;
     scene.seatScore[7] = 100000;
     scene.bulletLimit = 30;
-    ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
+    ASSERT_TRUE(game().OnEventSceneMessage(0, false, &scene, sizeof scene));
     FishTwoConfig config{};
     config.tokenValue = 777;
     config.minMultiple = 1;
@@ -57,8 +61,9 @@ class TableLogic : public ::testing::Test {
       config.fishValue2[k] = config.fishValue3[k] = 80;
     }
     for (int& speed : config.bulletSpeed) speed = 15;
-    ASSERT_TRUE(game.OnEventGameMessage(200, 100, &config, sizeof config));
+    ASSERT_TRUE(game().OnEventGameMessage(200, 100, &config, sizeof config));
   }
+  GameManager& game() { return *owner; }
   std::size_t Count(WORD sub) const {
     std::size_t n = 0;
     for (const Sent& s : sent) n += s.sub == sub;
@@ -67,11 +72,11 @@ class TableLogic : public ::testing::Test {
   // A fish swimming from right to left along a row of the screen, once its path is there.
   TableFish* Swim(DWORD id, DWORD kind, float y = 450) {
     FishTwoTrace trace{{1500, y, 100, y, 0, 0}, 2, kind, id, 0, 0, 0};
-    EXPECT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
+    EXPECT_TRUE(game().OnEventGameMessage(200, 101, &trace, sizeof trace));
     return WaitForPath(id);
   }
   TableFish* WaitForPath(DWORD id) {
-    TableFish* fish = game.Fish().Find(id);
+    TableFish* fish = game().Fish().Find(id);
     if (fish == nullptr) return nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
@@ -79,7 +84,7 @@ class TableLogic : public ::testing::Test {
     return fish;
   }
   void Step(int steps, const FrameInput& input = {}) {
-    for (int i = 0; i < steps; ++i, now += 33) game.OnFrame(now, 1.0f / 30, input);
+    for (int i = 0; i < steps; ++i, now += 33) game().OnFrame(now, 1.0f / 30, input);
   }
   static FrameInput Hold(float x = 800, float y = 450) {
     FrameInput hold;
@@ -88,7 +93,8 @@ class TableLogic : public ::testing::Test {
     hold.mouseY = y;
     return hold;
   }
-  GameManager game;
+  float factor = 1;
+  std::unique_ptr<GameManager> owner;
   std::vector<Sent> sent;
   DWORD now = 1000;
 };
@@ -97,21 +103,21 @@ TEST_F(TableLogic, TheOwnSeatFiresAgainOnceTheSwitchHasEnded) {
   ASSERT_NE(Swim(31, 3), nullptr);
   // A switch that brings no fish of its own, and the server's end of it.
   const DWORD sw[4] = {8, 1, 0, 0};
-  ASSERT_TRUE(game.OnEventGameMessage(200, 109, const_cast<DWORD*>(sw), sizeof sw));
-  EXPECT_FALSE(game.SceneReady());
-  ASSERT_TRUE(game.OnEventGameMessage(200, 112, nullptr, 0));
+  ASSERT_TRUE(game().OnEventGameMessage(200, 109, const_cast<DWORD*>(sw), sizeof sw));
+  EXPECT_FALSE(game().SceneReady());
+  ASSERT_TRUE(game().OnEventGameMessage(200, 112, nullptr, 0));
   ASSERT_NE(Swim(32, 3), nullptr);
   Step(40, Hold());
   EXPECT_EQ(Count(SUB_C_FIRE), 0u);  // the wave is still crossing
-  game.FinishSceneSwitch();
-  EXPECT_TRUE(game.SceneReady());
+  game().FinishSceneSwitch();
+  EXPECT_TRUE(game().SceneReady());
   Step(40, Hold());
   EXPECT_GE(Count(SUB_C_FIRE), 1u);
 }
 
 TEST_F(TableLogic, CircleFishSwimOutFromTheCentreAndLeaveOffScreen) {
-  game.Clock().FrameTime(true);
-  game.Clock().SetClockOffset(std::int64_t{GetTickCount()});  // the circle starts now
+  game().Clock().FrameTime(true);
+  game().Clock().SetClockOffset(std::int64_t{GetTickCount()});  // the circle starts now
   CMD_S_FishCircle circle{};
   circle.centreX = 800;
   circle.centreY = 450;
@@ -120,17 +126,17 @@ TEST_F(TableLogic, CircleFishSwimOutFromTheCentreAndLeaveOffScreen) {
   circle.kinds[0] = circle.kinds[1] = 3;
   circle.ids[0] = 41;
   circle.ids[1] = 42;
-  ASSERT_TRUE(game.OnEventGameMessage(200, 113, &circle, sizeof circle));
+  ASSERT_TRUE(game().OnEventGameMessage(200, 113, &circle, sizeof circle));
   Step(10);
   PathPoint right, left;
-  ASSERT_TRUE(game.Fish().Find(41)->GetPathPosition(right));
-  ASSERT_TRUE(game.Fish().Find(42)->GetPathPosition(left));
+  ASSERT_TRUE(game().Fish().Find(41)->GetPathPosition(right));
+  ASSERT_TRUE(game().Fish().Find(42)->GetPathPosition(left));
   EXPECT_GT(right.x, 820);  // direction 0
   EXPECT_LT(left.x, 780);   // direction pi
   EXPECT_NEAR(right.y, 450, 1);
   Step(300);
-  EXPECT_EQ(game.Fish().Find(41), nullptr);
-  EXPECT_EQ(game.Fish().Find(42), nullptr);
+  EXPECT_EQ(game().Fish().Find(41), nullptr);
+  EXPECT_EQ(game().Fish().Find(42), nullptr);
 }
 
 TEST(MovingPoint, AThreePointPathEndsOnceItsPointIsPastTheEnd) {
@@ -143,6 +149,71 @@ TEST(MovingPoint, AThreePointPathEndsOnceItsPointIsPastTheEnd) {
   EXPECT_FLOAT_EQ(p.x, 300);
   EXPECT_TRUE(fish.Update(1.0f / 30, true));  // frozen: stays
   EXPECT_FALSE(fish.Update(1.0f / 30, false));
+}
+
+TEST_F(TableLogic, KindNineteenSwimsMirroredInTheFirstFormation) {
+  std::vector<DWORD> sw = {0, 1, 210};
+  for (DWORD i = 0; i < 210; ++i) sw.push_back(i % 2 ? 19 : 3);
+  for (DWORD i = 0; i < 210; ++i) sw.push_back(500 + i);
+  sw.push_back(0);
+  ASSERT_TRUE(game().OnEventGameMessage(200, 109, sw.data(), static_cast<WORD>(sw.size() * 4)));
+  ASSERT_NE(WaitForPath(500), nullptr);
+  ASSERT_NE(WaitForPath(501), nullptr);
+  Step(1);
+  EXPECT_FALSE(game().Fish().Find(500)->Mirrored());
+  EXPECT_TRUE(game().Fish().Find(501)->Mirrored());
+  // Its pictures follow.
+  std::vector<std::unique_ptr<hgeAnimation>> made;
+  LookSource source;
+  source.animation = [&made](const char*) {
+    made.push_back(std::make_unique<hgeAnimation>(0, 10, 10.0f, 0.0f, 0.0f, 20.0f, 30.0f));
+    return made.back().get();
+  };
+  TableFishLooks looks;
+  looks.SetSource(source);
+  looks.Update(game().Fish(), 1.0f / 30);
+  bool x = false, y = false;
+  looks.Find(501)->Live()->GetMirror(&x, &y);
+  EXPECT_TRUE(x);
+  looks.Find(500)->Live()->GetMirror(&x, &y);
+  EXPECT_FALSE(x);
+}
+
+TEST_F(TableLogic, ATimedTraceFishIsDrawnAndHitAtItsOffset) {
+  CMD_S_FishTraceTimed t{3, 61, 0, 0, 25, -40, 0, 0, 0};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 117, &t, sizeof t));
+  TableFish* fish = game().Fish().Find(61);
+  ASSERT_NE(fish, nullptr);
+  fish->GetPath().assign(1, PathPoint{700, 400, 0});
+  PathPoint drawn, hit;
+  ASSERT_TRUE(fish->GetDrawPoint(drawn));
+  EXPECT_FLOAT_EQ(drawn.x, 725);
+  EXPECT_FLOAT_EQ(drawn.y, 360);
+  ASSERT_TRUE(fish->GetHitPoint(hit, 1, 1));
+  EXPECT_FLOAT_EQ(hit.y, 360);
+}
+
+// A window twice the design screen: the configured hit sizes are window pixels already.
+class WideTable : public TableLogic {
+ protected:
+  WideTable() { factor = 2; }
+};
+
+TEST_F(WideTable, ThePickedFishIsTheOneUnderTheCursorAtItsScaledSize) {
+  TableFish* fish = Swim(71, 16);  // lockable; 160 x 160 window pixels
+  ASSERT_NE(fish, nullptr);
+  Step(2);
+  PathPoint p;
+  ASSERT_TRUE(fish->GetHitPoint(p, 2, 2));
+  FrameInput pick;
+  pick.ctrlHeld = true;
+  pick.mouseX = p.x;
+  pick.mouseY = p.y + 120;  // beside it
+  game().StepKeys(pick);
+  EXPECT_EQ(game().OwnLock(), 0u);
+  pick.mouseY = p.y + 60;
+  game().StepKeys(pick);
+  EXPECT_EQ(game().OwnLock(), 71u);
 }
 
 }  // namespace
