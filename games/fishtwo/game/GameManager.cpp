@@ -42,6 +42,7 @@ GameManager::GameManager(float sx, float sy)
       clock_([] { return GetTickCount(); }) {
   cannons_.SetScale(sx, sy);
   fish_.SetScale(sx, sy);
+  fish_.SetLockTest([this](const TableFish& fish) { return IsCandidate(fish); });
   bullets_.SetEffectSink([this](int index) { sounds_.Effect(index); });
   bingo_.SetMirror([sx, sy](float& x, float& y) {
     x = 1601.0f * sx - x;
@@ -122,6 +123,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   StepKeys(input);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
   fish_.Update(dt, frozen_);
+  KeepLocks();
   bullets_.Manager().Update(dt, sceneSwitching_);
   catches_.Effects().Update(dt);
   coins_.Update(dt);

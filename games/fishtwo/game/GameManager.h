@@ -165,6 +165,12 @@ class GameManager final : public IClientKernelSink {
   bool OnSubMatchInfo(const BYTE* data, WORD size);
   bool Refuse(WORD sub, WORD size, const char* why);
   void TakeClockOffset(DWORD stamp, bool firstOfMessage);
+  // Locks on fish that are gone or cannot be hit any more are let go; a lost own lock
+  // moves on to the next fish unless it was picked by hand or the user looks on.
+  void KeepLocks();
+  // Before the fish of `id` leaves as caught: the own lock on it moves on (or goes, when
+  // picked by hand).
+  void MoveLockAfterCatch(DWORD id);
   void ApplyCatchGroup(const CatchGroupRecord& group);
   FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
   void QueuePaths(std::vector<FishPathRequest>&& requests);

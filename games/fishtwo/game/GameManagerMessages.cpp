@@ -301,8 +301,12 @@ void GameManager::ApplyCatchGroup(const CatchGroupRecord& group) {
       if (const TableFish* fish = fish_.Find(group.listA[i]))
         catchListener_(fish, group.listA[i], group.chair, group.listB[i], big);
   }
+  MoveLockAfterCatch(group.fishId);
   fish_.Remove(group.fishId);
-  for (std::uint32_t i = 0; i < group.count; ++i) fish_.Remove(group.listA[i]);
+  for (std::uint32_t i = 0; i < group.count; ++i) {
+    MoveLockAfterCatch(group.listA[i]);
+    fish_.Remove(group.listA[i]);
+  }
   seats_[group.chair].score += group.score;
 }
 
@@ -380,6 +384,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   if (BingoKind(c.kind)) bingo_.ShowBingo(c.chair, c.kind, c.score);
   if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
   if (catchListener_) catchListener_(fish_.Find(c.fishID), c.fishID, c.chair, c.score, seats_[c.chair].cannonType >= 4);
+  MoveLockAfterCatch(c.fishID);
   fish_.Remove(c.fishID);
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;

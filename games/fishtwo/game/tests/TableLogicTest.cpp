@@ -47,6 +47,9 @@ class TableLogic : public ::testing::Test {
     ASSERT_TRUE(game().Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
                                                static_cast<WORD>(enter.size()), nullptr));
     game().OnLoaded();
+    // The server's tick 0 is now: fish of stamp 0 start where their paths start.
+    game().Clock().FrameTime(true);
+    game().Clock().SetClockOffset(std::int64_t{GetTickCount()});
     FishTwoSceneRecord scene{};
     scene.tag = 30;
     scene.seatScore[7] = 100000;
@@ -74,6 +77,12 @@ class TableLogic : public ::testing::Test {
     FishTwoTrace trace{{1500, y, 100, y, 0, 0}, 2, kind, id, 0, 0, 0};
     EXPECT_TRUE(game().OnEventGameMessage(200, 101, &trace, sizeof trace));
     return WaitForPath(id);
+  }
+  // Steps until the fish is out on its path.
+  void SwimOut(const TableFish* fish) {
+    PathPoint p;
+    for (int i = 0; i < 200 && fish != nullptr && !fish->GetHitPoint(p, factor, factor); ++i) Step(1);
+    ASSERT_TRUE(fish != nullptr && fish->GetHitPoint(p, factor, factor));
   }
   TableFish* WaitForPath(DWORD id) {
     TableFish* fish = game().Fish().Find(id);
@@ -116,8 +125,6 @@ TEST_F(TableLogic, TheOwnSeatFiresAgainOnceTheSwitchHasEnded) {
 }
 
 TEST_F(TableLogic, CircleFishSwimOutFromTheCentreAndLeaveOffScreen) {
-  game().Clock().FrameTime(true);
-  game().Clock().SetClockOffset(std::int64_t{GetTickCount()});  // the circle starts now
   CMD_S_FishCircle circle{};
   circle.centreX = 800;
   circle.centreY = 450;
@@ -201,8 +208,7 @@ class WideTable : public TableLogic {
 
 TEST_F(WideTable, ThePickedFishIsTheOneUnderTheCursorAtItsScaledSize) {
   TableFish* fish = Swim(71, 16);  // lockable; 160 x 160 window pixels
-  ASSERT_NE(fish, nullptr);
-  Step(2);
+  SwimOut(fish);
   PathPoint p;
   ASSERT_TRUE(fish->GetHitPoint(p, 2, 2));
   FrameInput pick;
@@ -214,6 +220,77 @@ TEST_F(WideTable, ThePickedFishIsTheOneUnderTheCursorAtItsScaledSize) {
   pick.mouseY = p.y + 60;
   game().StepKeys(pick);
   EXPECT_EQ(game().OwnLock(), 71u);
+}
+
+TEST_F(TableLogic, LocksLetGoOfFishThatLeaveAndTheOwnLockMovesOn) {
+  TableFish* leaving = Swim(81, 16);
+  ASSERT_NE(leaving, nullptr);
+  // This one swims off the right edge.
+  FishTwoTrace off{{1400, 300, 1900, 300, 0, 0}, 2, 17, 82, 0, 0, 0};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 101, &off, sizeof off));
+  SwimOut(leaving);
+  SwimOut(WaitForPath(82));
+  FrameInput next;
+  next.sPressed = true;
+  Step(1, next);
+  Step(1, next);
+  ASSERT_EQ(game().OwnLock(), 82u);
+  // Chair 2 fires at it too.
+  CMD_S_UserFire fire{0, 5, 2, 0, 0, 1, 82, 0, 0};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 102, &fire, sizeof fire));
+  EXPECT_EQ(game().Seat(2).lockID, 82u);
+  Step(150);
+  EXPECT_EQ(game().Seat(2).lockID, 0u);
+  EXPECT_EQ(game().Seat(2).lockKind, kNoFishKind);
+  EXPECT_EQ(game().OwnLock(), 81u);
+  // A catch moves it on as well; with no fish left to lock there is none.
+  CMD_S_CatchFish catchIt{4, 81, 1, 16, 0, 50};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 111, &catchIt, sizeof catchIt));
+  EXPECT_EQ(game().OwnLock(), 0u);
+}
+
+TEST_F(TableLogic, AnOwnLockPickedByHandIsNotMovedOn) {
+  TableFish* first = Swim(91, 16, 300);
+  TableFish* second = Swim(92, 16, 600);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  SwimOut(first);
+  SwimOut(second);
+  PathPoint p;
+  ASSERT_TRUE(first->GetHitPoint(p, 1, 1));
+  FrameInput pick;
+  pick.ctrlHeld = true;
+  pick.mouseX = p.x;
+  pick.mouseY = p.y;
+  Step(1, pick);
+  ASSERT_EQ(game().OwnLock(), 91u);
+  CMD_S_CatchFish catchIt{4, 91, 1, 16, 0, 50};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 111, &catchIt, sizeof catchIt));
+  EXPECT_EQ(game().OwnLock(), 0u);
+  // Locked with S, a catch hands the lock to the next fish.
+  FrameInput next;
+  next.sPressed = true;
+  Step(1, next);
+  ASSERT_EQ(game().OwnLock(), 92u);
+  SwimOut(Swim(93, 16, 450));
+  catchIt.fishID = 92;
+  ASSERT_TRUE(game().OnEventGameMessage(200, 111, &catchIt, sizeof catchIt));
+  EXPECT_EQ(game().OwnLock(), 93u);
+}
+
+TEST(LockOrder, OnlyFishThatPassTheLockTestAreTaken) {
+  FishRoster roster;
+  roster.Add(1, 16, 1);
+  roster.Add(2, 3, 1);   // not lockable
+  roster.Add(3, 16, 1);
+  roster.Add(4, 17, 1);
+  roster.SetLockTest([](const TableFish& f) { return f.GetFishID() != 1; });
+  EXPECT_EQ(roster.GetNextLockFish(0).first, 3u);
+  EXPECT_EQ(roster.GetNextLockFish(1).first, 3u);  // not a candidate: the first
+  EXPECT_EQ(roster.GetNextLockFish(3).first, 4u);
+  EXPECT_EQ(roster.GetNextLockFish(4).first, 3u);
+  roster.SetLockTest([](const TableFish&) { return false; });
+  EXPECT_EQ(roster.GetNextLockFish(0), (std::pair<DWORD, int>{0, kNoFishKind}));
 }
 
 }  // namespace
