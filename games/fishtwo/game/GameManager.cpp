@@ -49,6 +49,9 @@ GameManager::GameManager(float sx, float sy)
     y = 900.0f * sy - y;
   });
   catches_.SetBingo(&bingo_);
+  catches_.SetFishCaught([this](int chair, std::uint32_t id, std::int64_t score) {
+    if (ValidChair(chair)) CatchOne(static_cast<WORD>(chair), id, score);
+  });
   coins_.SetBurstKinds(CoinBurstKind);
   coins_.SetScreenWidth(1601.0f * sx);
   coins_.SetMirror([sx, sy](float& x, float& y) {

@@ -172,6 +172,9 @@ class GameManager final : public IClientKernelSink {
   // picked by hand).
   void MoveLockAfterCatch(DWORD id);
   void ApplyCatchGroup(const CatchGroupRecord& group);
+  // One caught fish of a chair (a catch message or a group): its coins and its dying look
+  // with its own score, the own lock moved on, then it leaves the table.
+  void CatchOne(WORD chair, DWORD id, LONGLONG score);
   FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
   void QueuePaths(std::vector<FishPathRequest>&& requests);
   bool IsCandidate(const TableFish& fish) const;

@@ -293,20 +293,20 @@ bool GameManager::OnSubSpecialCatch(const BYTE* data) {
   return true;
 }
 
+void GameManager::CatchOne(WORD chair, DWORD id, LONGLONG score) {
+  const TableFish* fish = fish_.Find(id);
+  if (fish != nullptr) AddCoins(*fish, chair, score);
+  if (catchListener_) catchListener_(fish, id, chair, score, seats_[chair].cannonType >= 4);
+  MoveLockAfterCatch(id);
+  fish_.Remove(id);
+}
+
 void GameManager::ApplyCatchGroup(const CatchGroupRecord& group) {
-  if (catchListener_) {
-    const bool big = seats_[group.chair].cannonType >= 4;
-    catchListener_(fish_.Find(group.fishId), group.fishId, group.chair, group.score, big);
-    for (std::uint32_t i = 0; i < group.count; ++i)
-      if (const TableFish* fish = fish_.Find(group.listA[i]))
-        catchListener_(fish, group.listA[i], group.chair, group.listB[i], big);
-  }
-  MoveLockAfterCatch(group.fishId);
-  fish_.Remove(group.fishId);
-  for (std::uint32_t i = 0; i < group.count; ++i) {
-    MoveLockAfterCatch(group.listA[i]);
-    fish_.Remove(group.listA[i]);
-  }
+  // The catching fish's own score is the 64-bit value after the total.
+  const auto own = static_cast<LONGLONG>(static_cast<std::uint64_t>(group.value3) << 32 | group.value2);
+  CatchOne(group.chair, group.fishId, own);
+  for (std::uint32_t i = 0; i < group.count; ++i)
+    CatchOne(group.chair, group.listA[i], static_cast<std::int32_t>(group.listB[i]));
   seats_[group.chair].score += group.score;
 }
 
@@ -382,10 +382,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
   if (c.kind == 21) frozen_ = true;
   if (BingoKind(c.kind)) bingo_.ShowBingo(c.chair, c.kind, c.score);
-  if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
-  if (catchListener_) catchListener_(fish_.Find(c.fishID), c.fishID, c.chair, c.score, seats_[c.chair].cannonType >= 4);
-  MoveLockAfterCatch(c.fishID);
-  fish_.Remove(c.fishID);
+  CatchOne(c.chair, c.fishID, c.score);
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;
   if (c.cannonState) {

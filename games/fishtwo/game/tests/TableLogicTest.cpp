@@ -108,6 +108,67 @@ class TableLogic : public ::testing::Test {
   DWORD now = 1000;
 };
 
+// A catch group record: chair, catching fish, total and its own score, the listed fish.
+std::vector<BYTE> CatchGroup(WORD chair, DWORD catcher, LONGLONG total, LONGLONG own,
+                             const std::vector<std::pair<DWORD, INT>>& listed) {
+  std::vector<BYTE> out(34 + 8 * listed.size());
+  const DWORD n = static_cast<DWORD>(listed.size());
+  const float delay = 0;
+  std::memcpy(&out[0], &chair, 2);
+  std::memcpy(&out[2], &catcher, 4);
+  std::memcpy(&out[10], &total, 8);
+  std::memcpy(&out[18], &own, 8);
+  std::memcpy(&out[26], &n, 4);
+  std::memcpy(&out[30], &delay, 4);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    std::memcpy(&out[34 + 4 * i], &listed[i].first, 4);
+    std::memcpy(&out[34 + 4 * n + 4 * i], &listed[i].second, 4);
+  }
+  return out;
+}
+
+struct Caught {
+  DWORD id;
+  LONGLONG score;
+  bool known;
+};
+
+TEST_F(TableLogic, AGroupCatchPaysEachFishItsOwnScoreWithCoins) {
+  std::vector<Caught> caught;
+  game().SetCatchListener([&caught](const TableFish* fish, DWORD id, WORD, LONGLONG score, bool) {
+    caught.push_back({id, score, fish != nullptr});
+  });
+  struct Case {
+    DWORD catcherKind;
+    int stepsToLand;  // held for the lightning first
+  } cases[] = {{3, 0}, {22, 40}};
+  DWORD base = 100;
+  for (const Case& c : cases) {
+    caught.clear();
+    SwimOut(Swim(base + 1, c.catcherKind, 300));
+    SwimOut(Swim(base + 2, 3, 450));
+    SwimOut(Swim(base + 3, 4, 600));
+    const LONGLONG before = game().Seat(7).score;
+    const std::size_t coins = game().Coins().Coins().size();
+    auto record = CatchGroup(7, base + 1, 500, 200, {{base + 2, 100}, {base + 3, 200}});
+    ASSERT_TRUE(game().OnEventGameMessage(200, 107, record.data(), static_cast<WORD>(record.size())));
+    if (c.stepsToLand > 0) {
+      EXPECT_TRUE(caught.empty()) << c.catcherKind;
+      Step(c.stepsToLand);
+    }
+    ASSERT_EQ(caught.size(), 3u) << c.catcherKind;
+    EXPECT_EQ(caught[0].id, base + 1);
+    EXPECT_EQ(caught[0].score, 200);  // its own, not the total
+    EXPECT_EQ(caught[1].score, 100);
+    EXPECT_EQ(caught[2].score, 200);
+    for (const Caught& k : caught) EXPECT_TRUE(k.known);
+    EXPECT_GT(game().Coins().Coins().size(), coins) << c.catcherKind;
+    EXPECT_EQ(game().Seat(7).score, before + 500);
+    for (DWORD id = base + 1; id <= base + 3; ++id) EXPECT_EQ(game().Fish().Find(id), nullptr);
+    base += 100;
+  }
+}
+
 TEST_F(TableLogic, TheOwnSeatFiresAgainOnceTheSwitchHasEnded) {
   ASSERT_NE(Swim(31, 3), nullptr);
   // A switch that brings no fish of its own, and the server's end of it.
