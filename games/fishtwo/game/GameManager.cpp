@@ -201,7 +201,8 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
   pacer_.Fired(frame_);
   const int kind = ownCannonType_ & 7;
   cannons_.SetCannonTypeRecoil(chair, kind);
-  bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, kind, shot, ownMultiple_, chair, bulletSpeed_[kind],
+  const SeatPoint muzzle = cannons_.GetMuzzlePoint(chair);
+  bullets_.Manager().AddBullet(muzzle.x, muzzle.y, angle, kind, shot, ownMultiple_, chair, bulletSpeed_[kind],
                                netRadius_[kind], sceneBulletValue_, lockID);
 }
 

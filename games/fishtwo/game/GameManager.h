@@ -87,6 +87,8 @@ class GameManager final : public IClientKernelSink {
   CBulletManager& Bullets() { return bullets_.Manager(); }
   WORD OwnChair() const { return kernel_.GetMeChairID(); }
   bool Flipped() const { return flipped_; }
+  // The bullets are drawn turned.
+  bool BulletsFlipped() const { return bullets_.IsViewFlipped(); }
   float ScaleX() const { return sx_; }
   float ScaleY() const { return sy_; }
   bool SceneReady() const { return sceneReady_; }

@@ -241,7 +241,8 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
       cannons_.SetCannonAngle(f.chair, angle);
       cannons_.SetCannonTypeRecoil(f.chair, f.bulletKind);
       sounds_.Fire(f.bulletKind);
-      bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
+      const SeatPoint muzzle = cannons_.GetMuzzlePoint(f.chair);
+      bullets_.Manager().AddBullet(muzzle.x, muzzle.y, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
                                    bulletSpeed_[f.bulletKind], netRadius_[f.bulletKind], f.reportingChair, target);
     }
   }
@@ -387,6 +388,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   seat.score += c.score;
   if (c.cannonState) {
     sounds_.Effect(kEffectIonGet);
+    cannons_.SetCannonState(c.chair, c.cannonState);
     seat.multiple = c.multiple;
     if (IsOwnChair(c.chair)) {
       ownMultiple_ = c.multiple;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -47,9 +48,7 @@ class TableLogic : public ::testing::Test {
     ASSERT_TRUE(game().Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
                                                static_cast<WORD>(enter.size()), nullptr));
     game().OnLoaded();
-    // The server's tick 0 is now: fish of stamp 0 start where their paths start.
-    game().Clock().FrameTime(true);
-    game().Clock().SetClockOffset(std::int64_t{GetTickCount()});
+    StartClockNow();
     FishTwoSceneRecord scene{};
     scene.tag = 30;
     scene.seatScore[7] = 100000;
@@ -72,8 +71,14 @@ class TableLogic : public ::testing::Test {
     for (const Sent& s : sent) n += s.sub == sub;
     return n;
   }
+  // The server's tick 0 is now: fish of stamp 0 start where their paths start.
+  void StartClockNow() {
+    game().Clock().FrameTime(true);
+    game().Clock().SetClockOffset(std::int64_t{GetTickCount()});
+  }
   // A fish swimming from right to left along a row of the screen, once its path is there.
   TableFish* Swim(DWORD id, DWORD kind, float y = 450) {
+    StartClockNow();
     FishTwoTrace trace{{1500, y, 100, y, 0, 0}, 2, kind, id, 0, 0, 0};
     EXPECT_TRUE(game().OnEventGameMessage(200, 101, &trace, sizeof trace));
     return WaitForPath(id);
@@ -88,8 +93,9 @@ class TableLogic : public ::testing::Test {
     TableFish* fish = game().Fish().Find(id);
     if (fish == nullptr) return nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    EXPECT_TRUE(fish->HasHandoff());
+    auto ready = [fish] { return fish->HasHandoff() || !fish->GetPath().empty(); };  // taken by a step already
+    while (!ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(ready());
     return fish;
   }
   void Step(int steps, const FrameInput& input = {}) {
@@ -352,6 +358,41 @@ TEST(LockOrder, OnlyFishThatPassTheLockTestAreTaken) {
   EXPECT_EQ(roster.GetNextLockFish(4).first, 3u);
   roster.SetLockTest([](const TableFish&) { return false; });
   EXPECT_EQ(roster.GetNextLockFish(0), (std::pair<DWORD, int>{0, kNoFishKind}));
+}
+
+TEST_F(TableLogic, ShotsLeaveFromTheMuzzleAndTheTurnedViewTurnsTheBullets) {
+  SwimOut(Swim(111, 3));
+  // Another chair's shot, straight from its message.
+  CMD_S_UserFire fire{1, 5, 2, 0, 1.0f, 1, 0, 0, 0};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 102, &fire, sizeof fire));
+  ASSERT_EQ(game().Bullets().Bullets(2).size(), 1u);
+  const SeatPoint pivot2 = game().Cannons().GetCannonPosition(2);
+  const SeatPoint muzzle2 = game().Cannons().GetMuzzlePoint(2);
+  float x, y;
+  game().Bullets().Bullets(2)[0]->GetPosition(x, y);
+  EXPECT_FLOAT_EQ(x, muzzle2.x);
+  EXPECT_FLOAT_EQ(y, muzzle2.y);
+  EXPECT_GT(std::hypot(x - pivot2.x, y - pivot2.y), 50);
+  // The own shot, waiting for the server's word where it left.
+  for (int i = 0; i < 40 && game().Bullets().Bullets(7).empty(); ++i) Step(1, Hold());
+  ASSERT_FALSE(game().Bullets().Bullets(7).empty());
+  const SeatPoint pivot7 = game().Cannons().GetCannonPosition(7);
+  game().Bullets().Bullets(7)[0]->GetPosition(x, y);
+  EXPECT_GT(std::hypot(x - pivot7.x, y - pivot7.y), 50);
+  EXPECT_FALSE(game().BulletsFlipped());
+  FrameInput tab;
+  tab.tabPressed = true;
+  game().StepKeys(tab);
+  EXPECT_TRUE(game().Flipped());
+  EXPECT_TRUE(game().BulletsFlipped());
+}
+
+TEST_F(TableLogic, ASpecialCannonCatchGivesTheSeatItsCannonState) {
+  SwimOut(Swim(121, 3));
+  CMD_S_CatchFish catchIt{4, 121, 1000, 3, 2, 50};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 111, &catchIt, sizeof catchIt));
+  EXPECT_EQ(game().Cannons().GetCannonState(4), 2);
+  EXPECT_EQ(game().Cannons().GetCannonState(3), 0);
 }
 
 }  // namespace
