@@ -120,7 +120,7 @@ bool ClientKernel::OnIPCSocket(WORD sub, const VOID* data, WORD size) {
   if (m_pSink == nullptr) return false;
   // Room for the handlers to read a record in place, whatever its length.
   std::vector<BYTE> buffer(packet.data.size() + 8, 0);
-  std::memcpy(buffer.data(), packet.data.data(), packet.data.size());
+  if (!packet.data.empty()) std::memcpy(buffer.data(), packet.data.data(), packet.data.size());
   const WORD length = static_cast<WORD>(packet.data.size());
   bool ok = m_pSink->OnEventGameMessage(packet.main, packet.sub, buffer.data(), length);
   if (m_Policy.logEveryPacket)
@@ -154,8 +154,14 @@ bool ClientKernel::OnFrameMessage(WORD sub, BYTE* data, WORD size) {
       }
       return true;
     }
-    default:
+    case 2:
+    case 10:
+    case 11:
+    case 102:
+    case 201:
       return true;
+    default:
+      return !m_Policy.unknownFrameSubsFail;
   }
 }
 

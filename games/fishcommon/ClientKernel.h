@@ -39,6 +39,8 @@ struct ClientKernelPolicy {
   bool refusalCloses = false;
   // One log line for every server packet.
   bool logEveryPacket = true;
+  // A frame message of a sub the kernel does not know is refused (else accepted).
+  bool unknownFrameSubsFail = false;
 };
 
 #pragma pack(push, 1)

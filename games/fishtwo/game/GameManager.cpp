@@ -17,6 +17,7 @@ ClientKernelPolicy DunmerePolicy() {
   policy.cipheredPackets = false;
   policy.refusalCloses = true;
   policy.logEveryPacket = false;
+  policy.unknownFrameSubsFail = true;
   return policy;
 }
 

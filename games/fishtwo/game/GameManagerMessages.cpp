@@ -218,6 +218,7 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
     if (fish == nullptr || !fish->GetHitPoint(p, sx_, sy_) || std::fabs(p.x - w / 2) > 0.45f * w ||
         std::fabs(p.y - h / 2) > 0.425f * h)
       target = 0;
+    if (target != 0 && !CanFire(f.chair)) target = 0;
   }
   if (sceneSwitching_ || fish_.Find(target) == nullptr) target = 0;
   if (!IsOwnChair(f.chair)) {
@@ -448,10 +449,11 @@ bool GameManager::OnSubScoreSync(const BYTE* data) {
   if (s.marker != 1 || s.mode > 2 || !ValidChair(s.chair) || s.seatScore < 0 || s.balance < 0)
     return Refuse(SUB_S_SCORE_SYNC, sizeof s, "fields");
   if (LookingOn() || s.chair != OwnChair()) return true;
+  const bool changed = seats_[s.chair].score != s.seatScore;
   seats_[s.chair].score = s.seatScore;
   seats_[s.chair].base = s.broughtIn;
   ownDisplayedScore_ = s.balance;
-  sounds_.Effect(kEffectCoin);
+  if (changed && s.mode <= 1) sounds_.Effect(kEffectCoin);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // out, shots from the muzzle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -393,6 +394,45 @@ TEST_F(TableLogic, ASpecialCannonCatchGivesTheSeatItsCannonState) {
   ASSERT_TRUE(game().OnEventGameMessage(200, 111, &catchIt, sizeof catchIt));
   EXPECT_EQ(game().Cannons().GetCannonState(4), 2);
   EXPECT_EQ(game().Cannons().GetCannonState(3), 0);
+}
+
+TEST_F(TableLogic, AnotherSeatsChosenTargetNeedsASeatThatCanFire) {
+  SwimOut(Swim(131, 16));
+  Step(30);  // well inside the screen
+  CMD_S_UserFire fire{0, 5, 2, 0, 0, 1, kChooseTarget, 0, 0};
+  ASSERT_TRUE(game().OnEventGameMessage(200, 102, &fire, sizeof fire));
+  EXPECT_EQ(game().Seat(2).lockID, 0u);  // nobody sits there
+  tagUserInfo user{};
+  user.dwUserID = 66;
+  user.wChairID = 2;
+  user.cbUserStatus = US_SIT;
+  std::vector<BYTE> enter(256);
+  enter.resize(WriteUserEnter(user, enter.data(), 256));
+  ASSERT_TRUE(game().Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
+                                               static_cast<WORD>(enter.size()), nullptr));
+  EXPECT_TRUE(game().Seat(2).active);
+  fire.bulletID = 6;
+  ASSERT_TRUE(game().OnEventGameMessage(200, 102, &fire, sizeof fire));
+  EXPECT_EQ(game().Seat(2).lockID, 131u);
+}
+
+TEST_F(TableLogic, AScoreSyncRingsOnlyForAMoveThatChangedTheSeat) {
+  std::vector<int> effects;
+  GameSounds sounds;
+  sounds.effect = [&effects](int index) { effects.push_back(index); };
+  game().SetSounds(sounds);
+  const struct {
+    BYTE mode;
+    LONGLONG score;
+    bool rings;
+  } rows[] = {{0, 90000, true}, {1, 90000, false}, {2, 80000, false}, {1, 85000, true}};
+  for (const auto& row : rows) {
+    effects.clear();
+    CMD_S_ScoreSync sync{1, row.mode, 7, row.score, 0, 10};
+    ASSERT_TRUE(game().OnEventGameMessage(200, 160, &sync, sizeof sync));
+    EXPECT_EQ(game().Seat(7).score, row.score);
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), kEffectCoin), row.rings ? 1 : 0) << int(row.mode);
+  }
 }
 
 }  // namespace
