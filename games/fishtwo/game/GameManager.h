@@ -48,6 +48,7 @@ struct FrameInput {
   bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
   bool mouseInSettingColumn = false;  // within the sound setting window's left and right edges
+  bool focused = true;                // the window has the keyboard focus, in front
 };
 
 struct KindValues {

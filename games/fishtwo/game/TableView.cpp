@@ -27,7 +27,9 @@ bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
 void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input) {
   if (!title_) return;
   title_->Update(sx, sy);
-  game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
+  // The HUD buttons answer only while the window is in front.
+  if (input.focused)
+    game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
   if (title_->IsSettingClicked()) input.f4Pressed = true;
   if (title_->IsHelpClicked()) input.f8Pressed = true;
   input.mouseInSettingColumn = windows_ && windows_->InSettingColumn(input.mouseX);
