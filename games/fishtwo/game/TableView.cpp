@@ -96,9 +96,10 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
-  // A switch of the game runs the wave; its end lets the table fire again.
+  // A switch of the game runs the wave (of any scene kind, none of them the idle state);
+  // its end lets the table fire again.
   if (game.SceneSwitching() && !game.SceneReady() && !scene_->IsSwitching())
-    scene_->StartSwitch(game.SceneKind(), static_cast<int>(game.Background()));
+    scene_->StartSwitch(game.SceneKind() % kSceneIdle, static_cast<int>(game.Background()));
   if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
   if (scene_->Update(dt)) game.FinishSceneSwitch();
   looks_.Update(game.Fish(), dt);
