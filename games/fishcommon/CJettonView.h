@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "SeatTable.h"
+
 class hgeAnimation;
 class hgeResourceCache;
 class hgeSprite;
@@ -23,9 +25,6 @@ struct JettonStack {
   int colour = 0;
   std::int64_t score = 0;
 };
-
-// The edge a seat sits at; stacks grow along it and labels point into the table.
-enum class SeatSide { Top, Right, Bottom, Left };
 
 struct JettonSeat {
   float x, y;  // the first stack's place, design units

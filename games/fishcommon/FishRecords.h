@@ -3,12 +3,17 @@
 // and fire records. Packed, little-endian.
 #pragma once
 
+#include <optional>
+
 #include "types.h"
 
 inline constexpr WORD MDM_GF_FISH = 200;
 inline constexpr int kMaxCatchIds = 300;
 inline constexpr int kCircleFish = 30;
 inline constexpr DWORD kChooseTarget = 0xFFFFFFFF;
+// The fixed heads of the variable-length catch group and scene switch.
+inline constexpr WORD kCatchGroupHeadBytes = 34;
+inline constexpr WORD kSceneSwitchHeadBytes = 16;
 
 // From the server.
 inline constexpr WORD SUB_S_GAME_CONFIG = 100;
@@ -216,3 +221,8 @@ static_assert(sizeof(CMD_C_SpecialCatch) == 14 + 4 * kMaxCatchIds);
 static_assert(sizeof(CMD_C_TimeSync) == 12);
 static_assert(sizeof(CMD_C_SeatOption) == 8);
 static_assert(sizeof(CMD_C_ScoreSync) == 2);
+
+// The size rule of the server messages of main 200 both games take alike: whether a
+// record of this size may reach its handler (the variable-length ones are read further
+// by their readers); none for the subs each game rules itself.
+std::optional<bool> SharedFishMessageSize(WORD sub, WORD size);

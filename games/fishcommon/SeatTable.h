@@ -12,6 +12,10 @@ struct SeatPoint {
   bool operator==(const SeatPoint&) const = default;
 };
 
+// The edge a seat sits at: chip stacks and digit rows run along it, labels point into
+// the table.
+enum class SeatSide { Top, Right, Bottom, Left };
+
 // The seat angles in use are 0, pi, -pi/2 and pi/2; others turn by rotation.
 inline SeatPoint TurnOffset(float angle, float dx, float dy) {
   constexpr float kPi = 3.14159265f;

@@ -244,19 +244,23 @@ void Fish::DrawShadow(hgeAnimation* animation, float x, float y, float r, float 
   animation->SetColor(kWhite);
 }
 
+PathPoint Fish::InView(const PathPoint& p, float dx, float dy, bool flipped) const {
+  PathPoint v{p.x + dx, p.y + dy, p.direction};
+  if (flipped && world_) {
+    const PathPoint m = world_->Mirror(v.x, v.y);
+    v = {m.x, m.y, RotateHalfTurn(v.direction)};
+  }
+  return v;
+}
+
 bool Fish::Render(float dx, float dy, float hscale, float vscale, bool flipped) {
   if (!hittable_) return false;
   if (!IsOnPath()) return true;
   if (age_ < 0) return false;
   PathPoint p;
   GetDrawPoint(p);
-  float x = p.x + dx, y = p.y + dy, r = p.direction;
-  if (flipped && world_) {
-    const PathPoint m = world_->Mirror(x, y);
-    x = m.x;
-    y = m.y;
-    r = RotateHalfTurn(r);
-  }
+  const PathPoint v = InView(p, dx, dy, flipped);
+  const float x = v.x, y = v.y, r = v.direction;
   const int kind = GetKind();
   if (state_ == kFishDeathEffects && kind == 22) {
     if (death_ && death_->IsPlaying()) RenderIfPlaying(death_.get(), x, y, r, hscale, vscale);

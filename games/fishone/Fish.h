@@ -131,6 +131,8 @@ class Fish : public FishPathTarget {
   void CatchEffects(std::uint16_t chair, std::int64_t score, bool big);
   void DrawShadow(hgeAnimation* animation, float x, float y, float r, float w, float h, float hscale, float vscale,
                   bool flipped);
+  // A path point moved by (dx, dy), turned with the view when it is flipped.
+  PathPoint InView(const PathPoint& p, float dx, float dy, bool flipped) const;
   // Whether the hit flash has run its 0.1 s (it is then switched off).
   bool FlashTick();
 

@@ -21,6 +21,14 @@ void Depth(hgeAnimation* a, float z) {
 void Draw(hgeAnimation* a, float x, float y, float r, float hs, float vs) {
   if (a) RenderIfPlaying(a, x, y, r, hs, vs);
 }
+// In full colour, its own colour kept.
+void DrawWhite(hgeAnimation* a, float x, float y, float r, float hs, float vs) {
+  if (!a) return;
+  const DWORD colour = a->GetColor();
+  a->SetColor(kWhite);
+  Draw(a, x, y, r, hs, vs);
+  a->SetColor(colour);
+}
 }  // namespace
 
 bool RoundBulletTest(const Fish& fish, const CBullet& bullet) {
@@ -75,13 +83,8 @@ bool Fish24::Render(float dx, float dy, float hscale, float vscale, bool flipped
   PathPoint p;
   if (!GetPathPosition(p)) return true;
   if (age_ < 0 || state_ == kFishDying) return false;
-  float x = p.x + dx, y = p.y + dy, r = p.direction;
-  if (flipped && world_) {
-    const PathPoint m = world_->Mirror(x, y);
-    x = m.x;
-    y = m.y;
-    r = RotateHalfTurn(r);
-  }
+  const PathPoint v = InView(p, dx, dy, flipped);
+  const float x = v.x, y = v.y, r = v.direction;
   UpdateHitFlash();
   Draw(live_.get(), x, y, body_angle_, hscale, vscale);
   Draw(overlay_.get(), x, y, r, hscale, vscale);
@@ -89,13 +92,8 @@ bool Fish24::Render(float dx, float dy, float hscale, float vscale, bool flipped
 }
 
 bool Fish24::RenderAt(float x, float y, float rotation, float hscale, float vscale) {
-  for (hgeAnimation* a : {live_.get(), overlay_.get()}) {
-    if (!a) continue;
-    const DWORD colour = a->GetColor();
-    a->SetColor(kWhite);
-    Draw(a, x, y, a == live_.get() ? body_angle_ : rotation, hscale, vscale);
-    a->SetColor(colour);
-  }
+  DrawWhite(live_.get(), x, y, body_angle_, hscale, vscale);
+  DrawWhite(overlay_.get(), x, y, rotation, hscale, vscale);
   return true;
 }
 
@@ -322,13 +320,8 @@ bool FishKing::Render(float dx, float dy, float hscale, float vscale, bool flipp
   PathPoint p;
   if (!GetPathPosition(p)) return true;
   if (age_ < 0) return false;
-  float x = p.x + dx, y = p.y + dy, r = p.direction;
-  if (flipped && world_) {
-    const PathPoint m = world_->Mirror(x, y);
-    x = m.x;
-    y = m.y;
-    r = RotateHalfTurn(r);
-  }
+  const PathPoint v = InView(p, dx, dy, flipped);
+  const float x = v.x, y = v.y, r = v.direction;
   const float u = static_cast<float>(static_cast<long long>(halo_angle_) % 15) / 15 * 0.5f + 0.8f;
   if (state_ == kFishDying) {
     Draw(death_.get(), x, y, r, hscale, vscale);
@@ -350,13 +343,8 @@ bool FishKing::Render(float dx, float dy, float hscale, float vscale, bool flipp
 }
 
 bool FishKing::RenderAt(float x, float y, float rotation, float hscale, float vscale) {
-  for (hgeAnimation* a : {dish_.get(), live_.get()}) {
-    if (!a) continue;
-    const DWORD colour = a->GetColor();
-    a->SetColor(kWhite);
-    Draw(a, x, y, a == dish_.get() ? StepOf(live_.get()) : rotation, hscale, vscale);
-    a->SetColor(colour);
-  }
+  DrawWhite(dish_.get(), x, y, StepOf(live_.get()), hscale, vscale);
+  DrawWhite(live_.get(), x, y, rotation, hscale, vscale);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "Fish.h"
 #include "FishOneRecords.h"
 #include "PathGeometry.h"
+#include "SeatLayout.h"
 #include "SeatTable.h"
 
 class hgeResourceCache;
@@ -72,7 +73,7 @@ class CEffectHost {
 // Every layer the game manager owns.
 struct FishLayers {
   std::unique_ptr<CFishManager> fish = std::make_unique<CFishManager>();
-  std::unique_ptr<CCannonManager> cannons = std::make_unique<CCannonManager>();
+  std::unique_ptr<CCannonManager> cannons = std::make_unique<CCannonManager>(FishOneCannonTable());
   std::unique_ptr<CBulletManager> bullets = std::make_unique<CBulletManager>();
   std::unique_ptr<CLockManager> locks = std::make_unique<CLockManager>();
   std::unique_ptr<CSeatShows> shows = MakeSeatShows();

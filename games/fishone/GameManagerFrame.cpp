@@ -318,7 +318,7 @@ void GameManager::Render(float sx, float sy) {
     layers_.bullets->Render(shakeX_, shakeY_, sx, sy, flipped_);
     layers_.locks->Render(shakeX_, shakeY_, sx, sy, flipped_);
   }
-  layers_.cannons->Render(0, 0, sx, sy, flipped_);
+  layers_.cannons->Render(sx, sy, flipped_);
   if (!closed) layers_.shows->Render(shakeX_, shakeY_, sx, sy, flipped_);
   layers_.effects->Render(sx, sy, flipped_);
   if (!closed) layers_.cannons->RenderCenterEffect(sx, sy);

@@ -1,5 +1,7 @@
 #include "SeatLayout.h"
 
+#include "CCannonManager.h"
+
 namespace seat {
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -14,3 +16,14 @@ const Table kScoreDigits = DeriveSeatTable(kScoreBox, kSeatAngles, 70, 0);
 const Table kLockMark = DeriveSeatTable(kSeatPoints, kSeatAngles, -60, -120);
 const Table kChipStack = DeriveSeatTable(kSeatPoints, kSeatAngles, -120, 35);
 }  // namespace seat
+
+CannonTable FishOneCannonTable() {
+  using namespace seat;
+  constexpr SeatSide kSides[6] = {SeatSide::Top,    SeatSide::Top,    SeatSide::Right,
+                                  SeatSide::Bottom, SeatSide::Bottom, SeatSide::Left};
+  CannonTable table;
+  for (std::size_t i = 0; i < 6; ++i)
+    table.seats.push_back({kSeatAngles[i], kSides[i], kSeatPoints[i], kCannonPivot[i], kScoreBox[i], kScoreDigits[i],
+                           kMultipleNumber[i], kIonCard[i]});
+  return table;
+}

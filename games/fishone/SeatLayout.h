@@ -6,6 +6,8 @@
 
 #include "SeatTable.h"
 
+struct CannonTable;
+
 namespace seat {
 using Table = std::array<SeatPoint, 6>;
 extern const Table kSeatPoints;
@@ -18,3 +20,6 @@ extern const Table kScoreDigits;
 extern const Table kLockMark;
 extern const Table kChipStack;
 }  // namespace seat
+
+// The six cannons: each seat's points, start multiple 1, all looking along angle 0.
+CannonTable FishOneCannonTable();

@@ -62,7 +62,7 @@ class CannonAura : public HeadlessEngineTest {
   std::unique_ptr<MP_Device> device_;
   std::unique_ptr<MP_Platform> platform_;
   MP_Manager particles_;
-  CCannonManager cannons_;
+  CCannonManager cannons_{FishOneCannonTable()};
 };
 
 TEST_F(CannonAura, OneStoppedCopyPerSeatAtItsSeat) {

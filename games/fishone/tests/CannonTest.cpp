@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CCannonManager.h"
+#include "SeatLayout.h"
 
 TEST(Cannons, RecoilFlameAndDigits) {
-  CCannonManager cannons;
+  CCannonManager cannons{FishOneCannonTable()};
   cannons.SetCannonTypeRecoil(2, 5);
   EXPECT_EQ(cannons.GetCannonType(2), 5);
   struct Step {
@@ -20,19 +21,19 @@ TEST(Cannons, RecoilFlameAndDigits) {
     }
   }
   int digits[20];
-  EXPECT_EQ(CCannonManager::ScoreDigits(-1, digits), 0);
-  ASSERT_EQ(CCannonManager::ScoreDigits(0, digits), 1);
+  EXPECT_EQ(CCannonManager::Digits(-1, digits), 0);
+  ASSERT_EQ(CCannonManager::Digits(0, digits), 1);
   EXPECT_EQ(digits[0], 0);
-  ASSERT_EQ(CCannonManager::ScoreDigits(12345678, digits), 8);
+  ASSERT_EQ(CCannonManager::Digits(12345678, digits), 8);
   EXPECT_EQ(digits[0], 8);
-  EXPECT_EQ(CCannonManager::ScoreDigits(1LL << 40, digits), 13);
+  EXPECT_EQ(CCannonManager::Digits(1LL << 40, digits), 13);
   EXPECT_FLOAT_EQ(CCannonManager::ScoreDigitScale(8, 1), 7.0f / 8);
   EXPECT_FLOAT_EQ(CCannonManager::ScoreDigitScale(7, 1), 1);
 }
 
 TEST(Cannons, SeatsScoresAndVisibility) {
   std::uint32_t now = 1000;
-  CCannonManager cannons;
+  CCannonManager cannons{FishOneCannonTable()};
   cannons.Attach(nullptr, [&] { return now; });
   cannons.AddSeatScore(1, 100);
   cannons.AddSeatScore(1, 100);
@@ -58,4 +59,19 @@ TEST(Cannons, SeatsScoresAndVisibility) {
   EXPECT_FALSE(cannons.IsSeatShown(4));
   cannons.SetCannonState(3, 4);
   EXPECT_EQ(cannons.GetCannonState(3), 4);
+}
+
+TEST(Cannons, SixSeatTurnedViewAndDigitSteps) {
+  const CCannonManager cannons{FishOneCannonTable()};
+  EXPECT_EQ(cannons.Seats(), 6);
+  const int drawnFlipped[6] = {3, 4, 5, 0, 1, 2};
+  const SeatPoint steps[6] = {{1, 0}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(cannons.DrawnSeat(i, false), i);
+    EXPECT_EQ(cannons.DrawnSeat(i, true), drawnFlipped[i]) << i;
+    EXPECT_EQ(cannons.DigitStep(i), steps[i]) << i;
+  }
+  EXPECT_EQ(cannons.DrawnSeat(6, true), 0);
+  EXPECT_EQ(cannons.GetCannonMultiple(0), 1);
+  EXPECT_FLOAT_EQ(cannons.GetCannonAngle(2), 0);
 }

@@ -380,7 +380,7 @@ TEST(FishOneRules, SeatLayoutTable) {
       {seat::kChipStack, {{{653, 45}, {1187, 45}, {1596, 570}, {947, 856}, {413, 856}, {5, 330}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.table, c.expected);
-  CCannonManager cannons;
+  CCannonManager cannons{FishOneCannonTable()};
   cannons.SetScale(800.0f / 1601.0f, 0.5f);
   SeatPoint pivot = cannons.GetCannonPosition(3);
   EXPECT_FLOAT_EQ(pivot.x, 1067.0f * 800.0f / 1601.0f);

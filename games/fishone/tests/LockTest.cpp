@@ -7,7 +7,7 @@ namespace {
 // Fish standing still on their paths, around a lock manager.
 struct Locks : ::testing::Test {
   CFishManager fish;
-  CCannonManager cannons;
+  CCannonManager cannons{FishOneCannonTable()};
   CLockManager locks;
   std::uint16_t own = 3;
   bool lookingOn = false;

@@ -1,5 +1,7 @@
 #include "FishTwoTables.h"
 
+#include "CCannonManager.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -64,4 +66,16 @@ int CannonLevelOfMultiple(long multiple) {
 const std::array<SeatLayoutRow, kFishTwoChairs>& SeatLayout() {
   static const std::array<SeatLayoutRow, kFishTwoChairs> rows = MakeLayout();
   return rows;
+}
+
+CannonTable FishTwoCannonTable() {
+  const std::vector<SeatSide> sides = FishTwoSeatSides();
+  CannonTable table;
+  table.startMultiple = 1000;
+  table.startAtSeatAngle = true;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kFishTwoChairs); ++i) {
+    const SeatLayoutRow& r = SeatLayout()[i];
+    table.seats.push_back({r.angle, sides[i], r.seat, r.pivot, r.scoreBox, r.scoreDigits, r.multipleDigits, r.ionCard});
+  }
+  return table;
 }

@@ -43,5 +43,8 @@ struct SeatLayoutRow {
   SeatPoint seat, pivot, scoreBox, scoreDigits, multipleDigits, ionCard;
 };
 const std::array<SeatLayoutRow, kFishTwoChairs>& SeatLayout();
+// The eight cannons over that layout: start multiple 1000, each looking along its seat.
+struct CannonTable;
+CannonTable FishTwoCannonTable();
 // The view is flipped when the own chair sits at the top (0 to 2).
 inline bool FlippedForChair(int chair) { return chair >= 0 && chair <= 2; }

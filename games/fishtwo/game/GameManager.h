@@ -196,7 +196,7 @@ class GameManager final : public IClientKernelSink {
   TableBullets bullets_;
   TableCatches catches_;
   CCoinManager coins_;
-  CCannonManager cannons_;
+  CCannonManager cannons_{FishTwoCannonTable()};
   CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];

@@ -15,13 +15,6 @@ FishPond::RandomSource CTableFrameSink::s_Random;
 
 namespace {
 
-template <typename T>
-bool Read(const void* data, WORD size, T& record) {
-  if (size != sizeof(T) || data == nullptr) return false;
-  std::memcpy(&record, data, sizeof(T));
-  return true;
-}
-
 void PutFloat(INT& slot, float value) { std::memcpy(&slot, &value, 4); }
 
 // A number of the room's module rules: "key=value" lines of text in the custom rule.
@@ -54,25 +47,14 @@ CTableFrameSink::CTableFrameSink() : m_Pond([] { return Random(); }) {}
 
 int CTableFrameSink::Random() { return s_Random ? s_Random() : win32::Random(); }
 
-void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(ITableFrameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
-  m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  if (m_pITableFrame == nullptr || m_pITableFrame->GetChairCount() > FISH_CHAIRS) return false;
+  if (!AttachFrame(pIUnknownEx)) return false;
   if (const tagOstrelOption* option = m_pITableFrame->GetOstrelOption()) {
     m_dwIdleSeconds = RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "IdleSeconds", 0);
     m_dwLotteryCatches =
         RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "LotteryCatches", kLotteryCatches);
   }
   return true;
-}
-
-bool CTableFrameSink::Occupied() const {
-  return std::any_of(std::begin(m_Seats), std::end(m_Seats), [](const Seat& s) { return s.user != nullptr; });
 }
 
 bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
@@ -98,9 +80,7 @@ bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServ
   Seat& seat = m_Seats[wChairID];
   // A special catch still open pays its fish.
   for (const AreaCatches::Pending& open : m_Special.DropSeat(wChairID)) seat.pending += AreaCatches::Unpaid(open);
-  // The chair is empty already: the user's own item takes what is not written yet.
-  if (seat.pending != 0)
-    pIServerUserItem->WriteUserScore(seat.pending, 0, 0, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE, 0);
+  WriteLeaving(seat, pIServerUserItem);
   seat = Seat{};
   m_pITableFrame->KillGameTimer(IDI_ION_END + wChairID);
   if (!Occupied()) {
@@ -110,23 +90,6 @@ bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServ
     m_Special.Clear();
   }
   return true;
-}
-
-bool CTableFrameSink::OnEventGameConclude(WORD wChairID, IServerUserItem*, BYTE) {
-  if (wChairID < FISH_CHAIRS) WritePending(wChairID);
-  return true;
-}
-
-void CTableFrameSink::WritePending(WORD chair) {
-  Seat& seat = m_Seats[chair];
-  if (seat.user == nullptr || seat.pending == 0) return;
-  tagScoreInfo info{seat.pending, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE};
-  if (m_pITableFrame->WriteUserScore(chair, info)) seat.pending = 0;
-}
-
-void CTableFrameSink::SendOpened(WORD sub, const void* data, WORD size) {
-  for (WORD chair = 0; chair < FISH_CHAIRS; ++chair)
-    if (m_Seats[chair].opened) m_pITableFrame->SendTableData(chair, sub, const_cast<void*>(data), size);
 }
 
 bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE, bool) {
@@ -164,21 +127,8 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE
 }
 
 void CTableFrameSink::SendTraces(WORD chair, const FishPond::Traces& traces) {
-  constexpr std::size_t kPerMessage = 200;
-  auto send = [&](WORD sub, const BYTE* data, std::size_t n, std::size_t width) {
-    for (std::size_t at = 0; at < n; at += kPerMessage) {
-      const std::size_t part = std::min(kPerMessage, n - at);
-      const WORD size = static_cast<WORD>(part * width);
-      if (chair == INVALID_CHAIR)
-        SendOpened(sub, data + at * width, size);
-      else
-        m_pITableFrame->SendTableData(chair, sub, const_cast<BYTE*>(data + at * width), size);
-    }
-  };
-  send(SUB_S_FISH_TRACE, reinterpret_cast<const BYTE*>(traces.points.data()), traces.points.size(),
-       sizeof(CMD_S_FishTrace));
-  send(SUB_S_FISH_TRACE_TIMED, reinterpret_cast<const BYTE*>(traces.table.data()), traces.table.size(),
-       sizeof(CMD_S_FishTraceTimed));
+  SendRecords(chair, SUB_S_FISH_TRACE, traces.points.data(), traces.points.size(), sizeof(CMD_S_FishTrace));
+  SendRecords(chair, SUB_S_FISH_TRACE_TIMED, traces.table.data(), traces.table.size(), sizeof(CMD_S_FishTraceTimed));
 }
 
 void CTableFrameSink::StandUpIdle(DWORD now) {
@@ -237,9 +187,10 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
 }
 
 bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize, IServerUserItem* pIServerUserItem) {
-  const WORD chair = pIServerUserItem->GetChairID();
-  if (chair >= FISH_CHAIRS || m_Seats[chair].user != pIServerUserItem) return true;  // looking on
-  Seat& seat = m_Seats[chair];
+  WORD chair;
+  Seat* seated = SeatOf(pIServerUserItem, chair);
+  if (seated == nullptr) return true;  // looking on
+  Seat& seat = *seated;
   switch (wSubCmdID) {
     case SUB_C_FIRE:
       return OnFire(seat, chair, pData, wDataSize);
@@ -247,15 +198,11 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
       return OnHit(seat, chair, pData, wDataSize);
     case SUB_C_SPECIAL_CATCH:
       return OnAreaCatch(chair, pData, wDataSize);
-    case SUB_C_TIME_SYNC: {
-      CMD_C_TimeSync asked;
-      if (!Read(pData, wDataSize, asked)) return false;
-      CMD_S_TimeSync answer{asked.tick, GetTickCount(), 0};
-      return m_pITableFrame->SendTableData(chair, SUB_S_TIME_SYNC, &answer, sizeof answer);
-    }
+    case SUB_C_TIME_SYNC:
+      return AnswerTimeSync(chair, pData, wDataSize);
     case SUB_C_SEAT_OPTION: {
       CMD_C_SeatOption option;
-      if (!Read(pData, wDataSize, option)) return false;
+      if (!ReadFishRecord(pData, wDataSize, option)) return false;
       CMD_S_SeatOption answer{chair, option.marker, option.flag};
       SendOpened(SUB_S_SEAT_OPTION, &answer, sizeof answer);
       return true;
@@ -271,7 +218,7 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
 
 bool CTableFrameSink::OnScoreSync(Seat& seat, WORD chair, const void* data, WORD size) {
   CMD_C_ScoreSync asked;
-  if (!Read(data, size, asked)) return false;
+  if (!ReadFishRecord(data, size, asked)) return false;
   // Mode 0 takes the seat's score off the seat, mode 1 brings the rest of the user's
   // score on; the seat hears the change (103), then the seat as it stands (160).
   LONGLONG moved = 0;
@@ -324,7 +271,7 @@ bool CTableFrameSink::OnLottery(Seat& seat, WORD chair, WORD size) {
 
 bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size) {
   CMD_C_Fire fire;
-  if (!Read(data, size, fire)) return false;
+  if (!ReadFishRecord(data, size, fire)) return false;
   seat.lastFire = GetTickCount();
   // A shot the seat cannot pay or past the limit is not confirmed: the client takes its
   // bullet back on its own.
@@ -355,7 +302,7 @@ void CTableFrameSink::Pay(Seat& seat, LONGLONG amount) {
 
 bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size) {
   CMD_C_HitFish hit;
-  if (!Read(data, size, hit)) return false;
+  if (!ReadFishRecord(data, size, hit)) return false;
   const DWORD bulletID = hit.bulletID;  // packed fields are copied before use
   auto bullet = seat.bullets.find(bulletID);
   // Only a confirmed bullet of this seat hits, once.

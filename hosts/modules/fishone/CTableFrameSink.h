@@ -9,9 +9,25 @@
 
 #include "AreaCatches.h"
 #include "FishPond.h"
-#include "ModuleInterfaces.h"
+#include "FishTableSink.h"
 
-class CTableFrameSink final : public ITableFrameSink {
+struct FishOneSeat {
+  IServerUserItem* user = nullptr;
+  SCORE broughtIn = 0;  // score brought onto the seat
+  SCORE score = 0;      // what the seat has now
+  SCORE balance = 0;    // the user's score taken off the seat
+  SCORE pending = 0;    // not yet written to the user's score
+  bool opened = false;  // the client has asked for the scene: it reads game messages now
+  DWORD fireCounter = 0;
+  DWORD lastFire = 0;   // tick of the seat's last fire message (or of sitting down)
+  BYTE ion = 0;         // the ion cannon's multiple; 0 none
+  DWORD catches = 0;    // since the last lottery
+  bool lottery = false; // opened, not drawn yet
+  DWORD lotteryOpened = 0;
+  std::map<DWORD, INT> bullets;  // in flight: id -> multiple
+};
+
+class CTableFrameSink final : public FishTableSink<FishOneSeat, FISH_CHAIRS> {
  public:
   static constexpr DWORD IDI_BEAT = 1;            // every second: new fish, scores written
   static constexpr DWORD IDI_FORMATION = 2;       // a formation now and then
@@ -45,19 +61,13 @@ class CTableFrameSink final : public ITableFrameSink {
 
   CTableFrameSink();
 
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool InitializeSink(IUnknownEx* pIUnknownEx) override;
-  void RepositionSink() override {}
-  bool OnEventGameStart() override { return true; }
-  bool OnEventGameConclude(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE cbReason) override;
   bool OnEventSendGameScene(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE cbGameStatus,
                             bool bSendSecret) override;
   bool OnTimerMessage(DWORD dwTimerID, DWORD dwBindParameter) override;
   bool OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize, IServerUserItem* pIServerUserItem) override;
   bool OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) override;
   bool OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) override;
-  bool OnActionUserOnReady(WORD, IServerUserItem*) override { return true; }
 
   // Scripted tables put their fish here.
   FishPond& Pond() { return m_Pond; }
@@ -68,21 +78,7 @@ class CTableFrameSink final : public ITableFrameSink {
   SCORE SeatScore(WORD chair) const { return chair < FISH_CHAIRS ? m_Seats[chair].score : 0; }
 
  private:
-  struct Seat {
-    IServerUserItem* user = nullptr;
-    SCORE broughtIn = 0;  // score brought onto the seat
-    SCORE score = 0;      // what the seat has now
-    SCORE balance = 0;    // the user's score taken off the seat
-    SCORE pending = 0;    // not yet written to the user's score
-    bool opened = false;  // the client has asked for the scene: it reads game messages now
-    DWORD fireCounter = 0;
-    DWORD lastFire = 0;   // tick of the seat's last fire message (or of sitting down)
-    BYTE ion = 0;         // the ion cannon's multiple; 0 none
-    DWORD catches = 0;    // since the last lottery
-    bool lottery = false; // opened, not drawn yet
-    DWORD lotteryOpened = 0;
-    std::map<DWORD, INT> bullets;  // in flight: id -> multiple
-  };
+  using Seat = FishOneSeat;
 
   bool OnFire(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
@@ -100,19 +96,13 @@ class CTableFrameSink final : public ITableFrameSink {
   void PayUnanswered(const AreaCatches::Pending& pending);
   void Pay(Seat& seat, LONGLONG amount);
   void StandUpIdle(DWORD now);
-  // To every seat whose client has opened the table.
-  void SendOpened(WORD sub, const void* data, WORD size);
   void SendTraces(WORD chair, const FishPond::Traces& traces);
-  void WritePending(WORD chair);
-  bool Occupied() const;
   static int Random();
 
   static unsigned int s_Seed;
   static FishPond::RandomSource s_Random;
-  ITableFrame* m_pITableFrame = nullptr;
   FishPond m_Pond;
   AreaCatches m_Special;
-  Seat m_Seats[FISH_CHAIRS];
   int m_nFormation = 0;
   bool m_bFormation = false;
   DWORD m_dwIdleSeconds = 0;

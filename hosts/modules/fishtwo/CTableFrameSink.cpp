@@ -12,32 +12,12 @@ unsigned int CTableFrameSink::s_Seed = 1;
 
 namespace {
 
-template <typename T>
-bool Read(const void* data, WORD size, T& record) {
-  if (size != sizeof(T) || data == nullptr) return false;
-  std::memcpy(&record, data, sizeof(T));
-  return true;
-}
-
 // The catch multiple of a kind, as the fish table of the configuration says.
 INT Multiple(INT kind) { return FishTwoPond::Multiple(kind); }
 
 }  // namespace
 
-void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(ITableFrameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
-bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
-  m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  return m_pITableFrame != nullptr && m_pITableFrame->GetChairCount() <= FISHTWO_CHAIRS;
-}
-
-bool CTableFrameSink::Occupied() const {
-  return std::any_of(std::begin(m_Seats), std::end(m_Seats), [](const Seat& s) { return s.user != nullptr; });
-}
+bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) { return AttachFrame(pIUnknownEx); }
 
 bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
   if (bLookonUser || wChairID >= FISHTWO_CHAIRS) return true;
@@ -66,9 +46,7 @@ CTableFrameSink::Seat& CTableFrameSink::Bind(WORD chair, IServerUserItem* user) 
 bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
   if (bLookonUser || wChairID >= FISHTWO_CHAIRS || m_Seats[wChairID].user != pIServerUserItem) return true;
   Seat& seat = m_Seats[wChairID];
-  // The chair is empty already: the user's own item takes what is not written yet.
-  if (seat.pending != 0)
-    pIServerUserItem->WriteUserScore(seat.pending, 0, 0, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE, 0);
+  WriteLeaving(seat, pIServerUserItem);
   seat = Seat{};
   if (!Occupied()) {
     m_pITableFrame->KillGameTimer(IDI_BEAT);
@@ -77,23 +55,6 @@ bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServ
     m_bFormation = false;
   }
   return true;
-}
-
-bool CTableFrameSink::OnEventGameConclude(WORD wChairID, IServerUserItem*, BYTE) {
-  if (wChairID < FISHTWO_CHAIRS) WritePending(wChairID);
-  return true;
-}
-
-void CTableFrameSink::WritePending(WORD chair) {
-  Seat& seat = m_Seats[chair];
-  if (seat.user == nullptr || seat.pending == 0) return;
-  tagScoreInfo info{seat.pending, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE};
-  if (m_pITableFrame->WriteUserScore(chair, info)) seat.pending = 0;
-}
-
-void CTableFrameSink::SendOpened(WORD sub, const void* data, WORD size) {
-  for (WORD chair = 0; chair < FISHTWO_CHAIRS; ++chair)
-    if (m_Seats[chair].opened) m_pITableFrame->SendTableData(chair, sub, const_cast<void*>(data), size);
 }
 
 bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE, bool) {
@@ -135,16 +96,7 @@ void CTableFrameSink::SendConfig(WORD chair) {
 }
 
 void CTableFrameSink::SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces) {
-  constexpr std::size_t kPerMessage = 200;
-  for (std::size_t at = 0; at < traces.size(); at += kPerMessage) {
-    std::size_t n = std::min(kPerMessage, traces.size() - at);
-    const WORD size = static_cast<WORD>(n * sizeof(CMD_S_FishTraceTimed));
-    if (chair == INVALID_CHAIR)
-      SendOpened(SUB_S_FISH_TRACE_TIMED, &traces[at], size);
-    else
-      m_pITableFrame->SendTableData(chair, SUB_S_FISH_TRACE_TIMED, const_cast<CMD_S_FishTraceTimed*>(&traces[at]),
-                                    size);
-  }
+  SendRecords(chair, SUB_S_FISH_TRACE_TIMED, traces.data(), traces.size(), sizeof(CMD_S_FishTraceTimed));
 }
 
 bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
@@ -183,9 +135,10 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
 }
 
 bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize, IServerUserItem* pIServerUserItem) {
-  const WORD chair = pIServerUserItem->GetChairID();
-  if (chair >= FISHTWO_CHAIRS || m_Seats[chair].user != pIServerUserItem) return true;  // looking on
-  Seat& seat = m_Seats[chair];
+  WORD chair;
+  Seat* seated = SeatOf(pIServerUserItem, chair);
+  if (seated == nullptr) return true;  // looking on
+  Seat& seat = *seated;
   switch (wSubCmdID) {
     case SUB_C_FIRE:
       return OnFire(seat, chair, pData, wDataSize);
@@ -193,15 +146,11 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
       return OnHit(seat, chair, pData, wDataSize);
     case SUB_C_SPECIAL_CATCH:
       return OnSpecialCatch(pData, wDataSize);
-    case SUB_C_TIME_SYNC: {
-      CMD_C_TimeSync asked;
-      if (!Read(pData, wDataSize, asked)) return false;
-      CMD_S_TimeSync answer{asked.tick, GetTickCount(), 0};
-      return m_pITableFrame->SendTableData(chair, SUB_S_TIME_SYNC, &answer, sizeof answer);
-    }
+    case SUB_C_TIME_SYNC:
+      return AnswerTimeSync(chair, pData, wDataSize);
     case SUB_C_SEAT_OPTION: {
       CMD_C_SeatOption option;
-      if (!Read(pData, wDataSize, option)) return false;
+      if (!ReadFishRecord(pData, wDataSize, option)) return false;
       CMD_S_SeatOption answer{chair, option.marker, option.flag};
       for (WORD other = 0; other < FISHTWO_CHAIRS; ++other)
         if (other != chair && m_Seats[other].opened)
@@ -210,7 +159,7 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
     }
     case SUB_C_SCORE_SYNC: {
       CMD_C_ScoreSync asked;
-      if (!Read(pData, wDataSize, asked) || asked.mode > 2) return false;
+      if (!ReadFishRecord(pData, wDataSize, asked) || asked.mode > 2) return false;
       CMD_S_ScoreSync answer{1, asked.mode, chair, seat.score, seat.broughtIn, seat.score};
       return m_pITableFrame->SendTableData(chair, SUB_S_SCORE_SYNC, &answer, sizeof answer);
     }
@@ -221,7 +170,7 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
 
 bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size) {
   FishTwoFire fire;
-  if (!Read(data, size, fire)) return false;
+  if (!ReadFishRecord(data, size, fire)) return false;
   // Not from this table's client, a shot the seat cannot pay, or past the limit: not
   // confirmed; the client takes its bullet back on its own.
   const INT multiple = static_cast<INT>(fire.multiple);
@@ -250,7 +199,7 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
 
 bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size) {
   CMD_C_HitFish hit;
-  if (!Read(data, size, hit)) return false;
+  if (!ReadFishRecord(data, size, hit)) return false;
   const DWORD bulletID = hit.bulletID;  // packed fields are copied before use
   auto bullet = seat.bullets.find(bulletID);
   // Only a confirmed bullet of this seat hits, once.

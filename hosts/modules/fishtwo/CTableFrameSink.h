@@ -6,11 +6,22 @@
 
 #include <map>
 
+#include "FishTableSink.h"
 #include "FishTwoPond.h"
 #include "FishTwoProtocol.h"
-#include "ModuleInterfaces.h"
 
-class CTableFrameSink final : public ITableFrameSink {
+struct FishTwoSeat {
+  IServerUserItem* user = nullptr;
+  SCORE broughtIn = 0;  // the user's score when seated
+  SCORE score = 0;      // what the seat has now
+  SCORE pending = 0;    // not yet written to the user's score
+  bool opened = false;  // the client has asked for the scene: it reads game messages now
+  DWORD tokenValue = 0; // the value this seat's fire token is made from
+  DWORD fireCounter = 0;
+  std::map<DWORD, INT> bullets;  // in flight: id -> multiple
+};
+
+class CTableFrameSink final : public FishTableSink<FishTwoSeat, FISHTWO_CHAIRS> {
  public:
   static constexpr DWORD IDI_BEAT = 1;           // every second: new fish, scores written
   static constexpr DWORD IDI_FORMATION = 2;      // a formation now and then
@@ -23,47 +34,26 @@ class CTableFrameSink final : public ITableFrameSink {
   // The seed tables made from now on start their random source with.
   static void SetSeed(unsigned int seed) { s_Seed = seed; }
 
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool InitializeSink(IUnknownEx* pIUnknownEx) override;
-  void RepositionSink() override {}
-  bool OnEventGameStart() override { return true; }
-  bool OnEventGameConclude(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE cbReason) override;
   bool OnEventSendGameScene(WORD wChairID, IServerUserItem* pIServerUserItem, BYTE cbGameStatus,
                             bool bSendSecret) override;
   bool OnTimerMessage(DWORD dwTimerID, DWORD dwBindParameter) override;
   bool OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize, IServerUserItem* pIServerUserItem) override;
   bool OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) override;
   bool OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) override;
-  bool OnActionUserOnReady(WORD, IServerUserItem*) override { return true; }
 
  private:
-  struct Seat {
-    IServerUserItem* user = nullptr;
-    SCORE broughtIn = 0;  // the user's score when seated
-    SCORE score = 0;      // what the seat has now
-    SCORE pending = 0;    // not yet written to the user's score
-    bool opened = false;  // the client has asked for the scene: it reads game messages now
-    DWORD tokenValue = 0; // the value this seat's fire token is made from
-    DWORD fireCounter = 0;
-    std::map<DWORD, INT> bullets;  // in flight: id -> multiple
-  };
+  using Seat = FishTwoSeat;
 
   Seat& Bind(WORD chair, IServerUserItem* user);
   bool OnFire(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnSpecialCatch(const void* data, WORD size);
   void SendConfig(WORD chair);
-  // To every seat whose client has opened the table.
-  void SendOpened(WORD sub, const void* data, WORD size);
   void SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces);
-  void WritePending(WORD chair);
-  bool Occupied() const;
 
   static unsigned int s_Seed;
-  ITableFrame* m_pITableFrame = nullptr;
   FishTwoPond m_Pond;
-  Seat m_Seats[FISHTWO_CHAIRS];
   int m_nFormation = 0;
   bool m_bFormation = false;
 };

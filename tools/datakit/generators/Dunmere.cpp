@@ -135,12 +135,9 @@ DATAKIT_GENERATOR(Dunmere);
 }  // namespace
 
 bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
-  return f.Write("dunmere\\images\\sheet.png", ShapeStrip(64, fishdata::kSheetCells)) &&
-         f.Write("dunmere\\images\\panel.png", Png(768, 64, 0xFFFFFFFFu, 0xFF20A060u, 12)) &&
-         f.Write("dunmere\\images\\floor.png", Png(400, 225, 0xFF102848u, 0xFF183868u, 8)) &&
-         f.Write("dunmere\\images\\water.png", Png(64, 64, 0x20FFFFFFu, 0x10FFFFFFu, 4)) &&
-         f.Write("dunmere\\images\\logo.png", Png(400, 225, 0xFF000000u, 0xFF602040u, 4)) &&
-         f.Write("dunmere\\images\\loading_bar.png", Png(11, 8, 0xFFE0A020u, 0xFFE0A020u)) &&
+  return fishdata::WriteImages(f, "dunmere",
+                               {"logo.png", 0xFF20A060u, 0xFF102848u, 0xFF183868u, 0x20FFFFFFu, 0x10FFFFFFu,
+                                0xFF602040u, 0xFFE0A020u}) &&
          fishdata::WriteSettingsAndSounds(f, "dunmere") &&
          f.Write("dunmere\\content.txt", ContentScript(f, variant)) && WriteParticles(f) &&
          fishdata::WriteStunts(f, "dunmere") && WritePathPack(f, variant);

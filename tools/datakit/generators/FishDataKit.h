@@ -4,6 +4,7 @@
 // disk (the program beside it has the name); the games reach it without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -105,6 +106,24 @@ inline bool WriteParticles(DataFolder& f, const std::string& folder, std::initia
   for (const char* name : named) effects.push_back({name, f.EngineName(fishPsi), spark, 0, 0, 16, 16});
   return f.Write(dir + "spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&
          f.Write(dir + folder + ".effects", ParticleManifest::Write(effects));
+}
+
+// The colours of a game's plain pictures: panel, floor and water two-tone, the logo on
+// black, the loading bar one colour.
+struct ImageColours {
+  const char* logoFile;  // in the images folder (fish game one names its PNG ".jpg")
+  std::uint32_t panel, floorDark, floorLight, waterA, waterB, logo, bar;
+};
+
+// The sheet the script cuts from and the plain pictures beside it.
+inline bool WriteImages(DataFolder& f, const std::string& folder, const ImageColours& c) {
+  const std::string images = folder + "\\images\\";
+  return f.Write(images + "sheet.png", placeholder::ShapeStrip(64, kSheetCells)) &&
+         f.Write(images + "panel.png", placeholder::Png(768, 64, 0xFFFFFFFFu, c.panel, 12)) &&
+         f.Write(images + "floor.png", placeholder::Png(400, 225, c.floorDark, c.floorLight, 8)) &&
+         f.Write(images + "water.png", placeholder::Png(64, 64, c.waterA, c.waterB, 4)) &&
+         f.Write(images + c.logoFile, placeholder::Png(400, 225, 0xFF000000u, c.logo, 4)) &&
+         f.Write(images + "loading_bar.png", placeholder::Png(11, 8, c.bar, c.bar));
 }
 
 // The settings window's pictures, the placeholder tone and music, and Config.ini.

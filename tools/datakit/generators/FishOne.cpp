@@ -128,12 +128,9 @@ DATAKIT_GENERATOR(FishOne);
 }  // namespace
 
 bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
-  return f.Write("ferrow\\images\\sheet.png", ShapeStrip(64, fishdata::kSheetCells)) &&
-         f.Write("ferrow\\images\\panel.png", Png(768, 64, 0xFFFFFFFFu, 0xFF2060C0u, 12)) &&
-         f.Write("ferrow\\images\\water.png", Png(64, 64, 0x18FFFFFFu, 0x00FFFFFFu, 4)) &&
-         f.Write("ferrow\\images\\floor.png", Png(400, 225, 0xFF103050u, 0xFF184070u, 8)) &&
-         f.Write("ferrow\\images\\logo.jpg", Png(400, 225, 0xFF000000u, 0xFF204080u, 4)) &&
-         f.Write("ferrow\\images\\loading_bar.png", Png(11, 8, 0xFF30C030u, 0xFF30C030u)) &&
+  return fishdata::WriteImages(f, "ferrow",
+                               {"logo.jpg", 0xFF2060C0u, 0xFF103050u, 0xFF184070u, 0x18FFFFFFu, 0x00FFFFFFu,
+                                0xFF204080u, 0xFF30C030u}) &&
          fishdata::WriteSettingsAndSounds(f, "ferrow") &&
          f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && fishdata::WriteStunts(f, "ferrow") &&
          WritePathPack(f, variant);

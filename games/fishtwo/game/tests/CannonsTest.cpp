@@ -8,7 +8,7 @@
 namespace {
 
 TEST(FishTwoCannons, StartValuesAndChairsOutside) {
-  CCannonManager cannons;
+  CCannonManager cannons{FishTwoCannonTable()};
   for (std::uint16_t chair = 0; chair < 8; ++chair) {
     EXPECT_FLOAT_EQ(cannons.GetCannonAngle(chair), SeatLayout()[chair].angle) << chair;
     EXPECT_EQ(cannons.GetCannonType(chair), 2) << chair;
@@ -56,12 +56,13 @@ TEST(FishTwoCannons, TurnedViewSeatsFlameAndAura) {
     bool set;
     float degrees;
   } aura[8] = {{true, 180}, {true, 180}, {true, 180}, {true, 90}, {false, 0}, {false, 0}, {false, 0}, {true, -90}};
+  const CCannonManager cannons{FishTwoCannonTable()};
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(CCannonManager::DrawnSeat(i, false), i);
-    EXPECT_EQ(CCannonManager::DrawnSeat(i, true), drawnFlipped[i]) << i;
+    EXPECT_EQ(cannons.DrawnSeat(i, false), i);
+    EXPECT_EQ(cannons.DrawnSeat(i, true), drawnFlipped[i]) << i;
     EXPECT_EQ(CCannonManager::FlameOfType(i), flame[i]) << i;
     float degrees = 0;
-    EXPECT_EQ(CCannonManager::AuraDirection(i, degrees), aura[i].set) << i;
+    EXPECT_EQ(cannons.AuraDirection(i, degrees), aura[i].set) << i;
     if (aura[i].set) {
       EXPECT_FLOAT_EQ(degrees, aura[i].degrees) << i;
     }
@@ -69,7 +70,7 @@ TEST(FishTwoCannons, TurnedViewSeatsFlameAndAura) {
 }
 
 TEST(FishTwoCannons, PointsAndDigitRows) {
-  CCannonManager cannons;
+  CCannonManager cannons{FishTwoCannonTable()};
   cannons.SetScale(2, 1);
   EXPECT_EQ(cannons.GetCannonPosition(7), (SeatPoint{120, 450}));
   EXPECT_EQ(cannons.GetSeatPoint(3), (SeatPoint{3122, 450}));

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(FishTwoBingo, PlatesTowardsTheMiddleOfEachSide) {
-  CCannonManager cannons;
+  CCannonManager cannons{FishTwoCannonTable()};
   int sounds = 0;
   CBingoView bingo(
       FishTwoSeatSides(), [&](std::uint16_t chair) { return cannons.GetSeatPoint(chair); },

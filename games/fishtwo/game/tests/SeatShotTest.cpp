@@ -14,6 +14,7 @@
 #include "CCannonManager.h"
 #include "DunmereData.h"
 #include "FishTwoSeats.h"
+#include "FishTwoTables.h"
 #include "GameShell.h"
 #include "ShotBitmap.h"
 #include "hgeResourceCache.h"
@@ -29,7 +30,7 @@ struct CannonGame : IShellGame {
   fs::path shot;
   ShellContext context;
   std::unique_ptr<hgeResourceCache> cache;
-  CCannonManager cannons;
+  CCannonManager cannons{FishTwoCannonTable()};
   std::unique_ptr<CBingoView> bingo;
   bool loaded = false;
   int steps = 0;

@@ -6,48 +6,25 @@
 
 #include "FishOneProtocol.h"
 #include "ITimerEngine.h"
+#include "LoadedModule.h"
 #include "RecordingTable.h"
-#include "module.h"
 
 namespace {
 
+using moduletest::As;
 using moduletest::RecordingTable;
-
-template <typename T>
-T As(const std::vector<BYTE>& data) {
-  T record;
-  EXPECT_EQ(data.size(), sizeof(T));
-  std::memcpy(&record, data.data(), std::min(sizeof(T), data.size()));
-  return record;
-}
 
 class FishOneModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    module_ = win32::LoadModule("FishOneServer", &error);
-    ASSERT_NE(module_, nullptr) << error;
-    auto seed = win32::FindFunction<void (*)(unsigned)>(module_, "FishOneSetSeed", &error);
-    ASSERT_NE(seed, nullptr) << error;
-    seed(7);
-    auto create = win32::FindFunction<CreateOstrelManagerFn>(module_, kCreateOstrelManager, &error);
-    ASSERT_NE(create, nullptr) << error;
-    manager_ = static_cast<IOstrelManager*>(create(IID_IOstrelManager, VER_IOstrelManager));
-    ASSERT_NE(manager_, nullptr);
-    sink = static_cast<ITableFrameSink*>(manager_->CreateTableFrameSink(IID_ITableFrameSink, VER_ITableFrameSink));
-    ASSERT_NE(sink, nullptr);
-    ASSERT_TRUE(sink->InitializeSink(&table));
+    ASSERT_NO_FATAL_FAILURE(loaded_.Load("FishOneServer", "FishOneSetSeed", 7, &table));
+    sink = loaded_.Sink();
     ASSERT_TRUE(sink->OnActionUserSitDown(0, &table.users[0], false));
     // Until its client asks for the scene a seat hears no game messages.
     ASSERT_TRUE(sink->OnTimerMessage(1, 0));
     ASSERT_TRUE(Swimming().empty());
     ASSERT_TRUE(sink->OnEventSendGameScene(0, &table.users[0], 0, true));
     table.sent.clear();
-  }
-  void TearDown() override {
-    if (sink) sink->Release();
-    if (manager_) manager_->Release();
-    if (module_) win32::FreeModule(module_);
   }
   std::vector<RecordingTable::Sent> Of(WORD sub) const {
     std::vector<RecordingTable::Sent> found;
@@ -88,9 +65,7 @@ class FishOneModule : public ::testing::Test {
   RecordingTable table{1, FISH_CHAIRS};
   ITableFrameSink* sink = nullptr;
 
- private:
-  HMODULE module_ = nullptr;
-  IOstrelManager* manager_ = nullptr;
+  moduletest::LoadedModule loaded_;
 };
 
 TEST_F(FishOneModule, OpensWithSceneConfigurationAndSteadyFish) {
@@ -200,6 +175,19 @@ TEST_F(FishOneModule, FormationsCarryTheirFishCountsAndEnd) {
     ASSERT_TRUE(sink->OnTimerMessage(3, 0));
   }
   EXPECT_EQ(Of(SUB_S_SCENE_SWITCH_END).size(), 8u);
+}
+
+
+TEST_F(FishOneModule, ManagerTellsItsKindChairsAndProgramsWithoutRobots) {
+  tagOstrelAttrib a{};
+  ASSERT_TRUE(loaded_.Manager()->GetOstrelAttrib(a));
+  EXPECT_EQ(a.wKindID, FISH_KIND_ID);
+  EXPECT_EQ(a.wChairCount, FISH_CHAIRS);
+  EXPECT_EQ(a.cbAndroidUser, 0);
+  EXPECT_EQ(a.dwServerVersion, 0x06010100u);
+  EXPECT_EQ(std::u16string(a.szServerDLLName), u"FishOneServer.dll");
+  EXPECT_EQ(std::u16string(a.szClientEXEName), u"Ferrow.exe");
+  EXPECT_EQ(loaded_.Manager()->CreateAndroidUserSink(IID_IAndroidGameSink, VER_IAndroidGameSink), nullptr);
 }
 
 }  // namespace

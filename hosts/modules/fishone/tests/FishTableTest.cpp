@@ -9,21 +9,14 @@
 
 #include "CTableFrameSink.h"
 #include "FishRules.h"
+#include "LoadedModule.h"
 #include "RecordingTable.h"
 #include "clock.h"
 
 namespace {
 
+using moduletest::As;
 using moduletest::RecordingTable;
-
-template <typename T>
-T As(const std::vector<BYTE>& data) {
-  T record;
-  EXPECT_EQ(data.size(), sizeof(T));
-  std::memset(&record, 0, sizeof record);
-  std::memcpy(&record, data.data(), std::min(sizeof(T), data.size()));
-  return record;
-}
 
 template <typename T>
 T Field(const std::vector<BYTE>& data, std::size_t at) {

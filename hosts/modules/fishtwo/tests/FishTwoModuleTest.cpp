@@ -7,44 +7,20 @@
 
 #include "FishTwoProtocol.h"
 #include "ITimerEngine.h"
+#include "LoadedModule.h"
 #include "RecordingTable.h"
-#include "module.h"
 
 namespace {
 
+using moduletest::As;
 using moduletest::RecordingTable;
-
-template <typename T>
-T As(const std::vector<BYTE>& data) {
-  T record;
-  EXPECT_EQ(data.size(), sizeof(T));
-  std::memset(&record, 0, sizeof record);
-  std::memcpy(&record, data.data(), std::min(sizeof(T), data.size()));
-  return record;
-}
 
 class FishTwoModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    module_ = win32::LoadModule("FishTwoServer", &error);
-    ASSERT_NE(module_, nullptr) << error;
-    auto seed = win32::FindFunction<void (*)(unsigned)>(module_, "FishTwoSetSeed", &error);
-    ASSERT_NE(seed, nullptr) << error;
-    seed(7);
-    auto create = win32::FindFunction<CreateOstrelManagerFn>(module_, kCreateOstrelManager, &error);
-    ASSERT_NE(create, nullptr) << error;
-    manager_ = static_cast<IOstrelManager*>(create(IID_IOstrelManager, VER_IOstrelManager));
-    ASSERT_NE(manager_, nullptr);
-    sink = static_cast<ITableFrameSink*>(manager_->CreateTableFrameSink(IID_ITableFrameSink, VER_ITableFrameSink));
-    ASSERT_NE(sink, nullptr);
-    ASSERT_TRUE(sink->InitializeSink(&table));
+    ASSERT_NO_FATAL_FAILURE(loaded_.Load("FishTwoServer", "FishTwoSetSeed", 7, &table));
+    sink = loaded_.Sink();
     Open(0);
-  }
-  void TearDown() override {
-    if (sink) sink->Release();
-    if (manager_) manager_->Release();
-    if (module_) win32::FreeModule(module_);
   }
   // Seats a user at the chair and opens the table for it: its token from the configuration.
   void Open(WORD chair) {
@@ -77,9 +53,7 @@ class FishTwoModule : public ::testing::Test {
   ITableFrameSink* sink = nullptr;
   DWORD token[FISHTWO_CHAIRS] = {};
 
- private:
-  HMODULE module_ = nullptr;
-  IOstrelManager* manager_ = nullptr;
+  moduletest::LoadedModule loaded_;
 };
 
 TEST_F(FishTwoModule, OpensWithSceneConfigurationTokenAndSteadyFish) {
@@ -187,6 +161,22 @@ TEST_F(FishTwoModule, RefusesWhatIsOutOfRange) {
   CMD_C_ScoreSync badMode{1, 3};
   EXPECT_FALSE(Send(SUB_C_SCORE_SYNC, &badMode, sizeof badMode));
   EXPECT_FALSE(Send(118, nullptr, 0));  // fish one's lottery
+}
+
+
+TEST_F(FishTwoModule, ManagerTellsItsKindChairsAndProgramsAndMakesRobots) {
+  tagOstrelAttrib a{};
+  ASSERT_TRUE(loaded_.Manager()->GetOstrelAttrib(a));
+  EXPECT_EQ(a.wKindID, FISHTWO_KIND_ID);
+  EXPECT_EQ(a.wChairCount, FISHTWO_CHAIRS);
+  EXPECT_EQ(a.cbAndroidUser, 1);
+  EXPECT_EQ(a.dwClientVersion, 0x060B0000u);
+  EXPECT_EQ(std::u16string(a.szServerDLLName), u"FishTwoServer.dll");
+  EXPECT_EQ(std::u16string(a.szClientEXEName), u"Dunmere.exe");
+  auto* robot = static_cast<IAndroidGameSink*>(
+      loaded_.Manager()->CreateAndroidUserSink(IID_IAndroidGameSink, VER_IAndroidGameSink));
+  ASSERT_NE(robot, nullptr);
+  robot->Release();
 }
 
 }  // namespace

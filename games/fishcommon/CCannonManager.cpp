@@ -6,43 +6,61 @@
 #include "FishDraw.h"
 #include "MP_Manager.h"
 #include "PathGeometry.h"
-#include "SeatLayout.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 #include "hgeSprite.h"
 
 namespace {
-// Steps of the digit rows along each drawn seat.
-constexpr float kStep[6][2] = {{1, 0}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}};
 constexpr float kAuraDepth = 0.3f;
-// The aura's emitting direction for a seat; false: the effect's own.
-bool AuraDirection(std::uint16_t chair, float& degrees) {
-  switch (chair) {
-    case 0:
-    case 1:
-      degrees = 180;
-      return true;
-    case 2:
-      degrees = 90;
-      return true;
-    case 5:
-      degrees = -90;
-      return true;
-    default:
-      return false;
-  }
-}
 }  // namespace
 
-std::uint16_t CCannonManager::MirrorChair(std::uint16_t chair) {
-  switch (chair) {
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 5;
-    case 4: return 1;
-    case 5: return 2;
-    default: return 0;
+CCannonManager::CCannonManager(CannonTable table)
+    : table_(std::move(table)),
+      seats_(table_.seats.size()),
+      auras_(table_.seats.size(), -1),
+      scoreBoxes_(table_.seats.size(), nullptr) {
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    seats_[i].multiple = table_.startMultiple;
+    if (table_.startAtSeatAngle) seats_[i].angle = table_.seats[i].angle;
   }
+}
+
+int CCannonManager::DrawnSeat(int chair, bool flipped) const {
+  if (!flipped) return chair;
+  const int n = Seats();
+  return chair >= 0 && chair < n ? (chair + n / 2) % n : 0;
+}
+
+bool CCannonManager::AuraDirection(int drawn, float& degrees) const {
+  if (drawn < 0 || drawn >= Seats()) return false;
+  switch (table_.seats[static_cast<std::size_t>(drawn)].side) {
+    case SeatSide::Top: degrees = 180; return true;
+    case SeatSide::Right: degrees = 90; return true;
+    case SeatSide::Left: degrees = -90; return true;
+    case SeatSide::Bottom: break;
+  }
+  return false;
+}
+
+SeatPoint CCannonManager::DigitStep(int drawn) const {
+  if (drawn < 0 || drawn >= Seats()) return {0, 0};
+  switch (table_.seats[static_cast<std::size_t>(drawn)].side) {
+    case SeatSide::Top: return {1, 0};
+    case SeatSide::Right: return {0, 1};
+    case SeatSide::Bottom: return {-1, 0};
+    case SeatSide::Left: break;
+  }
+  return {0, -1};
+}
+
+int CCannonManager::Digits(std::int64_t value, int out[20]) {
+  if (value < 0) return 0;
+  int n = 0;
+  do {
+    out[n++] = static_cast<int>(value % 10);
+    value /= 10;
+  } while (value > 0 && n < 20);
+  return n;
 }
 
 void CCannonManager::PrepareAuras() {
@@ -55,7 +73,7 @@ void CCannonManager::PrepareAuras() {
   source->Move(MP_POSITION{-1000, -1000, kAuraDepth});
   source->SetScale(sx_);
   source->SetState(MAGIC_STATE_STOP);
-  for (std::uint16_t chair = 0; chair < 6; ++chair) {
+  for (std::uint16_t chair = 0; chair < seats_.size(); ++chair) {
     const HM_EMITTER copy = particles_->DuplicateEmitter(source->GetEmitter());
     MP_Emitter* aura = copy > 0 ? particles_->GetEmitter(copy) : nullptr;
     if (aura == nullptr) break;  // this chair and the rest go without
@@ -65,28 +83,6 @@ void CCannonManager::PrepareAuras() {
     float degrees;
     if (AuraDirection(chair, degrees)) aura->SetDirection(degrees);
   }
-}
-
-void CCannonManager::UpdateAuras(bool flipped) {
-  if (particles_ == nullptr) return;
-  for (std::uint16_t chair = 0; chair < 6; ++chair) {
-    MP_Emitter* aura = auras_[chair] > 0 ? particles_->GetEmitter(auras_[chair]) : nullptr;
-    if (aura == nullptr) continue;
-    const bool running = aura->GetState() == MAGIC_STATE_UPDATE;
-    const bool wanted = seats_[chair].active && seats_[chair].type > 3;
-    if (wanted && !running) aura->SetState(MAGIC_STATE_UPDATE);
-    if (!wanted && running) aura->SetState(MAGIC_STATE_STOP);
-  }
-}
-
-int CCannonManager::ScoreDigits(std::int64_t value, int out[20]) {
-  if (value < 0) return 0;
-  int n = 0;
-  do {
-    out[n++] = static_cast<int>(value % 10);
-    value /= 10;
-  } while (value > 0 && n < 20);
-  return n;
 }
 
 bool CCannonManager::LoadResources() {
@@ -111,8 +107,8 @@ bool CCannonManager::LoadResources() {
       if (!(families_[f][t] = sprite(families[f][t / 4], t % 4 + 1))) return false;
   for (int i = 0; i < 4; ++i)
     if (!(flames_[i] = sprite("cannonFlame%d", i + 1))) return false;
-  for (int i = 0; i < 6; ++i)
-    if (!(scoreBoxes_[i] = sprite("score_box%d", i))) return false;
+  for (std::size_t i = 0; i < scoreBoxes_.size(); ++i)
+    if (!(scoreBoxes_[i] = sprite("score_box%d", static_cast<int>(i)))) return false;
   if (!(scoreDigits_ = cache_->GetAnimation("credit_num"))) return false;
   if (!(ionCards_[0] = cache_->GetSprite("card_ion")) || !(ionCards_[1] = cache_->GetSprite("card_ion1"))) return false;
   if (!(ionMultiple_ = cache_->GetAnimation("ion_multi"))) return false;
@@ -123,19 +119,20 @@ bool CCannonManager::LoadResources() {
 }
 
 void CCannonManager::SetCannonState(std::uint16_t chair, std::uint8_t state) {
-  if (chair >= 6) return;
+  if (!Valid(chair)) return;
   seats_[chair].state = state;
   if (state >= 2 && ionMultiple_) ionMultiple_->SetFrame(state - 2);
 }
 
 bool CCannonManager::IsSeatShown(std::uint16_t chair) const {
-  if (chair >= 6 || !seats_[chair].active) return false;
+  if (!Valid(chair) || !seats_[chair].active) return false;
   return chair == ownChair_ || deadline_ == 0 || (clock_ && clock_() >= deadline_);
 }
 
 SeatPoint CCannonManager::GetSeatPoint(std::uint16_t chair) const {
-  if (chair >= 6) return {0, 0};
-  return {seat::kSeatPoints[chair].x * sx_, seat::kSeatPoints[chair].y * sy_};
+  if (!Valid(chair)) return {0, 0};
+  const SeatPoint p = table_.seats[chair].seat;
+  return {p.x * sx_, p.y * sy_};
 }
 
 hgeSprite* CCannonManager::CannonSprite(std::uint16_t chair) const {
@@ -146,8 +143,9 @@ hgeSprite* CCannonManager::CannonSprite(std::uint16_t chair) const {
 }
 
 SeatPoint CCannonManager::GetCannonPosition(std::uint16_t chair, SeatPoint* muzzle) const {
-  if (chair >= 6) return {0, 0};
-  SeatPoint pivot{seat::kCannonPivot[chair].x * sx_, seat::kCannonPivot[chair].y * sy_};
+  if (!Valid(chair)) return {0, 0};
+  const SeatPoint design = table_.seats[chair].pivot;
+  const SeatPoint pivot{design.x * sx_, design.y * sy_};
   if (muzzle) {
     const Seat& s = seats_[chair];
     const bool own = chair == ownChair_;
@@ -171,6 +169,12 @@ SeatPoint CCannonManager::GetCannonPosition(std::uint16_t chair, SeatPoint* muzz
   return pivot;
 }
 
+SeatPoint CCannonManager::GetMuzzlePoint(std::uint16_t chair) const {
+  SeatPoint muzzle{0, 0};
+  GetCannonPosition(chair, &muzzle);
+  return muzzle;
+}
+
 void CCannonManager::StartCenterEffect(std::uint16_t) {
   centreStart_ = clock_ ? clock_() : 0;
   centreShown_ = true;
@@ -189,7 +193,6 @@ void CCannonManager::Update(float dt, bool flipped) {
   if (centre_) centre_->Update(dt);
   for (Seat& s : seats_)
     if (s.recoil > 0) --s.recoil;
-  UpdateAuras(flipped);
   const std::uint32_t now = clock_ ? clock_() : 0;
   if (centreShown_ && now - centreStart_ < 3000) {
     swing_ += static_cast<float>(swingDirection_) * 0.1f;
@@ -198,88 +201,121 @@ void CCannonManager::Update(float dt, bool flipped) {
     else if (swing_ <= -0.7853982f)
       swingDirection_ = 1;
     if (now - centreStart_ > 2000 && centre_) {
-      std::uint32_t c = centre_->GetColor();
-      std::uint32_t a = c >> 24;
+      const std::uint32_t c = centre_->GetColor();
+      const std::uint32_t a = c >> 24;
       if (a > 10) centre_->SetColor(((a - 10) << 24) | (c & 0xFFFFFF));
     }
   }
-  // The auras follow their seats; the direction comes from the mirrored chair in either view.
-  for (std::uint16_t chair = 0; chair < 6 && particles_; ++chair) {
-    if (auras_[chair] <= 0) continue;
-    MP_Emitter* aura = particles_->GetEmitter(auras_[chair]);
+  UpdateAuras(flipped);
+}
+
+void CCannonManager::UpdateAuras(bool flipped) {
+  if (particles_ == nullptr) return;
+  for (std::uint16_t chair = 0; chair < seats_.size(); ++chair) {
+    MP_Emitter* aura = auras_[chair] > 0 ? particles_->GetEmitter(auras_[chair]) : nullptr;
     if (aura == nullptr) {
       auras_[chair] = -1;
       continue;
     }
+    const bool running = aura->GetState() == MAGIC_STATE_UPDATE;
+    const bool wanted = seats_[chair].active && seats_[chair].type > 3;
+    if (wanted && !running) aura->SetState(MAGIC_STATE_UPDATE);
+    if (!wanted && running) aura->SetState(MAGIC_STATE_STOP);
     SeatPoint p = GetSeatPoint(chair);
     if (flipped) p = {1601 * sx_ - p.x, 900 * sy_ - p.y};
     aura->Move(MP_POSITION{p.x, p.y, kAuraDepth});
     float degrees;
-    if (AuraDirection(MirrorChair(chair), degrees)) aura->SetDirection(degrees);
+    if (AuraDirection(DrawnSeat(chair, true), degrees)) aura->SetDirection(degrees);
   }
 }
 
-void CCannonManager::DrawDigits(hgeAnimation* digits, const int* values, int n, float x, float y, float rotation,
-                                float step, int drawn, float hscale, float vscale) {
+CCannonManager::DigitRow CCannonManager::ScoreDigitRow(std::uint16_t chair, bool flipped, float digitWidth,
+                                                       float hscale, float vscale) const {
+  if (!Valid(chair)) return {};
+  const int d = DrawnSeat(chair, flipped);
+  const SeatPoint p = table_.seats[static_cast<std::size_t>(d)].scoreDigits;
+  const SeatPoint unit = DigitStep(d);
+  int values[20];
+  const float step = (digitWidth - 10) * ScoreDigitScale(Digits(seats_[chair].score, values), hscale);
+  return {{p.x * hscale, p.y * vscale}, {unit.x * step, unit.y * step}};
+}
+
+CCannonManager::DigitRow CCannonManager::MultipleDigitRow(std::uint16_t chair, bool flipped, float digitWidth,
+                                                          float hscale, float vscale) const {
+  if (!Valid(chair)) return {};
+  const int d = DrawnSeat(chair, flipped);
+  const SeatPoint c = table_.seats[static_cast<std::size_t>(d)].multipleDigits;
+  const SeatPoint unit = DigitStep(d);
+  const float step = (digitWidth - 12) * hscale;
+  int values[20];
+  const int n = Digits(seats_[chair].multiple < 0 ? -static_cast<std::int64_t>(seats_[chair].multiple)
+                                                 : seats_[chair].multiple,
+                       values);
+  const float start = static_cast<float>(n - 1) * step / 2;
+  return {{c.x * hscale - unit.x * start, c.y * vscale - unit.y * start}, {unit.x * step, unit.y * step}};
+}
+
+void CCannonManager::DrawDigits(hgeAnimation* digits, const int* values, int n, const DigitRow& row, float rotation,
+                                float hscale, float vscale) {
+  float x = row.start.x, y = row.start.y;
   for (int k = 0; k < n; ++k) {
     digits->SetFrame(values[k]);
     RenderIfPlaying(digits, x, y, rotation, hscale, vscale);
-    x += kStep[drawn][0] * step;
-    y += kStep[drawn][1] * step;
+    x += row.step.x;
+    y += row.step.y;
   }
 }
 
-void CCannonManager::Render(float, float, float hscale, float vscale, bool flipped) {
-  for (std::uint16_t i = 0; i < 6; ++i) {
+void CCannonManager::Render(float hscale, float vscale, bool flipped) {
+  for (std::uint16_t i = 0; i < seats_.size(); ++i) {
     if (!IsSeatShown(i)) continue;
     const Seat& s = seats_[i];
-    const int d = flipped ? MirrorChair(i) : i;
-    const float seatAngle = seat::kSeatAngles[d];
+    const int d = DrawnSeat(i, flipped);
+    const CannonSeatRow& row = table_.seats[static_cast<std::size_t>(d)];
+    const float seatAngle = row.angle;
     const float a = flipped ? s.angle + kPi : s.angle;
-    auto at = [&](const seat::Table& t) { return SeatPoint{t[d].x * hscale, t[d].y * vscale}; };
+    auto at = [&](SeatPoint p) { return SeatPoint{p.x * hscale, p.y * vscale}; };
     if (s.type > 3 && ionCards_[0]) {
-      SeatPoint c = at(seat::kIonCard);
+      SeatPoint c = at(row.ionCard);
       c.x += std::cos(spinner_) * 10;
       c.y += std::sin(spinner_) * 10;
       hgeSprite* card = ionMultiple_ && ionMultiple_->GetFrame() != 0 ? ionCards_[1] : ionCards_[0];
       card->RenderTransformed(c.x, c.y, seatAngle, 0.8f * hscale, 0.8f * vscale);
       RenderIfPlaying(ionMultiple_, c.x, c.y, seatAngle, 0.8f * hscale, 0.8f * vscale);
     }
-    if (scoreBoxes_[d]) {
-      SeatPoint b = at(seat::kScoreBox);
-      scoreBoxes_[d]->RenderTransformed(b.x, b.y, seatAngle, hscale, vscale);
+    if (hgeSprite* box = scoreBoxes_[static_cast<std::size_t>(d)]) {
+      const SeatPoint b = at(row.scoreBox);
+      box->RenderTransformed(b.x, b.y, seatAngle, hscale, vscale);
     }
     if (scoreDigits_) {
       int values[20];
-      const int n = ScoreDigits(s.score, values);
+      const int n = Digits(s.score, values);
       const float hs = ScoreDigitScale(n, hscale);
-      SeatPoint p = at(seat::kScoreDigits);
-      DrawDigits(scoreDigits_, values, n, p.x, p.y, seatAngle, (scoreDigits_->GetWidth() - 10) * hs, d, hs, vscale);
+      DrawDigits(scoreDigits_, values, n, ScoreDigitRow(i, flipped, scoreDigits_->GetWidth(), hscale, vscale),
+                 seatAngle, hs, vscale);
     }
     const int look = s.option ? (i == ownChair_ ? 2 : 1) : 0;
-    SeatPoint seatPoint = at(seat::kSeatPoints);
+    const SeatPoint seatPoint = at(row.seat);
     if (bases_[look]) bases_[look]->RenderTransformed(seatPoint.x, seatPoint.y, seatAngle, hscale, vscale);
     const float pull = RecoilPull(s.recoil);
     const float ox = std::cos(a) * pull, oy = std::sin(a) * pull;
-    SeatPoint pivot = at(seat::kCannonPivot);
+    const SeatPoint pivot = at(row.pivot);
     if (hgeSprite* cannon = CannonSprite(i)) {
       const float h = cannon->GetHeight();
-      if (s.recoil > 0 && s.recoil < 5 && flames_[s.type % 4]) {
-        flames_[s.type % 4]->SetColor((FlameAlpha(s.recoil) << 24) | 0xFFFFFF);
-        flames_[s.type % 4]->RenderTransformed(pivot.x + std::cos(a) * 3 * h / 5 - ox,
-                                               pivot.y + std::sin(a) * 3 * h / 5 - oy, a + kPi / 2, hscale, vscale);
+      hgeSprite* flame = flames_[FlameOfType(s.type)];
+      if (s.recoil > 0 && s.recoil < 5 && flame) {
+        flame->SetColor((FlameAlpha(s.recoil) << 24) | 0xFFFFFF);
+        flame->RenderTransformed(pivot.x + std::cos(a) * 3 * h / 5 - ox, pivot.y + std::sin(a) * 3 * h / 5 - oy,
+                                 a + kPi / 2, hscale, vscale);
       }
       cannon->RenderTransformed(pivot.x - ox, pivot.y - oy, a + kPi / 2, hscale, vscale);
     }
     if (plates_[look]) plates_[look]->RenderTransformed(seatPoint.x, seatPoint.y, seatAngle, hscale, vscale);
     if (multipleDigits_) {
       int values[20];
-      const int n = ScoreDigits(s.multiple < 0 ? -static_cast<std::int64_t>(s.multiple) : s.multiple, values);
-      const float step = (multipleDigits_->GetWidth() - 12) * hscale;
-      SeatPoint c = at(seat::kMultipleNumber);
-      const float start = static_cast<float>(n - 1) * step / 2;
-      DrawDigits(multipleDigits_, values, n, c.x - kStep[d][0] * start, c.y - kStep[d][1] * start, seatAngle, step, d,
-                 hscale, vscale);
+      const int n = Digits(s.multiple < 0 ? -static_cast<std::int64_t>(s.multiple) : s.multiple, values);
+      DrawDigits(multipleDigits_, values, n, MultipleDigitRow(i, flipped, multipleDigits_->GetWidth(), hscale, vscale),
+                 seatAngle, hscale, vscale);
     }
   }
 }

@@ -1,0 +1,99 @@
+// What the fish games' tables do alike: the seats (the game's Seat type, with at least
+// `user`, `pending` and `opened`), the score written from the seats, the records sent
+// to every seat whose client has opened the table, and the time sync answered. Each
+// game's table adds its fish, shots and catches. Dispatch thread only.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+#include "FishRecords.h"
+#include "ModuleInterfaces.h"
+#include "RoomProtocol.h"
+#include "clock.h"
+
+// A record of exactly its own size.
+template <typename T>
+bool ReadFishRecord(const void* data, WORD size, T& record) {
+  if (size != sizeof(T) || data == nullptr) return false;
+  std::memcpy(&record, data, sizeof(T));
+  return true;
+}
+
+template <typename Seat, WORD Chairs>
+class FishTableSink : public ITableFrameSink {
+ public:
+  virtual ~FishTableSink() = default;
+
+  void Release() override { delete this; }
+  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override {
+    QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
+    QUERYINTERFACE_IUNKNOWNEX(ITableFrameSink, Guid, dwQueryVer);
+    return nullptr;
+  }
+  void RepositionSink() override {}
+  bool OnEventGameStart() override { return true; }
+  bool OnEventGameConclude(WORD wChairID, IServerUserItem*, BYTE) override {
+    if (wChairID < Chairs) WritePending(wChairID);
+    return true;
+  }
+  bool OnActionUserOnReady(WORD, IServerUserItem*) override { return true; }
+
+ protected:
+  // The table frame, from what InitializeSink is given; false without one or with more
+  // chairs than the table has seats.
+  bool AttachFrame(IUnknownEx* pIUnknownEx) {
+    m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
+    return m_pITableFrame != nullptr && m_pITableFrame->GetChairCount() <= Chairs;
+  }
+  bool Occupied() const {
+    return std::any_of(std::begin(m_Seats), std::end(m_Seats), [](const Seat& s) { return s.user != nullptr; });
+  }
+  // The seat of a player's message; null for one looking on.
+  Seat* SeatOf(IServerUserItem* user, WORD& chair) {
+    chair = user->GetChairID();
+    return chair < Chairs && m_Seats[chair].user == user ? &m_Seats[chair] : nullptr;
+  }
+  void WritePending(WORD chair) {
+    Seat& seat = m_Seats[chair];
+    if (seat.user == nullptr || seat.pending == 0) return;
+    tagScoreInfo info{seat.pending, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE};
+    if (m_pITableFrame->WriteUserScore(chair, info)) seat.pending = 0;
+  }
+  // The chair is empty already: the user's own item takes what is not written yet.
+  static void WriteLeaving(const Seat& seat, IServerUserItem* user) {
+    if (seat.pending != 0)
+      user->WriteUserScore(seat.pending, 0, 0, 0, seat.pending > 0 ? SCORE_TYPE_WIN : SCORE_TYPE_LOSE, 0);
+  }
+  // To every seat whose client has opened the table.
+  void SendOpened(WORD sub, const void* data, WORD size) {
+    for (WORD chair = 0; chair < Chairs; ++chair)
+      if (m_Seats[chair].opened) m_pITableFrame->SendTableData(chair, sub, const_cast<void*>(data), size);
+  }
+  // n records of `width` bytes, 200 to a message, to one chair or (INVALID_CHAIR) to
+  // every opened seat.
+  void SendRecords(WORD chair, WORD sub, const void* data, std::size_t n, std::size_t width) {
+    constexpr std::size_t kPerMessage = 200;
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    for (std::size_t at = 0; at < n; at += kPerMessage) {
+      const std::size_t part = std::min(kPerMessage, n - at);
+      const WORD size = static_cast<WORD>(part * width);
+      if (chair == INVALID_CHAIR)
+        SendOpened(sub, bytes + at * width, size);
+      else
+        m_pITableFrame->SendTableData(chair, sub, const_cast<BYTE*>(bytes + at * width), size);
+    }
+  }
+  // The client's tick back with the server's.
+  bool AnswerTimeSync(WORD chair, const void* data, WORD size) {
+    CMD_C_TimeSync asked;
+    if (!ReadFishRecord(data, size, asked)) return false;
+    CMD_S_TimeSync answer{asked.tick, GetTickCount(), 0};
+    return m_pITableFrame->SendTableData(chair, SUB_S_TIME_SYNC, &answer, sizeof answer);
+  }
+
+  ITableFrame* m_pITableFrame = nullptr;
+  Seat m_Seats[Chairs];
+};
