@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CBingoView.h"
@@ -118,6 +119,8 @@ class GameManager final : public IClientKernelSink {
   CBingoView& Bingo() { return bingo_; }
   bool SceneSwitching() const { return sceneSwitching_; }
   int SceneKind() const { return sceneKind_; }
+  // True once for each scene switch the server started: the scene's wave is to run.
+  bool TakeSceneSwitchStart() { return std::exchange(switchStarted_, false); }
   // The scene's wave has crossed the window: the old scene's fish go and the own seat
   // may fire again.
   void FinishSceneSwitch();
@@ -211,6 +214,7 @@ class GameManager final : public IClientKernelSink {
   bool flipped_ = false;
   bool sceneReady_ = false;
   bool sceneSwitching_ = false;
+  bool switchStarted_ = false;
   bool frozen_ = false;
   int sceneKind_ = 0;
   DWORD background_ = 0;

@@ -98,7 +98,7 @@ void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
   // A switch of the game runs the wave (of any scene kind, none of them the idle state);
   // its end lets the table fire again.
-  if (game.SceneSwitching() && !game.SceneReady() && !scene_->IsSwitching())
+  if (game.TakeSceneSwitchStart())
     scene_->StartSwitch(game.SceneKind() % kSceneIdle, static_cast<int>(game.Background()));
   if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
   if (scene_->Update(dt)) game.FinishSceneSwitch();

@@ -28,6 +28,7 @@ struct WaveGame : IShellGame {
   bool loaded = false;
   int steps = 0, readyAt = -1;
   bool accepted = false;
+  bool endAtOnce = false;
   float accumulator = 0;
 
   void Attach(const ShellContext& c) override { context = c; }
@@ -70,6 +71,8 @@ struct WaveGame : IShellGame {
       for (DWORD i = 0; i < n; ++i) sw.push_back(900 + i);
       sw.push_back(0);
       accepted = game->OnEventGameMessage(200, 109, sw.data(), static_cast<WORD>(sw.size() * 4));
+      // The server's end of the switch may come in the same step.
+      if (endAtOnce) game->OnEventGameMessage(200, 112, nullptr, 0);
     }
     view.Update(*game, step);
     game->OnFrame(1000 + 33 * static_cast<DWORD>(steps), step);
@@ -94,6 +97,7 @@ TEST(SceneWave, TheSwitchEndsWhenTheWaveHasCrossedAndTheTableIsReadyAgain) {
   for (DWORD kind : {3u, 8u}) {  // a formation's kind, and one with no fish
     WaveGame game;
     game.kind = kind;
+    game.endAtOnce = kind == 8;
     ShellOptions options;
     options.dataPrefix = prefix;
     options.logFile = (root / "Dunmere.log").string();
