@@ -8,16 +8,8 @@
 
 namespace {
 std::string LetterImage() {
-  std::string d(128 + 16 * 8 * 8, '\0');
-  auto put = [&](std::size_t at, std::uint32_t v) { std::memcpy(&d[at], &v, 4); };
-  std::memcpy(d.data(), "DDS ", 4);
-  put(4, 124);
-  put(12, 32);
-  put(16, 64);
-  put(76, 32);
-  put(80, 4);
-  std::memcpy(&d[84], "DXT1", 4);
-  return d;
+  std::vector<char> d = Dxt1Image(64, 32);
+  return std::string(d.begin(), d.end());
 }
 }  // namespace
 

@@ -9,16 +9,8 @@
 
 namespace {
 std::string Picture() {
-  std::string d(128 + 4 * 4 * 8, '\0');
-  auto put = [&](std::size_t at, std::uint32_t v) { std::memcpy(&d[at], &v, 4); };
-  std::memcpy(d.data(), "DDS ", 4);
-  put(4, 124);
-  put(12, 16);
-  put(16, 16);
-  put(76, 32);
-  put(80, 4);
-  std::memcpy(&d[84], "DXT1", 4);
-  return d;
+  std::vector<char> d = Dxt1Image(16, 16);
+  return std::string(d.begin(), d.end());
 }
 }  // namespace
 

@@ -154,14 +154,8 @@ bool ClientKernel::OnFrameMessage(WORD sub, BYTE* data, WORD size) {
       }
       return true;
     }
-    case 2:
-    case 10:
-    case 11:
-    case 102:
-    case 201:
-      return true;
     default:
-      return !m_Policy.unknownFrameSubsFail;
+      return !m_Policy.takesFrameMessage || m_Policy.takesFrameMessage(sub);
   }
 }
 
@@ -217,6 +211,7 @@ bool ClientKernel::OnIPCUser(WORD sub, const VOID* data, WORD size) {
     case IPC_SUB_USER_COME: {
       tagUserInfo user;
       if (!ReadUserEnter(data, size, user)) return false;
+      if (m_Policy.keepFifthCounter) user.dwCounters[4] = 0;
       m_UserManager.ActiveUserItem(user);
       return true;
     }
@@ -224,8 +219,10 @@ bool ClientKernel::OnIPCUser(WORD sub, const VOID* data, WORD size) {
       if (size != sizeof(tagIpcUserScore) || data == nullptr) return false;
       tagIpcUserScore score;
       std::memcpy(&score, data, sizeof(score));
-      if (IGameUserItem* item = m_UserManager.SearchUserByUserID(score.dwUserID))
+      if (IGameUserItem* item = m_UserManager.SearchUserByUserID(score.dwUserID)) {
+        if (m_Policy.keepFifthCounter) score.Score.dwCounters[4] = item->GetUserCounterE();
         m_UserManager.UpdateUserScore(item, score.Score);
+      }
       return true;
     }
     case IPC_SUB_USER_STATUS: {
@@ -337,6 +334,7 @@ bool ClientKernel::CloseLink() {
   if (IsStandalone()) return false;
   SendProcessData(IPC_MAIN_CONTROL, IPC_SUB_CLIENT_CLOSE);
   m_ProcMsgWnd.UnInitializeLink();
+  if (m_Policy.closeForgetsLobby) m_hWndLobby = nullptr;
   return true;
 }
 

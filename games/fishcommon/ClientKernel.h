@@ -31,7 +31,7 @@ class IClientKernelSink {
 struct ClientKernelPolicy {
   std::string logFile = "./ferrow.log";
   // The start-up notice about a bad lobby window; null: the log and standard error.
-  std::function<void(const std::u16string&)> showMessage;
+  std::function<void(const std::u16string&)> showMessage = {};
   // Whether the server's packets come under the game-layer cipher or plain
   // ({WORD main, WORD sub, data}).
   bool cipheredPackets = true;
@@ -39,9 +39,18 @@ struct ClientKernelPolicy {
   bool refusalCloses = false;
   // One log line for every server packet.
   bool logEveryPacket = true;
-  // A frame message of a sub the kernel does not know is refused (else accepted).
-  bool unknownFrameSubsFail = false;
+  // Which frame messages besides status, scene and system message the kernel takes;
+  // one it does not take closes the game. Null: every one.
+  std::function<bool(WORD sub)> takesFrameMessage = {};
+  // The fifth counter is the game's own: the lobby's user records leave it alone.
+  bool keepFifthCounter = false;
+  // After CloseLink the kernel runs standalone.
+  bool closeForgetsLobby = false;
 };
+
+// The frame messages the lobby passes on besides status, scene and system message (ready,
+// chat, the room's and the table's notices): taken and passed over.
+inline bool TakesListedFrameMessage(WORD sub) { return sub == 2 || sub == 10 || sub == 11 || sub == 102 || sub == 201; }
 
 #pragma pack(push, 1)
 // The server attribute's own part: own user id to further rights.
@@ -95,6 +104,7 @@ class ClientKernel final : public IProcessMessageSink, public IGameUserManagerSi
   IGameUserItem* SearchUserByUserID(DWORD id) { return m_UserManager.SearchUserByUserID(id); }
   IGameUserItem* SearchUserByGameID(DWORD id) { return m_UserManager.SearchUserByGameID(id); }
   IGameUserItem* SearchUserByNickName(const WCHAR* name) { return m_UserManager.SearchUserByNickName(name); }
+  GameUserManager& Users() { return m_UserManager; }
   const tagOwnAttribute& GetOwnAttribute() const { return m_Own; }
   const tagServerAttributeBlock& GetServerAttribute() const { return m_Server; }
   HWND GetLobbyWindow() const { return m_hWndLobby; }

@@ -130,10 +130,9 @@ BOOL CDlgPayTuition::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (HIWORD(wParam) != EN_CHANGE) break;
       SetDlgItemText(IDC_WORDS, AmountInWords(ReadAmount(GetDlgItemText(IDC_AMOUNT).substr(0, 10))));
       return TRUE;
-    case IDC_OK: OnOK(); return TRUE;
-    case IDC_CANCEL: OnCancel(); return TRUE;
     default: break;
   }
+  if (OnButtons(wParam, IDC_OK, IDC_CANCEL)) return TRUE;
   return CTimedDialog::OnCommand(wParam, lParam);
 }
 
@@ -172,14 +171,7 @@ BOOL CDlgInputPassword::OnInitDialog() {
 }
 
 BOOL CDlgInputPassword::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDC_OK) {
-    OnOK();
-    return TRUE;
-  }
-  if (LOWORD(wParam) == IDC_CANCEL) {
-    OnCancel();
-    return TRUE;
-  }
+  if (OnButtons(wParam, IDC_OK, IDC_CANCEL)) return TRUE;
   return CTimedDialog::OnCommand(wParam, lParam);
 }
 
@@ -233,14 +225,7 @@ BOOL CDlgPayCode::OnInitDialog() {
 }
 
 BOOL CDlgPayCode::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDC_OK) {
-    OnOK();
-    return TRUE;
-  }
-  if (LOWORD(wParam) == IDC_CANCEL) {
-    OnCancel();
-    return TRUE;
-  }
+  if (OnButtons(wParam, IDC_OK, IDC_CANCEL)) return TRUE;
   return CTimedDialog::OnCommand(wParam, lParam);
 }
 
@@ -269,9 +254,6 @@ BOOL CDlgTuitionHint::OnInitDialog() {
 }
 
 BOOL CDlgTuitionHint::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDC_OK) {
-    OnOK();
-    return TRUE;
-  }
+  if (OnButtons(wParam, IDC_OK, 0)) return TRUE;
   return CTimedDialog::OnCommand(wParam, lParam);
 }

@@ -81,6 +81,19 @@ void CTimedDialog::Finish(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsWindow()) DestroyWindow();
 }
 
+bool CTimedDialog::OnButtons(WPARAM wParam, UINT okID, UINT cancelID) {
+  const UINT id = LOWORD(wParam);
+  if (id == okID) {
+    OnOK();
+    return true;
+  }
+  if (cancelID != 0 && id == cancelID) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 DlgTemplate RequestTemplate() {

@@ -42,6 +42,9 @@ class CTimedDialog : public CSkinDialog {
   virtual void OnTimeUp() = 0;
   // Posts, then destroys the window.
   void Finish(UINT message, WPARAM wParam, LPARAM lParam);
+  // The dialog's own OK and cancel buttons (0: none) run OnOK and OnCancel; true when
+  // the command was one of them.
+  bool OnButtons(WPARAM wParam, UINT okID, UINT cancelID);
 
  private:
   class Ticker;

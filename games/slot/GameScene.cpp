@@ -84,11 +84,11 @@ bool GameScene::SetClientKernel(ClientKernel* kernel) {
 
 void GameScene::CloseGameWindow() { SceneManager::GetInstance().RequestClose(); }
 
-bool GameScene::OnEventGameMessage(WORD main, WORD sub, const void* data, WORD size) {
+bool GameScene::OnEventGameMessage(WORD main, WORD sub, void* data, WORD size) {
   return game_->OnGameMessage(main, sub, data, size);
 }
 
-bool GameScene::OnEventSceneMessage(BYTE status, bool, const void* data, WORD size) {
+bool GameScene::OnEventSceneMessage(BYTE status, bool, void* data, WORD size) {
   return game_->OnSceneMessage(status, data, size);
 }
 

@@ -35,8 +35,8 @@ class GameScene final : public Scene, public IClientKernelSink, public ISlotHost
   // IClientKernelSink
   void ReservedOperation() override {}
   void CloseGameWindow() override;
-  bool OnEventGameMessage(WORD main, WORD sub, const void* data, WORD size) override;
-  bool OnEventSceneMessage(BYTE status, bool lookon, const void* data, WORD size) override;
+  bool OnEventGameMessage(WORD main, WORD sub, void* data, WORD size) override;
+  bool OnEventSceneMessage(BYTE status, bool lookon, void* data, WORD size) override;
   void OnEventUserEnter(IGameUserItem*, bool) override {}
   void OnEventUserLeave(IGameUserItem*, bool) override {}
   void OnEventUserScore(IGameUserItem*, bool) override {}

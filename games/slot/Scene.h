@@ -38,8 +38,8 @@ class SceneManager final : public IClientKernelSink {
 
   void ReservedOperation() override {}
   void CloseGameWindow() override { RequestClose(); }
-  bool OnEventGameMessage(WORD, WORD, const void*, WORD) override { return true; }
-  bool OnEventSceneMessage(BYTE, bool, const void*, WORD) override { return true; }
+  bool OnEventGameMessage(WORD, WORD, void*, WORD) override { return true; }
+  bool OnEventSceneMessage(BYTE, bool, void*, WORD) override { return true; }
   void OnEventUserEnter(IGameUserItem*, bool) override {}
   void OnEventUserLeave(IGameUserItem*, bool) override {}
   void OnEventUserScore(IGameUserItem*, bool) override {}

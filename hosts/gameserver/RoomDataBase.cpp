@@ -39,6 +39,20 @@ bool CreateGuestAccounts(db::Connection& connection, const GuestPlan& plan, std:
   return ok;
 }
 
+// Runs a loading procedure without parameters and appends one zeroed row per record,
+// filled by `read`.
+template <typename Row, typename Read>
+void LoadRows(CDataBaseAide& aide, CDataBase& database, const WCHAR* procedure, std::vector<Row>& rows, Read read) {
+  aide.ResetParameter();
+  aide.ExecuteProcess(procedure, true);
+  for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
+    Row row;
+    std::memset(&row, 0, sizeof row);
+    read(row);
+    rows.push_back(row);
+  }
+}
+
 }  // namespace
 
 bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfig& config, RoomTables& tables,
@@ -93,11 +107,7 @@ bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfi
       entry.dwServiceMode = aide.GetValue_DWORD(u"ServiceMode");
       stock.push_back(entry);
     }
-    aide.ResetParameter();
-    aide.ExecuteProcess(u"GSP_GR_LoadGameItemModel", true);
-    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
-      _stItemModel model;
-      std::memset(&model, 0, sizeof model);
+    LoadRows(aide, database, u"GSP_GR_LoadGameItemModel", tables.itemModels, [&](_stItemModel& model) {
       model.wItemID = aide.GetValue_WORD(u"ItemID");
       model.wMaxStack = aide.GetValue_WORD(u"MaxStack");
       model.cbItemType = aide.GetValue_BYTE(u"ItemType");
@@ -106,13 +116,8 @@ bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfi
       WCHAR name[32] = {};  // the record's text field is not aligned
       aide.GetValue_String(u"ItemName", name, 32);
       std::memcpy(model.szItemName, name, sizeof name);
-      tables.itemModels.push_back(model);
-    }
-    aide.ResetParameter();
-    aide.ExecuteProcess(u"GSP_GR_LoadGameProperty", true);
-    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
-      tagPropertyInfo property;
-      std::memset(&property, 0, sizeof property);
+    });
+    LoadRows(aide, database, u"GSP_GR_LoadGameProperty", tables.properties, [&](tagPropertyInfo& property) {
       property.wIndex = aide.GetValue_WORD(u"PropertyIndex");
       property.wDiscount = aide.GetValue_WORD(u"Discount");
       property.lPropertyGold = aide.GetValue_LONGLONG(u"Price");
@@ -121,18 +126,12 @@ bool PrepareRoomDataBase(const db::ConnectionSettings& settings, const RoomConfi
       WCHAR name[9] = {};
       aide.GetValue_String(u"PropertyName", name, 9);
       std::memcpy(property.szName, name, sizeof name);
-      tables.properties.push_back(property);
-    }
-    aide.ResetParameter();
-    aide.ExecuteProcess(u"GSP_GR_LoadOnlineReward", true);
-    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
-      tagOnlineRewardInfo reward;
-      std::memset(&reward, 0, sizeof reward);
+    });
+    LoadRows(aide, database, u"GSP_GR_LoadOnlineReward", tables.onlineRewards, [&](tagOnlineRewardInfo& reward) {
       reward.wRewardIndex = aide.GetValue_WORD(u"RewardIndex");
       reward.dwOnlineSeconds = aide.GetValue_DWORD(u"OnlineSeconds");
       reward.dwRewardScore = aide.GetValue_DWORD(u"RewardScore");
-      tables.onlineRewards.push_back(reward);
-    }
+    });
     database.CloseConnection();
   } catch (IDataBaseException* e) {
     error = "database: " + win32::Utf16ToUtf8(e->GetExceptionDescribe());

@@ -13,6 +13,31 @@ void ReportRefusal(CDataBaseAide& aide) {
   aide.GetParameter(u"@strErrorDescribe", reason, CountArray(reason));
   PlatformDBLink::Report(reason);
 }
+
+// One procedure over its own connection: the parameters `fill` adds, then the reason
+// output. A refusal or a database error is reported and gives false; otherwise `done`
+// reads the result.
+template <typename Fill, typename Done>
+bool RunProcedure(const WCHAR* procedure, bool recordset, Fill fill, Done done) {
+  PlatformDBLink link(kCreateFailure);
+  if (!link.IsReady()) return false;
+  try {
+    link.Open();
+    CDataBaseAide& aide = link.Aide();
+    WCHAR reason[256] = {};
+    aide.ResetParameter();
+    fill(aide);
+    aide.AddParameterOutput(u"@strErrorDescribe", reason, 256);
+    if (aide.ExecuteProcess(procedure, recordset) != 0) {
+      ReportRefusal(aide);
+      return false;
+    }
+    return done(aide, *link.Database());
+  } catch (IDataBaseException* error) {
+    PlatformDBLink::Report(error->GetExceptionDescribe());
+    return false;
+  }
+}
 }  // namespace
 
 bool CServerInfoManager::ReadGameServerInfo(CDataBaseAide& aide, tagGameServerInfo& info) {
@@ -60,54 +85,29 @@ bool CServerInfoManager::ReadGameServerInfo(CDataBaseAide& aide, tagGameServerIn
 }
 
 bool CServerInfoManager::LoadGameServerInfo(const WCHAR* machine, CServerInfoBuffer& buffer) {
-  PlatformDBLink link(kCreateFailure);
-  if (!link.IsReady()) return false;
-  try {
-    link.Open();
-    CDataBaseAide& aide = link.Aide();
-    WCHAR reason[256] = {};
-    aide.ResetParameter();
+  auto fill = [&](CDataBaseAide& aide) {
     aide.AddParameter(u"@wServerID", static_cast<INT>(0));
     aide.AddParameter(u"@strServiceMachine", machine);
-    aide.AddParameterOutput(u"@strErrorDescribe", reason, 256);
-    if (aide.ExecuteProcess(u"GSP_GS_LoadGameRoomItem", true) != 0) {
-      ReportRefusal(aide);
-      return false;
-    }
+  };
+  return RunProcedure(u"GSP_GS_LoadGameRoomItem", true, fill, [&](CDataBaseAide& aide, IDataBase& database) {
     buffer.ResetServerInfo();
-    for (IDataBase* database = link.Database(); !database->IsRecordsetEnd(); database->MoveToNext()) {
+    for (; !database.IsRecordsetEnd(); database.MoveToNext()) {
       tagGameServerInfo info;
       ReadGameServerInfo(aide, info);
       buffer.InsertServerInfo(&info);
     }
     return true;
-  } catch (IDataBaseException* error) {
-    PlatformDBLink::Report(error->GetExceptionDescribe());
-    return false;
-  }
+  });
 }
 
 bool CServerInfoManager::LoadGameServerInfo(const WCHAR* machine, WORD serverId, tagGameServerInfo& info) {
-  PlatformDBLink link(kCreateFailure);
-  if (!link.IsReady()) return false;
-  try {
-    link.Open();
-    CDataBaseAide& aide = link.Aide();
-    WCHAR reason[256] = {};
-    aide.ResetParameter();
+  auto fill = [&](CDataBaseAide& aide) {
     aide.AddParameter(u"@wServerID", serverId);
     aide.AddParameter(u"@strServiceMachine", machine);
-    aide.AddParameterOutput(u"@strErrorDescribe", reason, 256);
-    if (aide.ExecuteProcess(u"GSP_GS_LoadGameRoomItem", true) != 0) {
-      ReportRefusal(aide);
-      return false;
-    }
-    if (link.Database()->IsRecordsetEnd()) return false;
-    return ReadGameServerInfo(aide, info);
-  } catch (IDataBaseException* error) {
-    PlatformDBLink::Report(error->GetExceptionDescribe());
-    return false;
-  }
+  };
+  return RunProcedure(u"GSP_GS_LoadGameRoomItem", true, fill, [&](CDataBaseAide& aide, IDataBase& database) {
+    return !database.IsRecordsetEnd() && ReadGameServerInfo(aide, info);
+  });
 }
 
 bool CServerInfoManager::InsertGameServer(const tagGameServerCreate* create, tagGameServerInfo& stored) {
@@ -123,13 +123,7 @@ bool CServerInfoManager::StoreGameServer(const tagGameServerCreate* create, tagG
   std::u16string text(CUSTOM_RULE_TEXT + 1, u'\0');
   WCHAR* rule = text.data();
   CustomRuleToText(create->cbCustomRule, rule);
-  PlatformDBLink link(kCreateFailure);
-  if (!link.IsReady()) return false;
-  try {
-    link.Open();
-    CDataBaseAide& aide = link.Aide();
-    WCHAR reason[256] = {};
-    aide.ResetParameter();
+  auto fill = [&](CDataBaseAide& aide) {
     if (insert)
       aide.AddParameter(u"@wGameID", create->wGameID);
     else
@@ -163,36 +157,14 @@ bool CServerInfoManager::StoreGameServer(const tagGameServerCreate* create, tagG
     aide.AddParameter(u"@strDataBaseAddr", create->szDataBaseAddr);
     aide.AddParameter(u"@strCustomRule", rule);
     aide.AddParameter(u"@strServiceMachine", create->szServiceMachine);
-    aide.AddParameterOutput(u"@strErrorDescribe", reason, 256);
-    if (aide.ExecuteProcess(insert ? u"GSP_GS_InsertGameRoom" : u"GSP_GS_ModifyGameRoom", true) != 0) {
-      ReportRefusal(aide);
-      return false;
-    }
-    if (link.Database()->IsRecordsetEnd()) return false;
-    return ReadGameServerInfo(aide, stored);
-  } catch (IDataBaseException* error) {
-    PlatformDBLink::Report(error->GetExceptionDescribe());
-    return false;
-  }
+  };
+  const WCHAR* procedure = insert ? u"GSP_GS_InsertGameRoom" : u"GSP_GS_ModifyGameRoom";
+  return RunProcedure(procedure, true, fill, [&](CDataBaseAide& aide, IDataBase& database) {
+    return !database.IsRecordsetEnd() && ReadGameServerInfo(aide, stored);
+  });
 }
 
 bool CServerInfoManager::DeleteGameServer(WORD serverId) {
-  PlatformDBLink link(kCreateFailure);
-  if (!link.IsReady()) return false;
-  try {
-    link.Open();
-    CDataBaseAide& aide = link.Aide();
-    WCHAR reason[256] = {};
-    aide.ResetParameter();
-    aide.AddParameter(u"@wServerID", serverId);
-    aide.AddParameterOutput(u"@strErrorDescribe", reason, 256);
-    if (aide.ExecuteProcess(u"GSP_GS_DeleteGameRoom", false) != 0) {
-      ReportRefusal(aide);
-      return false;
-    }
-    return true;
-  } catch (IDataBaseException* error) {
-    PlatformDBLink::Report(error->GetExceptionDescribe());
-    return false;
-  }
+  auto fill = [&](CDataBaseAide& aide) { aide.AddParameter(u"@wServerID", serverId); };
+  return RunProcedure(u"GSP_GS_DeleteGameRoom", false, fill, [](CDataBaseAide&, IDataBase&) { return true; });
 }

@@ -7,6 +7,18 @@ namespace {
 
 using Events = std::vector<std::string>;
 
+// One request, answered with `response`; the request is kept by `recorder` when there
+// is one. Then the server closes, or first waits for the client to close.
+ScriptedServer::Script Answer(std::string response, ScriptedServer* recorder, bool awaitClose = true) {
+  return [response = std::move(response), recorder, awaitClose](int fd, int) {
+    std::string request;
+    ReadUntil(fd, "\r\n\r\n", request);
+    if (recorder) recorder->Record(request);
+    SendAll(fd, response);
+    if (awaitClose) PeerClosed(fd);
+  };
+}
+
 class DownLoadTest : public ClockFixture {
  protected:
   // Runs one download to its end on this thread.
@@ -88,13 +100,7 @@ TEST_F(DownLoadTest, RelativeRedirectBodyIsSteppedOver) {
 }
 
 TEST_F(DownLoadTest, AbsoluteRedirectOpensANewConnection) {
-  ScriptedServer target([&](int fd, int) {
-    std::string request;
-    ReadUntil(fd, "\r\n\r\n", request);
-    target.Record(request);
-    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-    PeerClosed(fd);
-  });
+  ScriptedServer target(Answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", &target));
   bool firstClosed = false;
   ScriptedServer first([&](int fd, int) {
     std::string request;
@@ -181,11 +187,7 @@ TEST_F(DownLoadTest, BodyEndings) {
   };
   for (const BodyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedServer server([&](int fd, int) {
-      std::string request;
-      ReadUntil(fd, "\r\n\r\n", request);
-      SendAll(fd, c.response);
-    });
+    ScriptedServer server(Answer(c.response, nullptr, false));
     RecordingSink sink;
     ASSERT_TRUE(download_.PerformDownLoad(Url(server.Port(), "/f").c_str(), &sink));
     ASSERT_TRUE(pump_.Until([&] { return sink.ended; }));
@@ -199,13 +201,7 @@ TEST_F(DownLoadTest, BodyEndings) {
 // The path is sent decoded, with blanks and controls escaped so that the request
 // line stays one line.
 TEST_F(DownLoadTest, RequestLineEscapesBlanksAndControls) {
-  ScriptedServer server([&](int fd, int) {
-    std::string request;
-    ReadUntil(fd, "\r\n\r\n", request);
-    server.Record(request);
-    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n!");
-    PeerClosed(fd);
-  });
+  ScriptedServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n!", &server));
   EXPECT_TRUE(Run(Url(server.Port(), "/my file%0D%0AX-Evil:%201.zip?a=%41")));
   EXPECT_EQ(sink_.events.back(), "status 2");
   EXPECT_EQ(server.Records(), (std::vector<std::string>{Request("/my%20file%0D%0AX-Evil:%201.zip?a=A")}));
@@ -213,13 +209,7 @@ TEST_F(DownLoadTest, RequestLineEscapesBlanksAndControls) {
 
 // The path goes out in CP936, whole, however long the texts are.
 TEST_F(DownLoadTest, LongPathInTheAnsiCodePage) {
-  ScriptedServer server([&](int fd, int) {
-    std::string request;
-    ReadUntil(fd, "\r\n\r\n", request);
-    server.Record(request);
-    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n!");
-    PeerClosed(fd);
-  });
+  ScriptedServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n!", &server));
   std::u16string path = u"/";
   std::string gbk = "/";
   for (int i = 0; i < 200; ++i) {
@@ -255,12 +245,7 @@ TEST_F(DownLoadTest, SecondDownloadWhileRunningIsRefusedAndCloseIsSilent) {
 }
 
 TEST_F(DownLoadTest, WithoutSinkTheDownloadStillRuns) {
-  ScriptedServer server([&](int fd, int) {
-    std::string request;
-    ReadUntil(fd, "\r\n\r\n", request);
-    SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
-    PeerClosed(fd);
-  });
+  ScriptedServer server(Answer("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc", nullptr));
   ASSERT_TRUE(download_.PerformDownLoad(Url(server.Port(), "/f").c_str(), nullptr));
   ASSERT_TRUE(pump_.Until([&] { return download_.GetDownLoadStatus() == DownLoadStatus_Idle; }));
   EXPECT_EQ(download_.QueryInterface(IID_IWEBSocketSink, VER_KERNEL), static_cast<IWEBSocketSink*>(&download_));

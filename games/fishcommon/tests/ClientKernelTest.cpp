@@ -225,7 +225,7 @@ TEST(ClientKernelPlain, UnknownFrameSubsFailByPolicy) {
     policy.cipheredPackets = false;
     policy.refusalCloses = true;
     policy.logEveryPacket = false;
-    policy.unknownFrameSubsFail = strict;
+    if (strict) policy.takesFrameMessage = TakesListedFrameMessage;
     ClientKernel kernel{policy};
     RecordingKernelSink sink;
     sink.acceptGame = false;

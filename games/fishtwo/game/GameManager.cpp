@@ -17,7 +17,7 @@ ClientKernelPolicy DunmerePolicy() {
   policy.cipheredPackets = false;
   policy.refusalCloses = true;
   policy.logEveryPacket = false;
-  policy.unknownFrameSubsFail = true;
+  policy.takesFrameMessage = TakesListedFrameMessage;
   return policy;
 }
 

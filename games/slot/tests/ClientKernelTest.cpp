@@ -12,6 +12,8 @@ using namespace slot;
 
 namespace {
 
+using slot::ClientKernel;  // not the fish games' kernel it is built on
+
 class RecordingSink : public IClientKernelSink {
  public:
   std::vector<std::string> events;
@@ -19,11 +21,11 @@ class RecordingSink : public IClientKernelSink {
 
   void ReservedOperation() override { events.push_back("reset"); }
   void CloseGameWindow() override { events.push_back("close"); }
-  bool OnEventGameMessage(WORD main, WORD sub, const void*, WORD size) override {
+  bool OnEventGameMessage(WORD main, WORD sub, void*, WORD size) override {
     events.push_back("game " + std::to_string(main) + "/" + std::to_string(sub) + " " + std::to_string(size));
     return handleGame || (main == 200 && sub == 100 && size == 60);
   }
-  bool OnEventSceneMessage(BYTE status, bool, const void*, WORD size) override {
+  bool OnEventSceneMessage(BYTE status, bool, void*, WORD size) override {
     events.push_back("scene " + std::to_string(status) + " " + std::to_string(size));
     return size == 21;
   }

@@ -21,6 +21,8 @@ using namespace slot;
 
 namespace {
 
+using slot::ClientKernel;  // not the fish games' kernel it is built on
+
 // 0xRRGGBB of (x, y from the top) in a 24-bit bottom-up bitmap.
 std::uint32_t Pixel(const std::string& bmp, int x, int y, int* width = nullptr, int* height = nullptr) {
   auto u32 = [&](size_t at) {

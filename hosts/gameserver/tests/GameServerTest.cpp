@@ -17,6 +17,7 @@
 #include "RawPacketClient.h"
 #include "RoomClient.h"
 #include "RoomProtocol.h"
+#include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
 #include "text.h"
@@ -31,35 +32,19 @@ std::u16string Digest(const std::string& clear) {
   return win32::Utf8ToUtf16(dbtest::SharedCluster().AdminValue("SELECT upper(md5('" + clear + "'))"));
 }
 
-class GameServer : public ::testing::Test {
+class GameServer : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-    db::Connection c;
-    c.Open(cluster.Settings());
-    schema::ApplyPlatformSchema(c);
-    cluster.Admin(
-        "DELETE FROM user_items; DELETE FROM game_score_records; DELETE FROM user_inout; "
-        "DELETE FROM android_accounts; DELETE FROM game_users;"
-        "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
-        "(11, 'alice', upper(md5('secret-a')), 1000), (12, 'bob', upper(md5('secret-b')), 1000),"
-        "(13, 'carol', upper(md5('secret-c')), 1000);"
-        // Stored items are loaded into the bag at logon; one of an unknown model stays out.
-        "DELETE FROM game_item_models; INSERT INTO game_item_models (item_id, max_stack, item_name) VALUES (5, 10, 'ticket');"
-        "INSERT INTO user_items (item_sn, user_id, item_id, item_count) VALUES ((11::bigint << 32) + 1, 11, 5, 3)");
-    char pattern[] = "/tmp/halvik-room-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = folder_ + "/room.ini";
-    WriteRoom(
-        "[Room]\nServerID=5\nName=测试桌\nTableCount=2\nCellScore=10\nServerRule=0x400000\n"
-        "[Robots]\nCount=3\nScore=5000\nMinStay=600\nMaxStay=600\nSeatSeconds=1\n");
-    const db::ConnectionSettings s = cluster.Settings();
-    uri_ = "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
+    PrepareRoom("room", "", "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+                "(11, 'alice', upper(md5('secret-a')), 1000), (12, 'bob', upper(md5('secret-b')), 1000),"
+                "(13, 'carol', upper(md5('secret-c')), 1000);"
+                // Stored items are loaded into the bag at logon; one of an unknown model stays out.
+                "DELETE FROM game_item_models; INSERT INTO game_item_models (item_id, max_stack, item_name) VALUES "
+                "(5, 10, 'ticket');"
+                "INSERT INTO user_items (item_sn, user_id, item_id, item_count) VALUES ((11::bigint << 32) + 1, 11, 5, 3)",
+                "[Room]\nServerID=5\nName=测试桌\nTableCount=2\nCellScore=10\nServerRule=0x400000\n"
+                "[Robots]\nCount=3\nScore=5000\nMinStay=600\nMaxStay=600\nSeatSeconds=1\n");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  void WriteRoom(const std::string& text) { std::ofstream(room_) << text; }
-  std::string Admin(const std::string& sql) { return dbtest::SharedCluster().AdminValue(sql); }
-
   // Steps the server's clock a second at a time, reading every client, until `done`.
   bool StepUntil(GameServerProcess& server, std::vector<RoomClient*> clients, const std::function<bool()>& done,
                  int seconds = 40) {
@@ -70,16 +55,7 @@ class GameServer : public ::testing::Test {
     }
     return false;
   }
-  // Waits in real time for the database worker.
-  bool WaitForValue(const std::string& sql, const std::string& value) {
-    for (int i = 0; i < 200; ++i) {
-      if (Admin(sql) == value) return true;
-      ::usleep(50000);
-    }
-    return false;
-  }
 
-  std::string folder_, room_, uri_;
 };
 
 TEST_F(GameServer, UsersAndRobotsPlayAndTheScoresReachTheDatabase) {

@@ -9,6 +9,7 @@
 
 #include "GameServerProcess.h"
 #include "PlatformSchema.h"
+#include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
 #include "text.h"
@@ -17,39 +18,26 @@ namespace {
 
 constexpr int kServerID = 7301;
 
-class MatchRoom : public ::testing::Test {
+class MatchRoom : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-    db::Connection c;
-    c.Open(cluster.Settings());
-    schema::ApplyPlatformSchema(c);
-    cluster.Admin(
-        "DELETE FROM match_results; DELETE FROM match_signups; DELETE FROM user_items; "
-        "DELETE FROM game_score_records; DELETE FROM user_inout; DELETE FROM android_accounts; "
-        "DELETE FROM game_users;");
-    char pattern[] = "/tmp/halvik-matchroom-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = folder_ + "/room.ini";
-    std::ofstream(room_) << "[Room]\nServerID=" << kServerID
-                         << "\nName=淘汰赛\nTableCount=4\nCellScore=10\nServerType=4\nServerRule=0x400000\n"
-                            "[Robots]\nCount=16\nScore=5000\nMinStay=7200\nMaxStay=7200\nServiceMode=3\nSeatSeconds=1\n";
+    PrepareRoom("matchroom", "DELETE FROM match_results; DELETE FROM match_signups; ", "",
+                "[Room]\nServerID=" + std::to_string(kServerID) +
+                    "\nName=淘汰赛\nTableCount=4\nCellScore=10\nServerType=4\nServerRule=0x400000\n"
+                    "[Robots]\nCount=16\nScore=5000\nMinStay=7200\nMaxStay=7200\nServiceMode=3\nSeatSeconds=1\n");
     // The match configuration sits beside the program, named after the room.
     option_ = win32::ProgramFolder() + "/MatchOption" + std::to_string(kServerID) + ".ini";
     std::ofstream(option_) << "[MatchOption]\nMatchID=73\nMatchName=骰子淘汰赛\nUserCount=16\nAndroidUserCount=16\n"
                               "InitalBase=10\nInitalScore=1000\nFirGameCount=0\nSecGameCount=1\nSecRoundCount=2\n"
                               "Round1=16\nRound2=8\n"
                               "[Award]\nCount=3\nRank1Gold=300\nRank2Gold=200\nRank3Gold=100\n";
-    const db::ConnectionSettings s = cluster.Settings();
-    uri_ = "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
   }
   void TearDown() override {
-    std::filesystem::remove_all(folder_);
+    RoomFixture::TearDown();
     std::filesystem::remove(option_);
   }
-  std::string Admin(const std::string& sql) { return dbtest::SharedCluster().AdminValue(sql); }
 
-  std::string folder_, room_, option_, uri_;
+  std::string option_;
 };
 
 TEST_F(MatchRoom, SixteenRobotsPlayAKnockOutToTheEnd) {

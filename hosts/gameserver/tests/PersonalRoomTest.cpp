@@ -10,6 +10,7 @@
 #include "PersonalRoomProtocol.h"
 #include "PlatformSchema.h"
 #include "RoomClient.h"
+#include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
 #include "text.h"
@@ -20,30 +21,19 @@ using roomtest::Bytes;
 using roomtest::Record;
 using roomtest::RoomClient;
 
-class PersonalRoom : public ::testing::Test {
+class PersonalRoom : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-    db::Connection c;
-    c.Open(cluster.Settings());
-    schema::ApplyPlatformSchema(c);
-    cluster.Admin(
-        "DELETE FROM personal_room_scores; DELETE FROM personal_room_parameters; DELETE FROM match_results; "
-        "DELETE FROM match_signups; DELETE FROM user_items; DELETE FROM game_score_records; DELETE FROM user_inout; "
-        "DELETE FROM android_accounts; DELETE FROM game_users;"
-        "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
-        "(21, 'alice', upper(md5('secret-a')), 1000), (22, 'bob', upper(md5('secret-b')), 1000);"
-        "INSERT INTO personal_room_parameters VALUES (9001, 50, 8, 4);"
-        "INSERT INTO personal_room_scores (user_id, room_id, score) VALUES (21, 3, 120), (21, 1, -40), (22, 2, 999);");
-    char pattern[] = "/tmp/halvik-personal-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = folder_ + "/room.ini";
-    // A wealth room that also serves personal rooms.
-    std::ofstream(room_) << "[Room]\nServerID=7401\nName=私人房\nTableCount=2\nServerType=0x11\n[Robots]\nCount=0\n";
-    const db::ConnectionSettings s = cluster.Settings();
-    uri_ = "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
+    PrepareRoom("personal",
+                "DELETE FROM personal_room_scores; DELETE FROM personal_room_parameters; DELETE FROM match_results; "
+                "DELETE FROM match_signups; ",
+                "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+                "(21, 'alice', upper(md5('secret-a')), 1000), (22, 'bob', upper(md5('secret-b')), 1000);"
+                "INSERT INTO personal_room_parameters VALUES (9001, 50, 8, 4);"
+                "INSERT INTO personal_room_scores (user_id, room_id, score) VALUES (21, 3, 120), (21, 1, -40), (22, 2, 999);",
+                // A wealth room that also serves personal rooms.
+                "[Room]\nServerID=7401\nName=私人房\nTableCount=2\nServerType=0x11\n[Robots]\nCount=0\n");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::unique_ptr<RoomClient> LogOn(WORD port, DWORD userId, const std::string& clear) {
     auto client = std::make_unique<RoomClient>(port);
@@ -54,7 +44,6 @@ class PersonalRoom : public ::testing::Test {
     return client;
   }
 
-  std::string folder_, room_, uri_;
 };
 
 TEST_F(PersonalRoom, AUserGetsTheDatabasesAnswersAndCannotAskForAnother) {

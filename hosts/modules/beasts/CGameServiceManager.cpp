@@ -11,31 +11,14 @@
 BeastsTableRules CGameServiceManager::s_Rules;
 BeastsRobotScript CGameServiceManager::s_Robots;
 
-void* CGameServiceManager::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(IOstrelManager, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(IOstrelManager, Guid, dwQueryVer);
-  return nullptr;
-}
-
 bool CGameServiceManager::GetOstrelAttrib(tagOstrelAttrib& a) {
-  a.wKindID = BEASTS_KIND_ID;
-  a.wChairCount = BEASTS_PLAYERS;
-  a.wSupporType = GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE;
-  CopyText(a.szGameName, u"四神兽");
-  a.cbAndroidUser = 1;
-  a.cbDynamicJoin = 1;
-  a.cbOffLineTrustee = 0;
-  a.dwServerVersion = 0x06070001;
-  a.dwClientVersion = BEASTS_VERSION_CLIENT;
-  CopyText(a.szDataBaseName, u"halvik");
-  CopyText(a.szServerDLLName, u"BeastsServer.dll");
-  CopyText(a.szClientEXEName, u"Skellan.exe");
+  FillOstrelAttrib({BEASTS_KIND_ID, BEASTS_PLAYERS, GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE, u"四神兽", true,
+                    true, 0x06070001, BEASTS_VERSION_CLIENT, u"BeastsServer.dll", u"Skellan.exe"}, a);
   return true;
 }
 
 bool CGameServiceManager::RectifyServiceOption(tagOstrelOption& o) {
-  if (o.lCellScore < 1) o.lCellScore = 1;
-  if (o.wTableCount == 0) o.wTableCount = 1;
+  RectifyRoomBasics(o);
   return true;
 }
 

@@ -4,13 +4,10 @@
 #pragma once
 
 #include "BeastsTiming.h"
-#include "ModuleInterfaces.h"
+#include "ModuleManager.h"
 
-class CGameServiceManager : public IOstrelManager {
+class CGameServiceManager : public COstrelManagerBase {
  public:
-  virtual ~CGameServiceManager() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   void* CreateAndroidUserSink(const GUID& Guid, DWORD dwQueryVer) override;
   bool GetOstrelAttrib(tagOstrelAttrib& OstrelAttrib) override;
   bool RectifyServiceOption(tagOstrelOption& OstrelOption) override;

@@ -9,34 +9,15 @@
 
 GomokuRobotScript CGameServiceManager::s_Script;
 
-void* CGameServiceManager::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(IOstrelManager, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(IOstrelManager, Guid, dwQueryVer);
-  return nullptr;  // no custom-rule page
-}
-
 bool CGameServiceManager::GetOstrelAttrib(tagOstrelAttrib& a) {
-  a.wKindID = GOMOKU_KIND_ID;
-  a.wChairCount = GOMOKU_CHAIRS;
-  a.wSupporType = GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE;
-  CopyText(a.szGameName, u"五子棋");
-  a.cbAndroidUser = 1;
-  a.cbDynamicJoin = 0;
-  a.cbOffLineTrustee = 0;
-  a.dwServerVersion = 0x06010100;
-  a.dwClientVersion = GOMOKU_CLIENT_VERSION;
-  CopyText(a.szDataBaseName, u"halvik");
-  CopyText(a.szServerDLLName, u"GomokuServer.dll");
-  CopyText(a.szClientEXEName, u"Wendle.exe");
+  FillOstrelAttrib({GOMOKU_KIND_ID, GOMOKU_CHAIRS, GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE, u"五子棋", true,
+                    false, 0x06010100, GOMOKU_CLIENT_VERSION, u"GomokuServer.dll", u"Wendle.exe"}, a);
   return true;
 }
 
 bool CGameServiceManager::RectifyServiceOption(tagOstrelOption& o) {
-  if (o.lCellScore < 1) o.lCellScore = 1;
   // A player must be able to pay the other player.
-  SCORE least = static_cast<SCORE>(o.lCellScore) * (GOMOKU_CHAIRS - 1);
-  if (o.lMinTableScore < least) o.lMinTableScore = least;
-  if (o.wTableCount == 0) o.wTableCount = 1;
+  RectifyRoomBasics(o, GOMOKU_CHAIRS - 1);
   return true;
 }
 

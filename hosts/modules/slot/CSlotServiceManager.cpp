@@ -28,31 +28,14 @@ CSlotServiceManager::CSlotServiceManager() {
   }
 }
 
-void* CSlotServiceManager::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(IOstrelManager, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(IOstrelManager, Guid, dwQueryVer);
-  return nullptr;
-}
-
 bool CSlotServiceManager::GetOstrelAttrib(tagOstrelAttrib& a) {
-  a.wKindID = kKindID;
-  a.wChairCount = 1;
-  a.wSupporType = GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE;
-  CopyText(a.szGameName, u"PelkⅡ");
-  a.cbAndroidUser = 0;
-  a.cbDynamicJoin = 0;
-  a.cbOffLineTrustee = 0;
-  a.dwServerVersion = 0x06070001;
-  a.dwClientVersion = kClientVersion;
-  CopyText(a.szDataBaseName, u"halvik");
-  CopyText(a.szServerDLLName, u"SlotServer.dll");
-  CopyText(a.szClientEXEName, u"Pelk2.exe");
+  FillOstrelAttrib({kKindID, 1, GAME_GENRE_GOLD | GAME_GENRE_SCORE | GAME_GENRE_EDUCATE, u"PelkⅡ", false, false, 0x06070001,
+                    kClientVersion, u"SlotServer.dll", u"Pelk2.exe"}, a);
   return true;
 }
 
 bool CSlotServiceManager::RectifyServiceOption(tagOstrelOption& o) {
-  if (o.lCellScore < 1) o.lCellScore = 1;
-  if (o.wTableCount == 0) o.wTableCount = 1;
+  RectifyRoomBasics(o);
   return true;
 }
 

@@ -6,16 +6,13 @@
 
 #include <string>
 
-#include "ModuleInterfaces.h"
+#include "ModuleManager.h"
 
 namespace slot {
 
-class CSlotServiceManager : public IOstrelManager {
+class CSlotServiceManager : public COstrelManagerBase {
  public:
   CSlotServiceManager();
-  virtual ~CSlotServiceManager() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   void* CreateAndroidUserSink(const GUID&, DWORD) override { return nullptr; }
   bool GetOstrelAttrib(tagOstrelAttrib& OstrelAttrib) override;
   bool RectifyServiceOption(tagOstrelOption& OstrelOption) override;

@@ -32,21 +32,18 @@ double BitsAsDouble(ULONGLONG bits) {
   return d;
 }
 
+bool IsFractional(const db::Variant& v) {
+  return v.Type() == db::VarType::R4 || v.Type() == db::VarType::R8 || v.Type() == db::VarType::Decimal;
+}
+
 // The bits the narrow readers take their first bytes from: integers by their value (sign
 // extended), bools as the platform's value area holds them (0xFFFF for true), fractional
 // values and dates by their whole-number value.
 ULONGLONG ReaderBits(const db::Variant& v) {
   if (v.IsInteger()) return static_cast<ULONGLONG>(v.Integer());
-  switch (v.Type()) {
-    case db::VarType::R4:
-    case db::VarType::R8:
-    case db::VarType::Decimal:
-      return static_cast<ULONGLONG>(Truncate(v.Number()));
-    case db::VarType::Date:
-      return static_cast<ULONGLONG>(Truncate(db::DateNumber(v.Date())));
-    default:
-      return v.ValueBits();
-  }
+  if (IsFractional(v)) return static_cast<ULONGLONG>(Truncate(v.Number()));
+  if (v.Type() == db::VarType::Date) return static_cast<ULONGLONG>(Truncate(db::DateNumber(v.Date())));
+  return v.ValueBits();
 }
 
 // Reads a text the way "%4d%*c%2d%*c%2d%*c%2d%*c%2d%*c%2d" does: six numbers with one
@@ -238,9 +235,7 @@ void CDataBase::ExecuteProcess(const WCHAR* pszSPName, bool bRecordset) {
   } catch (const db::Error& error) {
     failure = error;
   }
-  if (!IsConnectError()) OnADOException(SQLException_Syntax, *failure);
-  while (!TryConnectAgain(false, &*failure)) {
-  }
+  ReconnectAfter(*failure);
   ExecuteProcess(pszSPName, bRecordset);
 }
 
@@ -252,10 +247,14 @@ void CDataBase::ExecuteSentence(const WCHAR* pszCommand, bool) {
   } catch (const db::Error& error) {
     failure = error;
   }
-  if (!IsConnectError()) OnADOException(SQLException_Syntax, *failure);
-  while (!TryConnectAgain(false, &*failure)) {
-  }
+  ReconnectAfter(*failure);
   RunStep([&] { m_Connection.ExecuteStatement(Text(pszCommand)); });
+}
+
+void CDataBase::ReconnectAfter(const db::Error& failure) {
+  if (!IsConnectError()) OnADOException(SQLException_Syntax, failure);
+  while (!TryConnectAgain(false, &failure)) {
+  }
 }
 
 bool CDataBase::TryConnectAgain(bool bFocusConnect, const db::Error* pComError) {
@@ -345,25 +344,13 @@ bool CDataBase::GetFieldValue(const WCHAR* lpFieldName, LONGLONG& lValue) {
   lValue = 0;
   db::Variant v;
   GetRecordsetValue(lpFieldName, v);
-  switch (v.Type()) {
-    case db::VarType::Empty:
-    case db::VarType::Null:
-      break;
-    case db::VarType::I1:
-    case db::VarType::UI1:
-    case db::VarType::I2:
-    case db::VarType::I4:
-    case db::VarType::I8:  // the whole 64-bit integer, never its bits as a double
-      lValue = v.Integer();
-      break;
-    case db::VarType::R4:
-    case db::VarType::R8:
-    case db::VarType::Decimal:
-      lValue = Truncate(v.Number());
-      break;
-    default:
-      lValue = Truncate(BitsAsDouble(v.ValueBits()));
-      break;
+  if (v.IsEmptyOrNull()) return true;
+  if (v.IsInteger()) {
+    lValue = v.Integer();  // the whole 64-bit integer, never its bits as a double
+  } else if (IsFractional(v)) {
+    lValue = Truncate(v.Number());
+  } else {
+    lValue = Truncate(BitsAsDouble(v.ValueBits()));
   }
   return true;
 }
@@ -372,27 +359,15 @@ bool CDataBase::GetFieldValue(const WCHAR* lpFieldName, DOUBLE& dbValue) {
   dbValue = 0;
   db::Variant v;
   GetRecordsetValue(lpFieldName, v);
-  switch (v.Type()) {
-    case db::VarType::Empty:
-    case db::VarType::Null:
-      break;
-    case db::VarType::I1:
-    case db::VarType::UI1:
-    case db::VarType::I2:
-    case db::VarType::I4:
-    case db::VarType::I8:
-      dbValue = static_cast<double>(v.Integer());
-      break;
-    case db::VarType::R4:
-    case db::VarType::R8:
-      dbValue = v.Real();
-      break;
-    case db::VarType::Decimal:  // the whole magnitude, not its low 32 bits
-      dbValue = v.Dec().ToDouble();
-      break;
-    default:
-      dbValue = BitsAsDouble(v.ValueBits());
-      break;
+  if (v.IsEmptyOrNull()) return true;
+  if (v.IsInteger()) {
+    dbValue = static_cast<double>(v.Integer());
+  } else if (v.Type() == db::VarType::Decimal) {
+    dbValue = v.Dec().ToDouble();  // the whole magnitude, not its low 32 bits
+  } else if (IsFractional(v)) {
+    dbValue = v.Real();
+  } else {
+    dbValue = BitsAsDouble(v.ValueBits());
   }
   return true;
 }

@@ -81,6 +81,9 @@ class VANTOR_API CDataBase : public IDataBase {
   // Runs step; a driver error it raises is thrown on as a syntax exception.
   template <typename Step>
   auto RunStep(Step step) -> decltype(step());
+  // After a failed statement: a syntax exception unless the connection broke, else
+  // reconnects until that succeeds or the rule gives up (throws).
+  void ReconnectAfter(const db::Error& failure);
   void SetSettings(std::u16string strAddress, WORD wPort, const WCHAR* szData, const WCHAR* szName,
                    const WCHAR* szPass);
 

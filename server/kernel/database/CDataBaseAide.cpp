@@ -29,6 +29,22 @@ std::size_t GbkPrefix(const std::string& text, std::size_t limit) {
   return i;
 }
 
+// One field through the database's reader for its type; 0 without a database.
+template <typename T>
+T ReadField(CDataBase* database, bool (CDataBase::*reader)(const WCHAR*, T&), const WCHAR* item) {
+  T value = 0;
+  if (database) (database->*reader)(item, value);
+  return value;
+}
+
+// Copies `count` characters and a terminator, then takes the trailing blanks off.
+template <typename Char>
+void CopyTrimmed(const std::basic_string<Char>& text, std::size_t count, Char* buffer) {
+  text.copy(buffer, count);
+  buffer[count] = 0;
+  for (std::size_t i = count; i > 0 && buffer[i - 1] == Char(' '); --i) buffer[i - 1] = 0;
+}
+
 }  // namespace
 
 CDataBaseAide::CDataBaseAide(IUnknownEx* pIUnknownEx) { SetDataBase(pIUnknownEx); }
@@ -100,11 +116,14 @@ void CDataBaseAide::AddParameter(const WCHAR* pszItem, const SYSTEMTIME& SystemT
 }
 
 void CDataBaseAide::AddParameterOutput(const WCHAR* pszItem, char[], UINT uSize, db::Direction Direction) {
-  if (m_pIDataBase == nullptr) return;
-  m_pIDataBase->AddParameter(pszItem, db::DataType::Char, Direction, LONG(uSize), db::Variant::FromText(u""));
+  AddTextOutput(pszItem, uSize, Direction);
 }
 
 void CDataBaseAide::AddParameterOutput(const WCHAR* pszItem, WCHAR[], UINT uSize, db::Direction Direction) {
+  AddTextOutput(pszItem, uSize, Direction);
+}
+
+void CDataBaseAide::AddTextOutput(const WCHAR* pszItem, UINT uSize, db::Direction Direction) {
   if (m_pIDataBase == nullptr) return;
   m_pIDataBase->AddParameter(pszItem, db::DataType::Char, Direction, LONG(uSize), db::Variant::FromText(u""));
 }
@@ -116,24 +135,20 @@ void CDataBaseAide::GetParameter(const WCHAR* pszItem, db::Variant& DBVarValue) 
 
 void CDataBaseAide::GetParameter(const WCHAR* pszItem, WCHAR szBuffer[], UINT uSize) {
   if (m_pIDataBase == nullptr || szBuffer == nullptr || uSize == 0) return;
-  db::Variant value;
-  m_pIDataBase->GetParameter(pszItem, value);
-  std::u16string text = value.ToText();
-  std::size_t count = std::min<std::size_t>(text.size(), uSize - 1);
-  text.copy(szBuffer, count);
-  szBuffer[count] = 0;
-  for (std::size_t i = count; i > 0 && szBuffer[i - 1] == u' '; --i) szBuffer[i - 1] = 0;
+  std::u16string text = ParameterText(pszItem);
+  CopyTrimmed(text, std::min<std::size_t>(text.size(), uSize - 1), szBuffer);
 }
 
 void CDataBaseAide::GetParameter(const WCHAR* pszItem, char szBuffer[], UINT uSize) {
   if (m_pIDataBase == nullptr || szBuffer == nullptr || uSize == 0) return;
+  std::string text = win32::Utf16ToGbk(ParameterText(pszItem));
+  CopyTrimmed(text, GbkPrefix(text, uSize - 1), szBuffer);
+}
+
+std::u16string CDataBaseAide::ParameterText(const WCHAR* pszItem) {
   db::Variant value;
   m_pIDataBase->GetParameter(pszItem, value);
-  std::string text = win32::Utf16ToGbk(value.ToText());
-  std::size_t count = GbkPrefix(text, uSize - 1);
-  text.copy(szBuffer, count);
-  szBuffer[count] = 0;
-  for (std::size_t i = count; i > 0 && szBuffer[i - 1] == ' '; --i) szBuffer[i - 1] = 0;
+  return value.ToText();
 }
 
 LONG CDataBaseAide::ExecuteProcess(const WCHAR* pszSPName, bool bRecordset) {
@@ -145,51 +160,35 @@ LONG CDataBaseAide::ExecuteProcess(const WCHAR* pszSPName, bool bRecordset) {
 LONG CDataBaseAide::GetReturnValue() { return m_pIDataBase ? m_pIDataBase->GetReturnValue() : -1; }
 
 BYTE CDataBaseAide::GetValue_BYTE(const WCHAR* pszItem) {
-  BYTE value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue(pszItem, value);
-  return value;
+  return ReadField<BYTE>(m_pIDataBase, &CDataBase::GetFieldValue, pszItem);
 }
 
 WORD CDataBaseAide::GetValue_WORD(const WCHAR* pszItem) {
-  WORD value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue(pszItem, value);
-  return value;
+  return ReadField<WORD>(m_pIDataBase, &CDataBase::GetFieldValue, pszItem);
 }
 
 INT CDataBaseAide::GetValue_INT(const WCHAR* pszItem) {
-  INT value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue_INT(pszItem, value);
-  return value;
+  return ReadField<INT>(m_pIDataBase, &CDataBase::GetFieldValue_INT, pszItem);
 }
 
 UINT CDataBaseAide::GetValue_UINT(const WCHAR* pszItem) {
-  UINT value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue_UINT(pszItem, value);
-  return value;
+  return ReadField<UINT>(m_pIDataBase, &CDataBase::GetFieldValue_UINT, pszItem);
 }
 
 LONG CDataBaseAide::GetValue_LONG(const WCHAR* pszItem) {
-  LONG value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue_LONG(pszItem, value);
-  return value;
+  return ReadField<LONG>(m_pIDataBase, &CDataBase::GetFieldValue_LONG, pszItem);
 }
 
 DWORD CDataBaseAide::GetValue_DWORD(const WCHAR* pszItem) {
-  DWORD value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue_DWORD(pszItem, value);
-  return value;
+  return ReadField<DWORD>(m_pIDataBase, &CDataBase::GetFieldValue_DWORD, pszItem);
 }
 
 LONGLONG CDataBaseAide::GetValue_LONGLONG(const WCHAR* pszItem) {
-  LONGLONG value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue(pszItem, value);
-  return value;
+  return ReadField<LONGLONG>(m_pIDataBase, &CDataBase::GetFieldValue, pszItem);
 }
 
 DOUBLE CDataBaseAide::GetValue_DOUBLE(const WCHAR* pszItem) {
-  DOUBLE value = 0;
-  if (m_pIDataBase) m_pIDataBase->GetFieldValue(pszItem, value);
-  return value;
+  return ReadField<DOUBLE>(m_pIDataBase, &CDataBase::GetFieldValue, pszItem);
 }
 
 FLOAT CDataBaseAide::GetValue_FLOAT(const WCHAR* pszItem) { return static_cast<FLOAT>(GetValue_DOUBLE(pszItem)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "IDataBase.h"
 
 class CDataBase;
@@ -68,6 +70,8 @@ class VANTOR_API CDataBaseAide {
 
  private:
   void AddInteger(const WCHAR* pszItem, INT nValue);
+  void AddTextOutput(const WCHAR* pszItem, UINT uSize, db::Direction Direction);
+  std::u16string ParameterText(const WCHAR* pszItem);
 
   CDataBase* m_pIDataBase = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "GameServerProcess.h"
 #include "PlatformSchema.h"
 #include "RoomClient.h"
+#include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
 #include "text.h"
@@ -27,42 +28,22 @@ using roomtest::RoomClient;
 
 constexpr LONGLONG kStartScore = 50000000;
 
-class BeastsRound : public ::testing::Test {
+class BeastsRound : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-    db::Connection c;
-    c.Open(cluster.Settings());
-    schema::ApplyPlatformSchema(c);
-    cluster.Admin(
-        "DELETE FROM user_items; DELETE FROM game_score_records; DELETE FROM user_inout; "
-        "DELETE FROM android_accounts; DELETE FROM game_users;"
-        "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
-        "(21, 'ann', upper(md5('secret-ann')), " + std::to_string(kStartScore) + ")");
-    char pattern[] = "/tmp/halvik-beasts-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = folder_ + "/room.ini";
-    std::ofstream(room_) << "[Room]\nServerID=7\nName=四神兽\nModule=BeastsServer\nKindID=124\nTableCount=1\n"
-                            "CellScore=1\nServerRule=0x400000\n"
-                            "[Robots]\nCount=2\nScore=1000000\nMinStay=900\nMaxStay=900\nSeatSeconds=1\n";
-    const db::ConnectionSettings s = cluster.Settings();
-    uri_ = "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
+    PrepareRoom("beasts", "",
+                "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+                "(21, 'ann', upper(md5('secret-ann')), " + std::to_string(kStartScore) + ")",
+                "[Room]\nServerID=7\nName=四神兽\nModule=BeastsServer\nKindID=124\nTableCount=1\n"
+                "CellScore=1\nServerRule=0x400000\n"
+                "[Robots]\nCount=2\nScore=1000000\nMinStay=900\nMaxStay=900\nSeatSeconds=1\n");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Admin(const std::string& sql) { return dbtest::SharedCluster().AdminValue(sql); }
 
   bool StepUntil(GameServerProcess& server, RoomClient& client, const std::function<bool()>& done, int seconds = 90) {
     for (int i = 0; i < seconds * 4; ++i) {
       client.Drain(5);
       if (done()) return true;
       if (!server.Advance(250)) return false;
-    }
-    return false;
-  }
-  bool WaitForValue(const std::string& sql, const std::string& value) {
-    for (int i = 0; i < 200; ++i) {
-      if (Admin(sql) == value) return true;
-      ::usleep(50000);
     }
     return false;
   }
@@ -75,7 +56,6 @@ class BeastsRound : public ::testing::Test {
   }
   size_t IndexOf(const RoomClient& c, const RawPacket* p) { return static_cast<size_t>(p - c.seen.data()); }
 
-  std::string folder_, room_, uri_;
 };
 
 TEST_F(BeastsRound, PlayerAndRobotsBetAndTheShownResultIsWhatTheServerWrote) {

@@ -15,6 +15,7 @@
 #include "PlatformSchema.h"
 #include "RawPacketClient.h"
 #include "RoomProtocol.h"
+#include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
 #include "text.h"
@@ -79,30 +80,15 @@ class Player {
   std::size_t cursor_ = 0;
 };
 
-class GomokuServer : public ::testing::Test {
+class GomokuServer : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-    db::Connection c;
-    c.Open(cluster.Settings());
-    schema::ApplyPlatformSchema(c);
-    cluster.Admin(
-        "DELETE FROM user_items; DELETE FROM game_score_records; DELETE FROM user_inout; "
-        "DELETE FROM android_accounts; DELETE FROM game_users;"
-        "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES (21, 'ann', upper(md5('secret-g')), 1000)");
-    char pattern[] = "/tmp/halvik-gomoku-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    room_ = folder_ + "/room.ini";
-    std::ofstream(room_) << "[Room]\nServerID=7\nName=五子棋\nModule=GomokuServer\nKindID=402\nTableCount=1\n"
-                            "CellScore=10\nServerRule=0x400000\n"
-                            "[Robots]\nCount=1\nScore=5000\nMinStay=3000\nMaxStay=3000\nSeatSeconds=1\n";
-    const db::ConnectionSettings s = cluster.Settings();
-    uri_ = "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
+    PrepareRoom("gomoku", "",
+                "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES (21, 'ann', upper(md5('secret-g')), 1000)",
+                "[Room]\nServerID=7\nName=五子棋\nModule=GomokuServer\nKindID=402\nTableCount=1\n"
+                "CellScore=10\nServerRule=0x400000\n"
+                "[Robots]\nCount=1\nScore=5000\nMinStay=3000\nMaxStay=3000\nSeatSeconds=1\n");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Admin(const std::string& sql) { return dbtest::SharedCluster().AdminValue(sql); }
-
-  std::string folder_, room_, uri_;
 };
 
 TEST_F(GomokuServer, APersonPlaysTheRobotTakesAMoveBackAndGivesUp) {

@@ -13,6 +13,8 @@
 #include "PlatformSchema.h"
 #include "RawPacketClient.h"
 #include "RoomProtocol.h"
+#include "RoomClient.h"
+#include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "SlotProtocol.h"
 #include "SlotRules.h"
@@ -21,37 +23,17 @@
 
 namespace {
 
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(&record);
-  return std::vector<BYTE>(p, p + sizeof record);
-}
+using roomtest::Bytes;
+using roomtest::Record;
 
-template <typename T>
-T Record(const RawPacket& packet) {
-  T record;
-  std::memset(&record, 0, sizeof record);
-  std::memcpy(&record, packet.data.data(), std::min(packet.data.size(), sizeof record));
-  return record;
-}
-
-class SlotServer : public ::testing::Test {
+class SlotServer : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-    db::Connection c;
-    c.Open(cluster.Settings());
-    schema::ApplyPlatformSchema(c);
-    cluster.Admin(
-        "DELETE FROM user_items; DELETE FROM game_score_records; DELETE FROM user_inout; "
-        "DELETE FROM android_accounts; DELETE FROM game_users;"
-        "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
-        "(21, 'dora', upper(md5('secret-d')), 1000)");
-    char pattern[] = "/tmp/halvik-slot-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    std::ofstream(folder_ + "/room.ini")
-        << "[Room]\nServerID=7\nName=slot\nModule=SlotServer\nKindID=2030\nTableCount=1\nCellScore=1\n"
-           "ServerRule=0\n[Robots]\nCount=0\n";
+    PrepareRoom("slot", "",
+                "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+                "(21, 'dora', upper(md5('secret-d')), 1000)",
+                "[Room]\nServerID=7\nName=slot\nModule=SlotServer\nKindID=2030\nTableCount=1\nCellScore=1\n"
+                "ServerRule=0\n[Robots]\nCount=0\n");
     // Three emblems and a spear: four spears and a bonus game; then a pair for a
     // right guess, a bonus game of four flags, an emblem corner.
     std::ofstream(folder_ + "/script.txt") << "board 1 2 3 4 5 8 8 8 1 2 6 7 4 2 5\n"
@@ -59,12 +41,10 @@ class SlotServer : public ::testing::Test {
                                               "dice 0 0\n"
                                               "bonus 6 6 6 6 6\nbonus 1 2 3 0 8\n";
     ::setenv("HALVIK_SLOT_SCRIPT", (folder_ + "/script.txt").c_str(), 1);
-    const db::ConnectionSettings s = cluster.Settings();
-    uri_ = "postgresql://halvik:" + win32::Utf16ToUtf8(s.password) + "@127.0.0.1:" + std::to_string(s.port) + "/halvik";
   }
   void TearDown() override {
     ::unsetenv("HALVIK_SLOT_SCRIPT");
-    std::filesystem::remove_all(folder_);
+    RoomFixture::TearDown();
   }
 
   bool Send(WORD main, WORD sub, const std::vector<BYTE>& data = {}) { return client_->Send(main, sub, data); }
@@ -88,7 +68,6 @@ class SlotServer : public ::testing::Test {
     return nullptr;
   }
 
-  std::string folder_, uri_;
   std::unique_ptr<RawPacketClient> client_;
   std::vector<RawPacket> seen_;
   std::size_t next_ = 0;
@@ -96,7 +75,7 @@ class SlotServer : public ::testing::Test {
 
 TEST_F(SlotServer, ASpinADoubleAndABonusRoundAreSettledOnTheServer) {
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", folder_ + "/room.ini", "--database", uri_, "--stepped-clock"}))
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
       << server.ErrorText();
   client_ = std::make_unique<RawPacketClient>(GameServerProcess::kTestKey);
   ASSERT_TRUE(client_->Connect(server.port()));
