@@ -131,6 +131,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   bullets_.Manager().Update(dt, sceneSwitching_);
   catches_.Effects().Update(dt);
   coins_.Update(dt);
+  UpdateMatchScore();
   if (LookingOn() || MatchRoom()) return false;
   if (!IdleLeaves(frame_ - pacer_.LastShot())) return false;
   WriteKernelLog("no shot for 70 s: the game is left");
@@ -138,7 +139,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
 }
 
 bool GameManager::CanFire(WORD chair) const {
-  if (!ValidChair(chair) || !seats_[chair].active || matchPanelOpen_) return false;
+  if (!ValidChair(chair) || !seats_[chair].active || matchPanel_.IsOpen()) return false;
   if (chair == OwnChair() && !const_cast<TableBullets&>(bullets_).Manager().CanFire()) return false;
   if (MatchRoom() && (matchEnd_ < now_ + 1000 || (matchStart_ != 0 && now_ < matchStart_))) return false;
   for (const auto& fish : fish_.All())
@@ -239,7 +240,7 @@ void GameManager::ResetForReentry() {
   bullets_.Manager().Clear();
   catches_.Effects().Reset();
   coins_.Clear();
-  matchPanelOpen_ = false;
+  matchPanel_.ShowMatchInfo(nullptr);
   offSeasonEnd_ = 0;
   ownCannonType_ = 0;
   for (int chair = 0; chair < kFishTwoChairs; ++chair) FreeSeat(chair);

@@ -23,6 +23,8 @@
 #include "GameCommands.h"
 #include "GameSounds.h"
 #include "HudButtons.h"
+#include "MatchHud.h"
+#include "MatchPanel.h"
 #include "MessageReaders.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
@@ -138,6 +140,11 @@ class GameManager final : public IClientKernelSink {
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
   void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
   void SetSounds(GameSounds sounds) { sounds_ = std::move(sounds); }
+  // The award panel (its pictures come from the view) and what the match HUD shows.
+  MatchPanel& Match() { return matchPanel_; }
+  bool IsMatchRoom() const { return MatchRoom(); }
+  MatchHudState MatchHudView() const;
+  LONGLONG PersonalPoints() const { return personalPoints_; }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -169,6 +176,8 @@ class GameManager final : public IClientKernelSink {
   bool OnSubTimers(const BYTE* data, WORD size);
   bool OnSubMatchList(const BYTE* data, WORD size);
   bool OnSubMatchInfo(const BYTE* data, WORD size);
+  MatchPanel::Links MatchPanelLinks();
+  void UpdateMatchScore();
   bool Refuse(WORD sub, WORD size, const char* why);
   void TakeClockOffset(DWORD stamp, bool firstOfMessage);
   // Locks on fish that are gone or cannot be hit any more are let go; a lost own lock
@@ -246,7 +255,8 @@ class GameManager final : public IClientKernelSink {
   DWORD matchStart_ = 0, matchEnd_ = 0;
   std::vector<LONGLONG> matchPoints_;
   WORD matchRank_ = 0, matchPlayers_ = 0;
-  bool matchPanelOpen_ = false;
+  MatchPanel matchPanel_{MatchPanelLinks()};
+  LONGLONG personalPoints_ = 0;
   CatchListener catchListener_;
   GameSounds sounds_;
   std::uint32_t lastFireSound_ = 0;

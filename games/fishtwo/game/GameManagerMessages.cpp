@@ -1,6 +1,7 @@
 // The server's messages: each checked for its size and ranges before anything of it is
 // applied; a refusal closes the game (the kernel logs it).
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "CHitBox.h"
@@ -74,7 +75,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
     case SUB_S_TIMERS: return OnSubTimers(data, size);
     case SUB_S_MATCH_LIST: return OnSubMatchList(data, size);
     case SUB_S_MATCH_STATE:
-      if (!matchPanelOpen_) {
+      if (!matchPanel_.IsOpen()) {
         auto state = Load<CMD_S_MatchState>(data);
         matchRank_ = state.rank;
         matchPlayers_ = state.ranked;
@@ -470,19 +471,26 @@ bool GameManager::OnSubMatchList(const BYTE* data, WORD size) {
   WORD n;
   std::memcpy(&n, data, 2);
   if (size != 2 + n * sizeof(CMD_S_MatchEntry)) return Refuse(SUB_S_MATCH_LIST, size, "count");
-  if (matchPanelOpen_) return true;
+  if (matchPanel_.IsOpen()) return true;
   matchPoints_.clear();
-  for (WORD i = 0; i < n; ++i) matchPoints_.push_back(Load<CMD_S_MatchEntry>(data + 2 + i * 74).score);
+  for (WORD i = 0; i < n; ++i)
+    matchPoints_.push_back(Load<LONGLONG>(data + 2 + i * sizeof(CMD_S_MatchEntry) + offsetof(CMD_S_MatchEntry, score)));
   return true;
 }
 
-bool GameManager::OnSubMatchInfo(const BYTE*, WORD size) {
-  if (size != sizeof(CMD_S_MatchInfo)) return false;
+bool GameManager::OnSubMatchInfo(const BYTE* data, WORD size) {
+  if (size != sizeof(CMD_S_MatchInfo)) {
+    WriteKernelLog("frame message %u/%u of %u bytes refused: size", MDM_GF_FRAME, SUB_S_MATCH_INFO, size);
+    return false;
+  }
+  const auto notice = Load<CMD_S_MatchInfo>(data);
   for (SeatState& seat : seats_) {
     seat.base = 0;
     seat.active = false;
     seat.memberLook = false;
   }
-  matchPanelOpen_ = true;
+  if (IGameUserItem* me = kernel_.GetMeUserItem()) personalPoints_ = me->GetUserScore();
+  matchPanel_.ShowMatchInfo(&notice);
+  matchPanel_.Open();
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "CSoundManager.h"
 #include "FishLooks.h"
+#include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
 
@@ -30,6 +31,7 @@ void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& i
   // The HUD buttons answer only while the window is in front.
   if (input.focused)
     game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
+  game.Match().Update(input.mouseX, input.mouseY, input.leftButtonHeld, sx, sy);
   if (title_->IsSettingClicked()) input.f4Pressed = true;
   if (title_->IsHelpClicked()) input.f8Pressed = true;
   input.mouseInSettingColumn = windows_ && windows_->InSettingColumn(input.mouseX);
@@ -81,6 +83,9 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
   looks_.Bind(cache_.get(), std::move(services));
+  game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
+  if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
+    WriteKernelLog("the match pictures are missing");
   windows_ = std::make_unique<TableWindows>(hge_);
   if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
   GameSounds sounds;
@@ -119,4 +124,6 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   hud_.Render(game.AutoFire(), sx, sy);
   if (title_) title_->Render(sx, sy);
   if (windows_) windows_->Render(sx, sy);
+  game.Match().Render(sx, sy);
+  if (game.IsMatchRoom()) matchHud_.Render(game.MatchHudView(), 1601.0f * sx, 900.0f * sy, sx, sy);
 }

@@ -10,6 +10,7 @@ class MP_Manager;
 
 #include "CSceneManager.h"
 #include "GameManager.h"
+#include "MatchHud.h"
 #include "TableFishLooks.h"
 #include "TableWindows.h"
 #include "TitleBar.h"
@@ -39,6 +40,7 @@ class TableView {
   TableFishLooks looks_;
   std::unique_ptr<TitleBar> title_;
   HudButtons hud_;
+  MatchHud matchHud_;
   HGE* hge_ = nullptr;
   std::string dataPrefix_;
   std::unique_ptr<TableWindows> windows_;

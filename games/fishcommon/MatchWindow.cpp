@@ -1,5 +1,7 @@
 #include "MatchWindow.h"
 
+#include <cstring>
+
 #include "clock.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
@@ -8,8 +10,23 @@
 #include "window.h"
 
 namespace {
+
 const float kCentres[2][2] = {{650, 700}, {950, 700}};
+
+// The record is packed: its characters are read byte-wise.
+std::u16string FieldText(const void* field, std::size_t chars) {
+  std::u16string text;
+  const auto* bytes = static_cast<const unsigned char*>(field);
+  for (std::size_t i = 0; i < chars; ++i) {
+    char16_t c;
+    std::memcpy(&c, bytes + 2 * i, 2);
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
 }
+
+}  // namespace
 
 MatchWindow::MatchWindow(HGE* hge, FontSprite* font, Hooks hooks) : hge_(hge), font_(font), hooks_(std::move(hooks)) {
   if (font_) {
@@ -21,6 +38,17 @@ MatchWindow::MatchWindow(HGE* hge, FontSprite* font, Hooks hooks) : hge_(hge), f
 MatchWindow::~MatchWindow() {
   if (font_) font_->Release();
 }
+
+void MatchWindow::SetFont(FontSprite* font) {
+  if (font_) font_->Release();
+  font_ = font;
+  if (font_) {
+    font_->SetColor(0xFFFF0000);
+    font_->SetDepth(0.1f);
+  }
+}
+
+std::u16string MatchWindow::Heading(const CMD_S_MatchInfo& info) { return FieldText(info.title, 128); }
 
 void MatchWindow::LoadResources(hgeResourceCache& cache) {
   if ((background_ = cache.GetSprite("match_bg_awards"))) background_->SetDepth(0.1f);
@@ -41,9 +69,7 @@ std::vector<std::u16string> MatchWindow::AwardLines(const CMD_S_MatchInfo& info)
   if (info.beans != 0) lines.push_back(FormatString(u"%d乐豆", info.beans));
   if (info.love > 0) {
     lines.push_back(FormatString(u"%d爱心值", info.love));
-    std::u16string further(info.further, info.further + 96);
-    further.resize(further.find(u'\0') == std::u16string::npos ? 95 : further.find(u'\0'));
-    lines.push_back(further);
+    lines.push_back(FieldText(info.further, 96));
   }
   if (info.playTime == 2) lines.push_back(u"(您累计在线时间超过3小时,游戏收益减半)");
   if (info.playTime == 4) lines.push_back(u"(您累计在线时间超过5小时,游戏收益为0)");
@@ -64,7 +90,7 @@ bool MatchWindow::UpdateWith(float mx, float my, bool held, float sx, float sy) 
   if (!visible_) return false;
   for (int i = 0; i < 2; ++i) {
     const float left = (kCentres[i][0] - buttonW_ / 2) * sx, top = (kCentres[i][1] - buttonH_ / 2) * sy;
-    const bool over = mx >= left && mx < left + buttonW_ * sx && my >= top && my < top + buttonH_ * sy;
+    const bool over = mx > left && mx < left + buttonW_ * sx && my > top && my < top + buttonH_ * sy;
     bool clicked = false;
     if (!over) {
       frame_[i] = 0;
@@ -95,9 +121,7 @@ bool MatchWindow::Render(float sx, float sy) {
   if (!font_) return false;
   font_->SetColor(0xFFFF0000);
   if (hooks_.nickName) font_->RenderScaled(ox - 205 * sx, oy + 166 * sy, hooks_.nickName().c_str(), sx);
-  std::u16string title(info_.title, info_.title + 128);
-  title.resize(title.find(u'\0') == std::u16string::npos ? 127 : title.find(u'\0'));
-  font_->RenderScaled(ox - 150 * sx, oy + 200 * sy, title.c_str(), sx);
+  font_->RenderScaled(ox - 150 * sx, oy + 200 * sy, Heading(info_).c_str(), sx);
   const std::vector<std::u16string> lines = AwardLines(info_);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const bool vip = info_.member != 0 && k + 1 == lines.size();

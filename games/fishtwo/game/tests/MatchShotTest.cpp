@@ -1,0 +1,137 @@
+// The award panel and the rank panel on a real offscreen window over generated data: no
+// panel before the notice, both once the notice and the match list came, only the rank
+// panel after the sign-up.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "DunmereData.h"
+#include "FontSprite.h"
+#include "GameLinkRecords.h"
+#include "GameManager.h"
+#include "GameShell.h"
+#include "MatchHud.h"
+#include "ShotBitmap.h"
+#include "hgeResourceCache.h"
+#include "module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MatchGame : IShellGame {
+  fs::path folder;
+  ShellContext context;
+  std::unique_ptr<hgeResourceCache> cache;
+  std::unique_ptr<GameManager> game;
+  MatchHud hud;
+  bool hudLoaded = false, opened = false, signedUp = false;
+  int steps = 0;
+  float accumulator = 0;
+
+  void Attach(const ShellContext& c) override { context = c; }
+  bool Initialize(const std::u16string&) override { return false; }
+  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
+    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    progress = 144;
+    return true;
+  }
+  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
+  float GetTimeAccumulator() override { return accumulator; }
+  void SetTimeAccumulator(float s) override { accumulator = s; }
+  void SetFocus(bool) override {}
+  void Seat() {
+    game = std::make_unique<GameManager>(context.sx, context.sy);
+    game->Initialize(u"Dunmere");
+    tagServerAttribute attribute{};
+    attribute.dwUserID = 55;
+    attribute.wChairID = 7;
+    attribute.wServerWord3 = kServerTypeMatch;
+    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
+    game->OnLoaded();
+  }
+  void Notice() {
+    // The list first: the open panel keeps the one it has.
+    std::vector<BYTE> list(2 + 74, 0);
+    list[0] = 1;
+    game->OnEventGameMessage(200, 411, list.data(), static_cast<WORD>(list.size()));
+    std::vector<BYTE> notice(458, 0);
+    const INT gold = 300;
+    std::memcpy(&notice[256], &gold, 4);
+    opened = game->OnEventGameMessage(100, 405, notice.data(), static_cast<WORD>(notice.size())) &&
+             game->Match().IsOpen();
+  }
+  bool OnFrame(float) override {
+    if (steps == 0) {
+      Seat();
+      game->Match().LoadResources(*cache, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
+      hudLoaded = hud.LoadResources(*cache, nullptr);
+    }
+    if (steps == 4) Notice();
+    // Rest on the sign-up button, then press it.
+    const bool held = steps == 10;
+    if (steps >= 9) game->Match().Update(650 * context.sx, 700 * context.sy, held, context.sx, context.sy);
+    if (steps == 10) signedUp = !game->Match().IsOpen();
+    const char* names[] = {"before.bmp", "panel.bmp", "signed.bmp"};
+    if (steps == 3 || steps == 8 || steps == 12)
+      context.hge->System_SaveScreenshot((folder / names[steps == 3 ? 0 : steps == 8 ? 1 : 2]).string().c_str());
+    return ++steps > 13;
+  }
+  void Render(float sx, float sy) override {
+    if (!game) return;
+    game->Match().Render(sx, sy);
+    hud.Render(game->MatchHudView(), 1601 * sx, 900 * sy, sx, sy);
+  }
+  void CloseLink() override {}
+  void Destroy() override {
+    game.reset();
+    cache.reset();
+  }
+};
+
+TEST(MatchShot, TheNoticeOpensThePanelAndTheSignUpTakesItAway) {
+  std::string pattern = win32::ProgramFolder() + "/matchXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string prefix = root.filename().string() + "\\";
+  DataFolder data(root.string(), prefix);
+  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
+
+  MatchGame game;
+  game.folder = root;
+  ShellOptions options;
+  options.dataPrefix = prefix;
+  options.logFile = (root / "Dunmere.log").string();
+  {
+    GameShell shell(game, options);
+    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
+  }
+  ASSERT_TRUE(game.hudLoaded);
+  ASSERT_TRUE(game.opened);
+  ASSERT_TRUE(game.signedUp);
+  const Bitmap before(ReadFile(root / "before.bmp")), panel(ReadFile(root / "panel.bmp")),
+      signedUp(ReadFile(root / "signed.bmp"));
+  ASSERT_GT(panel.width, 0u) << "no screenshot";
+  const float sx = static_cast<float>(panel.width) / 1601, sy = static_cast<float>(panel.height) / 900;
+  // The award background and the sign-up button; the rank panel at the top right.
+  const int awardX = static_cast<int>(800 * sx), awardY = static_cast<int>(190 * sy);
+  const int signX = static_cast<int>(650 * sx), signY = static_cast<int>(700 * sy);
+  const int rankX = static_cast<int>((1601 - 64 - 5) * sx), rankY = static_cast<int>(40 * sy);
+  EXPECT_EQ(before.Lit(awardX, awardY, 6), 0);
+  EXPECT_EQ(before.Lit(signX, signY, 6), 0);
+  EXPECT_EQ(before.Lit(rankX, rankY, 6), 0);
+  EXPECT_GT(panel.Lit(awardX, awardY, 6), 0);
+  EXPECT_GT(panel.Lit(signX, signY, 6), 0);
+  EXPECT_GT(panel.Lit(rankX, rankY, 6), 0);
+  EXPECT_EQ(signedUp.Lit(awardX, awardY, 6), 0);
+  EXPECT_EQ(signedUp.Lit(signX, signY, 6), 0);
+  EXPECT_GT(signedUp.Lit(rankX, rankY, 6), 0);
+  fs::remove_all(root);
+}
+
+}  // namespace
