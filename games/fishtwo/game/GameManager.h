@@ -17,6 +17,7 @@
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
 #include "FishRoster.h"
+#include "FishAppearTips.h"
 #include "FishTwoPathSource.h"
 #include "FishTwoTables.h"
 #include "FrameRules.h"
@@ -29,6 +30,7 @@
 #include "MessageReaders.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
+#include "TableShows.h"
 
 struct SeatState {
   LONGLONG score = 0;
@@ -158,6 +160,12 @@ class GameManager final : public IClientKernelSink {
   bool IsMatchRoom() const { return MatchRoom(); }
   MatchHudState MatchHudView() const;
   LONGLONG PersonalPoints() const { return personalPoints_; }
+  // The chips, locks, notice bar and stunts; their pictures and the lightning's once the
+  // table's resources are there (the main thread, before the first step).
+  TableShows& Shows() { return shows_; }
+  void LoadShows(HGE* hge, hgeResourceCache* cache, const std::string& dataPrefix);
+  CEffectManager& CatchEffects() { return catches_.Effects(); }
+  const FishAppearTips& Tips() const { return tips_; }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -214,6 +222,12 @@ class GameManager final : public IClientKernelSink {
   bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
   bool LookingOn() const { return kernel_.IsLookonMode(); }
   bool IsOwnChair(WORD chair) const { return !LookingOn() && chair == OwnChair(); }
+  // The locks follow the seats' locked fish and turn their cannons.
+  void StepLocks();
+  // A staged group's fish begin to die: the bomb's fire and ingots, the king's sphere.
+  void StartDeathEffects(DWORD fishId);
+  void StartFreezeStunts(DWORD fishId);
+  void PlaceCircleRing(float x, float y);
 
   ClientKernel kernel_;
   GameCommands commands_;
@@ -222,6 +236,8 @@ class GameManager final : public IClientKernelSink {
   TableCatches catches_;
   CCoinManager coins_;
   CCannonManager cannons_{FishTwoCannonTable()};
+  TableShows shows_;
+  FishAppearTips tips_;
   CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];

@@ -98,6 +98,29 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   sounds.sceneMusic = [] { CSoundManager::GetInstance().PlaySceneMusic(); };
   sounds.stopAll = [] { CSoundManager::GetInstance().StopAll(); };
   game.SetSounds(std::move(sounds));
+  ShowServices shows;
+  shows.renderFish = [this](std::uint32_t id, float x, float y, float rotation, float hs, float vs) {
+    FishLook* look = looks_.Find(id);
+    if (look == nullptr || look->Live() == nullptr) return;
+    const float depth = look->Live()->GetDepth();
+    look->Live()->SetDepth(0.3f);
+    look->Live()->RenderTransformed(x, y, rotation, hs, vs);
+    look->Live()->SetDepth(depth);
+  };
+  shows.burst = [particles, &game](const char* name, float x, float y, float z, float scale) {
+    MP_Emitter* e = particles ? particles->GetEmitterByName(name) : nullptr;
+    if (e == nullptr) return false;
+    if (game.Flipped()) {
+      x = 1601.0f * game.ScaleX() - x;
+      y = 900.0f * game.ScaleY() - y;
+    }
+    e->Move(MP_POSITION{x, y, z});
+    e->SetScale(scale);
+    e->SetState(MAGIC_STATE_STOP);
+    e->SetState(MAGIC_STATE_UPDATE);
+    return true;
+  };
+  game.Shows().SetServices(std::move(shows));
   game.SetCatchListener([this](const TableFish* fish, DWORD id, WORD chair, LONGLONG score, bool big) {
     looks_.OnCatch(fish, id, chair, score, big);
   });
@@ -130,16 +153,23 @@ void TableView::Render(GameManager& game, float sx, float sy) {
     looks_.Render(game.Fish(), sx, sy, flipped);
     scene_->Render(0, 0, sx, sy, true, flipped);
     game.Bullets().Render(0, 0, sx, sy, flipped);
+    game.Shows().RenderLocks(0, 0, sx, sy, flipped);
   }
   game.Cannons().Render(sx, sy, flipped);
-  if (open) game.Coins().Render(0, 0, sx, sy, flipped);
+  if (open) {
+    game.Coins().Render(0, 0, sx, sy, flipped);
+    game.Shows().RenderJettons(sx, sy, flipped);
+  }
+  game.CatchEffects().Render(sx, sy, flipped);
   screenHud_.RenderFrame(sx, sy);
   if (title_) title_->Render(sx, sy);
+  game.Shows().RenderStunts();
   hud_.Render(game.AutoFire(), sx, sy);
   if (windows_) windows_->Render(sx, sy);
   screenHud_.RenderTexts(game, hge_, sx, sy);
   game.Bingo().Render(0, 0, sx, sy, flipped);
   game.Match().Render(sx, sy);
   if (game.IsMatchRoom()) matchHud_.Render(game.MatchHudView(), 1601.0f * sx, 900.0f * sy, sx, sy);
+  game.Shows().RenderNotices(sx, sy);
   screenHud_.RenderCursor(game, hge_, sx, sy);
 }

@@ -120,7 +120,8 @@ bool WritePathPack(DataFolder& f, DunmereVariant variant) {
 bool WriteParticles(DataFolder& f) {
   return fishdata::WriteParticles(f, "dunmere",
                                   {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
-                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance"});
+                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance",
+                                   "Volumetric Ring"});
 }
 
 class Dunmere final : public DataGenerator {
