@@ -30,6 +30,8 @@ GameManager::GameManager(float sx, float sy)
     : kernel_(DunmerePolicy()),
       bullets_(fish_, sx, sy,
                [this](const DWORD* ids, DWORD n, WORD chair, DWORD bullet, DWORD kind, DWORD multiple) {
+                 if (hitListener_)
+                   for (DWORD i = 0; i < n; ++i) hitListener_(ids[i]);
                  commands_.SendHitFish(ids, n, chair, bullet, kind, multiple);
                }),
       catches_(fish_, sx, sy,
@@ -43,7 +45,9 @@ GameManager::GameManager(float sx, float sy)
              [this](int index) { sounds_.Effect(index); }),
       sx_(sx),
       sy_(sy),
-      clock_([] { return GetTickCount(); }) {
+      clock_([] { return GetTickCount(); }),
+      shake_([] { return win32::Random() % 2 == 1; },
+             [](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32767.0f; }) {
   cannons_.SetScale(sx, sy);
   fish_.SetScale(sx, sy);
   fish_.SetLockTest([this](const TableFish& fish) { return IsCandidate(fish); });
@@ -133,6 +137,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   const float pulse = std::exchange(cursorPulse_, 1.0f);
   tips_.Step(now_);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input, pulse);
+  shake_.Update(dt);
   fish_.Update(dt, frozen_);
   KeepLocks();
   bullets_.Manager().Update(dt, sceneSwitching_);
@@ -235,11 +240,6 @@ void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
   seats_[chair].active = true;
   seats_[chair].member = item->GetUserAttribB() != 0;
   if (item == kernel_.GetMeUserItem()) SendSeatOption(seats_[chair].member);
-}
-
-void GameManager::FinishSceneSwitch() {
-  fish_.RemoveLeaving();
-  sceneReady_ = true;
 }
 
 void GameManager::ResetForReentry() {

@@ -28,6 +28,7 @@
 #include "MatchPanel.h"
 #include "HudRules.h"
 #include "MessageReaders.h"
+#include "ScreenShake.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
 #include "TableShows.h"
@@ -123,12 +124,6 @@ class GameManager final : public IClientKernelSink {
   CCannonManager& Cannons() { return cannons_; }
   CBingoView& Bingo() { return bingo_; }
   bool SceneSwitching() const { return sceneSwitching_; }
-  int SceneKind() const { return sceneKind_; }
-  // True once for each scene switch the server started: the scene's wave is to run.
-  bool TakeSceneSwitchStart() { return std::exchange(switchStarted_, false); }
-  // The scene's wave has crossed the window: the old scene's fish go and the own seat
-  // may fire again.
-  void FinishSceneSwitch();
   bool Frozen() const { return frozen_; }
   std::int64_t ClockOffset() const { return clock_.ClockOffset(); }
   FishClock& Clock() { return clock_; }
@@ -155,6 +150,20 @@ class GameManager final : public IClientKernelSink {
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
   void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
   void SetSounds(GameSounds sounds) { sounds_ = std::move(sounds); }
+  // Told of each fish a bullet of the own seat touches.
+  using HitListener = std::function<void(DWORD id)>;
+  void SetHitListener(HitListener listener) { hitListener_ = std::move(listener); }
+  // The screen shake for at least `steps` steps of 1/30 s; the draw takes its offset.
+  void StartScreenShake(int steps) { shake_.Start(steps); }
+  const ScreenShake& Shake() const { return shake_; }
+  // The timed overlays and lightning of the catches.
+  CEffectManager& CatchEffects() { return catches_.Effects(); }
+  // Scene switches begun so far, and the last one's state (the server's scene number).
+  std::uint32_t SceneSwitchCount() const { return sceneSwitches_; }
+  int SceneKind() const { return sceneKind_; }
+  // The background's wave has crossed: the old scene's fish go, every fish may be hit,
+  // the switch's end sound plays and the own seat may fire again.
+  void FinishSceneSwitch();
   // The award panel (its pictures come from the view) and what the match HUD shows.
   MatchPanel& Match() { return matchPanel_; }
   bool IsMatchRoom() const { return MatchRoom(); }
@@ -164,7 +173,6 @@ class GameManager final : public IClientKernelSink {
   // table's resources are there (the main thread, before the first step).
   TableShows& Shows() { return shows_; }
   void LoadShows(HGE* hge, hgeResourceCache* cache, const std::string& dataPrefix);
-  CEffectManager& CatchEffects() { return catches_.Effects(); }
   const FishAppearTips& Tips() const { return tips_; }
 
   // IClientKernelSink
@@ -252,7 +260,6 @@ class GameManager final : public IClientKernelSink {
   bool flipped_ = false;
   bool sceneReady_ = false;
   bool sceneSwitching_ = false;
-  bool switchStarted_ = false;
   bool frozen_ = false;
   int sceneKind_ = 0;
   DWORD background_ = 0;
@@ -287,6 +294,9 @@ class GameManager final : public IClientKernelSink {
   MatchPanel matchPanel_{MatchPanelLinks()};
   LONGLONG personalPoints_ = 0;
   CatchListener catchListener_;
+  HitListener hitListener_;
+  ScreenShake shake_;
+  std::uint32_t sceneSwitches_ = 0;
   GameSounds sounds_;
   std::uint32_t lastFireSound_ = 0;
 

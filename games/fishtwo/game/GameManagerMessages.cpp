@@ -363,7 +363,7 @@ bool GameManager::OnSubSceneSwitch(const BYTE* data, WORD size) {
   fish_.MarkLeaving();
   sceneKind_ = static_cast<int>(s.scene);
   sceneSwitching_ = true;
-  switchStarted_ = true;
+  ++sceneSwitches_;
   sounds_.RestartMusic(true);
   if (s.scene > 7) return true;
   if (worker_) worker_->DropPending();  // the fish of the old scene need no path now

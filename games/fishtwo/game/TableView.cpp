@@ -8,6 +8,7 @@
 #include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
+#include "TableEffects.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
   hge_ = hge;
@@ -31,9 +32,7 @@ bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
 void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input) {
   if (!title_) return;
   title_->Update(sx, sy);
-  // The HUD buttons answer only while the window is in front.
-  if (input.focused)
-    game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
+  game.ApplyHudClicks(hud_.Update(input.mouseX, input.mouseY, input.leftButtonHeld, game.AutoFire(), sx, sy));
   game.Match().Update(input.mouseX, input.mouseY, input.leftButtonHeld, sx, sy);
   if (title_->IsSettingClicked()) input.f4Pressed = true;
   if (title_->IsHelpClicked()) input.f8Pressed = true;
@@ -85,7 +84,11 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
     if (particles) particles->DeleteEmitter(handle);
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
+  hgeResourceCache* cache = cache_.get();
+  BindGameEffects(services, game, [cache](const char* name) { return cache->GetSprite(name); });
   looks_.Bind(cache_.get(), std::move(services));
+  particles_ = particles;
+  game.SetHitListener([this](DWORD id) { looks_.StartHitFlash(id); });
   game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
   if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
     WriteKernelLog("the match pictures are missing");
@@ -128,12 +131,17 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
-  // A switch of the game runs the wave (of any scene kind, none of them the idle state);
-  // its end lets the table fire again.
-  if (game.TakeSceneSwitchStart())
-    scene_->StartSwitch(game.SceneKind() % kSceneIdle, static_cast<int>(game.Background()));
+  if (game.SceneSwitchCount() != seenSwitches_) {
+    // The next background slides in behind the wave.
+    seenSwitches_ = game.SceneSwitchCount();
+    scene_->StartSwitch(game.SceneKind(), static_cast<int>(game.Background()));
+    if (!scene_->IsSwitching()) game.FinishSceneSwitch();
+  }
   if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
-  if (scene_->Update(dt)) game.FinishSceneSwitch();
+  if (scene_->Update(dt)) {
+    game.FinishSceneSwitch();
+    StartSwitchFireworks(particles_, 1601.0f * game.ScaleX(), 900.0f * game.ScaleY());
+  }
   looks_.Update(game.Fish(), dt);
   game.UpdateSeats(dt);
   if (windows_) windows_->Update(game);
@@ -148,19 +156,21 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   const bool flipped = game.Flipped();
   // No fish, bullets or coins while the season is off.
   const bool open = !game.OffSeason();
-  scene_->Render(0, 0, sx, sy, false, flipped);
+  const float dx = game.Shake().X(), dy = game.Shake().Y();
+  scene_->Render(dx, dy, sx, sy, false, flipped);
+  if (open) looks_.Render(game.Fish(), sx, sy, flipped, dx, dy);
+  scene_->Render(0, 0, sx, sy, true, flipped);  // the wave, while switching
   if (open) {
-    looks_.Render(game.Fish(), sx, sy, flipped);
-    scene_->Render(0, 0, sx, sy, true, flipped);
-    game.Bullets().Render(0, 0, sx, sy, flipped);
+    game.Bullets().Render(dx, dy, sx, sy, flipped);
     game.Shows().RenderLocks(0, 0, sx, sy, flipped);
   }
   game.Cannons().Render(sx, sy, flipped);
   if (open) {
-    game.Coins().Render(0, 0, sx, sy, flipped);
+    game.Coins().Render(dx, dy, sx, sy, flipped);
     game.Shows().RenderJettons(sx, sy, flipped);
   }
   game.CatchEffects().Render(sx, sy, flipped);
+  game.Cannons().RenderCenterEffect(sx, sy);
   screenHud_.RenderFrame(sx, sy);
   if (title_) title_->Render(sx, sy);
   game.Shows().RenderStunts();

@@ -23,14 +23,6 @@ struct FishTwoSeat {
 
 class CTableFrameSink final : public FishTableSink<FishTwoSeat, FISHTWO_CHAIRS> {
  public:
-  static constexpr DWORD IDI_BEAT = 1;           // every second: new fish, scores written
-  static constexpr DWORD IDI_FORMATION = 2;      // a formation now and then
-  static constexpr DWORD IDI_FORMATION_END = 3;  // its end
-  static constexpr DWORD kBeatMs = 1000;
-  static constexpr DWORD kFormationMs = 180000;
-  static constexpr DWORD kFormationLengthMs = 30000;
-  static constexpr int kFishPerBeat = 2;
-
   // The seed tables made from now on start their random source with.
   static void SetSeed(unsigned int seed) { s_Seed = seed; }
 
@@ -54,6 +46,4 @@ class CTableFrameSink final : public FishTableSink<FishTwoSeat, FISHTWO_CHAIRS> 
 
   static unsigned int s_Seed;
   FishTwoPond m_Pond;
-  int m_nFormation = 0;
-  bool m_bFormation = false;
 };
