@@ -48,6 +48,10 @@ struct ClientKernelPolicy {
   bool closeForgetsLobby = false;
 };
 
+// The frame messages the lobby passes on besides status, scene and system message (ready,
+// chat, the room's and the table's notices): taken and passed over.
+inline bool TakesListedFrameMessage(WORD sub) { return sub == 2 || sub == 10 || sub == 11 || sub == 102 || sub == 201; }
+
 #pragma pack(push, 1)
 // The server attribute's own part: own user id to further rights.
 struct tagOwnAttribute {

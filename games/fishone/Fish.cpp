@@ -8,6 +8,7 @@
 #include "CFishManager.h"
 #include "CHitBox.h"
 #include "FishDraw.h"
+#include "MovingPoint.h"
 #include "hgeAnimation.h"
 
 namespace {
@@ -199,17 +200,7 @@ bool Fish::StepPath(float dt, bool frozen) {
   }
   const bool still = frozen || paused;
   const float sx = Sx(), sy = Sy();
-  if (GetPathKind() == 0 && (path_.size() == 1 || path_.size() == 3)) {
-    PathPoint& p = path_[0];
-    if (!still) {
-      p.x += std::cos(p.direction) * GetSpeed() * sx;
-      p.y += std::sin(p.direction) * GetSpeed() * sy;
-    }
-    if (path_.size() == 1) return p.x < -50 * sx || p.x > 1651 * sx || p.y < -50 * sy || p.y > 950 * sy;
-    const PathPoint& a = path_[1];
-    const PathPoint& b = path_[2];
-    return std::hypot(p.x - a.x, p.y - a.y) > std::hypot(a.x - b.x, a.y - b.y);
-  }
+  if (IsMovingPointPath(GetPathKind(), path_.size())) return StepMovingPoint(path_, GetSpeed(), sx, sy, still);
   if (!still) ++pathIndex_;
   return static_cast<std::size_t>(pathIndex_) >= path_.size();
 }

@@ -18,8 +18,7 @@ ClientKernelPolicy SlotPolicy() {
   policy.cipheredPackets = false;
   policy.refusalCloses = true;
   policy.logEveryPacket = false;
-  // Ready, chat, the room's and the table's notices: taken and passed over.
-  policy.takesFrameMessage = [](WORD sub) { return sub == 2 || sub == 10 || sub == 11 || sub == 102 || sub == 201; };
+  policy.takesFrameMessage = TakesListedFrameMessage;
   policy.keepFifthCounter = true;
   policy.closeForgetsLobby = true;
   return policy;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +214,36 @@ TEST(ClientKernelPlain, RefusedPacketClosesTheGame) {
   EXPECT_TRUE(feed({100, 0, 100, 0, 100, 1}));
   EXPECT_EQ(kernel.GetGameStatus(), 100);
   EXPECT_EQ(sink.events, (std::vector<std::string>{"game 100/100 2"}));
+}
+
+// Frame messages the kernel does not know: refused (closing the game) where the game's
+// settings say so, else accepted.
+TEST(ClientKernelPlain, UnknownFrameSubsFailByPolicy) {
+  for (bool strict : {false, true}) {
+    ClientKernelPolicy policy;
+    policy.logFile = "./dunmere-test.log";
+    policy.cipheredPackets = false;
+    policy.refusalCloses = true;
+    policy.logEveryPacket = false;
+    if (strict) policy.takesFrameMessage = TakesListedFrameMessage;
+    ClientKernel kernel{policy};
+    RecordingKernelSink sink;
+    sink.acceptGame = false;
+    ASSERT_TRUE(kernel.InitClientKernel(u"Dunmere"));
+    kernel.SetClientKernelSink(&sink);
+    const struct {
+      BYTE sub;
+      bool known;
+    } rows[] = {{2, true}, {10, true}, {11, true}, {102, true}, {201, true}, {103, false}, {12, false}};
+    for (const auto& row : rows) {
+      sink.events.clear();
+      std::vector<BYTE> record = {100, 0, row.sub, 0};
+      kernel.OnProcessMessage(IPC_MAIN_SOCKET, IPC_SUB_KD_SOCKET_RECV, record.data(),
+                              static_cast<WORD>(record.size()), nullptr);
+      const bool closed = std::find(sink.events.begin(), sink.events.end(), "close") != sink.events.end();
+      EXPECT_EQ(closed, strict && !row.known) << int(row.sub) << " strict " << strict;
+    }
+  }
 }
 
 TEST_F(KernelTest, OwnUserComesAndGoes) {

@@ -55,19 +55,22 @@ void FishRoster::RemoveLeaving() {
 }
 
 void FishRoster::Update(float dt, bool frozen) {
-  std::erase_if(fish_, [&](const FishPtr& fish) { return !fish->Update(dt, frozen); });
+  std::erase_if(fish_, [&](const FishPtr& fish) { return !fish->Update(dt, frozen, sx_, sy_); });
+}
+
+bool FishRoster::Lockable(const TableFish& fish) const {
+  return !fish.IsLeaving() && LockableKind(fish.GetKind()) && (!lockTest_ || lockTest_(fish));
 }
 
 std::pair<DWORD, int> FishRoster::GetNextLockFish(DWORD current) const {
-  auto lockable = [](const FishPtr& f) { return !f->IsLeaving() && LockableKind(f->GetKind()); };
-  auto from = current == 0 ? fish_.end() : At(current);
-  const std::size_t n = fish_.size();
-  const std::size_t start = from == fish_.end() ? 0 : static_cast<std::size_t>(from - fish_.begin()) + 1;
-  for (std::size_t k = 0; k < n; ++k) {
-    const FishPtr& f = fish_[(start + k) % n];
-    if (lockable(f)) return {f->GetFishID(), f->GetKind()};
-  }
-  return {0, kNoFishKind};
+  std::vector<const TableFish*> candidates;
+  for (const FishPtr& f : fish_)
+    if (Lockable(*f)) candidates.push_back(f.get());
+  if (candidates.empty()) return {0, kNoFishKind};
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < candidates.size(); ++k)
+    if (current != 0 && candidates[k]->GetFishID() == current) next = (k + 1) % candidates.size();
+  return {candidates[next]->GetFishID(), candidates[next]->GetKind()};
 }
 
 std::vector<DWORD> FishRoster::AreaCatch(DWORD id, int bound, const FishTest& candidate,

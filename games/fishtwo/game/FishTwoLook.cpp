@@ -30,6 +30,15 @@ LookSource LookSource::Of(hgeResourceCache* cache) {
   return s;
 }
 
+void FishLook::SetMirror(bool mirrored) {
+  for (hgeAnimation* a : {live_.get(), death_.get()})
+    if (a != nullptr) {
+      bool x, y;
+      a->GetMirror(&x, &y);
+      if (x != mirrored) a->SetMirror(mirrored, y);
+    }
+}
+
 std::unique_ptr<FishLook> FishLook::Make(int kind, int multiple, std::uint32_t dish, float hitHeight,
                                          const LookSource& source) {
   if (!ValidFishKind(kind)) return nullptr;

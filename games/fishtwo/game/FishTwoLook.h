@@ -45,6 +45,8 @@ class FishLook {
   virtual bool DeathPlaying() const;
   hgeAnimation* Live() const { return live_.get(); }
   void SetDepths(float live, float death);
+  // The live and the dying pictures mirrored left to right.
+  void SetMirror(bool mirrored);
   hgeAnimation* Death() const { return death_.get(); }
   // A bullet of the own seat touched the fish.
   void StartHitFlash() { flash_.Start(true); }

@@ -18,6 +18,7 @@ ClientKernelPolicy DunmerePolicy() {
   policy.cipheredPackets = false;
   policy.refusalCloses = true;
   policy.logEveryPacket = false;
+  policy.takesFrameMessage = TakesListedFrameMessage;
   return policy;
 }
 
@@ -48,12 +49,17 @@ GameManager::GameManager(float sx, float sy)
       shake_([] { return win32::Random() % 2 == 1; },
              [](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32767.0f; }) {
   cannons_.SetScale(sx, sy);
+  fish_.SetScale(sx, sy);
+  fish_.SetLockTest([this](const TableFish& fish) { return IsCandidate(fish); });
   bullets_.SetEffectSink([this](int index) { sounds_.Effect(index); });
   bingo_.SetMirror([sx, sy](float& x, float& y) {
     x = 1601.0f * sx - x;
     y = 900.0f * sy - y;
   });
   catches_.SetBingo(&bingo_);
+  catches_.SetFishCaught([this](int chair, std::uint32_t id, std::int64_t score) {
+    if (ValidChair(chair)) CatchOne(static_cast<WORD>(chair), id, score);
+  });
   catches_.SetJettons(&shows_.Jettons());
   catches_.SetDeathEffects([this](std::uint32_t id) { StartDeathEffects(id); });
   coins_.SetBurstKinds(CoinBurstKind);
@@ -127,6 +133,7 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input, pulse);
   shake_.Update(dt);
   fish_.Update(dt, frozen_);
+  KeepLocks();
   bullets_.Manager().Update(dt, sceneSwitching_);
   StepLocks();
   catches_.Effects().Update(dt);
@@ -205,7 +212,8 @@ void GameManager::StepOwnSeat(const FrameInput& input, float pulse) {
   pacer_.Fired(frame_);
   const int kind = ownCannonType_ & 7;
   cannons_.SetCannonTypeRecoil(chair, kind);
-  bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, kind, shot, ownMultiple_, chair, bulletSpeed_[kind],
+  const SeatPoint muzzle = cannons_.GetMuzzlePoint(chair);
+  bullets_.Manager().AddBullet(muzzle.x, muzzle.y, angle, kind, shot, ownMultiple_, chair, bulletSpeed_[kind],
                                netRadius_[kind], sceneBulletValue_, lockID);
 }
 

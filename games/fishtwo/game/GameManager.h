@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CBingoView.h"
@@ -54,6 +55,7 @@ struct FrameInput {
   bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
   bool mouseInSettingColumn = false;  // within the sound setting window's left and right edges
+  bool focused = true;                // the window has the keyboard focus, in front
 };
 
 struct KindValues {
@@ -102,6 +104,8 @@ class GameManager final : public IClientKernelSink {
   CBulletManager& Bullets() { return bullets_.Manager(); }
   WORD OwnChair() const { return kernel_.GetMeChairID(); }
   bool Flipped() const { return flipped_; }
+  // The bullets are drawn turned.
+  bool BulletsFlipped() const { return bullets_.IsViewFlipped(); }
   float ScaleX() const { return sx_; }
   float ScaleY() const { return sy_; }
   bool SceneReady() const { return sceneReady_; }
@@ -209,7 +213,16 @@ class GameManager final : public IClientKernelSink {
   void UpdateMatchScore();
   bool Refuse(WORD sub, WORD size, const char* why);
   void TakeClockOffset(DWORD stamp, bool firstOfMessage);
+  // Locks on fish that are gone or cannot be hit any more are let go; a lost own lock
+  // moves on to the next fish unless it was picked by hand or the user looks on.
+  void KeepLocks();
+  // Before the fish of `id` leaves as caught: the own lock on it moves on (or goes, when
+  // picked by hand).
+  void MoveLockAfterCatch(DWORD id);
   void ApplyCatchGroup(const CatchGroupRecord& group);
+  // One caught fish of a chair (a catch message or a group): its coins and its dying look
+  // with its own score, the own lock moved on, then it leaves the table.
+  void CatchOne(WORD chair, DWORD id, LONGLONG score);
   FishRoster::FishPtr MakeFish(DWORD id, int kind, DWORD dish = 0, float speed = -1);
   void QueuePaths(std::vector<FishPathRequest>&& requests);
   bool IsCandidate(const TableFish& fish) const;

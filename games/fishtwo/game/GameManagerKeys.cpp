@@ -17,7 +17,7 @@ const TableFish* GameManager::LockableFishAt(float x, float y) const {
     const float dx = x - p.x, dy = y - p.y;
     const float c = std::cos(p.direction), s = std::sin(p.direction);
     const float along = dx * c + dy * s, across = -dx * s + dy * c;
-    if (std::fabs(along) <= fish->HitWidth() * sx_ / 2 && std::fabs(across) <= fish->HitHeight() * sy_ / 2)
+    if (std::fabs(along) <= fish->HitWidth() / 2 && std::fabs(across) <= fish->HitHeight() / 2)
       return fish.get();
   }
   return nullptr;
@@ -63,6 +63,7 @@ void GameManager::StepKeys(const FrameInput& in) {
     // the score sync: the own seat's step
   } else if (in.tabPressed) {
     flipped_ = !flipped_;
+    bullets_.SetFlipped(flipped_);
   }
   // A click or Space beside the sound setting window closes it.
   if (soundSettingShown_ && in.fireHeld && !in.mouseInSettingColumn) soundSettingShown_ = false;

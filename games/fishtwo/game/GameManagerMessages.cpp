@@ -189,8 +189,10 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
   for (std::size_t i = 0; i < n; ++i) {
     auto t = Load<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
     FishPathRequest r;
-    r.fish = MakeFish(t.fishID, t.kind);
-    r.fish->SetPathKind(t.pathKind);
+    auto fish = MakeFish(t.fishID, t.kind);
+    fish->SetPathKind(t.pathKind);
+    fish->SetDrawOffset(t.offsetX, t.offsetY);
+    r.fish = fish;
     r.creationTick = t.creationTick + static_cast<DWORD>(1000.0f * t.seconds);
     r.pathIndex = t.pathIndex;
     r.secondParameter = t.secondParameter;
@@ -222,6 +224,7 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
     if (fish == nullptr || !fish->GetHitPoint(p, sx_, sy_) || std::fabs(p.x - w / 2) > 0.45f * w ||
         std::fabs(p.y - h / 2) > 0.425f * h)
       target = 0;
+    if (target != 0 && !CanFire(f.chair)) target = 0;
   }
   if (sceneSwitching_ || fish_.Find(target) == nullptr) target = 0;
   if (!IsOwnChair(f.chair)) {
@@ -245,7 +248,8 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
       cannons_.SetCannonAngle(f.chair, angle);
       cannons_.SetCannonTypeRecoil(f.chair, f.bulletKind);
       sounds_.Fire(f.bulletKind);
-      bullets_.Manager().AddBullet(pivot.x * sx_, pivot.y * sy_, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
+      const SeatPoint muzzle = cannons_.GetMuzzlePoint(f.chair);
+      bullets_.Manager().AddBullet(muzzle.x, muzzle.y, angle, f.bulletKind, f.bulletID, f.multiple, f.chair,
                                    bulletSpeed_[f.bulletKind], netRadius_[f.bulletKind], f.reportingChair, target);
     }
   }
@@ -297,16 +301,20 @@ bool GameManager::OnSubSpecialCatch(const BYTE* data) {
   return true;
 }
 
+void GameManager::CatchOne(WORD chair, DWORD id, LONGLONG score) {
+  const TableFish* fish = fish_.Find(id);
+  if (fish != nullptr) AddCoins(*fish, chair, score);
+  if (catchListener_) catchListener_(fish, id, chair, score, seats_[chair].cannonType >= 4);
+  MoveLockAfterCatch(id);
+  fish_.Remove(id);
+}
+
 void GameManager::ApplyCatchGroup(const CatchGroupRecord& group) {
-  if (catchListener_) {
-    const bool big = seats_[group.chair].cannonType >= 4;
-    catchListener_(fish_.Find(group.fishId), group.fishId, group.chair, group.score, big);
-    for (std::uint32_t i = 0; i < group.count; ++i)
-      if (const TableFish* fish = fish_.Find(group.listA[i]))
-        catchListener_(fish, group.listA[i], group.chair, group.listB[i], big);
-  }
-  fish_.Remove(group.fishId);
-  for (std::uint32_t i = 0; i < group.count; ++i) fish_.Remove(group.listA[i]);
+  // The catching fish's own score is the 64-bit value after the total.
+  const auto own = static_cast<LONGLONG>(static_cast<std::uint64_t>(group.value3) << 32 | group.value2);
+  CatchOne(group.chair, group.fishId, own);
+  for (std::uint32_t i = 0; i < group.count; ++i)
+    CatchOne(group.chair, group.listA[i], static_cast<std::int32_t>(group.listB[i]));
   seats_[group.chair].score += group.score;
 }
 
@@ -387,14 +395,13 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
     StartFreezeStunts(c.fishID);
   }
   if (BingoKind(c.kind)) bingo_.ShowBingo(c.chair, c.kind, c.score);
-  if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
-  if (catchListener_) catchListener_(fish_.Find(c.fishID), c.fishID, c.chair, c.score, seats_[c.chair].cannonType >= 4);
-  fish_.Remove(c.fishID);
+  CatchOne(c.chair, c.fishID, c.score);
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;
   shows_.Jettons().AddJetton(c.chair, c.score);
   if (c.cannonState) {
     sounds_.Effect(kEffectIonGet);
+    cannons_.SetCannonState(c.chair, c.cannonState);
     seat.multiple = c.multiple;
     if (IsOwnChair(c.chair)) {
       ownMultiple_ = c.multiple;
@@ -455,10 +462,11 @@ bool GameManager::OnSubScoreSync(const BYTE* data) {
   if (s.marker != 1 || s.mode > 2 || !ValidChair(s.chair) || s.seatScore < 0 || s.balance < 0)
     return Refuse(SUB_S_SCORE_SYNC, sizeof s, "fields");
   if (LookingOn() || s.chair != OwnChair()) return true;
+  const bool changed = seats_[s.chair].score != s.seatScore;
   seats_[s.chair].score = s.seatScore;
   seats_[s.chair].base = s.broughtIn;
   ownDisplayedScore_ = s.balance;
-  sounds_.Effect(kEffectCoin);
+  if (changed && s.mode <= 1) sounds_.Effect(kEffectCoin);
   return true;
 }
 

@@ -39,6 +39,19 @@ FrameInput ShellGame::ReadInput() const {
   in.fireHeld = hge->Input_KeyHeld(HGEK_LBUTTON) || hge->Input_KeyHeld(HGEK_SPACE);
   hge->Input_MousePosition(&in.mouseX, &in.mouseY);
   ReadFrameKeys(hge, in);
+  in.focused = focused_;
+  if (!focused_) {
+    // Only the mouse reaches a window without the focus.
+    FrameInput mouse;
+    mouse.mouseX = in.mouseX;
+    mouse.mouseY = in.mouseY;
+    mouse.leftButtonPressed = in.leftButtonPressed;
+    mouse.leftButtonHeld = in.leftButtonHeld;
+    mouse.rightButtonPressed = in.rightButtonPressed;
+    mouse.fireHeld = in.leftButtonHeld;
+    mouse.focused = false;
+    in = mouse;
+  }
   return in;
 }
 

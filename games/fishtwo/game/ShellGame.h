@@ -17,7 +17,8 @@ class ShellGame final : public IShellGame {
   float GetElapsedTime(bool restart) override { return game_->Clock().FrameTime(restart); }
   float GetTimeAccumulator() override { return game_->Clock().Accumulator(); }
   void SetTimeAccumulator(float seconds) override { game_->Clock().SetAccumulator(seconds); }
-  void SetFocus(bool) override {}
+  // Keys count only while the window has the keyboard focus.
+  void SetFocus(bool focused) override { focused_ = focused; }
   bool OnFrame(float step) override;
   void Render(float sx, float sy) override { view_.Render(*game_, sx, sy); }
   void CloseLink() override;
@@ -27,11 +28,12 @@ class ShellGame final : public IShellGame {
   }
 
   GameManager* Game() { return game_.get(); }
-
- private:
+  // The engine's keys and mouse of this step.
   FrameInput ReadInput() const;
 
+ private:
   ShellContext context_;
   std::unique_ptr<GameManager> game_;
   TableView view_;
+  bool focused_ = true;
 };

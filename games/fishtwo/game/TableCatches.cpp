@@ -23,8 +23,13 @@ std::vector<std::uint32_t> TableCatches::LiveFishIds() {
   return ids;
 }
 
-void TableCatches::CatchFishGroup(int, std::uint32_t fishId, std::int64_t, const std::uint32_t* ids,
-                                  const std::uint32_t*, int count) {
+void TableCatches::CatchFishGroup(int chair, std::uint32_t fishId, std::int64_t value, const std::uint32_t* ids,
+                                  const std::uint32_t* scores, int count) {
+  if (caught_) {
+    caught_(chair, fishId, value);
+    for (int i = 0; i < count; ++i) caught_(chair, ids[i], static_cast<std::int32_t>(scores[i]));
+    return;
+  }
   fish_.Remove(fishId);
   for (int i = 0; i < count; ++i) fish_.Remove(ids[i]);
 }

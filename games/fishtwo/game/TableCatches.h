@@ -25,6 +25,9 @@ class TableCatches final : public ICatchEffectWorld {
     if (bingo_) bingo_->ShowBingo(static_cast<std::uint16_t>(chair), kind, score);
   }
   void SetBingo(CBingoView* bingo) { bingo_ = bingo; }
+  // Each fish of a landed group with its own score; without it the fish just leave.
+  using FishCaught = std::function<void(int chair, std::uint32_t id, std::int64_t score)>;
+  void SetFishCaught(FishCaught caught) { caught_ = std::move(caught); }
   void CatchFishGroup(int chair, std::uint32_t fishId, std::int64_t value, const std::uint32_t* ids,
                       const std::uint32_t* scores, int count) override;
   void AddJetton(int chair, std::int64_t score) override {
@@ -42,6 +45,7 @@ class TableCatches final : public ICatchEffectWorld {
   SeatScore seatScore_;
   CEffectManager effects_;
   CBingoView* bingo_ = nullptr;
+  FishCaught caught_;
   CJettonView* jettons_ = nullptr;
   std::function<void(std::uint32_t)> deathEffects_;
 };

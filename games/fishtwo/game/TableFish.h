@@ -27,12 +27,22 @@ class TableFish final : public FishPathTarget {
   float GetAge() const { return age_; }
   void SetAge(float seconds) { age_ = seconds; }
   FishPath& GetPath() { return path_; }
+  // Added to the path point where the fish is drawn and picked.
+  void SetDrawOffset(float x, float y) {
+    offsetX_ = x;
+    offsetY_ = y;
+  }
+  // Drawn mirrored left to right (the worker's word for some formations).
+  bool Mirrored() const { return mirrored_; }
 
-  // Takes what the worker handed over, then one step along the path unless frozen;
-  // false once the fish has swum past its path's end.
-  bool Update(float dt, bool frozen);
+  // Takes what the worker handed over, then one step along the path unless frozen (a
+  // one- or three-point path of kind 0 is a moving point at the fish's speed, sx and sy
+  // the window's factors); false once the fish has swum past its path's end.
+  bool Update(float dt, bool frozen, float sx = 1, float sy = 1);
   // The current point; false before the fish is on its path.
   bool GetPathPosition(PathPoint& point) const;
+  // The current point plus the draw offset.
+  bool GetDrawPoint(PathPoint& point) const;
   // The point bullets and locks aim at: ahead of the middle for some kinds (sx, sy:
   // the window's factors).
   bool GetHitPoint(PathPoint& point, float sx, float sy) const;
@@ -54,4 +64,6 @@ class TableFish final : public FishPathTarget {
   int pauseCount_ = 0;
   bool hittable_ = false;
   bool leaving_ = false;
+  bool mirrored_ = false;
+  float offsetX_ = 0, offsetY_ = 0;
 };

@@ -96,7 +96,7 @@ void TableFishLooks::Update(const FishRoster& fish, float dt) {
   });
   for (const auto& f : fish.All()) {
     if (Find(f->GetFishID()) != nullptr) continue;
-    if (auto look = FishLook::Make(f->GetKind(), f->GetMultiple(), f->GetDish(), f->HitHeight() * sy_, source_)) {
+    if (auto look = FishLook::Make(f->GetKind(), f->GetMultiple(), f->GetDish(), f->HitHeight(), source_)) {
       order_.push_back({f->GetFishID(), std::move(look), {}});
       AttachEmitters(order_.back());
     }
@@ -104,8 +104,9 @@ void TableFishLooks::Update(const FishRoster& fish, float dt) {
   for (Entry& e : order_) {
     const TableFish* f = live[e.id];
     e.look->SetMultiple(f->GetMultiple());
+    e.look->SetMirror(f->Mirrored());
     PathPoint p;
-    if (f->IsHittable() && f->GetPathPosition(p)) bosses_.Register(e.id, f->GetKind(), p.x, p.y);
+    if (f->IsHittable() && f->GetDrawPoint(p)) bosses_.Register(e.id, f->GetKind(), p.x, p.y);
     e.look->Update(dt);
     PlaceEmitters(e, *f, f->IsHittable());
   }
@@ -127,7 +128,7 @@ void TableFishLooks::OnCatch(const TableFish* fish, std::uint32_t id, int chair,
   }
   const int kind = fish->GetKind();
   PathPoint p;
-  const bool onPath = fish->GetPathPosition(p);
+  const bool onPath = fish->GetDrawPoint(p);
   if (BossAnimationOfKind(kind) != nullptr) {
     if (onPath) bosses_.Register(id, kind, p.x, p.y);
     bosses_.Start(id, kind, p.x, p.y, cache_);
@@ -141,7 +142,7 @@ void TableFishLooks::OnCatch(const TableFish* fish, std::uint32_t id, int chair,
     d.look = std::move(it->look);
     order_.erase(it);
   } else {
-    d.look = FishLook::Make(kind, fish->GetMultiple(), fish->GetDish(), fish->HitHeight() * sy_, source_);
+    d.look = FishLook::Make(kind, fish->GetMultiple(), fish->GetDish(), fish->HitHeight(), source_);
   }
   if (d.look) {
     d.look->StartDying();
@@ -199,7 +200,7 @@ void TableFishLooks::Render(const FishRoster& fish, float sx, float sy, bool fli
   for (const Entry& e : order_) {
     const TableFish* f = fish.Find(e.id);
     PathPoint p;
-    if (f == nullptr || !f->IsHittable() || !f->GetPathPosition(p)) continue;
+    if (f == nullptr || !f->IsHittable() || !f->GetDrawPoint(p)) continue;
     p = place(p);
     e.look->Render(p.x, p.y, p.direction, sx, sy);
   }

@@ -8,6 +8,7 @@
 #include "FrameKeys.h"
 #include "HeadlessEngine.h"
 #include "InputScript.h"
+#include "ShellGame.h"
 
 namespace {
 
@@ -54,6 +55,39 @@ TEST(FrameKeys, ScriptedKeysReachTheFrameInput) {
     EXPECT_EQ(seen[f].ctrlHeld, rows[f].ctrl) << f;
     EXPECT_EQ(seen[f].rightButtonPressed, rows[f].right) << f;
   }
+}
+
+TEST(FrameKeys, AWindowWithoutTheFocusReadsTheMouseOnly) {
+  HGE_Impl* hge = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
+  hge->State_SetCallback(HGE_FRAMEFUNC, FrameThunk);
+  ASSERT_TRUE(StartHeadless(hge));
+  std::vector<std::string> problems;
+  hge->PlayInputScript(InputScript::Parse("1 key Space down\n1 key S down\n2 key S up\n3 key Space up\n"
+                                          "3 button left down\n",
+                                          problems));
+  ASSERT_TRUE(problems.empty()) << problems[0];
+  ShellGame shell;
+  ShellContext context;
+  context.hge = hge;
+  shell.Attach(context);
+  std::vector<FrameInput> seen;
+  g_frame = [&] {
+    shell.SetFocus(seen.size() == 2);  // only the third step has the focus
+    seen.push_back(shell.ReadInput());
+    return seen.size() >= 4;
+  };
+  EXPECT_TRUE(hge->System_Start());
+  shell.Destroy();
+  hge->System_Close();
+  hge->System_Release();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_FALSE(seen[1].fireHeld);  // Space, but no focus
+  EXPECT_FALSE(seen[1].sPressed);
+  EXPECT_FALSE(seen[1].focused);
+  EXPECT_TRUE(seen[2].fireHeld);  // Space with the focus
+  EXPECT_TRUE(seen[2].focused);
+  EXPECT_TRUE(seen[3].fireHeld);  // the left button reaches it anyway
+  EXPECT_TRUE(seen[3].leftButtonHeld);
 }
 
 }  // namespace
