@@ -77,6 +77,22 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
     case SUB_S_SCENE_SWITCH:
       m_Fish.clear();
       return true;
+    case SUB_S_SPECIAL_CATCH: {
+      // Its own special catch: the fish it has heard of are its area; the table keeps those
+      // the kind's rule takes.
+      if (wDataSize != sizeof(CMD_S_SpecialCatch)) return false;
+      CMD_S_SpecialCatch special;
+      std::memcpy(&special, data, sizeof special);
+      if (special.chair != m_pIAndroidUserItem->GetChairID()) return true;
+      CMD_C_SpecialCatch area{};
+      area.chair = special.chair;
+      area.fishID = special.fishID;
+      area.level = 1;
+      for (DWORD id : m_Fish)
+        if (id != special.fishID) area.ids[area.count++] = id;
+      return m_pIAndroidUserItem->SendSocketData(SUB_C_SPECIAL_CATCH, &area,
+                                                 static_cast<WORD>(14 + 4 * area.count));
+    }
     case SUB_S_USER_FIRE: {
       if (wDataSize != sizeof(CMD_S_UserFire)) return false;
       CMD_S_UserFire shot;

@@ -1,6 +1,7 @@
 // A robot at a fish table of fish game two: once it has the table's configuration it
 // fires at the cheapest multiple every two seconds, with the token of the latest value, and
-// reports each confirmed bullet as a hit on the newest fish it has heard of.
+// reports each confirmed bullet as a hit on the newest fish it has heard of; its own special
+// catches it answers with the fish it has heard of.
 // Dispatch thread only.
 #pragma once
 
