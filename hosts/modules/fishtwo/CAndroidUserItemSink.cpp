@@ -29,6 +29,11 @@ bool CAndroidUserItemSink::OnEventSceneMessage(BYTE, bool bLookonOther, VOID*, W
   return bLookonOther || wDataSize == sizeof(FishTwoSceneRecord);
 }
 
+void CAndroidUserItemSink::Remember(DWORD fishID) {
+  m_Fish.push_back(fishID);
+  if (m_Fish.size() > kFishRemembered) m_Fish.pop_front();
+}
+
 bool CAndroidUserItemSink::OnEventTimer(UINT nTimerID) {
   if (nTimerID != IDI_FIRE) return false;
   m_pIAndroidUserItem->SetGameTimer(IDI_FIRE, kFireSeconds);
@@ -56,13 +61,21 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
       m_Token.SetSeed(token.value);
       return true;
     }
+    case SUB_S_FISH_TRACE: {
+      if (wDataSize % sizeof(FishTwoTrace) != 0) return false;
+      for (std::size_t at = 0; at < wDataSize; at += sizeof(FishTwoTrace)) {
+        FishTwoTrace trace;
+        std::memcpy(&trace, data + at, sizeof trace);
+        Remember(trace.fishID);
+      }
+      return true;
+    }
     case SUB_S_FISH_TRACE_TIMED: {
       if (wDataSize % sizeof(CMD_S_FishTraceTimed) != 0) return false;
       for (std::size_t at = 0; at < wDataSize; at += sizeof(CMD_S_FishTraceTimed)) {
         CMD_S_FishTraceTimed trace;
         std::memcpy(&trace, data + at, sizeof trace);
-        m_Fish.push_back(trace.fishID);
-        if (m_Fish.size() > kFishRemembered) m_Fish.pop_front();
+        Remember(trace.fishID);
       }
       return true;
     }

@@ -26,6 +26,8 @@ class CAndroidUserItemSink final : public IAndroidGameSink {
   bool OnEventSceneMessage(BYTE cbGameStatus, bool bLookonOther, VOID* pData, WORD wDataSize) override;
 
  private:
+  void Remember(DWORD fishID);
+
   IAndroidUserItem* m_pIAndroidUserItem = nullptr;
   FireToken m_Token;
   INT m_nMultiple = 1;

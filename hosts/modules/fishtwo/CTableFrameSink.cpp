@@ -108,8 +108,9 @@ void CTableFrameSink::SendConfig(WORD chair) {
   m_pITableFrame->SendTableData(chair, SUB_S_GAME_CONFIG, &config, sizeof config);
 }
 
-void CTableFrameSink::SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces) {
-  SendRecords(chair, SUB_S_FISH_TRACE_TIMED, traces.data(), traces.size(), sizeof(CMD_S_FishTraceTimed));
+void CTableFrameSink::SendTraces(WORD chair, const FishTwoPond::Traces& traces) {
+  SendRecords(chair, SUB_S_FISH_TRACE, traces.points.data(), traces.points.size(), sizeof(FishTwoTrace));
+  SendRecords(chair, SUB_S_FISH_TRACE_TIMED, traces.table.data(), traces.table.size(), sizeof(CMD_S_FishTraceTimed));
 }
 
 bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {

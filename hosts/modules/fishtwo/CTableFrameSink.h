@@ -69,7 +69,7 @@ class CTableFrameSink final : public FishTableSink<FishTwoSeat, FISHTWO_CHAIRS> 
   bool OnHit(Seat& seat, WORD chair, const void* data, WORD size);
   bool OnSpecialCatch(WORD chair, const void* data, WORD size);
   void SendConfig(WORD chair);
-  void SendTraces(WORD chair, const std::vector<CMD_S_FishTraceTimed>& traces);
+  void SendTraces(WORD chair, const FishTwoPond::Traces& traces);
   // A caught fish: its catch messages and the seat's pay.
   void Caught(Seat& seat, WORD chair, DWORD fishID, INT kind, INT fishMultiple, INT bulletMultiple);
   // 200/111 for a fish paid `score`; may give the seat the special cannon.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "FishLines.h"
 #include "FishTwoRules.h"
 
 namespace {
@@ -27,22 +29,37 @@ FishTwoFish& FishTwoPond::Born(INT kind, DWORD tick) {
   return fish_[fish.trace.fishID] = fish;
 }
 
-std::vector<CMD_S_FishTraceTimed> FishTwoPond::Spawn(int count, DWORD tick) {
-  std::vector<CMD_S_FishTraceTimed> born;
+FishTwoPond::Traces FishTwoPond::Spawn(int count, DWORD tick) {
+  Traces born;
   for (int i = 0; i < count; ++i) {
     const INT kind = BeatKind();
-    CMD_S_FishTraceTimed& t = Born(kind, tick).trace;
-    t.pathIndex = Random() % kTablePaths;
-    t.pathKind = 2;
-    born.push_back(t);
+    FishTwoFish& fish = Born(kind, tick);
+    if (Random() % 3 == 0) {
+      fish.trace.pathIndex = Random() % kTablePaths;
+      fish.trace.pathKind = 2;
+      born.table.push_back(fish.trace);
+      continue;
+    }
+    FishTwoTrace& t = fish.points;
+    float points[6] = {};
+    t.count = fishlines::LineOrCurve([this] { return Random(); }, points);
+    std::copy(std::begin(points), std::end(points), t.points);
+    t.kind = static_cast<DWORD>(kind);
+    t.fishID = fish.trace.fishID;
+    t.pathMode = t.count == 3 ? 1 : 0;
+    t.startStamp = tick;
+    fish.told = FishTwoFish::Told::Points;
+    born.points.push_back(t);
   }
   return born;
 }
 
-std::vector<CMD_S_FishTraceTimed> FishTwoPond::Swimming() const {
-  std::vector<CMD_S_FishTraceTimed> all;
-  for (const auto& [id, fish] : fish_)
-    if (fish.told) all.push_back(fish.trace);
+FishTwoPond::Traces FishTwoPond::Swimming() const {
+  Traces all;
+  for (const auto& [id, fish] : fish_) {
+    if (fish.told == FishTwoFish::Told::Points) all.points.push_back(fish.points);
+    if (fish.told == FishTwoFish::Told::Table) all.table.push_back(fish.trace);
+  }
   return all;
 }
 
@@ -74,7 +91,7 @@ CMD_S_FishCircle FishTwoPond::Circle(DWORD tick) {
   for (INT i = 0; i < ring.count; ++i) {
     // Small fish lead the ring; every fourth is a bigger one that starts later.
     FishTwoFish& fish = Born(i % 4 == 3 ? 8 + Random() % 8 : Random() % 8, tick);
-    fish.told = false;
+    fish.told = FishTwoFish::Told::None;
     ring.kinds[i] = fish.trace.kind;
     ring.ids[i] = fish.trace.fishID;
   }
@@ -84,7 +101,7 @@ CMD_S_FishCircle FishTwoPond::Circle(DWORD tick) {
 
 DWORD FishTwoPond::Add(INT kind, DWORD tick) {
   FishTwoFish& fish = Born(kind, tick);
-  fish.told = false;
+  fish.told = FishTwoFish::Told::None;
   return fish.trace.fishID;
 }
 

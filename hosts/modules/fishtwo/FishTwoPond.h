@@ -1,5 +1,5 @@
-// The fish swimming at one table of fish game two: new ones on a steady beat along the
-// path table, formations and rings now and then, each fish gone after its time. Kinds,
+// The fish swimming at one table of fish game two: new ones on a steady beat (on lines and
+// curves through control points, or on the path table), formations and rings now and then, each fish gone after its time. Kinds,
 // paths and catches come from the random source the table gives it, so a seed or a
 // script decides them. Dispatch thread only.
 #pragma once
@@ -11,9 +11,11 @@
 #include "FishTwoProtocol.h"
 
 struct FishTwoFish {
-  CMD_S_FishTraceTimed trace{};  // how a newcomer hears of it
+  CMD_S_FishTraceTimed trace{};  // kind, id and birth; on the path table, how it swims
+  FishTwoTrace points{};         // on a line or curve, how it swims
   INT multiple = 0;
-  bool told = true;  // a fish of a ring is not told again
+  // How a newcomer hears of it; a fish of a ring is not told again.
+  enum class Told { None, Points, Table } told = Told::Table;
 };
 
 class FishTwoPond {
@@ -24,10 +26,14 @@ class FishTwoPond {
 
   explicit FishTwoPond(RandomSource random) : random_(std::move(random)) {}
 
+  struct Traces {
+    std::vector<FishTwoTrace> points;          // sub 101
+    std::vector<CMD_S_FishTraceTimed> table;   // sub 117
+  };
   // `count` new fish born at `tick`; their traces.
-  std::vector<CMD_S_FishTraceTimed> Spawn(int count, DWORD tick);
+  Traces Spawn(int count, DWORD tick);
   // Every fish still swimming that has a trace, for a newcomer.
-  std::vector<CMD_S_FishTraceTimed> Swimming() const;
+  Traces Swimming() const;
   // Empties the pond for a formation and fills it with the formation's fish; the 109
   // record: formation, background, count, kinds, ids, base tick.
   std::vector<BYTE> Formation(int index, INT background, DWORD tick);

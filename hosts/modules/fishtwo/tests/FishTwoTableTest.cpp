@@ -307,3 +307,44 @@ TEST_F(FishTwoTable, RingsOfLiveFishNowAndThen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FishTwoTable, BeatFishSwimOnLinesAndCurvesOrThePathTable) {
+  // Kind 0 on a curve from the left, kind 1 on a line from the right; a beat later kind 2
+  // on the path table and one more on a line.
+  g_script.next = {0, 0, 1, 0, 5, 6, 0, 300, 400, /**/ 1, 1, 1, 1, 7, 8, 1, /**/ 2, 2, 0, 17};
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  const auto lines = Of(SUB_S_FISH_TRACE);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines[0].size(), 2 * sizeof(FishTwoTrace));
+  FishTwoTrace curve, line;
+  std::memcpy(&curve, lines[0].data(), sizeof curve);
+  std::memcpy(&line, lines[0].data() + sizeof curve, sizeof line);
+  const float curvePoints[6] = {-120, 105, 600, 450, 1721, 106};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(curve.points[i], curvePoints[i]) << i;
+  EXPECT_EQ(+curve.count, 3u);
+  EXPECT_EQ(+curve.pathMode, 1u);
+  EXPECT_EQ(+curve.kind, 0u);
+  EXPECT_EQ(+curve.startStamp, GetTickCount());
+  const float linePoints[4] = {1721, 107, -120, 108};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(line.points[i], linePoints[i]) << i;
+  EXPECT_EQ(+line.count, 2u);
+  EXPECT_EQ(+line.pathMode, 0u);
+  EXPECT_EQ(+line.kind, 1u);
+  const auto table0 = Of(SUB_S_FISH_TRACE_TIMED);
+  ASSERT_EQ(table0.size(), 1u);
+  const auto onTable = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(table0[0].begin(), table0[0].begin() + 36));
+  EXPECT_EQ(+onTable.kind, 2);
+  EXPECT_EQ(+onTable.pathIndex, 17);
+  EXPECT_EQ(+onTable.pathKind, 2);
+  // A newcomer hears of each again the way it swims.
+  table.sent.clear();
+  ASSERT_TRUE(sink->OnEventSendGameScene(1, &table.users[1], 0, true));
+  ASSERT_EQ(Of(SUB_S_FISH_TRACE, 1).size(), 1u);
+  EXPECT_EQ(Of(SUB_S_FISH_TRACE, 1)[0].size(), 3 * sizeof(FishTwoTrace));
+  EXPECT_EQ(Of(SUB_S_FISH_TRACE_TIMED, 1).size(), 1u);
+}
+
+}  // namespace
