@@ -21,6 +21,7 @@
 #include "FishOneRecords.h"
 #include "FishPathWorker.h"
 #include "HGE.h"
+#include "OffSeasonBanner.h"
 
 class FishOneWindows;
 class hgeAnimation;
@@ -261,9 +262,7 @@ class GameManager final : public IClientKernelSink {
   void RenderChairTip(float sx, float sy, float H);
   void UpdateSystemCursor();
   void ApplyGroupCatch(const CatchGroup& group, int kind);
-  hgeSprite* banner_[14] = {};
-  bool bannerTaken_ = false;
-  std::uint32_t bannerStart_ = 0;
+  OffSeasonBanner banner_;
   std::u16string stockText_;
   FishKindValues fishTable_[kFishKinds];
   BulletKindValues bulletTable_[kBulletKinds];

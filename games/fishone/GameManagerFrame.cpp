@@ -4,6 +4,7 @@
 
 #include "FishOneWindows.h"
 #include "GameManager.h"
+#include "HudTexts.h"
 #include "KernelLog.h"
 #include "SeatLayout.h"
 #include "SoundSetting.h"
@@ -334,15 +335,10 @@ void GameManager::Render(float sx, float sy) {
   }
   // The own balance, right-aligned, digits overlapping by 10 pixels.
   if (scoreDigits_ && balance_ >= 0) {
-    std::int64_t v = balance_;
-    int digits = 1;
-    for (std::int64_t t = v; t >= 10; t /= 10) ++digits;
-    float k = digits >= 15 ? 14.0f / static_cast<float>(digits) * sx : sx;
-    float x = 478 * sx;
-    for (int i = 0; i < digits; ++i, v /= 10) {
-      scoreDigits_->SetFrame(static_cast<int>(v % 10));
-      scoreDigits_->RenderTransformed(x, H - 19 * sy, 0, k, sy);
-      x -= (scoreDigits_->GetWidth() - 10) * k;
+    const float k = DigitRowScale(DecimalDigits(balance_), sx);
+    for (const DigitPlace& d : PlaceDigits(balance_, 478 * sx, H - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * k, true)) {
+      scoreDigits_->SetFrame(d.digit);
+      scoreDigits_->RenderTransformed(d.x, d.y, 0, k, sy);
     }
   }
   if (closed) RenderClosingCountdown(W, H, GetTickCount());
@@ -368,24 +364,9 @@ void GameManager::Render(float sx, float sy) {
   }
 }
 
-std::u16string GameManager::RoomName(const std::u16string& name) {
-  auto between = [&](char16_t open, char16_t close, std::u16string& out) {
-    std::size_t a = name.find(open);
-    if (a == std::u16string::npos || a == 0) return false;
-    std::size_t b = name.find(close, a + 1);
-    if (b == std::u16string::npos) return false;
-    out = name.substr(a + 1, b - a - 1);
-    return true;
-  };
-  std::u16string out;
-  if (between(u'\uFF08', u'\uFF09', out) || between(u'(', u')', out)) return out;
-  return name;
-}
+std::u16string GameManager::RoomName(const std::u16string& name) { return RoomTitle(name); }
 
-int GameManager::IdleCountdown(std::uint32_t g) {
-  if (g <= 60000 || g - 60000 >= 10000) return -1;
-  return static_cast<int>((70000 - g) / 1000);
-}
+int GameManager::IdleCountdown(std::uint32_t g) { return ::IdleCountdown(g); }
 
 int GameManager::ArrivalTip(int kind) {
   if ((kind >= 17 && kind <= 20) || (kind >= 47 && kind <= 49) || kind == 52 || kind == 53 || kind == 54)
@@ -396,42 +377,5 @@ int GameManager::ArrivalTip(int kind) {
 }
 
 void GameManager::RenderClosingCountdown(float width, float height, std::uint32_t now) {
-  if (!bannerTaken_) {
-    bannerTaken_ = true;
-    bannerStart_ = now;
-    for (int i = 0; i < 14; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof(name), "fish_off_season_%d", i);
-      banner_[i] = cache_->GetSprite(name);
-      if (banner_[i]) banner_[i]->SetDepth(0.1f);
-    }
-  }
-  for (hgeSprite* sprite : banner_)
-    if (sprite == nullptr) return;
-  const float x0 = width / 2 - 360, y0 = height / 2;
-  const float t = static_cast<float>(now - bannerStart_) / 1000.0f;
-  auto wave = [&](int k) {
-    float a = t * kPi / 20 + static_cast<float>(k) * kPi / 4;
-    float w = 15 * std::sin(a * a);
-    return k % 2 == 0 ? -w : w;
-  };
-  for (int k = 0; k < 10; ++k) {
-    if (k == 3 || k == 9) {
-      hgeSprite* s = std::fabs(wave(k)) > 10 ? banner_[k == 3 ? 12 : 13] : banner_[k];
-      s->Render(x0 + 60.0f * k, y0);
-    } else {
-      banner_[k]->Render(x0 + 60.0f * k, y0 + wave(k));
-    }
-  }
-  std::uint32_t left = deadline_ > now ? (deadline_ - now) / 1000 : 0;
-  int digits = 1;
-  for (std::uint32_t v = left; v >= 10; v /= 10) ++digits;
-  hgeSprite* digit = banner_[10];
-  const float w = digit->GetWidth(), h = digit->GetHeight();
-  for (int j = 0; j < digits; ++j, left /= 10) {
-    digit->SetSourceRect(static_cast<float>(left % 10) * w, 0, w, h);
-    digit->Render(x0 + static_cast<float>(digits - j + 9) * 60, y0 + wave(j));
-  }
-  digit->SetSourceRect(0, 0, w, h);
-  banner_[11]->Render(x0 + 60.0f * digits + 600, y0 + wave(digits + 10));
+  if (cache_) banner_.Render(*cache_, width, height, now, deadline_);
 }

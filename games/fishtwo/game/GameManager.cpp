@@ -1,6 +1,7 @@
 #include "GameManager.h"
 
 #include <cmath>
+#include <utility>
 
 #include "CHitBox.h"
 #include "KernelLog.h"
@@ -119,7 +120,8 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   ++frame_;
   if (!loaded_) return false;
   StepKeys(input);
-  if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input);
+  const float pulse = std::exchange(cursorPulse_, 1.0f);
+  if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input, pulse);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
   catches_.Effects().Update(dt);
@@ -140,7 +142,7 @@ bool GameManager::CanFire(WORD chair) const {
   return false;
 }
 
-void GameManager::StepOwnSeat(const FrameInput& input) {
+void GameManager::StepOwnSeat(const FrameInput& input, float pulse) {
   const WORD chair = OwnChair();
   SeatState& seat = seats_[chair];
   if (input.f7Pressed) autoFire_ = !autoFire_;
@@ -184,6 +186,7 @@ void GameManager::StepOwnSeat(const FrameInput& input) {
     ownCannonType_ = (ownCannonType_ / 4) * 4;
   }
   if (seat.score < ownMultiple_ || helpShown_ || soundSettingShown_) return;
+  cursorPulse_ = NextCursorPulse(pulse);
   if (frame_ - lastFireSound_ > 7) {
     sounds_.Fire(ownCannonType_);
     lastFireSound_ = frame_;
@@ -229,6 +232,7 @@ void GameManager::ResetForReentry() {
   coins_.Clear();
   matchPanel_.ShowMatchInfo(nullptr);
   offSeasonEnd_ = 0;
+  chairTip_ = {};
   ownCannonType_ = 0;
   for (int chair = 0; chair < kFishTwoChairs; ++chair) FreeSeat(chair);
   kernel_.SendGameOption();

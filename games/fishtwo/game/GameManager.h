@@ -24,6 +24,7 @@
 #include "HudButtons.h"
 #include "MatchHud.h"
 #include "MatchPanel.h"
+#include "HudRules.h"
 #include "MessageReaders.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
@@ -125,6 +126,18 @@ class GameManager final : public IClientKernelSink {
   const std::u16string& StockText() const { return stockText_; }
   // The clock the handlers read; tests step it.
   void SetNow(DWORD nowMs) { now_ = nowMs; }
+  DWORD Now() const { return now_; }
+  // What the HUD shows: the step count and the own last shot's, the off-season's end,
+  // the own score as the game moves it, the latency, the cursor's pulse, the chair tip.
+  std::uint32_t FrameCounter() const { return frame_; }
+  std::uint32_t LastOwnShotFrame() const { return pacer_.LastShot(); }
+  bool InMatchRoom() const { return MatchRoom(); }
+  DWORD OffSeasonEnd() const { return offSeasonEnd_; }
+  bool OffSeason() const { return offSeasonEnd_ != 0 && now_ < offSeasonEnd_; }
+  LONGLONG OwnDisplayedScore() const { return ownDisplayedScore_; }
+  DWORD Latency() const { return latency_; }
+  float CursorPulse() const { return cursorPulse_; }
+  ChairTipState& ChairTip() { return chairTip_; }
   // Told of each catch before its fish leaves the roster (null when it is already gone);
   // `big`: the chair's cannon is an ion cannon.
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
@@ -177,7 +190,7 @@ class GameManager final : public IClientKernelSink {
   void ResetForReentry();
   void AddCoins(const TableFish& fish, WORD chair, LONGLONG score);
   void FreeSeat(int chair);
-  void StepOwnSeat(const FrameInput& input);
+  void StepOwnSeat(const FrameInput& input, float pulse);
   bool CanFire(WORD chair) const;
   bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
   bool LookingOn() const { return kernel_.IsLookonMode(); }
@@ -243,5 +256,7 @@ class GameManager final : public IClientKernelSink {
 
   bool helpShown_ = false, soundSettingShown_ = false, lockByMouse_ = false;
   DWORD helpShownAt_ = 0;
+  float cursorPulse_ = 1.0f;
+  ChairTipState chairTip_;
   const TableFish* LockableFishAt(float x, float y) const;
 };

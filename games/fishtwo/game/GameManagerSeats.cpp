@@ -12,6 +12,7 @@ bool GameManager::LoadSeatResources(hgeResourceCache* cache, MP_Manager* particl
 
 void GameManager::UpdateSeats(float dt) {
   cannons_.SetOwnChair(LookingOn() ? 0xFFFF : OwnChair());
+  cannons_.SetDeadline(offSeasonEnd_);
   for (std::uint16_t chair = 0; chair < kFishTwoChairs; ++chair) {
     const SeatState& seat = seats_[chair];
     cannons_.SetSeatActive(chair, seat.active);

@@ -74,7 +74,9 @@ bool ShellGame::OnFrame(float step) {
   view_.Update(*game_, step);
   FrameInput input = ReadInput();
   view_.UpdateTitle(*game_, context_.sx, context_.sy, input);
-  return game_->OnFrame(GetTickCount(), step, input);
+  const bool leave = game_->OnFrame(GetTickCount(), step, input);
+  view_.UpdateHud(*game_, step);
+  return leave;
 }
 
 void ShellGame::CloseLink() {

@@ -21,6 +21,9 @@ bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
     if (cache_->GetAnimation(("fish" + std::to_string(picture)).c_str()) == nullptr) return false;
   }
   hud_.LoadResources(cache_.get());
+  if (!screenHud_.Load(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 18),
+                       CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 50)))
+    return false;
   title_ = std::make_unique<TitleBar>(hge, MakeEngineDesktop(hge));
   return title_->LoadResources(*cache_);
 }
@@ -84,6 +87,7 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
   if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
     WriteKernelLog("the match pictures are missing");
+  screenHud_.AttachCursor(particles, game.ScaleX());
   windows_ = std::make_unique<TableWindows>(hge_);
   if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
   GameSounds sounds;
@@ -106,18 +110,30 @@ void TableView::Update(GameManager& game, float dt) {
   if (windows_) windows_->Update(game);
 }
 
+void TableView::UpdateHud(GameManager& game, float dt) {
+  screenHud_.Update(game, hge_, dt, title_ && title_->IsMouseOverBar());
+}
+
 void TableView::Render(GameManager& game, float sx, float sy) {
   if (!scene_) return;
   const bool flipped = game.Flipped();
+  // No fish, bullets or coins while the season is off.
+  const bool open = !game.OffSeason();
   scene_->Render(0, 0, sx, sy, false, flipped);
-  looks_.Render(game.Fish(), sx, sy, flipped);
-  game.Bullets().Render(0, 0, sx, sy, flipped);
+  if (open) {
+    looks_.Render(game.Fish(), sx, sy, flipped);
+    scene_->Render(0, 0, sx, sy, true, flipped);
+    game.Bullets().Render(0, 0, sx, sy, flipped);
+  }
   game.Cannons().Render(sx, sy, flipped);
-  game.Coins().Render(0, 0, sx, sy, flipped);
-  game.Bingo().Render(0, 0, sx, sy, flipped);
-  hud_.Render(game.AutoFire(), sx, sy);
+  if (open) game.Coins().Render(0, 0, sx, sy, flipped);
+  screenHud_.RenderFrame(sx, sy);
   if (title_) title_->Render(sx, sy);
+  hud_.Render(game.AutoFire(), sx, sy);
   if (windows_) windows_->Render(sx, sy);
+  screenHud_.RenderTexts(game, hge_, sx, sy);
+  game.Bingo().Render(0, 0, sx, sy, flipped);
   game.Match().Render(sx, sy);
   if (game.IsMatchRoom()) matchHud_.Render(game.MatchHudView(), 1601.0f * sx, 900.0f * sy, sx, sy);
+  screenHud_.RenderCursor(game, hge_, sx, sy);
 }

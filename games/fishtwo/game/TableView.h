@@ -12,6 +12,7 @@ class MP_Manager;
 #include "GameManager.h"
 #include "MatchHud.h"
 #include "TableFishLooks.h"
+#include "TableHud.h"
 #include "TableWindows.h"
 #include "TitleBar.h"
 #include "hgeAnimation.h"
@@ -30,6 +31,9 @@ class TableView {
   TableWindows* Windows() { return windows_.get(); }
   void Update(GameManager& game, float dt);
   void Render(GameManager& game, float sx, float sy);
+  // After the game's step: the HUD's chair tip, hovered chair and cursor.
+  void UpdateHud(GameManager& game, float dt);
+  TableHud& Hud() { return screenHud_; }
   // The title bar's and the HUD buttons' step; the title bar's help and setting clicks
   // count as F8 and F4; where the mouse lies against the settings window.
   void UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input);
@@ -41,6 +45,7 @@ class TableView {
   std::unique_ptr<TitleBar> title_;
   HudButtons hud_;
   MatchHud matchHud_;
+  TableHud screenHud_;
   HGE* hge_ = nullptr;
   std::string dataPrefix_;
   std::unique_ptr<TableWindows> windows_;

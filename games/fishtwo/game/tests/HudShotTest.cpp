@@ -1,0 +1,162 @@
+// The HUD on a real offscreen window over generated data: the room's top line, the stock
+// line at the bottom left, the closing banner across the middle and only the own cannon
+// while the season is off, and the centre cursor tip with the mouse off the window.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "DunmereData.h"
+#include "FontSprite.h"
+#include "GameLinkRecords.h"
+#include "GameManager.h"
+#include "GameShell.h"
+#include "ShotBitmap.h"
+#include "TableHud.h"
+#include "clock.h"
+#include "hgeResourceCache.h"
+#include "module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The own user at chair 7 with the stock right, another at chair 3, and a 60 s
+// off-season: shot 1 in it, shot 2 once a new configuration has ended it.
+struct HudGame : IShellGame {
+  fs::path folder;
+  ShellContext context;
+  std::unique_ptr<hgeResourceCache> cache;
+  std::unique_ptr<GameManager> game;
+  TableHud hud;
+  bool loaded = false, fonts = false;
+  int steps = 0;
+  float accumulator = 0;
+
+  void Attach(const ShellContext& c) override { context = c; }
+  bool Initialize(const std::u16string&) override { return false; }
+  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
+    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    progress = 144;
+    return true;
+  }
+  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
+  float GetTimeAccumulator() override { return accumulator; }
+  void SetTimeAccumulator(float s) override { accumulator = s; }
+  void SetFocus(bool) override {}
+  void Seat() {
+    game = std::make_unique<GameManager>(context.sx, context.sy);
+    game->Initialize(u"Dunmere");
+    tagServerAttribute attribute{};
+    attribute.dwUserID = 55;
+    attribute.wChairID = 7;
+    attribute.dwUserRight = kUserRightStock;
+    std::memcpy(attribute.szServerName, u"Sea(Gold)", 10 * sizeof(WCHAR));
+    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
+    tagUserInfo user{};
+    user.dwUserID = 55;
+    user.wChairID = 7;
+    user.cbUserStatus = US_SIT;
+    std::memcpy(user.szNickName, u"Ahab", 5 * sizeof(WCHAR));
+    Enter(user);
+    user.dwUserID = 56;
+    user.wChairID = 3;
+    Enter(user);
+    loaded = game->LoadSeatResources(cache.get(), nullptr);
+    game->OnLoaded();
+    game->SetNow(GetTickCount());
+    Configure(60000);
+    CMD_S_StockInfo stock{0, 1234567};
+    game->OnEventGameMessage(200, 110, &stock, sizeof stock);
+  }
+  void Enter(const tagUserInfo& user) {
+    std::vector<BYTE> enter(256);
+    enter.resize(WriteUserEnter(user, enter.data(), 256));
+    game->Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(), static_cast<WORD>(enter.size()),
+                                    nullptr);
+  }
+  void Configure(DWORD offSeasonMs) {
+    FishTwoConfig config{};
+    config.minMultiple = 1;
+    config.maxMultiple = 100;
+    config.offSeasonMs = offSeasonMs;
+    game->OnEventGameMessage(200, 100, &config, sizeof config);
+  }
+  bool OnFrame(float) override {
+    if (steps == 0) {
+      Seat();
+      const std::string font = FindFontFile({"DejaVuSans.ttf"});
+      fonts = !font.empty();
+      loaded = hud.Load(*cache, CreateTypeFont(font.c_str(), 18), CreateTypeFont(font.c_str(), 50)) && loaded;
+    }
+    game->SetNow(GetTickCount());
+    if (steps == 5) Configure(0);
+    game->UpdateSeats(1.0f / 30);
+    hud.Update(*game, context.hge, 1.0f / 30, false);
+    if (steps == 4 || steps == 9)
+      context.hge->System_SaveScreenshot((folder / (steps == 4 ? "season.bmp" : "open.bmp")).string().c_str());
+    return ++steps > 10;
+  }
+  void Render(float sx, float sy) override {
+    if (!game) return;
+    game->Cannons().Render(sx, sy, game->Flipped());
+    hud.RenderTexts(*game, context.hge, sx, sy);
+    hud.RenderCursor(*game, context.hge, sx, sy);
+  }
+  void CloseLink() override {}
+  void Destroy() override {
+    hud = TableHud{};
+    game.reset();
+    cache.reset();
+  }
+};
+
+TEST(HudShot, TopAndStockLinesBannerAndCursorTip) {
+  std::string pattern = win32::ProgramFolder() + "/hudXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const std::string prefix = root.filename().string() + "\\";
+  DataFolder data(root.string(), prefix);
+  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
+
+  HudGame game;
+  game.folder = root;
+  ShellOptions options;
+  options.dataPrefix = prefix;
+  options.logFile = (root / "Dunmere.log").string();
+  {
+    GameShell shell(game, options);
+    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
+  }
+  ASSERT_TRUE(game.loaded);
+  const Bitmap season(ReadFile(root / "season.bmp")), open(ReadFile(root / "open.bmp"));
+  ASSERT_GT(season.width, 0u) << "no screenshot";
+  const int w = static_cast<int>(season.width), h = static_cast<int>(season.height);
+  const float sx = static_cast<float>(w) / 1601, sy = static_cast<float>(h) / 900;
+  // The banner's first letter left of the middle, only while the season is off.
+  EXPECT_GT(season.Lit(w / 2 - 360, h / 2, 8), 0);
+  EXPECT_EQ(open.Lit(w / 2 - 360, h / 2, 8), 0);
+  // Chair 3's cannon on the right only once the season is open; the own one on the left in both.
+  const SeatPoint other = SeatLayout()[3].pivot, own = SeatLayout()[7].pivot;
+  EXPECT_EQ(season.Lit(static_cast<int>(other.x * sx), static_cast<int>(other.y * sy), 6), 0);
+  EXPECT_GT(open.Lit(static_cast<int>(other.x * sx), static_cast<int>(other.y * sy), 6), 0);
+  EXPECT_GT(season.Lit(static_cast<int>(own.x * sx), static_cast<int>(own.y * sy), 6), 0);
+  // The cursor tip in the middle with the mouse off the window.
+  EXPECT_GT(open.Lit(static_cast<int>(800 * sx), static_cast<int>(450 * sy), 8), 0);
+  if (!game.fonts) GTEST_SKIP() << "no font to write the lines with";
+  // The top line right of (90, 10); the stock line's digits along the bottom edge.
+  int top = 0, stock = 0;
+  for (int x = static_cast<int>(100 * sx); x < static_cast<int>(300 * sx); x += 10)
+    top += open.Lit(x, static_cast<int>(19 * sy), 5);
+  for (int x = 150; x < 420; x += 10) stock += open.Lit(x, h - 25, 12);
+  EXPECT_GT(top, 0);
+  EXPECT_GT(stock, 0);
+  EXPECT_EQ(open.Lit(w / 2, static_cast<int>(19 * sy), 5), 0);
+  fs::remove_all(root);
+}
+
+}  // namespace
