@@ -43,51 +43,39 @@ LONG CVoskIniData::SwitchStringToValue(LPCTSTR& pszSring) {
   return LONG(value);
 }
 
-bool CVoskIniData::ReadNumbers(LPCTSTR pszItem, LPCTSTR pszSubItem, TCHAR (&szValue)[64]) {
+bool CVoskIniData::ReadNumbers(LPCTSTR pszItem, LPCTSTR pszSubItem, LONG* values, int count) {
+  TCHAR szValue[64];
   GetPrivateProfileStringW(pszItem, pszSubItem, u"", szValue, 64, m_szIniFile);
-  return szValue[0] != 0;
+  if (szValue[0] == 0) return false;
+  LPCTSTR p = szValue;
+  for (int i = 0; i < count; ++i) values[i] = SwitchStringToValue(p);
+  return true;
 }
 
 bool CVoskIniData::ReadRect(RECT& ValueRect, LPCTSTR pszItem, LPCTSTR pszSubItem) {
-  ValueRect = RECT{};
-  TCHAR szValue[64];
-  if (!ReadNumbers(pszItem, pszSubItem, szValue)) return false;
-  LPCTSTR p = szValue;
-  ValueRect.left = SwitchStringToValue(p);
-  ValueRect.top = SwitchStringToValue(p);
-  ValueRect.right = SwitchStringToValue(p);
-  ValueRect.bottom = SwitchStringToValue(p);
-  return true;
+  LONG v[4] = {};
+  bool found = ReadNumbers(pszItem, pszSubItem, v, 4);
+  ValueRect = RECT{v[0], v[1], v[2], v[3]};
+  return found;
 }
 
 bool CVoskIniData::ReadPoint(POINT& ValuePoint, LPCTSTR pszItem, LPCTSTR pszSubItem) {
-  ValuePoint = POINT{};
-  TCHAR szValue[64];
-  if (!ReadNumbers(pszItem, pszSubItem, szValue)) return false;
-  LPCTSTR p = szValue;
-  ValuePoint.x = SwitchStringToValue(p);
-  ValuePoint.y = SwitchStringToValue(p);
-  return true;
+  LONG v[2] = {};
+  bool found = ReadNumbers(pszItem, pszSubItem, v, 2);
+  ValuePoint = POINT{v[0], v[1]};
+  return found;
 }
 
 bool CVoskIniData::ReadSize(SIZE& ValueSize, LPCTSTR pszItem, LPCTSTR pszSubItem) {
-  ValueSize = SIZE{};
-  TCHAR szValue[64];
-  if (!ReadNumbers(pszItem, pszSubItem, szValue)) return false;
-  LPCTSTR p = szValue;
-  ValueSize.cx = SwitchStringToValue(p);
-  ValueSize.cy = SwitchStringToValue(p);
-  return true;
+  LONG v[2] = {};
+  bool found = ReadNumbers(pszItem, pszSubItem, v, 2);
+  ValueSize = SIZE{v[0], v[1]};
+  return found;
 }
 
 bool CVoskIniData::ReadColor(COLORREF& crColor, LPCTSTR pszItem, LPCTSTR pszSubItem) {
-  crColor = 0;
-  TCHAR szValue[64];
-  if (!ReadNumbers(pszItem, pszSubItem, szValue)) return false;
-  LPCTSTR p = szValue;
-  DWORD first = DWORD(SwitchStringToValue(p)) & 0xFF;
-  DWORD second = DWORD(SwitchStringToValue(p)) & 0xFF;
-  DWORD third = DWORD(SwitchStringToValue(p)) & 0xFF;
-  crColor = first * 65536 + second * 256 + third;
-  return true;
+  LONG v[3] = {};
+  bool found = ReadNumbers(pszItem, pszSubItem, v, 3);
+  crColor = (DWORD(v[0]) & 0xFF) * 65536 + (DWORD(v[1]) & 0xFF) * 256 + (DWORD(v[2]) & 0xFF);
+  return found;
 }

@@ -32,8 +32,9 @@ class CVoskIniData {
   LONG SwitchStringToValue(LPCTSTR& pszSring);
 
  private:
-  // The value of up to 63 characters; false when missing or empty.
-  bool ReadNumbers(LPCTSTR pszItem, LPCTSTR pszSubItem, TCHAR (&szValue)[64]);
+  // The first `count` numbers of a value of up to 63 characters; false when it is
+  // missing or empty.
+  bool ReadNumbers(LPCTSTR pszItem, LPCTSTR pszSubItem, LONG* values, int count);
 
   TCHAR m_szIniFile[260];
 };

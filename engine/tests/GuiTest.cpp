@@ -14,9 +14,6 @@
 
 namespace {
 
-std::function<bool()> g_frame;
-bool FrameThunk() { return g_frame(); }
-
 // A control that says what happened to it.
 class Probe : public hgeGUIObject {
  public:
@@ -40,47 +37,34 @@ class Probe : public hgeGUIObject {
   bool settled_;
 };
 
-class GuiTest : public ::testing::Test {
+class GuiTest : public FakePlatformEngineTest {
  protected:
+  GuiTest() : FakePlatformEngineTest(640, 463) {}
   void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    auto platform = std::make_unique<FakePlatform>();
-    fake_ = platform.get();
-    hge_->SetPlatform(std::move(platform));
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    hge_->State_SetValue(HGE_SCREENWIDTH, 640);
-    hge_->State_SetValue(HGE_SCREENHEIGHT, 463);
-    hge_->State_SetCallback(HGE_FRAMEFUNC, FrameThunk);
-    ASSERT_TRUE(hge_->System_Initiate());
+    FakePlatformEngineTest::SetUp();
     auto face = Dxt1Image(400, 50);  // four 100 x 50 faces side by side
     faceTex_ = hge_->Texture_LoadImage(face.data(), static_cast<DWORD>(face.size()), false);
     ASSERT_NE(faceTex_, 0u);
   }
   void TearDown() override {
     gui_.reset();
-    hge_->System_Close();
-    hge_->System_Release();
-    g_frame = nullptr;
+    FakePlatformEngineTest::TearDown();
   }
 
   // One frame: the messages arrive, then the container updates and draws.
   int Frame(std::initializer_list<EngineMessage> messages = {}) {
-    for (const EngineMessage& m : messages) fake_->messages.push_back(m);
+    Queue(messages);
     int result = 0;
-    g_frame = [&] {
+    RunFrame([&] {
       result = gui_->Update(0.02f);
       gui_->Render();
       return true;
-    };
-    EXPECT_TRUE(hge_->System_Start());
+    });
     return result;
   }
   static EngineMessage Move(int x, int y) { return {hgemsg::MouseMove, 0, hgemsg::MakeLParam(x, y)}; }
   static EngineMessage Key(int vk) { return {hgemsg::KeyDown, static_cast<WPARAM>(vk), 1}; }
 
-  HGE_Impl* hge_ = nullptr;
-  FakePlatform* fake_ = nullptr;
   HTEXTURE faceTex_ = 0;
   std::unique_ptr<hgeGUIContainer> gui_ = std::make_unique<hgeGUIContainer>();
 };

@@ -179,7 +179,7 @@ bool Fish::BeginUpdate(float dt, bool& finished) {
     finished = true;
     return false;
   }
-  if (hitFlash_) flashTime_ += dt;
+  flash_.Advance(dt);
   return true;
 }
 
@@ -315,13 +315,10 @@ bool Fish::RenderAt(float x, float y, float rotation, float hscale, float vscale
   return true;
 }
 
-bool Fish::FlashTick() {
-  if (hitFlash_ && flashTime_ > 0.1f) hitFlash_ = false;
-  return hitFlash_;
-}
+bool Fish::FlashTick() { return flash_.Tick(); }
 
 void Fish::UpdateHitFlash() {
-  if (!hitFlash_) return;
+  if (!flash_.On()) return;
   const bool on = FlashTick();
   if (live_) live_->SetColor(on ? kFlash : kWhite);
 }

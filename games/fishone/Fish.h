@@ -10,6 +10,7 @@
 
 #include "FishPathTarget.h"
 #include "FishWorld.h"
+#include "HitFlash.h"
 #include "ScorePopup.h"
 
 class CBullet;
@@ -84,11 +85,8 @@ class Fish : public FishPathTarget {
   float GetHitHeight() const { return hitHeight_; }
   float GetFifth() const { return fifth_; }
   const FishWorld* World() const { return world_; }
-  bool IsHitFlashOn() const { return hitFlash_; }
-  void StartHitFlash(bool on) {
-    hitFlash_ = on;
-    flashTime_ = 0;
-  }
+  bool IsHitFlashOn() const { return flash_.On(); }
+  void StartHitFlash(bool on) { flash_.Start(on); }
   const std::vector<int>& GetEffectIds() const { return effectIds_; }
   float GetDyingTime() const { return dyingTime_; }
   float GetDyingLimit() const { return dyingLimit_; }
@@ -143,8 +141,7 @@ class Fish : public FishPathTarget {
   int state_ = kFishNew;
   bool hittable_ = false;
   bool onScreen_ = false;
-  bool hitFlash_ = false;
-  float flashTime_ = 0;
+  HitFlash flash_;
   float age_ = 0;
   float swimTime_ = 0, effectTime_ = 0, dyingTime_ = 0, dyingLimit_ = 0;
   std::vector<int> effectIds_;

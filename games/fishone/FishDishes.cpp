@@ -185,7 +185,7 @@ void FishSan::DrawGroup(float x, float y, float theta, bool dying, bool shadows,
          0.45f * hscale, 0.45f * vscale);
     member->SetColor(kWhite);
   }
-  if (!dying && dish && hitFlash_) dish->SetColor(FlashTick() ? kFlash : kWhite);
+  if (!dying && dish && IsHitFlashOn()) dish->SetColor(FlashTick() ? kFlash : kWhite);
   Draw(dish, x, y, -angle, hscale, hscale);
   Draw(member, x, y, theta, hscale, vscale);
 }
@@ -241,7 +241,7 @@ bool FishSi::Render(float dx, float dy, float hscale, float vscale, bool flipped
                               {px + r * s * hscale, py - r * c * vscale, 0},
                               {px - r * s * hscale, py + r * c * vscale, 0}};
   UpdateHitFlash();
-  if (!dying && live_ && hitFlash_) live_->SetColor(FlashTick() ? kFlash : kWhite);
+  if (!dying && live_ && IsHitFlashOn()) live_->SetColor(FlashTick() ? kFlash : kWhite);
   for (const PathPoint& spot : spots) {
     const PathPoint at = flipped && world_ ? world_->Mirror(spot.x, spot.y) : spot;
     DrawGroup(at.x, at.y, drawn, dying, false, hscale, vscale, flipped);
@@ -351,7 +351,7 @@ bool FishKing::RenderAt(float x, float y, float rotation, float hscale, float vs
 bool FishKing::TestBulletCollision(const CBullet& bullet) const { return RoundBulletTest(*this, bullet); }
 
 void FishKing::UpdateHitFlash() {
-  if (!hitFlash_) return;
+  if (!IsHitFlashOn()) return;
   const bool on = FlashTick();
   if (dish_) dish_->SetColor(on ? kFlash : kWhite);
 }

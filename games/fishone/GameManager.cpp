@@ -478,13 +478,7 @@ bool GameManager::SendScoreSync(bool bringIn) {
   return SendGameMessage(SUB_C_SCORE_SYNC, &sync, sizeof(sync));
 }
 
-void GameManager::StartScreenShake(int strength) {
-  shakeX_ = shakeY_ = 0;
-  shakeTimer_ = -1.0f;
-  shakeSteps_ = 0;
-  shakeActive_ = true;
-  if (strength > shakeLimit_) shakeLimit_ = strength;
-}
+void GameManager::StartScreenShake(int strength) { shake_.Start(strength); }
 
 void GameManager::AddLotteryScore(std::uint8_t, std::int64_t amount) {
   std::uint16_t chair = OwnChair();

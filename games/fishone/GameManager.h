@@ -22,6 +22,7 @@
 #include "FishPathWorker.h"
 #include "HGE.h"
 #include "OffSeasonBanner.h"
+#include "ScreenShake.h"
 
 class FishOneWindows;
 class hgeAnimation;
@@ -140,7 +141,7 @@ class GameManager final : public IClientKernelSink {
   std::size_t MatchListSize() const { return matchList_.size(); }
   bool AwardShown() const { return awardShown_; }
   void SetAwardShown(bool shown) { awardShown_ = shown; }
-  int ShakeLimit() const { return shakeLimit_; }
+  int ShakeLimit() const { return shake_.Length(); }
   bool IsInputEnabled() const { return inputEnabled_; }
   std::uint16_t FireLevel() const { return fireLevel_; }
 
@@ -280,10 +281,8 @@ class GameManager final : public IClientKernelSink {
   std::uint32_t lastTimeSync_ = 0;
   std::uint32_t leftRepeat_ = 0, rightRepeat_ = 0;
   float cursorScale_ = 1.0f;
-  // Screen shake.
-  bool shakeActive_ = false;
-  float shakeTimer_ = -1.0f, shakeX_ = 0, shakeY_ = 0;
-  int shakeSteps_ = 0, shakeLimit_ = 25;
+  ScreenShake shake_{[this] { return hge_ && hge_->Rand_IntRange(0, 1) == 1; },
+                     [this](float low, float high) { return hge_ ? hge_->Rand_FloatRange(low, high) : 0.0f; }};
   // Own resources.
   hgeAnimation* scoreDigits_ = nullptr;
   hgeSprite* frame_ = nullptr;

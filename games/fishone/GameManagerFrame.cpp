@@ -15,7 +15,6 @@
 #include "hgeSprite.h"
 
 namespace {
-constexpr float kStep = 1.0f / 30.0f;
 constexpr int kKeyF4 = 0x73;
 constexpr int kKeyF6 = 0x75;
 constexpr int kKeyF7 = 0x76;
@@ -250,26 +249,7 @@ void GameManager::UpdateOwnCannon(std::uint16_t chair, std::uint32_t now) {
   }
 }
 
-void GameManager::UpdateScreenShake(float dt) {
-  if (!shakeActive_) return;
-  shakeTimer_ = shakeTimer_ < 0 ? 0 : shakeTimer_ + dt;
-  while (shakeTimer_ >= kStep) {
-    shakeTimer_ -= kStep;
-    if (shakeSteps_ + 1 == shakeLimit_) {
-      shakeActive_ = false;
-      shakeX_ = shakeY_ = 0;
-      return;
-    }
-    ++shakeSteps_;
-    auto offset = [&]() {
-      bool side = hge_ && hge_->Rand_IntRange(0, 1) == 1;
-      float r = hge_ ? hge_->Rand_FloatRange(side ? -5.0f : 0.0f, side ? 0.0f : 5.0f) : 0.0f;
-      return side ? r - 10 : r + 10;
-    };
-    shakeX_ = offset();
-    shakeY_ = offset();
-  }
-}
+void GameManager::UpdateScreenShake(float dt) { shake_.Update(dt); }
 
 void GameManager::UpdateButtonBar(float) {
   if (!hge_ || !focused_) return;
@@ -312,15 +292,15 @@ void GameManager::Render(float sx, float sy) {
   const float W = static_cast<float>(hge_->State_GetValue(HGE_SCREENWIDTH));
   const float H = static_cast<float>(hge_->State_GetValue(HGE_SCREENHEIGHT));
   const bool closed = deadline_ != 0 && GetTickCount() <= deadline_;
-  scene_.Render(shakeX_, shakeY_, sx, sy, false, flipped_);
+  scene_.Render(shake_.X(), shake_.Y(), sx, sy, false, flipped_);
   if (!closed) {
-    layers_.fish->Render(shakeX_, shakeY_, sx, sy, flipped_);
-    scene_.Render(shakeX_, shakeY_, sx, sy, true, flipped_);
-    layers_.bullets->Render(shakeX_, shakeY_, sx, sy, flipped_);
-    layers_.locks->Render(shakeX_, shakeY_, sx, sy, flipped_);
+    layers_.fish->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
+    scene_.Render(shake_.X(), shake_.Y(), sx, sy, true, flipped_);
+    layers_.bullets->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
+    layers_.locks->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
   }
   layers_.cannons->Render(sx, sy, flipped_);
-  if (!closed) layers_.shows->Render(shakeX_, shakeY_, sx, sy, flipped_);
+  if (!closed) layers_.shows->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
   layers_.effects->Render(sx, sy, flipped_);
   if (!closed) layers_.cannons->RenderCenterEffect(sx, sy);
   if (frame_) frame_->RenderTransformed(0, 0, 0, sx, sy);
@@ -343,7 +323,7 @@ void GameManager::Render(float sx, float sy) {
   }
   if (closed) RenderClosingCountdown(W, H, GetTickCount());
   RenderChairTip(sx, sy, H);
-  layers_.fish->RenderCatchEffects(shakeX_, shakeY_, sx, sy, flipped_);
+  layers_.fish->RenderCatchEffects(shake_.X(), shake_.Y(), sx, sy, flipped_);
   if (tipSprite_) tipSprite_->RenderTransformed(W / 2, H / 2, 0, sx, sy);
   if (levelFrame_) levelFrame_->RenderTransformed(733 * sx, H - 34 * sy, 0, sx, sy);
   if (levels_) {

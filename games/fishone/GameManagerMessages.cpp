@@ -21,6 +21,13 @@ T Record(const BYTE* data) {
 }
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kFishKinds; }
+// Whether every one of the n records of a trace message names a kind of the table.
+template <typename T>
+bool KindsValid(const BYTE* data, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!ValidKind(Record<T>(data + i * sizeof(T)).kind)) return false;
+  return true;
+}
 bool ValidChair(std::uint16_t chair) { return chair < kFishChairs; }
 constexpr int kFormationCounts[8] = {210, 214, 242, 64, 236, 258, 277, 183};
 
@@ -95,8 +102,7 @@ bool GameManager::OnSubFishTrace(const BYTE* d, WORD s) {
   if (scene_.IsSwitching()) return true;
   const std::size_t n = s / sizeof(CMD_S_FishTrace);
   // The whole message or nothing: a kind outside the table refuses it.
-  for (std::size_t i = 0; i < n; ++i)
-    if (!ValidKind(Record<CMD_S_FishTrace>(d + i * sizeof(CMD_S_FishTrace)).kind)) return false;
+  if (!KindsValid<CMD_S_FishTrace>(d, n)) return false;
   std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
     const auto t = Record<CMD_S_FishTrace>(d + i * sizeof(CMD_S_FishTrace));
@@ -128,8 +134,7 @@ bool GameManager::OnSubFishTrace(const BYTE* d, WORD s) {
 bool GameManager::OnSubFishTraceTimed(const BYTE* d, WORD s) {
   if (scene_.IsSwitching()) return true;
   const std::size_t n = s / sizeof(CMD_S_FishTraceTimed);
-  for (std::size_t i = 0; i < n; ++i)
-    if (!ValidKind(Record<CMD_S_FishTraceTimed>(d + i * sizeof(CMD_S_FishTraceTimed)).kind)) return false;
+  if (!KindsValid<CMD_S_FishTraceTimed>(d, n)) return false;
   std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
     const auto t = Record<CMD_S_FishTraceTimed>(d + i * sizeof(CMD_S_FishTraceTimed));

@@ -10,15 +10,7 @@
 INT CInformation::ShowMessageBox(CWnd* owner, const WCHAR* caption, const WCHAR* text, UINT type, UINT seconds) {
   QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : QApplication::activeWindow();
   QMessageBox box(parent);
-  box.setText(ui::ToQString(text));
-  box.setWindowTitle(caption ? ui::ToQString(caption) : QApplication::applicationName());
-  switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-  }
+  ui::SetUpMessageBox(box, text, caption, type);
   QAbstractButton* first = nullptr;
   switch (type & 0x0F) {
     case MB_OKCANCEL:

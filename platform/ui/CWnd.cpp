@@ -108,15 +108,7 @@ void InstallKeyTranslator() {
 
 int ShowBox(QWidget* parent, const WCHAR* text, const WCHAR* caption, UINT type) {
   QMessageBox box(parent);
-  box.setText(ui::ToQString(text));
-  box.setWindowTitle(caption ? ui::ToQString(caption) : QApplication::applicationName());
-  switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-  }
+  ui::SetUpMessageBox(box, text, caption, type);
   bool second = (type & 0xF00) == MB_DEFBUTTON2;
   switch (type & 0x0F) {
     case MB_OKCANCEL:
@@ -169,6 +161,18 @@ void SetTextOf(QWidget* widget, const QString& text) {
 
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 }  // namespace
+
+void ui::SetUpMessageBox(QMessageBox& box, const WCHAR* text, const WCHAR* caption, UINT type) {
+  box.setText(ui::ToQString(text));
+  box.setWindowTitle(caption ? ui::ToQString(caption) : QApplication::applicationName());
+  switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+}
 
 struct CWnd::Impl {
   QPointer<QWidget> widget;

@@ -10,7 +10,13 @@
 
 #include "types.h"
 
+class QMessageBox;
+
 namespace ui {
+
+// A message box's text, title (the program's name without one) and the icon the
+// MB_ICON bits of `type` ask for; the buttons are the caller's.
+void SetUpMessageBox(QMessageBox& box, const WCHAR* text, const WCHAR* caption, UINT type);
 
 inline QString ToQString(const WCHAR* text) {
   return text ? QString::fromUtf16(text) : QString();

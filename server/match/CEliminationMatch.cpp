@@ -180,6 +180,12 @@ void CEliminationMatch::ArrangeTables(bool bWaitingRule) {
   }
 }
 
+void CEliminationMatch::EnterBetweenRounds() {
+  m_nMatchState = MatchState_BetweenRounds;
+  SetGroupTimer(kNextRound, 5000);
+  CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
+}
+
 void CEliminationMatch::FillTable(ITableFrame* pTable) {
   if (CheckUserShortage()) return;
   ITableFrameEx* table = FindTable(pTable);
@@ -189,11 +195,7 @@ void CEliminationMatch::FillTable(ITableFrame* pTable) {
     table->bSwitchDone = table->bRoundDone = 1;
     for (IServerUserItem* user : m_WaitList)
       SendUserText(user, u"继续游戏前，检查到人数不足，本轮已结束，请稍候，系统配桌中...");
-    if (AllTablesDone()) {
-      m_nMatchState = MatchState_BetweenRounds;
-      SetGroupTimer(kNextRound, 5000);
-      CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
-    }
+    if (AllTablesDone()) EnterBetweenRounds();
     return;
   }
   StandUpTableUsers(pTable);
@@ -203,11 +205,7 @@ void CEliminationMatch::FillTable(ITableFrame* pTable) {
       CTraceService::TraceString(u"空的用户存在于等待列表中。", TraceLevel_Exception);
       m_WaitList.erase(m_WaitList.begin());
       table->bSwitchDone = table->bRoundDone = 1;
-      if (AllTablesDone()) {
-        m_nMatchState = MatchState_BetweenRounds;
-        SetGroupTimer(kNextRound, 5000);
-        CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
-      }
+      if (AllTablesDone()) EnterBetweenRounds();
       return;
     }
     StandUpInGroup(user);
@@ -241,9 +239,7 @@ void CEliminationMatch::CheckStuckTable(ITableFrame* pTable) {
   if (ITableFrameEx* table = FindTable(pTable)) table->bRoundDone = 1;
   if (AllTablesDone()) {
     if (m_wRound < m_MatchOption.cbSecRoundCount) {
-      m_nMatchState = MatchState_BetweenRounds;
-      SetGroupTimer(kNextRound, 5000);
-      CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
+      EnterBetweenRounds();
       PruneWaitingLists();
     } else {
       SendTextToAll(u"比赛结束，请等待系统为你排名！");
@@ -457,9 +453,7 @@ bool CEliminationMatch::OnEventGameEnd(ITableFrame* pITableFrame, WORD, IServerU
     table->bRoundDone = 1;
     SendUserMatchInfo(pITableFrame);
     if (AllTablesDone()) {
-      m_nMatchState = MatchState_BetweenRounds;
-      SetGroupTimer(kNextRound, 5000);
-      CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
+      EnterBetweenRounds();
       PruneWaitingLists();
       return true;
     }
@@ -512,9 +506,7 @@ void CEliminationMatch::FirstRoundEnd(ITableFrameEx* pTable) {
   if (anyPlaying) {
     if (m_nMatchState != MatchState_EliminationReached) SetGroupTimer(kArrange, 5000);
   } else {
-    m_nMatchState = MatchState_BetweenRounds;
-    SetGroupTimer(kNextRound, 5000);
-    CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
+    EnterBetweenRounds();
   }
 }
 
@@ -562,9 +554,7 @@ void CEliminationMatch::LaterRoundEnd(ITableFrameEx* pTable) {
     if (AllTablesDone()) {
       if (m_MatchOption.cbSecScoreRule == 1)
         for (const auto& item : m_UserMap.Items()) AddWaitingUser(item.second);
-      m_nMatchState = MatchState_BetweenRounds;
-      SetGroupTimer(kNextRound, 5000);
-      CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
+      EnterBetweenRounds();
     }
     return;
   }
@@ -618,9 +608,7 @@ void CEliminationMatch::FanModeEnd(ITableFrameEx* pTable) {
     SendUserGradeInfo(pTable->pTableFrame);
     if (AllTablesDone()) {
       if (m_wRound < m_MatchOption.cbSecRoundCount) {
-        m_nMatchState = MatchState_BetweenRounds;
-        SetGroupTimer(kNextRound, 5000);
-        CTraceService::TraceString(u"进入下一轮定时器1", TraceLevel_Warning);
+        EnterBetweenRounds();
       } else {
         SendTextToAll(u"比赛结束，请等待系统为你排名！");
         SetGroupTimer(kMatchOver, 5000, 1, pTable->wTableID);
@@ -816,26 +804,33 @@ void CEliminationMatch::SendMatchInfoRecord(IServerUserItem* pUser, SCORE lValue
   m_pMatchSink->SendData(pUser, MDM_GF_FRAME, SUB_GR_MATCH_INFO, &info, sizeof info);
 }
 
+void CEliminationMatch::SendTableMatchInfo(ITableFrame* pTable, WORD wBusyTables, bool bByGrade) {
+  std::vector<IServerUserItem*> users;
+  SeatedUsers(pTable, users);
+  for (IServerUserItem* user : users) {
+    WORD tableRank = bByGrade ? GradeRank(user, pTable) : GetUserRank(user, pTable);
+    if (tableRank == 0xFFFF) continue;
+    if (bByGrade)
+      SendMatchInfoRecord(user, user->GetUserGrade(), GradeRank(user, nullptr), tableRank, wBusyTables);
+    else
+      SendMatchInfoRecord(user, user->GetUserScore(), GetUserRank(user, nullptr), tableRank, wBusyTables);
+  }
+}
+
+void CEliminationMatch::SendIdleTablesMatchInfo(ITableFrame* pExcept, WORD wBusyTables, bool bByGrade) {
+  for (ITableFrameEx* table : m_TableList) {
+    if (table->pTableFrame == pExcept || table->pTableFrame->GetTableStatus() >= GAME_STATUS_PLAY) continue;
+    SendTableMatchInfo(table->pTableFrame, wBusyTables, bByGrade);
+  }
+}
+
 void CEliminationMatch::SendUserMatchInfo(ITableFrame* pTable) {
   if (m_nMatchState == MatchState_Idle || m_nMatchState == MatchState_SignUp) return;
   WORD busy = BusyTables();
-  std::vector<IServerUserItem*> users;
   if (m_nMatchState == MatchState_EliminationReached || m_nMatchState == MatchState_BetweenRounds ||
-      m_nMatchState == MatchState_LaterRound) {
-    SeatedUsers(pTable, users);
-    for (IServerUserItem* user : users) {
-      WORD tableRank = GetUserRank(user, pTable);
-      if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserScore(), GetUserRank(user, nullptr), tableRank, busy);
-    }
-  }
-  for (ITableFrameEx* table : m_TableList) {
-    if (table->pTableFrame == pTable || table->pTableFrame->GetTableStatus() >= GAME_STATUS_PLAY) continue;
-    SeatedUsers(table->pTableFrame, users);
-    for (IServerUserItem* user : users) {
-      WORD tableRank = GetUserRank(user, table->pTableFrame);
-      if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserScore(), GetUserRank(user, nullptr), tableRank, busy);
-    }
-  }
+      m_nMatchState == MatchState_LaterRound)
+    SendTableMatchInfo(pTable, busy, false);
+  SendIdleTablesMatchInfo(pTable, busy, false);
   if (busy == 0) {
     m_nMatchState = MatchState_BetweenRounds;
     SetGroupTimer(kNextRoundIdle, 10000);
@@ -846,20 +841,8 @@ void CEliminationMatch::SendUserMatchInfo(ITableFrame* pTable) {
 void CEliminationMatch::SendUserGradeInfo(ITableFrame* pTable) {
   if (m_nMatchState == MatchState_Idle || m_nMatchState == MatchState_SignUp) return;
   WORD busy = BusyTables();
-  std::vector<IServerUserItem*> users;
-  SeatedUsers(pTable, users);
-  for (IServerUserItem* user : users) {
-    WORD tableRank = GradeRank(user, pTable);
-    if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserGrade(), GradeRank(user, nullptr), tableRank, busy);
-  }
-  for (ITableFrameEx* table : m_TableList) {
-    if (table->pTableFrame == pTable || table->pTableFrame->GetTableStatus() >= GAME_STATUS_PLAY) continue;
-    SeatedUsers(table->pTableFrame, users);
-    for (IServerUserItem* user : users) {
-      WORD tableRank = GradeRank(user, table->pTableFrame);
-      if (tableRank != 0xFFFF) SendMatchInfoRecord(user, user->GetUserGrade(), GradeRank(user, nullptr), tableRank, busy);
-    }
-  }
+  SendTableMatchInfo(pTable, busy, true);
+  SendIdleTablesMatchInfo(pTable, busy, true);
 }
 
 void CEliminationMatch::SendRankList(ITableFrame* pTable) {

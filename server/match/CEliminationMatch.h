@@ -59,10 +59,15 @@ class CEliminationMatch : public CChampionshipMatch {
   void LaterRoundEnd(ITableFrameEx* pTable);
   void FanModeEnd(ITableFrameEx* pTable);
   void SplitTableResult(ITableFrameEx* pTable);
+  // The round is over: the next one starts in five seconds.
   void EnterBetweenRounds();
   void SendUserMatchInfo(ITableFrame* pTable);
   void SendUserGradeInfo(ITableFrame* pTable);
   void SendMatchInfoRecord(IServerUserItem* pUser, SCORE lValue, WORD wRank, WORD wTableRank, WORD wBusyTables);
+  // To the players of the table who have a rank there, by score or by grade.
+  void SendTableMatchInfo(ITableFrame* pTable, WORD wBusyTables, bool bByGrade);
+  // To the players of every other table that is not playing.
+  void SendIdleTablesMatchInfo(ITableFrame* pExcept, WORD wBusyTables, bool bByGrade);
   void SendRankList(ITableFrame* pTable);
   void SendRuleText(ITableFrame* pTable, WORD wChair, LPCWSTR a, LPCWSTR b, LPCWSTR c, LPCWSTR d, WORD wNumber);
   void SendUserText(IServerUserItem* pUser, LPCWSTR pszText);

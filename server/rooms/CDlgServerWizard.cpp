@@ -131,35 +131,7 @@ void CDlgServerWizard::OnBnClickedFinish() {
 
   tagGameServerCreate create{};
   create.wGameID = m_ModuleInitParameter.OstrelAttrib.wKindID;
-  create.wServerID = option.wServerID;
-  create.wKindID = option.wKindID;
-  create.wNodeID = option.wNodeID;
-  create.wSortID = option.wSortID;
-  create.lCellScore = option.lCellScore;
-  create.wRevenueRatio = option.wRevenueRatio;
-  create.lServiceScore = option.lServiceScore;
-  create.lRestrictScore = option.lRestrictScore;
-  create.lMinTableScore = option.lMinTableScore;
-  create.lMinEnterScore = option.lMinEnterScore;
-  create.lMaxEnterScore = option.lMaxEnterScore;
-  create.cbMinEnterMember = option.cbMinEnterMember;
-  create.cbMaxEnterMember = option.cbMaxEnterMember;
-  create.dwServerRule = option.dwServerRule;
-  create.dwAttachUserRight = option.dwAttachUserRight;
-  create.wMaxPlayer = option.wMaxPlayer;
-  create.wTableCount = option.wTableCount;
-  create.wServerPort = option.wServerPort;
-  create.wServerType = option.wServerType;
-  CopyText(create.szServerName, option.szServerName);
-  create.cbDistributeRule = option.cbDistributeRule;
-  create.wMinDistributeUser = option.wMinDistributeUser;
-  create.wMaxDistributeUser = option.wMaxDistributeUser;
-  create.wDistributeTimeSpace = option.wDistributeTimeSpace;
-  create.wDistributeDrawCount = option.wDistributeDrawCount;
-  create.wDistributeStartDelay = option.wDistributeStartDelay;
-  CopyText(create.szDataBaseName, option.szDataBaseName);
-  CopyText(create.szDataBaseAddr, option.szDataBaseAddr);
-  std::memcpy(create.cbCustomRule, option.cbCustomRule, sizeof(create.cbCustomRule));
+  CopyRoomRules(create, option);
   CVoskService::GetMachineID(create.szServiceMachine);
 
   tagGameServerInfo stored{};
@@ -172,34 +144,6 @@ void CDlgServerWizard::OnBnClickedFinish() {
     CTraceService::TraceString(u"游戏房间配置成功", TraceLevel_Info);
   }
   // Every field as it was stored.
-  option.wServerID = stored.wServerID;
-  option.wKindID = stored.wKindID;
-  option.wNodeID = stored.wNodeID;
-  option.wSortID = stored.wSortID;
-  option.lCellScore = stored.lCellScore;
-  option.wRevenueRatio = stored.wRevenueRatio;
-  option.lServiceScore = stored.lServiceScore;
-  option.lRestrictScore = stored.lRestrictScore;
-  option.lMinTableScore = stored.lMinTableScore;
-  option.lMinEnterScore = stored.lMinEnterScore;
-  option.lMaxEnterScore = stored.lMaxEnterScore;
-  option.cbMinEnterMember = stored.cbMinEnterMember;
-  option.cbMaxEnterMember = stored.cbMaxEnterMember;
-  option.dwServerRule = stored.dwServerRule;
-  option.dwAttachUserRight = stored.dwAttachUserRight;
-  option.wMaxPlayer = stored.wMaxPlayer;
-  option.wTableCount = stored.wTableCount;
-  option.wServerType = stored.wServerType;
-  option.wServerPort = stored.wServerPort;
-  CopyText(option.szServerName, stored.szServerName);
-  option.cbDistributeRule = stored.cbDistributeRule;
-  option.wMinDistributeUser = stored.wMinDistributeUser;
-  option.wMaxDistributeUser = stored.wMaxDistributeUser;
-  option.wDistributeTimeSpace = stored.wDistributeTimeSpace;
-  option.wDistributeDrawCount = stored.wDistributeDrawCount;
-  option.wDistributeStartDelay = stored.wDistributeStartDelay;
-  CopyText(option.szDataBaseName, stored.szDataBaseName);
-  CopyText(option.szDataBaseAddr, stored.szDataBaseAddr);
-  std::memcpy(option.cbCustomRule, stored.cbCustomRule, sizeof(option.cbCustomRule));
+  CopyRoomRules(option, stored);
   EndDialog(IDOK);
 }

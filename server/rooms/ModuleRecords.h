@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "RoomRecords.h"
+#include "text.h"
 #include "types.h"
 
 inline constexpr WORD CUSTOM_RULE_SIZE = 1024;
@@ -120,6 +122,41 @@ struct tagGameServerCreate {
 static_assert(offsetof(tagGameServerCreate, lCellScore) == 12);
 static_assert(offsetof(tagGameServerCreate, lServiceScore) == 24);
 static_assert(sizeof(tagGameServerCreate) == 1384);
+
+// A room's identity in the tree and its rules, field by field, between two of the room
+// records (the service options, the room to store, the stored room).
+template <typename To, typename From>
+void CopyRoomRules(To& to, const From& from) {
+  to.wServerID = from.wServerID;
+  to.wKindID = from.wKindID;
+  to.wNodeID = from.wNodeID;
+  to.wSortID = from.wSortID;
+  to.lCellScore = from.lCellScore;
+  to.wRevenueRatio = from.wRevenueRatio;
+  to.lServiceScore = from.lServiceScore;
+  to.lRestrictScore = from.lRestrictScore;
+  to.lMinTableScore = from.lMinTableScore;
+  to.lMinEnterScore = from.lMinEnterScore;
+  to.lMaxEnterScore = from.lMaxEnterScore;
+  to.cbMinEnterMember = from.cbMinEnterMember;
+  to.cbMaxEnterMember = from.cbMaxEnterMember;
+  to.dwServerRule = from.dwServerRule;
+  to.dwAttachUserRight = from.dwAttachUserRight;
+  to.wMaxPlayer = from.wMaxPlayer;
+  to.wTableCount = from.wTableCount;
+  to.wServerPort = from.wServerPort;
+  to.wServerType = from.wServerType;
+  CopyText(to.szServerName, from.szServerName);
+  to.cbDistributeRule = from.cbDistributeRule;
+  to.wMinDistributeUser = from.wMinDistributeUser;
+  to.wMaxDistributeUser = from.wMaxDistributeUser;
+  to.wDistributeTimeSpace = from.wDistributeTimeSpace;
+  to.wDistributeDrawCount = from.wDistributeDrawCount;
+  to.wDistributeStartDelay = from.wDistributeStartDelay;
+  CopyText(to.szDataBaseName, from.szDataBaseName);
+  CopyText(to.szDataBaseAddr, from.szDataBaseAddr);
+  std::memcpy(to.cbCustomRule, from.cbCustomRule, sizeof(to.cbCustomRule));
+}
 
 // What the host reads after a room was chosen or stored.
 struct tagModuleInitParameter {

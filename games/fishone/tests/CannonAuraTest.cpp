@@ -1,35 +1,24 @@
 // The ion cannons' aura over generated data: one copy of "Fire5" per seat, running only
 // for an active seat with an ion cannon, following its seat in either view.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <set>
 
 #include "CCannonManager.h"
-#include "FishOneData.h"
-#include "HeadlessEngine.h"
+#include "FishOneTestData.h"
 #include "MP_Device.h"
 #include "MP_Manager.h"
 #include "SeatLayout.h"
 #include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class CannonAura : public HeadlessEngineTest {
+class CannonAura : public HeadlessEngineTest, protected GeneratedFishOneData {
  protected:
   void SetUp() override {
     HeadlessEngineTest::SetUp();
-    std::string pattern = win32::ProgramFolder() + "/auraXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    prefix_ = root_.filename().string() + "\\";
-    DataFolder folder(root_.string(), prefix_);
-    ASSERT_TRUE(GenerateFishOne(folder, FishOneVariant::Complete)) << folder.Error();
-    cache_ = std::make_unique<hgeResourceCache>((prefix_ + "Ferrow\\content.txt").c_str());
+    ASSERT_NO_FATAL_FAILURE(GenerateData("aura"));
+    cache_ = std::make_unique<hgeResourceCache>(ContentScript().c_str());
     device_ = std::make_unique<MP_Device>(800, 450, hge_);
     ASSERT_TRUE(device_->Create());
     platform_ = std::make_unique<MP_Platform>(prefix_ + "Ferrow\\particles");
@@ -45,7 +34,6 @@ class CannonAura : public HeadlessEngineTest {
     particles_.Destroy();
     device_->Destroy();
     cache_.reset();
-    fs::remove_all(root_);
     HeadlessEngineTest::TearDown();
   }
   MP_Emitter* Aura(std::uint16_t chair) { return particles_.GetEmitter(cannons_.GetAuraEmitter(chair)); }
@@ -56,8 +44,6 @@ class CannonAura : public HeadlessEngineTest {
   }
   bool Running(std::uint16_t chair) { return Aura(chair)->GetState() == MAGIC_STATE_UPDATE; }
 
-  fs::path root_;
-  std::string prefix_;
   std::unique_ptr<hgeResourceCache> cache_;
   std::unique_ptr<MP_Device> device_;
   std::unique_ptr<MP_Platform> platform_;

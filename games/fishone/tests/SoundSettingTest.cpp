@@ -1,44 +1,23 @@
 // The sound settings window on the Guichan back end, driven through the engine's
 // input queue over generated data.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 
-#include "EngineMessages.h"
-#include "FishOneData.h"
 #include "FishOneShell.h"
+#include "FishOneTestData.h"
 #include "GuiHost.h"
-#include "HeadlessEngine.h"
 #include "SoundSetting.h"
-#include "module.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-std::function<bool()> g_frame;
-bool FrameThunk() { return g_frame(); }
 
-class SoundSettingTest : public ::testing::Test {
+class SoundSettingTest : public FakePlatformEngineTest, protected GeneratedFishOneData {
  protected:
   void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    auto platform = std::make_unique<FakePlatform>();
-    fake_ = platform.get();
-    hge_->SetPlatform(std::move(platform));
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    hge_->State_SetValue(HGE_SCREENWIDTH, 1601);
-    hge_->State_SetValue(HGE_SCREENHEIGHT, 900);
-    hge_->State_SetCallback(HGE_FRAMEFUNC, FrameThunk);
-    ASSERT_TRUE(hge_->System_Initiate());
-    std::string pattern = win32::ProgramFolder() + "/guiXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    prefix_ = root_.filename().string() + "\\";
-    DataFolder folder(root_.string(), prefix_);
-    ASSERT_TRUE(GenerateFishOne(folder, FishOneVariant::Complete)) << folder.Error();
+    FakePlatformEngineTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(GenerateData("gui"));
     ini_ = (root_ / "ferrow" / "Config.ini").string();
     fs::remove(ini_);
     ASSERT_TRUE(GuiHost::GetInstance().Init(hge_, 1601, 900));
@@ -54,25 +33,17 @@ class SoundSettingTest : public ::testing::Test {
   void TearDown() override {
     settings_.reset();
     GuiHost::DestroyInstance();
-    hge_->System_Close();
-    hge_->System_Release();
-    fs::remove_all(root_);
-    g_frame = nullptr;
+    FakePlatformEngineTest::TearDown();
   }
   void Frame(std::initializer_list<EngineMessage> messages = {}) {
-    for (const EngineMessage& m : messages) {
-      fake_->messages.push_back(m);
-      if (m.message == hgemsg::LButtonDown) fake_->heldKey = HGEK_LBUTTON;
-      if (m.message == hgemsg::LButtonUp) fake_->heldKey = 0;
-    }
-    g_frame = [&] {
+    Queue(messages, true);
+    RunFrame([&] {
       GuiHost::GetInstance().Logic();
       hge_->Gfx_BeginScene(0);
       GuiHost::GetInstance().Draw();
       hge_->Gfx_FinishScene();
       return true;
-    };
-    EXPECT_TRUE(hge_->System_Start());
+    });
   }
   // A point of a widget, in window pixels.
   static LPARAM On(gcn::Widget* w, int dx, int dy) {
@@ -86,10 +57,7 @@ class SoundSettingTest : public ::testing::Test {
     Frame({{hgemsg::LButtonUp, 0, On(w, dx, dy)}});
   }
 
-  HGE_Impl* hge_ = nullptr;
-  FakePlatform* fake_ = nullptr;
-  fs::path root_;
-  std::string prefix_, ini_;
+  std::string ini_;
   std::unique_ptr<SoundSetting> settings_;
   std::vector<bool> sent;
   bool accept = true;

@@ -1,39 +1,24 @@
 // The stunt effects over generated data.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "CStuntEffects.h"
-#include "FishOneData.h"
-#include "HeadlessEngine.h"
+#include "FishOneTestData.h"
 #include "hgeResourceCache.h"
 #include "hgeSprite.h"
-#include "module.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class StuntEffects : public HeadlessEngineTest {
+class StuntEffects : public HeadlessEngineTest, protected GeneratedFishOneData {
  protected:
   void SetUp() override {
     HeadlessEngineTest::SetUp();
-    std::string pattern = win32::ProgramFolder() + "/stuntXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    prefix_ = root_.filename().string() + "\\";
-    DataFolder folder(root_.string(), prefix_);
-    ASSERT_TRUE(GenerateFishOne(folder, FishOneVariant::Complete)) << folder.Error();
-    cache_ = std::make_unique<hgeResourceCache>((prefix_ + "Ferrow\\content.txt").c_str());
+    ASSERT_NO_FATAL_FAILURE(GenerateData("stunt"));
+    cache_ = std::make_unique<hgeResourceCache>(ContentScript().c_str());
   }
   void TearDown() override {
     cache_.reset();
-    fs::remove_all(root_);
     HeadlessEngineTest::TearDown();
   }
-  fs::path root_;
-  std::string prefix_;
   std::unique_ptr<hgeResourceCache> cache_;
 };
 

@@ -74,11 +74,22 @@ void FishLook::SetDepths(float live, float death) {
 float FishLook::GetDepth() const { return live_ ? live_->GetDepth() : 0.55f; }
 
 void FishLook::Update(float dt) {
+  flash_.Advance(dt);
   hgeAnimation* a = dying_ ? death_.get() : live_.get();
   if (a) a->Update(dt);
 }
 
+void FishLook::UpdateHitFlash() {
+  std::uint32_t colour = 0;
+  if (live_ && flash_.Tint(colour)) live_->SetColor(colour);
+}
+
 void FishLook::Render(float x, float y, float rotation, float hscale, float vscale) {
+  if (!dying_) UpdateHitFlash();
+  DrawBody(x, y, rotation, hscale, vscale);
+}
+
+void FishLook::DrawBody(float x, float y, float rotation, float hscale, float vscale) {
   if (dying_)
     Draw(death_.get(), x, y, rotation, hscale, vscale);
   else
@@ -143,9 +154,15 @@ void KingLook::Update(float dt) {
   angle_ += dt * kPi;
 }
 
+void KingLook::UpdateHitFlash() {
+  std::uint32_t colour = 0;
+  if (dish_ && flash_.Tint(colour)) dish_->SetColor(colour);
+}
+
 void KingLook::Render(float x, float y, float rotation, float hscale, float vscale) {
+  if (!dying_) UpdateHitFlash();
   Draw(Under(), x, y, angle_, hscale, vscale);
-  FishLook::Render(x, y, rotation, hscale, vscale);
+  DrawBody(x, y, rotation, hscale, vscale);
 }
 
 DishLook::DishLook(int kind, int multiple, const LookSource& source) : FishLook(kind, multiple, source) {
@@ -180,6 +197,7 @@ void DishLook::StartDying() {
 }
 
 void DishLook::Render(float x, float y, float rotation, float hscale, float vscale) {
+  if (!dying_) UpdateHitFlash();  // the dishes
   hgeAnimation* dish = dying_ ? death_.get() : live_.get();
   hgeAnimation* member = dying_ ? member_death_.get() : member_.get();
   const float c = std::cos(rotation), s = std::sin(rotation);
@@ -217,12 +235,21 @@ FramesLook::~FramesLook() = default;
 
 float FramesLook::GetDepth() const { return frames_.empty() ? 0.55f : frames_.front()->GetDepth(); }
 
-void FramesLook::Update(float dt) { clock_.Update(dt); }
+void FramesLook::Update(float dt) {
+  flash_.Advance(dt);
+  clock_.Update(dt);
+}
+
+void FramesLook::UpdateHitFlash() {
+  const bool on = flash_.Tick();
+  if (clock_.Frame() < frames_.size()) frames_[clock_.Frame()]->SetColor(on ? HitFlash::kRed : HitFlash::kWhite);
+}
 
 void FramesLook::StartDying() { dying_ = true; }
 
 void FramesLook::Render(float x, float y, float, float hscale, float vscale) {
   if (clock_.Frame() >= frames_.size()) return;
+  UpdateHitFlash();
   frames_[clock_.Frame()]->RenderTransformed(x, y, 0, 0.7f * hscale, 0.7f * vscale);
   if (kind_ == 41) RenderMultiple(digits_.get(), x, y - hitHeight_ * vscale / 2, 0, hscale, vscale);
 }

@@ -10,6 +10,7 @@
 
 #include "FishFrameClock.h"
 #include "FishLooks.h"
+#include "HitFlash.h"
 
 class hgeAnimation;
 class hgeResourceCache;
@@ -45,6 +46,11 @@ class FishLook {
   hgeAnimation* Live() const { return live_.get(); }
   void SetDepths(float live, float death);
   hgeAnimation* Death() const { return death_.get(); }
+  // A bullet of the own seat touched the fish.
+  void StartHitFlash() { flash_.Start(true); }
+  bool HitFlashOn() const { return flash_.On(); }
+  // Tints the picture the flash shows on; the drawing calls it.
+  virtual void UpdateHitFlash();
 
  protected:
   FishLook(int kind, int multiple, const LookSource& source);
@@ -58,8 +64,12 @@ class FishLook {
   const int kind_;
   int multiple_;
   LookSource source_;
+  // The swimming or dying pictures at the point, without the flash.
+  void DrawBody(float x, float y, float rotation, float hscale, float vscale);
+
   std::unique_ptr<hgeAnimation> live_, death_;
   bool dying_ = false;
+  HitFlash flash_;
 };
 
 // Kind 20: the base pictures and its multiple in digits along its body.
@@ -68,6 +78,7 @@ class ZephrinLook final : public FishLook {
   ZephrinLook(int kind, int multiple, const LookSource& source);
   ~ZephrinLook() override;
   void Render(float x, float y, float rotation, float hscale, float vscale) override;
+  void UpdateHitFlash() override {}  // it does not flash
 
  private:
   std::unique_ptr<hgeAnimation> digits_;
@@ -83,6 +94,8 @@ class KingLook final : public FishLook {
   // The picture under the fish now: the dish while it swims, the halo while it dies.
   hgeAnimation* Under() const { return dying_ ? halo_.get() : dish_.get(); }
   const char* UnderName() const { return dying_ ? dish_names_.dying : dish_names_.live; }
+  // The dish flashes.
+  void UpdateHitFlash() override;
 
  private:
   KingDish dish_names_;
@@ -117,6 +130,8 @@ class FramesLook final : public FishLook {
   bool DeathPlaying() const override { return false; }
   std::uint32_t Frame() const { return clock_.Frame(); }
   std::size_t FrameCount() const { return frames_.size(); }
+  // The shared frame takes this fish's colour at each drawing.
+  void UpdateHitFlash() override;
 
  private:
   std::vector<hgeSprite*> frames_;  // the cache's

@@ -29,6 +29,8 @@ GameManager::GameManager(float sx, float sy)
     : kernel_(DunmerePolicy()),
       bullets_(fish_, sx, sy,
                [this](const DWORD* ids, DWORD n, WORD chair, DWORD bullet, DWORD kind, DWORD multiple) {
+                 if (hitListener_)
+                   for (DWORD i = 0; i < n; ++i) hitListener_(ids[i]);
                  commands_.SendHitFish(ids, n, chair, bullet, kind, multiple);
                }),
       catches_(fish_, sx, sy,
@@ -36,11 +38,15 @@ GameManager::GameManager(float sx, float sy)
                  if (ValidChair(chair)) seats_[chair].score += score;
                }),
       coins_([](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32768.0f; }),
+      shows_(fish_, cannons_, sx, sy, [this] { return static_cast<std::uint32_t>(now_); },
+             [this] { return LookingOn() ? 0xFFFF : static_cast<int>(OwnChair()); }),
       bingo_(FishTwoSeatSides(), [this](std::uint16_t chair) { return cannons_.GetSeatPoint(chair); },
              [this](int index) { sounds_.Effect(index); }),
       sx_(sx),
       sy_(sy),
-      clock_([] { return GetTickCount(); }) {
+      clock_([] { return GetTickCount(); }),
+      shake_([] { return win32::Random() % 2 == 1; },
+             [](float low, float high) { return low + (high - low) * static_cast<float>(win32::Random()) / 32767.0f; }) {
   cannons_.SetScale(sx, sy);
   bullets_.SetEffectSink([this](int index) { sounds_.Effect(index); });
   bingo_.SetMirror([sx, sy](float& x, float& y) {
@@ -48,6 +54,8 @@ GameManager::GameManager(float sx, float sy)
     y = 900.0f * sy - y;
   });
   catches_.SetBingo(&bingo_);
+  catches_.SetJettons(&shows_.Jettons());
+  catches_.SetDeathEffects([this](std::uint32_t id) { StartDeathEffects(id); });
   coins_.SetBurstKinds(CoinBurstKind);
   coins_.SetScreenWidth(1601.0f * sx);
   coins_.SetMirror([sx, sy](float& x, float& y) {
@@ -121,12 +129,16 @@ bool GameManager::OnFrame(DWORD nowMs, float dt, const FrameInput& input) {
   if (!loaded_) return false;
   StepKeys(input);
   const float pulse = std::exchange(cursorPulse_, 1.0f);
+  tips_.Step(now_);
   if (ValidChair(OwnChair()) && sceneReady_ && !LookingOn()) StepOwnSeat(input, pulse);
+  shake_.Update(dt);
   fish_.Update(dt, frozen_);
   bullets_.Manager().Update(dt, sceneSwitching_);
+  StepLocks();
   catches_.Effects().Update(dt);
   coins_.Update(dt);
   UpdateMatchScore();
+  shows_.Update(dt);
   if (LookingOn() || MatchRoom()) return false;
   if (!IdleLeaves(frame_ - pacer_.LastShot())) return false;
   WriteKernelLog("no shot for 70 s: the game is left");
@@ -231,6 +243,7 @@ void GameManager::ResetForReentry() {
   catches_.Effects().Reset();
   coins_.Clear();
   matchPanel_.ShowMatchInfo(nullptr);
+  tips_.Clear();
   offSeasonEnd_ = 0;
   chairTip_ = {};
   ownCannonType_ = 0;
@@ -241,6 +254,7 @@ void GameManager::ResetForReentry() {
 void GameManager::FreeSeat(int chair) {
   seats_[chair] = SeatState{};
   seats_[chair].multiple = minMultiple_;
+  shows_.ClearSeat(chair);
 }
 
 bool GameManager::SendSeatOption(bool value) {
@@ -270,7 +284,10 @@ void GameManager::OnEventUserStatus(IGameUserItem* item, bool lookon) {
   if (ValidChair(chair)) seats_[chair].active = true;
 }
 
-void GameManager::OnSystemMessage(const WCHAR* text, WORD, WORD type) {
-  std::string line = win32::Utf16ToUtf8(text ? text : u"");
+void GameManager::OnSystemMessage(const WCHAR* text, WORD length, WORD type) {
+  std::u16string message(text ? text : u"", text ? length : 0);
+  message.resize(std::char_traits<char16_t>::length(message.c_str()));
+  std::string line = win32::Utf16ToUtf8(message.c_str());
   WriteKernelLog("system message %u: %s", type, line.c_str());
+  shows_.Notices().AddMessage(message);
 }

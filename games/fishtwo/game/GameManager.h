@@ -16,6 +16,7 @@
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
 #include "FishRoster.h"
+#include "FishAppearTips.h"
 #include "FishTwoPathSource.h"
 #include "FishTwoTables.h"
 #include "FrameRules.h"
@@ -26,8 +27,10 @@
 #include "MatchPanel.h"
 #include "HudRules.h"
 #include "MessageReaders.h"
+#include "ScreenShake.h"
 #include "TableBullets.h"
 #include "TableCatches.h"
+#include "TableShows.h"
 
 struct SeatState {
   LONGLONG score = 0;
@@ -143,11 +146,30 @@ class GameManager final : public IClientKernelSink {
   using CatchListener = std::function<void(const TableFish*, DWORD id, WORD chair, LONGLONG score, bool big)>;
   void SetCatchListener(CatchListener listener) { catchListener_ = std::move(listener); }
   void SetSounds(GameSounds sounds) { sounds_ = std::move(sounds); }
+  // Told of each fish a bullet of the own seat touches.
+  using HitListener = std::function<void(DWORD id)>;
+  void SetHitListener(HitListener listener) { hitListener_ = std::move(listener); }
+  // The screen shake for at least `steps` steps of 1/30 s; the draw takes its offset.
+  void StartScreenShake(int steps) { shake_.Start(steps); }
+  const ScreenShake& Shake() const { return shake_; }
+  // The timed overlays and lightning of the catches.
+  CEffectManager& CatchEffects() { return catches_.Effects(); }
+  // Scene switches begun so far, and the last one's state (the server's scene number).
+  std::uint32_t SceneSwitchCount() const { return sceneSwitches_; }
+  int SceneKind() const { return sceneKind_; }
+  // The background's wave has crossed: the old scene's fish go, every fish may be hit,
+  // the switch's end sound plays and the own seat may fire again.
+  void FinishSceneSwitch();
   // The award panel (its pictures come from the view) and what the match HUD shows.
   MatchPanel& Match() { return matchPanel_; }
   bool IsMatchRoom() const { return MatchRoom(); }
   MatchHudState MatchHudView() const;
   LONGLONG PersonalPoints() const { return personalPoints_; }
+  // The chips, locks, notice bar and stunts; their pictures and the lightning's once the
+  // table's resources are there (the main thread, before the first step).
+  TableShows& Shows() { return shows_; }
+  void LoadShows(HGE* hge, hgeResourceCache* cache, const std::string& dataPrefix);
+  const FishAppearTips& Tips() const { return tips_; }
 
   // IClientKernelSink
   void ReservedOperation() override {}
@@ -195,6 +217,12 @@ class GameManager final : public IClientKernelSink {
   bool MatchRoom() const { return (kernel_.GetServerAttribute().wServerWord3 & kServerTypeMatch) != 0; }
   bool LookingOn() const { return kernel_.IsLookonMode(); }
   bool IsOwnChair(WORD chair) const { return !LookingOn() && chair == OwnChair(); }
+  // The locks follow the seats' locked fish and turn their cannons.
+  void StepLocks();
+  // A staged group's fish begin to die: the bomb's fire and ingots, the king's sphere.
+  void StartDeathEffects(DWORD fishId);
+  void StartFreezeStunts(DWORD fishId);
+  void PlaceCircleRing(float x, float y);
 
   ClientKernel kernel_;
   GameCommands commands_;
@@ -203,6 +231,8 @@ class GameManager final : public IClientKernelSink {
   TableCatches catches_;
   CCoinManager coins_;
   CCannonManager cannons_{FishTwoCannonTable()};
+  TableShows shows_;
+  FishAppearTips tips_;
   CBingoView bingo_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
@@ -251,6 +281,9 @@ class GameManager final : public IClientKernelSink {
   MatchPanel matchPanel_{MatchPanelLinks()};
   LONGLONG personalPoints_ = 0;
   CatchListener catchListener_;
+  HitListener hitListener_;
+  ScreenShake shake_;
+  std::uint32_t sceneSwitches_ = 0;
   GameSounds sounds_;
   std::uint32_t lastFireSound_ = 0;
 

@@ -41,7 +41,10 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
     case SUB_S_USER_FIRE: return OnSubUserFire(data);
     case SUB_S_SCORE_UPDATE: return OnSubScoreUpdate(data);
     case SUB_S_CANNON_UPDATE: return OnSubCannonUpdate(data);
-    case SUB_S_FREEZE_END: frozen_ = false; return true;
+    case SUB_S_FREEZE_END:
+      frozen_ = false;
+      shows_.Stunts().StopFreezeEffects();
+      return true;
     case SUB_S_SPECIAL_CATCH: return OnSubSpecialCatch(data);
     case SUB_S_CATCH_GROUP: return OnSubCatchGroup(data, size);
     case SUB_S_FISH_MULTIPLE: return OnSubFishMultiple(data);
@@ -165,6 +168,7 @@ bool GameManager::OnSubFishTrace(const BYTE* data, WORD size) {
     r.count = static_cast<int>(t.count);
     r.creationTick = t.startStamp;
     requests.push_back(std::move(r));
+    tips_.Add(static_cast<int>(t.kind));
     TakeClockOffset(t.startStamp, i == 0);
   }
   QueuePaths(std::move(requests));
@@ -192,6 +196,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
     r.secondParameter = t.secondParameter;
     r.parameter = t.pathKind;
     requests.push_back(std::move(r));
+    tips_.Add(t.kind);
     TakeClockOffset(t.creationTick, i == 0);
   }
   QueuePaths(std::move(requests));
@@ -317,6 +322,7 @@ bool GameManager::OnSubCatchGroup(const BYTE* data, WORD size) {
   if (catcher != nullptr && ChainedCatchKind(catcher->GetKind()))
     return catches_.Effects().QueueCatchGroup(group, catcher->GetKind());  // applied after its lightning
   bingo_.AddBingo(group.chair, catcher ? catcher->GetKind() : 0, group.score);
+  shows_.Jettons().AddJetton(group.chair, group.score);
   ApplyCatchGroup(group);
   return true;
 }
@@ -349,6 +355,7 @@ bool GameManager::OnSubSceneSwitch(const BYTE* data, WORD size) {
   fish_.MarkLeaving();
   sceneKind_ = static_cast<int>(s.scene);
   sceneSwitching_ = true;
+  ++sceneSwitches_;
   sounds_.RestartMusic(true);
   if (s.scene > 7) return true;
   if (worker_) worker_->DropPending();  // the fish of the old scene need no path now
@@ -375,13 +382,17 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
   if (!ValidChair(c.chair)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "chair");
   if (!ValidFishKind(c.kind)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "kind");
   if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
-  if (c.kind == 21) frozen_ = true;
+  if (c.kind == 21) {
+    frozen_ = true;
+    StartFreezeStunts(c.fishID);
+  }
   if (BingoKind(c.kind)) bingo_.ShowBingo(c.chair, c.kind, c.score);
   if (const TableFish* fish = fish_.Find(c.fishID)) AddCoins(*fish, c.chair, c.score);
   if (catchListener_) catchListener_(fish_.Find(c.fishID), c.fishID, c.chair, c.score, seats_[c.chair].cannonType >= 4);
   fish_.Remove(c.fishID);
   SeatState& seat = seats_[c.chair];
   seat.score += c.score;
+  shows_.Jettons().AddJetton(c.chair, c.score);
   if (c.cannonState) {
     sounds_.Effect(kEffectIonGet);
     seat.multiple = c.multiple;
@@ -419,6 +430,7 @@ bool GameManager::OnSubFishCircle(const BYTE* data) {
     fish->SetAge(age);
     fish->SetHittable(true);
   }
+  PlaceCircleRing(c.centreX * sx_, c.centreY * sy_);
   return true;
 }
 

@@ -13,6 +13,7 @@ enum GameEffect : int {
   kEffectIonFire = 9,
   kEffectIonGet = 10,
   kEffectCoin = 11,
+  kEffectSceneSwitchEnd = 13,
 };
 
 struct GameSounds {

@@ -67,6 +67,7 @@ FrameInput ShellGame::ReadInput() const {
 bool ShellGame::OnFrame(float step) {
   if (!game_->IsLoaded()) {
     game_->SetResources(view_.Cache());
+    game_->LoadShows(context_.hge, view_.Cache(), context_.dataPrefix);
     view_.Attach(*game_, context_.particles);
     game_->OnLoaded();
   }

@@ -4,6 +4,7 @@
 
 #include "CBingoView.h"
 #include "CEffectManager.h"
+#include "CJettonView.h"
 #include "FishRoster.h"
 
 class TableCatches final : public ICatchEffectWorld {
@@ -16,14 +17,20 @@ class TableCatches final : public ICatchEffectWorld {
 
   bool FindFish(std::uint32_t id, int& kind, int& state, PlainPoint& position, bool& onPath) override;
   std::vector<std::uint32_t> LiveFishIds() override;
-  void StartDeathEffects(std::uint32_t) override {}
+  void StartDeathEffects(std::uint32_t id) override {
+    if (deathEffects_) deathEffects_(id);
+  }
+  void SetDeathEffects(std::function<void(std::uint32_t)> start) { deathEffects_ = std::move(start); }
   void ShowBingo(int chair, int kind, std::int64_t score) override {
     if (bingo_) bingo_->ShowBingo(static_cast<std::uint16_t>(chair), kind, score);
   }
   void SetBingo(CBingoView* bingo) { bingo_ = bingo; }
   void CatchFishGroup(int chair, std::uint32_t fishId, std::int64_t value, const std::uint32_t* ids,
                       const std::uint32_t* scores, int count) override;
-  void AddJetton(int, std::int64_t) override {}
+  void AddJetton(int chair, std::int64_t score) override {
+    if (jettons_) jettons_->AddJetton(static_cast<std::uint16_t>(chair), score);
+  }
+  void SetJettons(CJettonView* jettons) { jettons_ = jettons; }
   void AddSeatScore(int chair, std::int64_t score) override { seatScore_(chair, score); }
   PlainPoint MirrorPoint(float x, float y) override { return {1601.0f * sx_ - x, 900.0f * sy_ - y}; }
   float RandomFloat(float low, float high) override;
@@ -35,4 +42,6 @@ class TableCatches final : public ICatchEffectWorld {
   SeatScore seatScore_;
   CEffectManager effects_;
   CBingoView* bingo_ = nullptr;
+  CJettonView* jettons_ = nullptr;
+  std::function<void(std::uint32_t)> deathEffects_;
 };

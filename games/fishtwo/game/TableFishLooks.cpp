@@ -23,20 +23,32 @@ void TableFishLooks::Bind(hgeResourceCache* cache, CatchServices services) {
 }
 
 void TableFishLooks::AttachEmitters(Entry& entry) {
-  // Kind 12 swims with its school of small fish.
-  if (entry.look->Kind() != 12 || !services_.attachEmitter) return;
-  if (const int handle = services_.attachEmitter("Small Fishes", 0.5f * sx_); handle > 0) {
-    entry.emitters.push_back(handle);
-    const FishDepths d = FishDepthsOfKind(12, true);
-    entry.look->SetDepths(d.live, d.death);
+  if (!services_.attachEmitter) return;
+  const int kind = entry.look->Kind();
+  auto attach = [&](const char* name, float scale) {
+    const int handle = services_.attachEmitter(name, scale);
+    if (handle > 0) entry.emitters.push_back(handle);
+    return handle > 0;
+  };
+  if (kind == 12) {
+    // Kind 12 swims with its school of small fish.
+    if (attach("Small Fishes", 0.5f * sx_)) {
+      const FishDepths d = FishDepthsOfKind(12, true);
+      entry.look->SetDepths(d.live, d.death);
+    }
+  } else if (kind >= 24 && kind <= 26) {
+    for (int dish = 0; dish < 3; ++dish) attach("Whirlpool", 0.7f * sx_);  // one under each dish
+  } else if (kind >= 30 && kind <= 39) {
+    attach("Explosion2", 0.6f * sx_);
   }
 }
 
 void TableFishLooks::PlaceEmitters(const Entry& entry, const TableFish& fish, bool run) {
   if (entry.emitters.empty() || !services_.placeEmitter) return;
+  const int kind = fish.GetKind();
+  if (kind >= 27 && kind <= 29) return;  // left where they are
   PathPoint p;
   if (!fish.GetPathPosition(p)) return;
-  const int kind = fish.GetKind();
   const float d = p.direction, shown = flipped_ ? (d > 0 ? d - kPi : d + kPi) : d;
   const float keep = std::numeric_limits<float>::quiet_NaN();
   for (std::size_t k = 0; k < entry.emitters.size(); ++k) {
@@ -165,17 +177,25 @@ std::vector<std::uint32_t> TableFishLooks::DrawOrder() const {
   return ids;
 }
 
-void TableFishLooks::Render(const FishRoster& fish, float sx, float sy, bool flipped) {
+PathPoint ShownPoint(PathPoint p, float dx, float dy, bool flipped, float width, float height) {
+  p.x += dx;
+  p.y += dy;
+  if (flipped) {
+    p.x = width - p.x;
+    p.y = height - p.y;
+    p.direction = p.direction > 0 ? p.direction - 3.14159265f : p.direction + 3.14159265f;
+  }
+  return p;
+}
+
+void TableFishLooks::StartHitFlash(std::uint32_t id) {
+  if (FishLook* look = Find(id)) look->StartHitFlash();
+}
+
+void TableFishLooks::Render(const FishRoster& fish, float sx, float sy, bool flipped, float dx, float dy) {
   SetView(sx, sy, flipped);
   const float width = 1601.0f * sx, height = 900.0f * sy;
-  auto place = [&](PathPoint p) {
-    if (flipped) {
-      p.x = width - p.x;
-      p.y = height - p.y;
-      p.direction = p.direction > 0 ? p.direction - 3.14159265f : p.direction + 3.14159265f;
-    }
-    return p;
-  };
+  auto place = [&](const PathPoint& p) { return ShownPoint(p, dx, dy, flipped, width, height); };
   for (const Entry& e : order_) {
     const TableFish* f = fish.Find(e.id);
     PathPoint p;
@@ -186,9 +206,9 @@ void TableFishLooks::Render(const FishRoster& fish, float sx, float sy, bool fli
   for (Dying& d : dying_) {
     const PathPoint p = place(d.point);
     d.look->Render(p.x, p.y, p.direction, sx, sy);
-    if (d.popup) d.popup->Render(0, 0, sx, sy, flipped, width, height);
+    if (d.popup) d.popup->Render(dx, dy, sx, sy, flipped, width, height);
   }
-  bosses_.Render(0, 0, sx, sy, flipped, width, height);
+  bosses_.Render(dx, dy, sx, sy, flipped, width, height);
 }
 
 void TableFishLooks::Clear() {

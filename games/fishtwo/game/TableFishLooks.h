@@ -36,6 +36,10 @@ struct CatchServices {
   std::function<void(const std::string&)> log;
 };
 
+// Where a fish's point is drawn: moved by the shake's (dx, dy), then mirrored with its
+// heading half a turn round in the flipped view of a width x height window.
+PathPoint ShownPoint(PathPoint p, float dx, float dy, bool flipped, float width, float height);
+
 class TableFishLooks {
  public:
   TableFishLooks();
@@ -55,7 +59,10 @@ class TableFishLooks {
   void OnCatch(const TableFish* fish, std::uint32_t id, int chair, std::int64_t score, bool big);
   // The fish ids in drawing order: far to near, equal depths as they were.
   std::vector<std::uint32_t> DrawOrder() const;
-  void Render(const FishRoster& fish, float sx, float sy, bool flipped);
+  // (dx, dy): the screen shake's offset.
+  void Render(const FishRoster& fish, float sx, float sy, bool flipped, float dx = 0, float dy = 0);
+  // A bullet of the own seat touched the fish.
+  void StartHitFlash(std::uint32_t id);
   // The window's factors and the flipped view, as the last drawing had them.
   void SetView(float sx, float sy, bool flipped) {
     sx_ = sx;

@@ -8,6 +8,7 @@
 #include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
+#include "TableEffects.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
   hge_ = hge;
@@ -83,7 +84,11 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
     if (particles) particles->DeleteEmitter(handle);
   };
   services.log = [](const std::string& line) { WriteKernelLog("%s", line.c_str()); };
+  hgeResourceCache* cache = cache_.get();
+  BindGameEffects(services, game, [cache](const char* name) { return cache->GetSprite(name); });
   looks_.Bind(cache_.get(), std::move(services));
+  particles_ = particles;
+  game.SetHitListener([this](DWORD id) { looks_.StartHitFlash(id); });
   game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
   if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
     WriteKernelLog("the match pictures are missing");
@@ -96,6 +101,29 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   sounds.sceneMusic = [] { CSoundManager::GetInstance().PlaySceneMusic(); };
   sounds.stopAll = [] { CSoundManager::GetInstance().StopAll(); };
   game.SetSounds(std::move(sounds));
+  ShowServices shows;
+  shows.renderFish = [this](std::uint32_t id, float x, float y, float rotation, float hs, float vs) {
+    FishLook* look = looks_.Find(id);
+    if (look == nullptr || look->Live() == nullptr) return;
+    const float depth = look->Live()->GetDepth();
+    look->Live()->SetDepth(0.3f);
+    look->Live()->RenderTransformed(x, y, rotation, hs, vs);
+    look->Live()->SetDepth(depth);
+  };
+  shows.burst = [particles, &game](const char* name, float x, float y, float z, float scale) {
+    MP_Emitter* e = particles ? particles->GetEmitterByName(name) : nullptr;
+    if (e == nullptr) return false;
+    if (game.Flipped()) {
+      x = 1601.0f * game.ScaleX() - x;
+      y = 900.0f * game.ScaleY() - y;
+    }
+    e->Move(MP_POSITION{x, y, z});
+    e->SetScale(scale);
+    e->SetState(MAGIC_STATE_STOP);
+    e->SetState(MAGIC_STATE_UPDATE);
+    return true;
+  };
+  game.Shows().SetServices(std::move(shows));
   game.SetCatchListener([this](const TableFish* fish, DWORD id, WORD chair, LONGLONG score, bool big) {
     looks_.OnCatch(fish, id, chair, score, big);
   });
@@ -103,8 +131,17 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
 
 void TableView::Update(GameManager& game, float dt) {
   if (!scene_) return;
-  scene_->SetBackground(static_cast<int>(game.Background()));
-  scene_->Update(dt);
+  if (game.SceneSwitchCount() != seenSwitches_) {
+    // The next background slides in behind the wave.
+    seenSwitches_ = game.SceneSwitchCount();
+    scene_->StartSwitch(game.SceneKind(), static_cast<int>(game.Background()));
+    if (!scene_->IsSwitching()) game.FinishSceneSwitch();
+  }
+  if (!scene_->IsSwitching()) scene_->SetBackground(static_cast<int>(game.Background()));
+  if (scene_->Update(dt)) {
+    game.FinishSceneSwitch();
+    StartSwitchFireworks(particles_, 1601.0f * game.ScaleX(), 900.0f * game.ScaleY());
+  }
   looks_.Update(game.Fish(), dt);
   game.UpdateSeats(dt);
   if (windows_) windows_->Update(game);
@@ -119,21 +156,30 @@ void TableView::Render(GameManager& game, float sx, float sy) {
   const bool flipped = game.Flipped();
   // No fish, bullets or coins while the season is off.
   const bool open = !game.OffSeason();
-  scene_->Render(0, 0, sx, sy, false, flipped);
+  const float dx = game.Shake().X(), dy = game.Shake().Y();
+  scene_->Render(dx, dy, sx, sy, false, flipped);
+  if (open) looks_.Render(game.Fish(), sx, sy, flipped, dx, dy);
+  scene_->Render(0, 0, sx, sy, true, flipped);  // the wave, while switching
   if (open) {
-    looks_.Render(game.Fish(), sx, sy, flipped);
-    scene_->Render(0, 0, sx, sy, true, flipped);
-    game.Bullets().Render(0, 0, sx, sy, flipped);
+    game.Bullets().Render(dx, dy, sx, sy, flipped);
+    game.Shows().RenderLocks(0, 0, sx, sy, flipped);
   }
   game.Cannons().Render(sx, sy, flipped);
-  if (open) game.Coins().Render(0, 0, sx, sy, flipped);
+  if (open) {
+    game.Coins().Render(dx, dy, sx, sy, flipped);
+    game.Shows().RenderJettons(sx, sy, flipped);
+  }
+  game.CatchEffects().Render(sx, sy, flipped);
+  game.Cannons().RenderCenterEffect(sx, sy);
   screenHud_.RenderFrame(sx, sy);
   if (title_) title_->Render(sx, sy);
+  game.Shows().RenderStunts();
   hud_.Render(game.AutoFire(), sx, sy);
   if (windows_) windows_->Render(sx, sy);
   screenHud_.RenderTexts(game, hge_, sx, sy);
   game.Bingo().Render(0, 0, sx, sy, flipped);
   game.Match().Render(sx, sy);
   if (game.IsMatchRoom()) matchHud_.Render(game.MatchHudView(), 1601.0f * sx, 900.0f * sy, sx, sy);
+  game.Shows().RenderNotices(sx, sy);
   screenHud_.RenderCursor(game, hge_, sx, sy);
 }

@@ -49,4 +49,6 @@ class TableView {
   HGE* hge_ = nullptr;
   std::string dataPrefix_;
   std::unique_ptr<TableWindows> windows_;
+  MP_Manager* particles_ = nullptr;
+  std::uint32_t seenSwitches_ = 0;
 };

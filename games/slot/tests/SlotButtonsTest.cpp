@@ -16,22 +16,11 @@
 namespace slot {
 namespace {
 
-std::function<bool()> g_frame;
-bool FrameThunk() { return g_frame(); }
-
-class SlotButtonsTest : public ::testing::Test {
+class SlotButtonsTest : public FakePlatformEngineTest {
  protected:
+  SlotButtonsTest() : FakePlatformEngineTest(640, 463) {}
   void SetUp() override {
-    hge_ = static_cast<HGE_Impl*>(hgeCreate(HGE_VERSION));
-    auto platform = std::make_unique<FakePlatform>();
-    fake_ = platform.get();
-    hge_->SetPlatform(std::move(platform));
-    hge_->State_SetFlag(HGE_USESOUND, false);
-    hge_->State_SetFlag(HGE_WINDOWED, true);
-    hge_->State_SetValue(HGE_SCREENWIDTH, 640);
-    hge_->State_SetValue(HGE_SCREENHEIGHT, 463);
-    hge_->State_SetCallback(HGE_FRAMEFUNC, FrameThunk);
-    ASSERT_TRUE(hge_->System_Initiate());
+    FakePlatformEngineTest::SetUp();
     auto faces = Dxt1Image(400, 50);  // normal, hovered, pressed, disabled
     tex_ = hge_->Texture_LoadImage(faces.data(), static_cast<DWORD>(faces.size()), false);
     ASSERT_NE(tex_, 0u);
@@ -42,24 +31,21 @@ class SlotButtonsTest : public ::testing::Test {
     buttons_.reset();
     faces_.clear();
     hge_->Texture_Release(tex_);
-    hge_->System_Close();
-    hge_->System_Release();
-    g_frame = nullptr;
+    FakePlatformEngineTest::TearDown();
   }
   void Fresh() {
     buttons_ = std::make_unique<SlotButtons>([this](const char* name) { return faces_.at(name).get(); });
   }
   // One frame: the messages arrive, then the buttons take the panel's flags, update and draw.
   int Frame(std::initializer_list<EngineMessage> messages) {
-    for (const EngineMessage& m : messages) fake_->messages.push_back(m);
+    Queue(messages);
     int fired = 0;
-    g_frame = [&] {
+    RunFrame([&] {
       buttons_->Sync(panel_);
       fired = buttons_->Update(0.02f);
       buttons_->Render();
       return true;
-    };
-    EXPECT_TRUE(hge_->System_Start());
+    });
     return fired;
   }
   // A design point in window pixels.
@@ -74,8 +60,6 @@ class SlotButtonsTest : public ::testing::Test {
     return -1;
   }
 
-  HGE_Impl* hge_ = nullptr;
-  FakePlatform* fake_ = nullptr;
   HTEXTURE tex_ = 0;
   std::map<std::string, std::unique_ptr<hgeAnimation>> faces_;
   std::unique_ptr<SlotButtons> buttons_;

@@ -3,17 +3,6 @@
 #include "BeastsProtocol.h"
 #include "crand.h"
 
-void* CAndroidUserItemSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(IAndroidGameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(IAndroidGameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
-bool CAndroidUserItemSink::InitializeAndroidSink(IUnknownEx* pIUnknownEx) {
-  m_pIAndroidUserItem = QueryInterfaceOf<IAndroidUserItem>(pIUnknownEx);
-  return m_pIAndroidUserItem != nullptr;
-}
-
 bool CAndroidUserItemSink::OnEventTimer(UINT nTimerID) {
   if (nTimerID != IDI_PLACE_BET || m_nBetsLeft == 0) return false;
   --m_nBetsLeft;

@@ -27,15 +27,8 @@ void CopyWire(void* field, const WCHAR* text, std::size_t units) {
 
 }  // namespace
 
-void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(ITableFrameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
-  m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  if (m_pITableFrame == nullptr) return false;
+  if (!AttachFrame(pIUnknownEx)) return false;
   m_lUserBet.assign(ChairCount(), {});
   m_lEndUserScore.assign(ChairCount(), 0);
   return true;

@@ -11,18 +11,15 @@
 
 #include "BeastsProtocol.h"
 #include "BeastsTiming.h"
-#include "ModuleInterfaces.h"
+#include "ModuleSinks.h"
 
-class CTableFrameSink : public ITableFrameSink {
+class CTableFrameSink : public CTableSinkBase {
  public:
   static constexpr DWORD IDI_FREE_END = 1;
   static constexpr DWORD IDI_BET_END = 2;
   static constexpr DWORD IDI_RESULT_END = 3;
 
   explicit CTableFrameSink(const BeastsTableRules& rules) : m_Rules(rules) {}
-  virtual ~CTableFrameSink() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool InitializeSink(IUnknownEx* pIUnknownEx) override;
   void RepositionSink() override {}
   bool OnEventGameStart() override { return true; }
@@ -49,7 +46,6 @@ class CTableFrameSink : public ITableFrameSink {
   WORD ChairCount() const;
 
   BeastsTableRules m_Rules;
-  ITableFrame* m_pITableFrame = nullptr;
   bool m_bRunning = false;
   BYTE m_cbStatus = GS_BEASTS_FREE;
   std::vector<std::array<LONGLONG, AREA_COUNT + 1>> m_lUserBet;

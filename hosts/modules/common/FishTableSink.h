@@ -1,13 +1,15 @@
 // What the fish games' tables do alike: the seats (the game's Seat type, with at least
-// `user`, `pending` and `opened`), the score written from the seats, the records sent
-// to every seat whose client has opened the table, and the time sync answered. Each
-// game's table adds its fish, shots and catches. Dispatch thread only.
+// `user`, `pending`, `opened` and `bullets`), the score written from the seats, the
+// records sent to every seat whose client has opened the table, the beat and formation
+// timers, a hit report's bullet taken and the time sync answered. Each game's table adds
+// its fish, shots and catches. Dispatch thread only.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "FishRecords.h"
 #include "ModuleInterfaces.h"
@@ -25,6 +27,14 @@ bool ReadFishRecord(const void* data, WORD size, T& record) {
 template <typename Seat, WORD Chairs>
 class FishTableSink : public ITableFrameSink {
  public:
+  static constexpr DWORD IDI_BEAT = 1;           // every second: new fish, scores written
+  static constexpr DWORD IDI_FORMATION = 2;      // a formation now and then
+  static constexpr DWORD IDI_FORMATION_END = 3;  // its end
+  static constexpr DWORD kBeatMs = 1000;
+  static constexpr DWORD kFormationMs = 180000;
+  static constexpr DWORD kFormationLengthMs = 30000;
+  static constexpr int kFishPerBeat = 2;
+
   virtual ~FishTableSink() = default;
 
   void Release() override { delete this; }
@@ -86,6 +96,30 @@ class FishTableSink : public ITableFrameSink {
         m_pITableFrame->SendTableData(chair, sub, const_cast<BYTE*>(bytes + at * width), size);
     }
   }
+  // A formation's record to every opened seat; the steady fish wait until it ends.
+  void StartFormation(const std::vector<BYTE>& record) {
+    m_bFormation = true;
+    SendOpened(SUB_S_SCENE_SWITCH, record.data(), static_cast<WORD>(record.size()));
+    m_pITableFrame->SetGameTimer(IDI_FORMATION_END, kFormationLengthMs, 1, 0);
+  }
+  void EndFormation() {
+    m_bFormation = false;
+    SendOpened(SUB_S_SCENE_SWITCH_END, nullptr, 0);
+  }
+  // A hit report of the seat: false when it is malformed. A report of this chair naming
+  // one or two fish and a confirmed bullet of the seat spends that bullet and gives its
+  // multiple; any other leaves `multiple` 0 and is ignored.
+  bool TakeHit(Seat& seat, WORD chair, const void* data, WORD size, CMD_C_HitFish& hit, INT& multiple) {
+    multiple = 0;
+    if (!ReadFishRecord(data, size, hit)) return false;
+    const DWORD bulletID = hit.bulletID;  // packed fields are copied before use
+    auto bullet = seat.bullets.find(bulletID);
+    // Only a confirmed bullet of this seat hits, once.
+    if (hit.chair != chair || hit.count < 1 || hit.count > 2 || bullet == seat.bullets.end()) return true;
+    multiple = bullet->second;
+    seat.bullets.erase(bullet);
+    return true;
+  }
   // The client's tick back with the server's.
   bool AnswerTimeSync(WORD chair, const void* data, WORD size) {
     CMD_C_TimeSync asked;
@@ -96,4 +130,6 @@ class FishTableSink : public ITableFrameSink {
 
   ITableFrame* m_pITableFrame = nullptr;
   Seat m_Seats[Chairs];
+  int m_nFormation = 0;     // formations shown so far
+  bool m_bFormation = false;  // one is showing
 };

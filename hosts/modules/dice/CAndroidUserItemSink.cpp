@@ -1,16 +1,5 @@
 #include "CAndroidUserItemSink.h"
 
-void* CAndroidUserItemSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(IAndroidGameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(IAndroidGameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
-bool CAndroidUserItemSink::InitializeAndroidSink(IUnknownEx* pIUnknownEx) {
-  m_pIAndroidUserItem = QueryInterfaceOf<IAndroidUserItem>(pIUnknownEx);
-  return m_pIAndroidUserItem != nullptr;
-}
-
 bool CAndroidUserItemSink::OnEventTimer(UINT nTimerID) {
   if (nTimerID == IDI_READY) return m_pIAndroidUserItem->SendUserReady(nullptr, 0);
   if (nTimerID == IDI_ROLL) return m_pIAndroidUserItem->SendSocketData(SUB_C_ROLL);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DiceProtocol.h"
-#include "ModuleInterfaces.h"
+#include "ModuleSinks.h"
 
 // Seconds a robot waits before it says ready and before it rolls.
 struct DiceRobotScript {
@@ -11,23 +11,16 @@ struct DiceRobotScript {
   UINT nRollSeconds = 1;
 };
 
-class CAndroidUserItemSink : public IAndroidGameSink {
+class CAndroidUserItemSink : public CRobotSinkBase {
  public:
   static constexpr UINT IDI_READY = 1;
   static constexpr UINT IDI_ROLL = 2;
 
   explicit CAndroidUserItemSink(const DiceRobotScript& script) : m_Script(script) {}
-  virtual ~CAndroidUserItemSink() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
-  bool ResetAndroidSink() override { return true; }
-  bool InitializeAndroidSink(IUnknownEx* pIUnknownEx) override;
   bool OnEventTimer(UINT nTimerID) override;
   bool OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize) override;
-  bool OnEventFrameMessage(WORD, VOID*, WORD) override { return true; }
   bool OnEventSceneMessage(BYTE cbGameStatus, bool bLookonOther, VOID* pData, WORD wDataSize) override;
 
  private:
-  IAndroidUserItem* m_pIAndroidUserItem = nullptr;
   DiceRobotScript m_Script;
 };

@@ -5,15 +5,8 @@
 #include "RoomProtocol.h"
 #include "crand.h"
 
-void* CTableFrameSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(ITableFrameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
-  m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  return m_pITableFrame != nullptr && m_pITableFrame->GetChairCount() <= DICE_CHAIRS;
+  return AttachFrame(pIUnknownEx) && m_pITableFrame->GetChairCount() <= DICE_CHAIRS;
 }
 
 void CTableFrameSink::RepositionSink() {

@@ -3,16 +3,13 @@
 #pragma once
 
 #include "DiceProtocol.h"
-#include "ModuleInterfaces.h"
+#include "ModuleSinks.h"
 
-class CTableFrameSink : public ITableFrameSink {
+class CTableFrameSink : public CTableSinkBase {
  public:
   static constexpr DWORD IDI_AUTO_ROLL = 1;
   static constexpr DWORD kAutoRollMs = 15000;
 
-  virtual ~CTableFrameSink() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool InitializeSink(IUnknownEx* pIUnknownEx) override;
   void RepositionSink() override;
   bool OnEventGameStart() override;
@@ -30,7 +27,6 @@ class CTableFrameSink : public ITableFrameSink {
   bool AllRolled() const;
   void FinishGame(BYTE cbReason, WORD wFleeChair);
 
-  ITableFrame* m_pITableFrame = nullptr;
   BYTE m_cbPlaying[DICE_CHAIRS] = {};
   BYTE m_cbRolled[DICE_CHAIRS] = {};
   BYTE m_cbDice[DICE_CHAIRS][2] = {};

@@ -179,15 +179,11 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
       return true;
     case IDI_FORMATION: {
       const int index = m_nFormation++;
-      std::vector<BYTE> record = m_Pond.Formation(index, 1 + index % 3, now);
-      m_bFormation = true;
-      SendOpened(SUB_S_SCENE_SWITCH, record.data(), static_cast<WORD>(record.size()));
-      m_pITableFrame->SetGameTimer(IDI_FORMATION_END, kFormationLengthMs, 1, 0);
+      StartFormation(m_Pond.Formation(index, 1 + index % 3, now));
       return true;
     }
     case IDI_FORMATION_END:
-      m_bFormation = false;
-      SendOpened(SUB_S_SCENE_SWITCH_END, nullptr, 0);
+      EndFormation();
       return true;
     case IDI_CIRCLE:
       if (!m_bFormation) {
@@ -319,13 +315,9 @@ void CTableFrameSink::Pay(Seat& seat, LONGLONG amount) {
 
 bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size) {
   CMD_C_HitFish hit;
-  if (!ReadFishRecord(data, size, hit)) return false;
-  const DWORD bulletID = hit.bulletID;  // packed fields are copied before use
-  auto bullet = seat.bullets.find(bulletID);
-  // Only a confirmed bullet of this seat hits, once.
-  if (hit.chair != chair || hit.count < 1 || hit.count > 2 || bullet == seat.bullets.end()) return true;
-  const INT multiple = bullet->second;
-  seat.bullets.erase(bullet);
+  INT multiple;
+  if (!TakeHit(seat, chair, data, size, hit, multiple)) return false;
+  if (multiple == 0) return true;
   for (DWORD i = 0; i < hit.count; ++i) {
     const DWORD fishID = hit.ids[i];
     if (m_Pond.Find(fishID) == nullptr) continue;

@@ -29,20 +29,13 @@ struct FishOneSeat {
 
 class CTableFrameSink final : public FishTableSink<FishOneSeat, FISH_CHAIRS> {
  public:
-  static constexpr DWORD IDI_BEAT = 1;            // every second: new fish, scores written
-  static constexpr DWORD IDI_FORMATION = 2;       // a formation now and then
-  static constexpr DWORD IDI_FORMATION_END = 3;   // its end
   static constexpr DWORD IDI_CIRCLE = 4;          // a ring of fish now and then
   static constexpr DWORD IDI_FREEZE_END = 5;      // the fish swim again
   static constexpr DWORD IDI_ION_END = 10;        // + chair: the seat's ion cannon ends
-  static constexpr DWORD kBeatMs = 1000;
-  static constexpr DWORD kFormationMs = 180000;
-  static constexpr DWORD kFormationLengthMs = 30000;
   static constexpr DWORD kCircleMs = 50000;
   static constexpr DWORD kFreezeMs = 10000;
   static constexpr DWORD kIonMs = 20000;
   static constexpr int kIonChance = 12;  // one catch in this many gives the ion cannon
-  static constexpr int kFishPerBeat = 2;
   static constexpr INT kBulletLimit = 30;  // shots in flight per seat
   static constexpr INT kMaxMultiple = 1000;
   static constexpr INT kAreaBound = 20;    // area catches of the monkey and multiple fish
@@ -103,8 +96,6 @@ class CTableFrameSink final : public FishTableSink<FishOneSeat, FISH_CHAIRS> {
   static FishPond::RandomSource s_Random;
   FishPond m_Pond;
   AreaCatches m_Special;
-  int m_nFormation = 0;
-  bool m_bFormation = false;
   DWORD m_dwIdleSeconds = 0;
   DWORD m_dwLotteryCatches = kLotteryCatches;
 };

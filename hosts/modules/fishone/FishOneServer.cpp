@@ -3,8 +3,8 @@
 #include "TableModuleManager.h"
 
 namespace {
-const TableModuleAttributes kAttributes{FISH_KIND_ID, FISH_CHAIRS, u"捕鱼", 0x06010100, 0x06010100,
-                                        u"FishOneServer.dll", u"Ferrow.exe"};
+const ModuleDescription kAttributes{FISH_KIND_ID, FISH_CHAIRS, GAME_GENRE_GOLD, u"捕鱼", false, true,
+                                    0x06010100, 0x06010100, u"FishOneServer.dll", u"Ferrow.exe"};
 }  // namespace
 
 // Tests and demos script the fish, hits and formations through the seed.

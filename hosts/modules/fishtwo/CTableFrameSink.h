@@ -26,20 +26,13 @@ struct FishTwoSeat {
 
 class CTableFrameSink final : public FishTableSink<FishTwoSeat, FISHTWO_CHAIRS> {
  public:
-  static constexpr DWORD IDI_BEAT = 1;           // every second: new fish, scores written
-  static constexpr DWORD IDI_FORMATION = 2;      // a formation now and then
-  static constexpr DWORD IDI_FORMATION_END = 3;  // its end
   static constexpr DWORD IDI_CIRCLE = 4;         // a ring of fish now and then
   static constexpr DWORD IDI_FREEZE_END = 5;     // the fish swim again
   static constexpr DWORD IDI_SPECIAL_END = 10;   // + chair: the seat's special cannon ends
-  static constexpr DWORD kBeatMs = 1000;
-  static constexpr DWORD kFormationMs = 180000;
-  static constexpr DWORD kFormationLengthMs = 30000;
   static constexpr DWORD kCircleMs = 50000;
   static constexpr DWORD kFreezeMs = 10000;
   static constexpr DWORD kSpecialMs = 20000;
   static constexpr int kSpecialChance = 12;  // one catch in this many gives the special cannon
-  static constexpr int kFishPerBeat = 2;
   static constexpr INT kCatchBound = 20;     // what a multiple catcher takes along
 
   // The seed tables made from now on start their random source with.
@@ -85,6 +78,4 @@ class CTableFrameSink final : public FishTableSink<FishTwoSeat, FISHTWO_CHAIRS> 
   static FishTwoPond::RandomSource s_Random;
   FishTwoPond m_Pond;
   AreaCatches m_Special;
-  int m_nFormation = 0;
-  bool m_bFormation = false;
 };

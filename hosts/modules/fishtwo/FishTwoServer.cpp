@@ -4,8 +4,8 @@
 #include "TableModuleManager.h"
 
 namespace {
-const TableModuleAttributes kAttributes{FISHTWO_KIND_ID, FISHTWO_CHAIRS, u"捕鱼", 0x060B0000, 0x060B0000,
-                                        u"FishTwoServer.dll", u"Dunmere.exe"};
+const ModuleDescription kAttributes{FISHTWO_KIND_ID, FISHTWO_CHAIRS, GAME_GENRE_GOLD, u"捕鱼", true, true,
+                                    0x060B0000, 0x060B0000, u"FishTwoServer.dll", u"Dunmere.exe"};
 }  // namespace
 
 // Tests and demos script the fish, hits, formations and token values through the seed.

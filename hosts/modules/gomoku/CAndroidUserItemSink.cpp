@@ -5,17 +5,6 @@
 #include "CRobotBrain.h"
 #include "HostInterfaces.h"
 
-void* CAndroidUserItemSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(IAndroidGameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(IAndroidGameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
-bool CAndroidUserItemSink::InitializeAndroidSink(IUnknownEx* pIUnknownEx) {
-  m_pIAndroidUserItem = QueryInterfaceOf<IAndroidUserItem>(pIUnknownEx);
-  return m_pIAndroidUserItem != nullptr;
-}
-
 bool CAndroidUserItemSink::ResetAndroidSink() {
   m_GameLogic.ResetBoard();
   m_wBlackChair = INVALID_CHAIR;

@@ -5,7 +5,7 @@
 
 #include "CGameLogic.h"
 #include "GameProtocol.h"
-#include "ModuleInterfaces.h"
+#include "ModuleSinks.h"
 
 // Seconds a robot waits before it says ready and before it moves.
 struct GomokuRobotScript {
@@ -13,27 +13,21 @@ struct GomokuRobotScript {
   UINT nMoveSeconds = 1;
 };
 
-class CAndroidUserItemSink : public IAndroidGameSink {
+class CAndroidUserItemSink : public CRobotSinkBase {
  public:
   static constexpr UINT IDI_READY = 1;
   static constexpr UINT IDI_MOVE = 2;
 
   explicit CAndroidUserItemSink(const GomokuRobotScript& script) : m_Script(script) {}
-  virtual ~CAndroidUserItemSink() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool ResetAndroidSink() override;
-  bool InitializeAndroidSink(IUnknownEx* pIUnknownEx) override;
   bool OnEventTimer(UINT nTimerID) override;
   bool OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize) override;
-  bool OnEventFrameMessage(WORD, VOID*, WORD) override { return true; }
   bool OnEventSceneMessage(BYTE cbGameStatus, bool bLookonOther, VOID* pData, WORD wDataSize) override;
 
  private:
   BYTE MyColor() const;
   void TurnTo(WORD chair);
 
-  IAndroidUserItem* m_pIAndroidUserItem = nullptr;
   GomokuRobotScript m_Script;
   CGameLogic m_GameLogic;
   WORD m_wBlackChair = INVALID_CHAIR;

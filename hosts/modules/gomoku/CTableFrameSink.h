@@ -7,18 +7,15 @@
 #include "CExtractionCode.h"
 #include "CGameLogic.h"
 #include "GameProtocol.h"
-#include "ModuleInterfaces.h"
+#include "ModuleSinks.h"
 
-class CTableFrameSink : public ITableFrameSink {
+class CTableFrameSink : public CTableSinkBase {
  public:
   static constexpr DWORD IDI_GAME_CLOCK = 1;
   static constexpr WORD kGameClockSeconds = 600;
   static constexpr SCORE kStakeMin = 200;
   static constexpr SCORE kStakeMax = 200000000;
 
-  virtual ~CTableFrameSink() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool InitializeSink(IUnknownEx* pIUnknownEx) override;
   void RepositionSink() override;
   bool OnEventGameStart() override;
@@ -50,7 +47,6 @@ class CTableFrameSink : public ITableFrameSink {
   // Ends the game: `winner` a chair, or INVALID_CHAIR for a draw; `flee` the chair that left.
   void FinishGame(WORD winner, WORD flee);
 
-  ITableFrame* m_pITableFrame = nullptr;
   CGameLogic m_GameLogic;
   WORD m_wBlackChair = 0;
   WORD m_wCurrentChair = INVALID_CHAIR;

@@ -4,8 +4,8 @@
 #include "TableModuleManager.h"
 
 namespace {
-const TableModuleAttributes kAttributes{KIND_ID, GAME_PLAYER, u"Corvash", 0x06010100, VERSION_CLIENT,
-                                        u"SharkServer.dll", u"Shark.exe"};
+const ModuleDescription kAttributes{KIND_ID, GAME_PLAYER, GAME_GENRE_GOLD, u"Corvash", false, true,
+                                    0x06010100, VERSION_CLIENT, u"SharkServer.dll", u"Shark.exe"};
 }  // namespace
 
 // Tests and demos script the phases' seconds and the results' seed.

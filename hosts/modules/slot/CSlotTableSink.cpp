@@ -8,15 +8,8 @@ namespace slot {
 
 CSlotTableSink::CSlotTableSink(SlotDealer::Random random) : dealer_(std::move(random)), state_(dealer_) {}
 
-void* CSlotTableSink::QueryInterface(const GUID& Guid, DWORD dwQueryVer) {
-  QUERYINTERFACE(ITableFrameSink, Guid, dwQueryVer);
-  QUERYINTERFACE_IUNKNOWNEX(ITableFrameSink, Guid, dwQueryVer);
-  return nullptr;
-}
-
 bool CSlotTableSink::InitializeSink(IUnknownEx* pIUnknownEx) {
-  m_pITableFrame = QueryInterfaceOf<ITableFrame>(pIUnknownEx);
-  return m_pITableFrame != nullptr;
+  return AttachFrame(pIUnknownEx);
 }
 
 template <typename T>

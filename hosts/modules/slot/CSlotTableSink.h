@@ -3,17 +3,14 @@
 // player's score when the player leaves the table. Dispatch thread only.
 #pragma once
 
-#include "ModuleInterfaces.h"
+#include "ModuleSinks.h"
 #include "SlotTableState.h"
 
 namespace slot {
 
-class CSlotTableSink : public ITableFrameSink {
+class CSlotTableSink : public CTableSinkBase {
  public:
   explicit CSlotTableSink(SlotDealer::Random random);
-  virtual ~CSlotTableSink() = default;
-  void Release() override { delete this; }
-  void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool InitializeSink(IUnknownEx* pIUnknownEx) override;
   void RepositionSink() override {}
   bool OnEventGameStart() override { return true; }
@@ -32,7 +29,6 @@ class CSlotTableSink : public ITableFrameSink {
   template <typename T>
   static bool Read(const VOID* data, WORD size, T& record);
 
-  ITableFrame* m_pITableFrame = nullptr;
   SlotDealer dealer_;
   SlotTableState state_;
 };

@@ -25,18 +25,6 @@ LRESULT PumpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const BYTE* at = static_cast<const BYTE*>(data);
-  while (size > 0) {
-    ssize_t n = send(fd, at, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool PeerCredentials(int fd, ucred* cred) {
   socklen_t length = sizeof(*cred);
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, cred, &length) == 0;
@@ -58,7 +46,7 @@ std::string ComputeDirectory() {
 
 bool WriteReply(int fd, DWORD status, LRESULT result) {
   tagLinkReply reply{kLinkReplyMagic, status, static_cast<LONGLONG>(result)};
-  return WriteAll(fd, &reply, sizeof(reply));
+  return WriteLinkBytes(fd, &reply, sizeof(reply));
 }
 
 void Reply(int fd, DWORD status, LRESULT result) {

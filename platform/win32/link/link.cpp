@@ -26,18 +26,6 @@ bool Fail(DWORD error) {
   return false;
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const BYTE* at = static_cast<const BYTE*>(data);
-  while (size > 0) {
-    ssize_t n = send(fd, at, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The link handle a receiver may use to answer: the sender's own linked window, or 0.
 DWORD SenderHandle(WPARAM wParam) {
   HWND own = LinkHandleOf(reinterpret_cast<HWND>(wParam));
@@ -113,10 +101,10 @@ bool WriteRequest(int fd, const tagLinkRequest& head, const COPYDATASTRUCT& data
   if (n < 0) return false;
   std::size_t sent = static_cast<std::size_t>(n);
   if (sent < sizeof(head))
-    return WriteAll(fd, reinterpret_cast<const BYTE*>(&head) + sent, sizeof(head) - sent) &&
-           (data.cbData == 0 || WriteAll(fd, data.lpData, data.cbData));
+    return WriteLinkBytes(fd, reinterpret_cast<const BYTE*>(&head) + sent, sizeof(head) - sent) &&
+           (data.cbData == 0 || WriteLinkBytes(fd, data.lpData, data.cbData));
   sent -= sizeof(head);
-  return sent == data.cbData || WriteAll(fd, static_cast<const BYTE*>(data.lpData) + sent, data.cbData - sent);
+  return sent == data.cbData || WriteLinkBytes(fd, static_cast<const BYTE*>(data.lpData) + sent, data.cbData - sent);
 }
 
 // Sends one request on a link socket and waits for its reply, serving the calling

@@ -117,12 +117,6 @@ bool WritePathPack(DataFolder& f, DunmereVariant variant) {
   return fishdata::WritePathPack(f, "dunmere", variant == DunmereVariant::Paths207 ? 207 : 208);
 }
 
-bool WriteParticles(DataFolder& f) {
-  return fishdata::WriteParticles(f, "dunmere",
-                                  {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
-                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance"});
-}
-
 class Dunmere final : public DataGenerator {
  public:
   const char* Name() const override { return "dunmere"; }
@@ -135,10 +129,12 @@ DATAKIT_GENERATOR(Dunmere);
 }  // namespace
 
 bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
-  return fishdata::WriteImages(f, "dunmere",
-                               {"logo.png", 0xFF20A060u, 0xFF102848u, 0xFF183868u, 0x20FFFFFFu, 0x10FFFFFFu,
-                                0xFF602040u, 0xFFE0A020u}) &&
-         fishdata::WriteSettingsAndSounds(f, "dunmere") &&
-         f.Write("dunmere\\content.txt", ContentScript(f, variant)) && WriteParticles(f) &&
-         fishdata::WriteStunts(f, "dunmere") && WritePathPack(f, variant);
+  return fishdata::WriteGameData(f, "dunmere",
+                                 {"logo.png", 0xFF20A060u, 0xFF102848u, 0xFF183868u, 0x20FFFFFFu, 0x10FFFFFFu,
+                                  0xFF602040u, 0xFFE0A020u},
+                                 ContentScript(f, variant),
+                                 {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
+                                  "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance",
+                                  "Volumetric Ring", "Fireworks3", "Fireworks11"}) &&
+         WritePathPack(f, variant);
 }

@@ -182,4 +182,12 @@ inline bool WriteStunts(DataFolder& f, const std::string& folder) {
   return true;
 }
 
+// A game's data but its path pack: pictures, settings and sounds, the resource script,
+// the particle effects and the stunts.
+inline bool WriteGameData(DataFolder& f, const std::string& folder, const ImageColours& colours,
+                          const std::string& script, std::initializer_list<const char*> particles) {
+  return WriteImages(f, folder, colours) && WriteSettingsAndSounds(f, folder) &&
+         f.Write(folder + "\\content.txt", script) && WriteParticles(f, folder, particles) && WriteStunts(f, folder);
+}
+
 }  // namespace fishdata

@@ -109,13 +109,6 @@ bool WritePathPack(DataFolder& f, FishOneVariant variant) {
                                  variant == FishOneVariant::Path99Points ? 5 : -1);
 }
 
-bool WriteParticles(DataFolder& f) {
-  return fishdata::WriteParticles(f, "ferrow",
-                                  {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
-                                   "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",
-                                   "Electric Sphere", "wukong", "Sand", "蒙面鱼王", "Fireworks3", "Fireworks11", "Fire5"});
-}
-
 class FishOne final : public DataGenerator {
  public:
   const char* Name() const override { return "fishone"; }
@@ -128,10 +121,13 @@ DATAKIT_GENERATOR(FishOne);
 }  // namespace
 
 bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
-  return fishdata::WriteImages(f, "ferrow",
-                               {"logo.jpg", 0xFF2060C0u, 0xFF103050u, 0xFF184070u, 0x18FFFFFFu, 0x00FFFFFFu,
-                                0xFF204080u, 0xFF30C030u}) &&
-         fishdata::WriteSettingsAndSounds(f, "ferrow") &&
-         f.Write("ferrow\\content.txt", ContentScript(f, variant)) && WriteParticles(f) && fishdata::WriteStunts(f, "ferrow") &&
+  return fishdata::WriteGameData(f, "ferrow",
+                                 {"logo.jpg", 0xFF2060C0u, 0xFF103050u, 0xFF184070u, 0x18FFFFFFu, 0x00FFFFFFu,
+                                  0xFF204080u, 0xFF30C030u},
+                                 ContentScript(f, variant),
+                                 {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
+                                  "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",
+                                  "Electric Sphere", "wukong", "Sand", "蒙面鱼王", "Fireworks3", "Fireworks11",
+                                  "Fire5"}) &&
          WritePathPack(f, variant);
 }

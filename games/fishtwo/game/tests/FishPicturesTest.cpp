@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "FishRoster.h"
 #include "HeadlessEngine.h"
 #include "TableFishLooks.h"
+#include "TableView.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
 #include "module.h"
@@ -126,6 +128,38 @@ TEST_F(FishPictures, EveryKindIsMadeAndDrawnFromTheScript) {
   looks_.Render(roster_, 1, 1, true);
   hge_->Gfx_FinishScene();
   EXPECT_EQ(looks_.DyingCount(), 1u);
+}
+
+// The table's view steps the background's wave on a switch; once it has crossed, the game
+// ends the switch with its sound and the seat may fire again.
+TEST_F(FishPictures, TheCrossedWaveEndsTheSceneSwitch) {
+  TableView view;
+  ASSERT_TRUE(view.Load(hge_, root_.filename().string() + "\\"));
+  GameManager game;
+  ASSERT_TRUE(game.Initialize(u"Dunmere"));
+  game.OnLoaded();
+  view.Attach(game, nullptr);
+  std::vector<int> effects;
+  GameSounds sounds;
+  sounds.effect = [&](int index) { effects.push_back(index); };
+  game.SetSounds(std::move(sounds));
+  FishTwoSceneRecord scene{};
+  scene.tag = 30;
+  ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
+  std::vector<BYTE> to(16, 0);  // a switch to background 1 without fish
+  const DWORD kind = 9, background = 1;
+  std::memcpy(&to[0], &kind, 4);
+  std::memcpy(&to[4], &background, 4);
+  ASSERT_TRUE(game.OnEventGameMessage(200, 109, to.data(), static_cast<WORD>(to.size())));
+  int steps = 0;
+  while (!game.SceneReady() && steps < 400) {
+    view.Update(game, 1 / 30.f);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 182);  // one to start the timer, 181 advances at 1601 pixels
+  EXPECT_EQ(effects, std::vector<int>{13});
+  view.Update(game, 1 / 30.f);
+  EXPECT_EQ(effects.size(), 1u);
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameLinkRecords.h"
-#include "GameManager.h"
+#include "TableOpening.h"
 
 namespace {
 
@@ -15,29 +14,8 @@ class Keys : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(game.Initialize(u"Dunmere"));
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
-                                               nullptr));
-    tagUserInfo user{};
-    user.dwUserID = 55;
-    user.wChairID = 7;
-    user.cbUserStatus = US_SIT;
-    std::vector<BYTE> enter(256);
-    enter.resize(WriteUserEnter(user, enter.data(), 256));
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
-                                               static_cast<WORD>(enter.size()), nullptr));
-    game.OnLoaded();
-    FishTwoSceneRecord scene{};
-    scene.tag = 30;
-    ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
-    FishTwoConfig config{};
-    for (int k = 0; k < kFishTwoKinds; ++k) {
-      config.fishSpeed[k] = 2;
-      config.fishValue2[k] = config.fishValue3[k] = 80;
-    }
-    ASSERT_TRUE(game.OnEventGameMessage(200, 100, &config, sizeof config));
+    ASSERT_TRUE(fishtwotest::SeatOwnUser(game, 7));
+    ASSERT_TRUE(fishtwotest::OpenTable(game, {}));
     FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 16, 31, 0, 0, 0};
     ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
     fish = game.Fish().Find(31);

@@ -2,7 +2,6 @@
 // panel before the notice, both once the notice and the match list came, only the rank
 // panel after the sign-up.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstring>
@@ -10,41 +9,31 @@
 #include <memory>
 #include <vector>
 
-#include "DunmereData.h"
 #include "FontSprite.h"
 #include "GameLinkRecords.h"
 #include "GameManager.h"
-#include "GameShell.h"
 #include "MatchHud.h"
+#include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
 #include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct MatchGame : IShellGame {
+struct MatchGame : shelltest::FixedStepGame {
   fs::path folder;
-  ShellContext context;
   std::unique_ptr<hgeResourceCache> cache;
   std::unique_ptr<GameManager> game;
   MatchHud hud;
   bool hudLoaded = false, opened = false, signedUp = false;
   int steps = 0;
-  float accumulator = 0;
 
-  void Attach(const ShellContext& c) override { context = c; }
-  bool Initialize(const std::u16string&) override { return false; }
   bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
     cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
     progress = 144;
     return true;
   }
-  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   void Seat() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
@@ -87,7 +76,6 @@ struct MatchGame : IShellGame {
     game->Match().Render(sx, sy);
     hud.Render(game->MatchHudView(), 1601 * sx, 900 * sy, sx, sy);
   }
-  void CloseLink() override {}
   void Destroy() override {
     game.reset();
     cache.reset();
@@ -95,22 +83,12 @@ struct MatchGame : IShellGame {
 };
 
 TEST(MatchShot, TheNoticeOpensThePanelAndTheSignUpTakesItAway) {
-  std::string pattern = win32::ProgramFolder() + "/matchXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder data(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("match"));
+  const fs::path& root = data.root;
   MatchGame game;
   game.folder = root;
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  {
-    GameShell shell(game, options);
-    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
-  }
+  EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.hudLoaded);
   ASSERT_TRUE(game.opened);
   ASSERT_TRUE(game.signedUp);
@@ -131,7 +109,6 @@ TEST(MatchShot, TheNoticeOpensThePanelAndTheSignUpTakesItAway) {
   EXPECT_EQ(signedUp.Lit(awardX, awardY, 6), 0);
   EXPECT_EQ(signedUp.Lit(signX, signY, 6), 0);
   EXPECT_GT(signedUp.Lit(rankX, rankY, 6), 0);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameLinkRecords.h"
-#include "GameManager.h"
+#include "TableOpening.h"
 
 namespace {
 
@@ -27,36 +26,14 @@ class OwnSeat : public ::testing::Test {
           return true;
         },
         [this] { return game.Kernel().IsLookonMode(); });
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
-                                               nullptr));
-    tagUserInfo user{};
-    user.dwUserID = 55;
-    user.wChairID = 7;
-    user.cbUserStatus = US_SIT;
-    std::vector<BYTE> enter(256);
-    enter.resize(WriteUserEnter(user, enter.data(), 256));
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
-                                               static_cast<WORD>(enter.size()), nullptr));
+    ASSERT_TRUE(fishtwotest::SeatOwnUser(game, 7));
     ASSERT_EQ(game.OwnChair(), 7);
-    game.OnLoaded();
-    FishTwoSceneRecord scene{};
-    scene.tag = 30;
-    scene.seatScore[7] = 1000;
-    scene.bulletLimit = 30;
-    ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
-    FishTwoConfig config{};
-    config.tokenValue = 777;
-    config.minMultiple = 1;
-    config.maxMultiple = 100;
-    for (int k = 0; k < kFishTwoKinds; ++k) {
-      config.fishSpeed[k] = 2;
-      config.fishValue2[k] = config.fishValue3[k] = 80;
-    }
-    for (int& speed : config.bulletSpeed) speed = 15;
-    ASSERT_TRUE(game.OnEventGameMessage(200, 100, &config, sizeof config));
+    ASSERT_TRUE(fishtwotest::OpenTable(game, {.seatScore = 1000,
+                                              .bulletLimit = 30,
+                                              .token = 777,
+                                              .minMultiple = 1,
+                                              .maxMultiple = 100,
+                                              .bulletSpeed = 15}));
   }
   std::size_t Count(WORD sub) const {
     std::size_t n = 0;

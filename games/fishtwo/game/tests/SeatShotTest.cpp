@@ -1,24 +1,18 @@
 // The cannons on a real offscreen window over generated data, drawn in the turned view:
 // each seated chair shows at its mirrored seat, the empty seats stay dark.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "CBingoView.h"
 #include "CCannonManager.h"
-#include "DunmereData.h"
 #include "FishTwoSeats.h"
 #include "FishTwoTables.h"
-#include "GameShell.h"
+#include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
 #include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
@@ -26,18 +20,14 @@ namespace fs = std::filesystem;
 
 // Loads the cannons and the plates, seats chairs 1 and 3, shows a plate for chair 3 and
 // shoots the turned view.
-struct CannonGame : IShellGame {
+struct CannonGame : shelltest::FixedStepGame {
   fs::path shot;
-  ShellContext context;
   std::unique_ptr<hgeResourceCache> cache;
   CCannonManager cannons{FishTwoCannonTable()};
   std::unique_ptr<CBingoView> bingo;
   bool loaded = false;
   int steps = 0;
-  float accumulator = 0;
 
-  void Attach(const ShellContext& c) override { context = c; }
-  bool Initialize(const std::u16string&) override { return false; }
   bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
     cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
     cannons.SetScale(context.sx, context.sy);
@@ -53,10 +43,6 @@ struct CannonGame : IShellGame {
     progress = 144;
     return loaded;
   }
-  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   bool OnFrame(float step) override {
     if (steps == 0) {
       cannons.SetOwnChair(1);
@@ -74,7 +60,6 @@ struct CannonGame : IShellGame {
     cannons.Render(sx, sy, true);
     bingo->Render(0, 0, sx, sy, true);
   }
-  void CloseLink() override {}
   void Destroy() override {
     bingo.reset();
     cache.reset();
@@ -82,22 +67,11 @@ struct CannonGame : IShellGame {
 };
 
 TEST(SeatShot, TurnedViewDrawsChairsAtTheirMirroredSeats) {
-  std::string pattern = win32::ProgramFolder() + "/seatsXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder folder(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(folder, DunmereVariant::Complete)) << folder.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("seats"));
   CannonGame game;
-  game.shot = root / "seats.bmp";
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  {
-    GameShell shell(game, options);
-    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
-  }
+  game.shot = data.root / "seats.bmp";
+  EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.loaded);
   const Bitmap shot(ReadFile(game.shot));
   ASSERT_GT(shot.width, 0u) << "no screenshot";
@@ -116,7 +90,6 @@ TEST(SeatShot, TurnedViewDrawsChairsAtTheirMirroredSeats) {
     const FishTwoSeatRow& row = kFishTwoSeatRows[static_cast<std::size_t>(seat)];
     EXPECT_EQ(lit(row.lockX, row.lockY), 0) << seat;
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

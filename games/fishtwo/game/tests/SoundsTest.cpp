@@ -9,17 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "GameLinkRecords.h"
-#include "GameManager.h"
+#include "TableOpening.h"
 
 namespace {
 
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  std::vector<BYTE> out(sizeof record);
-  std::memcpy(out.data(), &record, sizeof record);
-  return out;
-}
+using fishtwotest::Bytes;
 
 std::vector<BYTE> SceneSwitch(DWORD scene, DWORD background, INT n) {
   std::vector<BYTE> record(16 + 8 * std::size_t(n), 0);
@@ -45,34 +39,9 @@ class Table : public ::testing::Test {
     game.SetSounds(std::move(sounds));
     ASSERT_TRUE(game.Initialize(u"Dunmere"));
     game.Commands().SetSender([](WORD, const void*, WORD) { return true; }, [] { return false; });
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute,
-                                               nullptr));
-    tagUserInfo user{};
-    user.dwUserID = 55;
-    user.wChairID = 7;
-    user.cbUserStatus = US_SIT;
-    std::vector<BYTE> enter(256);
-    enter.resize(WriteUserEnter(user, enter.data(), 256));
-    ASSERT_TRUE(game.Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(),
-                                               static_cast<WORD>(enter.size()), nullptr));
-    game.OnLoaded();
-    FishTwoSceneRecord scene{};
-    scene.tag = 30;
-    scene.seatScore[7] = 1000;
-    scene.bulletLimit = 30;
-    ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
-    FishTwoConfig config{};
-    config.minMultiple = 1;
-    config.maxMultiple = 100;
-    for (int k = 0; k < kFishTwoKinds; ++k) {
-      config.fishSpeed[k] = 2;
-      config.fishValue2[k] = config.fishValue3[k] = 80;
-    }
-    for (int& speed : config.bulletSpeed) speed = 15;
-    ASSERT_TRUE(Feed(100, Bytes(config)));
+    ASSERT_TRUE(fishtwotest::SeatOwnUser(game, 7));
+    ASSERT_TRUE(fishtwotest::OpenTable(
+        game, {.seatScore = 1000, .bulletLimit = 30, .minMultiple = 1, .maxMultiple = 100, .bulletSpeed = 15}));
   }
   bool Feed(WORD sub, std::vector<BYTE> data) {
     return game.OnEventGameMessage(200, sub, data.data(), static_cast<WORD>(data.size()));
@@ -188,6 +157,22 @@ TEST_F(Table, TheWindowsStopTheShotsAndAClickBesideTheSettingsClosesThem) {
   EXPECT_TRUE(game.SoundSettingShown());
   Step({});  // moving without a click keeps it
   EXPECT_TRUE(game.SoundSettingShown());
+}
+
+TEST_F(Table, TheWaveCrossedEndsTheSwitchWithItsSoundAndTheSeatFiresAgain) {
+  AddFish();
+  ASSERT_TRUE(Feed(109, SceneSwitch(3, 1, 64)));
+  EXPECT_FALSE(game.SceneReady());
+  EXPECT_EQ(game.SceneSwitchCount(), 1u);
+  EXPECT_EQ(game.SceneKind(), 3);
+  Take();
+  for (int step = 0; step < 10; ++step) Step(Fire());
+  EXPECT_EQ(game.Bullets().OwnBullets(), 0);  // not while the scene comes in
+  game.FinishSceneSwitch();
+  EXPECT_EQ(Take(), std::vector<std::string>{"effect 13"});
+  EXPECT_TRUE(game.SceneReady());
+  EXPECT_EQ(game.Fish().Count(), 64u);  // the fish from before are gone
+  for (const auto& fish : game.Fish().All()) EXPECT_TRUE(fish->IsHittable());
 }
 
 }  // namespace

@@ -2,22 +2,19 @@
 // F8 draws the help in the middle, F4 the settings at the top right, a click beside the
 // settings takes them away.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "DunmereData.h"
-#include "GameLinkRecords.h"
 #include "GameManager.h"
-#include "GameShell.h"
+#include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
 #include "SoundSetting.h"
+#include "TableOpening.h"
 #include "TableWindows.h"
 #include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
@@ -25,43 +22,24 @@ namespace fs = std::filesystem;
 
 // Seats the own chair 7, then steps: F8 (shot 1), F8, F4 (shot 2), a click beside the
 // settings (shot 3).
-struct WindowsGame : IShellGame {
+struct WindowsGame : shelltest::FixedStepGame {
   fs::path folder;
-  ShellContext context;
   std::unique_ptr<hgeResourceCache> cache;
   std::unique_ptr<GameManager> game;
   std::unique_ptr<TableWindows> windows;
   bool loaded = false, settingsMade = false, seated = false;
   int steps = 0;
-  float accumulator = 0;
   float settingX = 0, settingY = 0;  // the settings window's middle
 
-  void Attach(const ShellContext& c) override { context = c; }
-  bool Initialize(const std::u16string&) override { return false; }
   bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
     cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
     progress = 144;
     return true;
   }
-  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   void Seat() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
-    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
-    tagUserInfo user{};
-    user.dwUserID = 55;
-    user.wChairID = 7;
-    user.cbUserStatus = US_SIT;
-    std::vector<BYTE> enter(256);
-    enter.resize(WriteUserEnter(user, enter.data(), 256));
-    game->Kernel().OnProcessMessage(IPC_MAIN_USER, IPC_SUB_USER_COME, enter.data(), static_cast<WORD>(enter.size()),
-                                    nullptr);
+    fishtwotest::SeatOwnUser(*game, 7);
   }
   bool OnFrame(float) override {
     if (steps == 0) {
@@ -96,7 +74,6 @@ struct WindowsGame : IShellGame {
   void Render(float sx, float sy) override {
     if (windows) windows->Render(sx, sy);
   }
-  void CloseLink() override {}
   void Destroy() override {
     windows.reset();
     game.reset();
@@ -105,22 +82,12 @@ struct WindowsGame : IShellGame {
 };
 
 TEST(WindowsShot, F8DrawsTheHelpF4TheSettingsAndAClickBesideClosesThem) {
-  std::string pattern = win32::ProgramFolder() + "/windowsXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder data(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("windows"));
+  const fs::path& root = data.root;
   WindowsGame game;
   game.folder = root;
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  {
-    GameShell shell(game, options);
-    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
-  }
+  EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.loaded);
   ASSERT_TRUE(game.settingsMade);
   ASSERT_TRUE(game.seated);
@@ -135,7 +102,6 @@ TEST(WindowsShot, F8DrawsTheHelpF4TheSettingsAndAClickBesideClosesThem) {
   EXPECT_GT(settings.Lit(px, py, 4), 0);
   EXPECT_EQ(none.Lit(cx, cy, 10), 0);
   EXPECT_EQ(none.Lit(px, py, 4), 0);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,66 +1,31 @@
 // The shell on a real offscreen window over generated data: the loading screen with its
 // bar while a game loads, then the game's scene, each checked on a screenshot.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "CSceneManager.h"
-#include "DunmereData.h"
-#include "GameShell.h"
+#include "OffscreenShellRun.h"
+#include "ShotBitmap.h"
 #include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream data;
-  data << in.rdbuf();
-  return data.str();
-}
-
-struct Bitmap {
-  std::string bytes;
-  std::uint32_t width = 0, height = 0;
-  explicit Bitmap(std::string b) : bytes(std::move(b)) {
-    if (bytes.size() > 54) {
-      std::memcpy(&width, bytes.data() + 18, 4);
-      std::memcpy(&height, bytes.data() + 22, 4);
-    }
-  }
-  // 0xRRGGBB of (x, y from the top) in a 24-bit bottom-up bitmap.
-  std::uint32_t Pixel(int x, int y) const {
-    std::uint32_t offset = 0;
-    std::memcpy(&offset, bytes.data() + 10, 4);
-    const std::uint32_t stride = (width * 3 + 3) & ~3u;
-    const std::size_t at = offset + std::size_t(height - 1 - static_cast<std::uint32_t>(y)) * stride + std::size_t(x) * 3;
-    return std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-           std::uint8_t(bytes[at]);
-  }
-};
-
 // A game that loads the scene, holds its loading until the loading screen was shot,
 // shoots its own scene and then ends.
-struct SceneGame : IShellGame {
+struct SceneGame : shelltest::FixedStepGame {
   fs::path loadingShot, gameShot;
-  ShellContext context;
   std::unique_ptr<hgeResourceCache> cache;
   std::unique_ptr<CSceneManager> scene;
   std::atomic<bool> shotTaken{false};
   int frames = 0, steps = 0;
-  float accumulator = 0;
   bool initialized = false, closed = false, destroyed = false;
 
-  void Attach(const ShellContext& c) override { context = c; }
   bool Initialize(const std::u16string&) override {
     initialized = true;
     return false;  // no lobby
@@ -79,11 +44,8 @@ struct SceneGame : IShellGame {
       context.hge->System_SaveScreenshot(loadingShot.string().c_str());
       shotTaken = true;
     }
-    return 1.0f / 30.0f + 0.001f;
+    return FixedStepGame::GetElapsedTime(false);
   }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   bool OnFrame(float step) override {
     scene->Update(step);
     if (++steps == 5) context.hge->System_SaveScreenshot(gameShot.string().c_str());
@@ -99,25 +61,13 @@ struct SceneGame : IShellGame {
 };
 
 TEST(ShellSmoke, LoadingBarThenTheScene) {
-  std::string pattern = win32::ProgramFolder() + "/shellXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder folder(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(folder, DunmereVariant::Complete)) << folder.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("shell"));
+  const fs::path& root = data.root;
   SceneGame game;
   game.loadingShot = root / "loading.bmp";
   game.gameShot = root / "game.bmp";
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  int result = 0;
-  {
-    GameShell shell(game, options);
-    result = shell.Run(u"Dunmere");
-  }
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(data.Run(game), 0);
   EXPECT_TRUE(game.initialized);
   EXPECT_TRUE(game.closed);
   EXPECT_TRUE(game.destroyed);
@@ -141,7 +91,6 @@ TEST(ShellSmoke, LoadingBarThenTheScene) {
     EXPECT_GT(p & 0xFF, (p >> 16) & 0xFF) << std::hex << p;
   }
   EXPECT_NE(scene.Pixel(static_cast<int>(20 * 11 * sx), bottom), 0xE0A020u);
-  fs::remove_all(root);
 }
 
 }  // namespace

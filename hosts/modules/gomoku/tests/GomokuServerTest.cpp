@@ -14,6 +14,7 @@
 #include "GameServerProcess.h"
 #include "PlatformSchema.h"
 #include "RawPacketClient.h"
+#include "RoomClient.h"
 #include "RoomProtocol.h"
 #include "RoomFixture.h"
 #include "SharedCluster.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(&record);
-  return std::vector<BYTE>(p, p + sizeof record);
-}
+using roomtest::Bytes;
 
 template <typename T>
 T Record(const RawPacket& packet) {

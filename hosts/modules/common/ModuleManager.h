@@ -1,4 +1,4 @@
-// What the managers of the plain game modules share: the manager interface's own
+// What the managers of the game modules share: the manager interface's own
 // plumbing, the attribute record filled from a short description, and the room rules
 // every such module keeps. Any thread (no state).
 #pragma once
