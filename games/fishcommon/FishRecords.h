@@ -50,6 +50,17 @@ inline constexpr WORD SUB_C_SEAT_OPTION = 13;
 inline constexpr WORD SUB_C_SCORE_SYNC = 160;
 
 #pragma pack(push, 1)
+// The catch group's head; its ids, then its scores follow.
+struct CMD_S_CatchGroupHead {
+  WORD chair;
+  DWORD fishID;
+  DWORD value;
+  LONGLONG totalScore;
+  LONGLONG fishScore;
+  INT count;
+  float delay;
+};
+
 struct CMD_S_FishTraceTimed {
   INT kind;
   DWORD fishID;
@@ -200,6 +211,7 @@ struct CMD_C_ScoreSync {
 };
 #pragma pack(pop)
 
+static_assert(sizeof(CMD_S_CatchGroupHead) == kCatchGroupHeadBytes);
 static_assert(sizeof(CMD_S_FishTraceTimed) == 36);
 static_assert(sizeof(CMD_S_UserFire) == 33);
 static_assert(sizeof(CMD_S_ScoreUpdate) == 18);

@@ -43,16 +43,6 @@ struct CMD_S_FishTrace {
   DWORD creationTick;
 };
 
-struct CMD_S_CatchGroupHead {
-  WORD chair;
-  DWORD fishID;
-  DWORD value;
-  LONGLONG totalScore;
-  LONGLONG fishScore;
-  INT count;
-  float delay;
-};
-
 struct CMD_S_InnerFish {
   WORD chair;
   DWORD carrierID;
@@ -80,7 +70,6 @@ struct CMD_C_Fire {
 static_assert(sizeof(GameSceneRecord) == 118);
 static_assert(sizeof(CMD_S_GameConfig) == 1209);
 static_assert(sizeof(CMD_S_FishTrace) == 44);
-static_assert(sizeof(CMD_S_CatchGroupHead) == kCatchGroupHeadBytes);
 static_assert(sizeof(CMD_S_InnerFish) == 14);
 static_assert(sizeof(CMD_S_Lottery) == 15);
 static_assert(sizeof(CMD_C_Fire) == 20);

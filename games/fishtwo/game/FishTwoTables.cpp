@@ -48,14 +48,6 @@ FishClass FishClassOfKind(int kind) {
   return FishClass::Plain;
 }
 
-AreaCatchRule AreaCatchRuleOfKind(int kind) {
-  if (kind == 22) return {AreaCatch::Bomb, 300};
-  if (kind == 23) return {AreaCatch::WholeScreen, 300};
-  if (kind >= 30 && kind <= 39) return {AreaCatch::SameBase, 300};
-  if (kind == 20 || (kind >= 40 && kind <= 42)) return {AreaCatch::Bounded, 30};
-  return {AreaCatch::None, 0};
-}
-
 int CannonLevelOfMultiple(long multiple) {
   if (multiple < 100) return 0;
   if (multiple < 1000) return 1;

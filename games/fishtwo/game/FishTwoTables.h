@@ -20,7 +20,13 @@ struct AreaCatchRule {
   AreaCatch how;
   std::size_t cap;  // ids in one record at most
 };
-AreaCatchRule AreaCatchRuleOfKind(int kind);
+inline AreaCatchRule AreaCatchRuleOfKind(int kind) {
+  if (kind == 22) return {AreaCatch::Bomb, 300};
+  if (kind == 23) return {AreaCatch::WholeScreen, 300};
+  if (kind >= 30 && kind <= 39) return {AreaCatch::SameBase, 300};
+  if (kind == 20 || (kind >= 40 && kind <= 42)) return {AreaCatch::Bounded, 30};
+  return {AreaCatch::None, 0};
+}
 
 inline bool ValidFishKind(long kind) { return kind >= 0 && kind < kFishTwoKinds; }
 inline bool ValidChair(long chair) { return chair >= 0 && chair < kFishTwoChairs; }

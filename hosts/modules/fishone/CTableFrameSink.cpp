@@ -41,6 +41,23 @@ DWORD RuleNumber(const BYTE* rule, std::size_t size, const std::string& key, DWO
   return fallback;
 }
 
+// The group catch of the named fish by the pending catch's rule; those taken leave the pond.
+AreaCatches::Group Gather(const AreaCatches::Pending& pending, const std::vector<DWORD>& ids, bool cause,
+                          FishPond& pond) {
+  const auto find = [&pond](DWORD id) -> std::optional<AreaCatches::Fish> {
+    const PondFish* fish = pond.Find(id);
+    if (fish == nullptr) return std::nullopt;
+    return AreaCatches::Fish{fish->kind, fish->multiple};
+  };
+  const auto takes = [&pending](const AreaCatches::Fish& fish) {
+    return fishrules::InArea(pending.kind, fish.kind, fish.multiple, CTableFrameSink::kAreaBound);
+  };
+  AreaCatches::Group group = AreaCatches::Resolve(
+      pending, ids, cause, static_cast<std::size_t>(fishrules::AreaLimit(pending.kind)), find, takes);
+  for (DWORD id : group.taken) pond.Remove(id);
+  return group;
+}
+
 }  // namespace
 
 CTableFrameSink::CTableFrameSink() : m_Pond([] { return Random(); }) {}
@@ -370,6 +387,7 @@ void CTableFrameSink::StartSpecial(WORD chair, DWORD fishID, INT kind, INT bulle
   pending.bulletMultiple = bulletMultiple;
   pending.fishMultiple = fishMultiple;
   pending.started = GetTickCount();
+  pending.paysAtFirstAnswer = fishrules::IsMultipleFish(kind);
   m_Special.Start(pending);
   CMD_S_SpecialCatch start{chair, fishID, kind};
   SendOpened(SUB_S_SPECIAL_CATCH, &start, sizeof start);
@@ -385,27 +403,16 @@ void CTableFrameSink::PayUnanswered(const AreaCatches::Pending& pending) {
     SendCatch(seat, pending.chair, pending.fishID, pending.kind, pending.bulletMultiple, score);
     return;
   }
-  LONGLONG total = 0;
-  std::vector<BYTE> group = AreaCatches::Resolve(pending, {}, true, kAreaBound, m_Pond, total);
-  Pay(seat, total);
-  SendOpened(SUB_S_CATCH_GROUP, group.data(), static_cast<WORD>(group.size()));
+  const AreaCatches::Group group = Gather(pending, {}, true, m_Pond);
+  Pay(seat, group.total);
+  SendOpened(SUB_S_CATCH_GROUP, group.bytes.data(), static_cast<WORD>(group.bytes.size()));
 }
 
 bool CTableFrameSink::OnAreaCatch(WORD chair, const void* data, WORD size) {
-  // Chair, special fish, the sender's level, count, then count ids (14 + 4n bytes).
-  constexpr WORD kHead = 14;
-  if (data == nullptr || size < kHead || size > sizeof(CMD_C_SpecialCatch) || (size - kHead) % 4 != 0) return false;
-  const BYTE* bytes = static_cast<const BYTE*>(data);
-  WORD from;
-  DWORD fishID, count;
-  std::memcpy(&from, bytes, 2);
-  std::memcpy(&fishID, bytes + 2, 4);
-  std::memcpy(&count, bytes + 10, 4);
-  if (count != DWORD(size - kHead) / 4) return false;
-  std::vector<DWORD> ids(count);
-  if (count > 0) std::memcpy(ids.data(), bytes + kHead, 4 * std::size_t(count));
+  AreaCatchAsk ask;
+  if (!ReadAreaCatch(data, size, ask)) return false;
   // Every client of the table answers a special catch; only the catching seat's counts.
-  AreaCatches::Pending* pending = from == chair ? m_Special.Find(chair, fishID) : nullptr;
+  AreaCatches::Pending* pending = ask.chair == chair ? m_Special.Find(chair, ask.fishID) : nullptr;
   if (pending == nullptr) return true;
   Seat& seat = m_Seats[chair];
   const bool multipleFish = fishrules::IsMultipleFish(pending->kind);
@@ -416,11 +423,10 @@ bool CTableFrameSink::OnAreaCatch(WORD chair, const void* data, WORD size) {
               static_cast<LONGLONG>(pending->bulletMultiple) * pending->fishMultiple);
     return true;
   }
-  LONGLONG total = 0;
-  std::vector<BYTE> group = AreaCatches::Resolve(*pending, ids, !multipleFish, kAreaBound, m_Pond, total);
-  if (!multipleFish || pending->answered >= AreaCatches::kMultipleAnswers) m_Special.Finish(fishID);
-  if (multipleFish && total == 0) return true;  // nothing in its area this time
-  Pay(seat, total);
-  SendOpened(SUB_S_CATCH_GROUP, group.data(), static_cast<WORD>(group.size()));
+  const AreaCatches::Group group = Gather(*pending, ask.ids, !multipleFish, m_Pond);
+  if (!multipleFish || pending->answered >= AreaCatches::kMultipleAnswers) m_Special.Finish(ask.fishID);
+  if (multipleFish && group.total == 0) return true;  // nothing in its area this time
+  Pay(seat, group.total);
+  SendOpened(SUB_S_CATCH_GROUP, group.bytes.data(), static_cast<WORD>(group.bytes.size()));
   return true;
 }

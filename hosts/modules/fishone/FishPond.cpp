@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FishLines.h"
 #include "FishRules.h"
 
 namespace {
 
 constexpr int kTablePaths = 208;  // the client's path table
-constexpr float kOutside = 120;   // how far off the screen a path starts and ends
 
 // The kinds a masked king may carry: the small and middle fish and the area catchers.
 constexpr INT kInnerKinds[] = {1, 3, 5, 8, 10, 12, 15, 18, 22, 23, 52, 30, 35, 39, 50};
@@ -35,25 +35,8 @@ PondFish& FishPond::Born(INT kind, DWORD tick, INT inner) {
 
 void FishPond::LineOrCurve(PondFish& fish) {
   CMD_S_FishTrace& t = fish.points;
-  const bool fromLeft = Random() % 2 == 0;
-  const float startX = fromLeft ? -kOutside : kWidth + kOutside;
-  const float endX = fromLeft ? kWidth + kOutside : -kOutside;
-  const float startY = 100 + static_cast<float>(Random() % 700);
-  const float endY = 100 + static_cast<float>(Random() % 700);
-  const bool curve = Random() % 2 == 0;
-  t.points[0] = startX;
-  t.points[1] = startY;
-  if (curve) {
-    // A middle control point on the screen bends the path towards it.
-    t.points[2] = 300 + static_cast<float>(Random() % 1000);
-    t.points[3] = 50 + static_cast<float>(Random() % 800);
-    t.points[4] = endX;
-    t.points[5] = endY;
-  } else {
-    t.points[2] = endX;
-    t.points[3] = endY;
-  }
-  t.count = curve ? 3 : 2;
+  t.count = fishlines::LineOrCurve([this] { return Random(); }, t.points);
+  const bool curve = t.count == 3;
   t.kind = fish.kind;
   t.fishID = fish.id;
   t.pathKind = curve ? 1 : 0;

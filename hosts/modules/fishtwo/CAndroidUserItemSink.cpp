@@ -29,6 +29,11 @@ bool CAndroidUserItemSink::OnEventSceneMessage(BYTE, bool bLookonOther, VOID*, W
   return bLookonOther || wDataSize == sizeof(FishTwoSceneRecord);
 }
 
+void CAndroidUserItemSink::Remember(DWORD fishID) {
+  m_Fish.push_back(fishID);
+  if (m_Fish.size() > kFishRemembered) m_Fish.pop_front();
+}
+
 bool CAndroidUserItemSink::OnEventTimer(UINT nTimerID) {
   if (nTimerID != IDI_FIRE) return false;
   m_pIAndroidUserItem->SetGameTimer(IDI_FIRE, kFireSeconds);
@@ -56,13 +61,21 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
       m_Token.SetSeed(token.value);
       return true;
     }
+    case SUB_S_FISH_TRACE: {
+      if (wDataSize % sizeof(FishTwoTrace) != 0) return false;
+      for (std::size_t at = 0; at < wDataSize; at += sizeof(FishTwoTrace)) {
+        FishTwoTrace trace;
+        std::memcpy(&trace, data + at, sizeof trace);
+        Remember(trace.fishID);
+      }
+      return true;
+    }
     case SUB_S_FISH_TRACE_TIMED: {
       if (wDataSize % sizeof(CMD_S_FishTraceTimed) != 0) return false;
       for (std::size_t at = 0; at < wDataSize; at += sizeof(CMD_S_FishTraceTimed)) {
         CMD_S_FishTraceTimed trace;
         std::memcpy(&trace, data + at, sizeof trace);
-        m_Fish.push_back(trace.fishID);
-        if (m_Fish.size() > kFishRemembered) m_Fish.pop_front();
+        Remember(trace.fishID);
       }
       return true;
     }
@@ -77,6 +90,22 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
     case SUB_S_SCENE_SWITCH:
       m_Fish.clear();
       return true;
+    case SUB_S_SPECIAL_CATCH: {
+      // Its own special catch: the fish it has heard of are its area; the table keeps those
+      // the kind's rule takes.
+      if (wDataSize != sizeof(CMD_S_SpecialCatch)) return false;
+      CMD_S_SpecialCatch special;
+      std::memcpy(&special, data, sizeof special);
+      if (special.chair != m_pIAndroidUserItem->GetChairID()) return true;
+      CMD_C_SpecialCatch area{};
+      area.chair = special.chair;
+      area.fishID = special.fishID;
+      area.level = 1;
+      for (DWORD id : m_Fish)
+        if (id != special.fishID) area.ids[area.count++] = id;
+      return m_pIAndroidUserItem->SendSocketData(SUB_C_SPECIAL_CATCH, &area,
+                                                 static_cast<WORD>(14 + 4 * area.count));
+    }
     case SUB_S_USER_FIRE: {
       if (wDataSize != sizeof(CMD_S_UserFire)) return false;
       CMD_S_UserFire shot;

@@ -1,6 +1,7 @@
 // A robot at a fish table of fish game two: once it has the table's configuration it
 // fires at the cheapest multiple every two seconds, with the token of the latest value, and
-// reports each confirmed bullet as a hit on the newest fish it has heard of.
+// reports each confirmed bullet as a hit on the newest fish it has heard of; its own special
+// catches it answers with the fish it has heard of.
 // Dispatch thread only.
 #pragma once
 
@@ -25,6 +26,8 @@ class CAndroidUserItemSink final : public IAndroidGameSink {
   bool OnEventSceneMessage(BYTE cbGameStatus, bool bLookonOther, VOID* pData, WORD wDataSize) override;
 
  private:
+  void Remember(DWORD fishID);
+
   IAndroidUserItem* m_pIAndroidUserItem = nullptr;
   FireToken m_Token;
   INT m_nMultiple = 1;

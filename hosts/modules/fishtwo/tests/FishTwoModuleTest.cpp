@@ -44,6 +44,30 @@ class FishTwoModule : public ::testing::Test {
     FishTwoFire fire{token[chair], 1, 0.5f, multiple, lock, counter};
     return Send(SUB_C_FIRE, &fire, sizeof fire, chair);
   }
+  // The fish the chair heard of on lines and curves (101) or the path table (117): kind, id.
+  std::vector<std::pair<INT, DWORD>> Heard(WORD chair = 0) const {
+    std::vector<std::pair<INT, DWORD>> fish;
+    for (const auto& s : Of(SUB_S_FISH_TRACE, chair)) {
+      EXPECT_EQ(s.data.size() % sizeof(FishTwoTrace), 0u);
+      for (std::size_t at = 0; at + sizeof(FishTwoTrace) <= s.data.size(); at += sizeof(FishTwoTrace)) {
+        FishTwoTrace t;
+        std::memcpy(&t, s.data.data() + at, sizeof t);
+        EXPECT_TRUE(t.count == 2 || t.count == 3);
+        EXPECT_EQ(t.pathMode, t.count - 2);
+        fish.emplace_back(INT(t.kind), t.fishID);
+      }
+    }
+    for (const auto& s : Of(SUB_S_FISH_TRACE_TIMED, chair)) {
+      EXPECT_EQ(s.data.size() % sizeof(CMD_S_FishTraceTimed), 0u);
+      for (std::size_t at = 0; at + sizeof(CMD_S_FishTraceTimed) <= s.data.size(); at += sizeof(CMD_S_FishTraceTimed)) {
+        CMD_S_FishTraceTimed t;
+        std::memcpy(&t, s.data.data() + at, sizeof t);
+        EXPECT_LT(+t.pathIndex, 208);
+        fish.emplace_back(INT(t.kind), t.fishID);
+      }
+    }
+    return fish;
+  }
   bool Hit(DWORD bullet, DWORD fish, WORD chair = 0) {
     CMD_C_HitFish hit{chair, 1, bullet, 0, 1, {fish, 0}};
     return Send(SUB_C_HIT_FISH, &hit, sizeof hit, chair);
@@ -68,22 +92,21 @@ TEST_F(FishTwoModule, OpensWithSceneConfigurationTokenAndSteadyFish) {
   EXPECT_EQ(Of(SUB_S_GAME_CONFIG).back().data.size(), 993u);
   table.sent.clear();
   for (int beat = 0; beat < 3; ++beat) ASSERT_TRUE(sink->OnTimerMessage(1, 0));
-  auto traces = Of(SUB_S_FISH_TRACE_TIMED);
-  ASSERT_EQ(traces.size(), 3u);
-  for (const auto& t : traces) {
-    ASSERT_EQ(t.data.size(), 2 * sizeof(CMD_S_FishTraceTimed));
-    auto fish = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(t.data.begin(), t.data.begin() + 36));
-    EXPECT_LT(+fish.kind, kFishTwoKinds);
-    EXPECT_LT(+fish.pathIndex, 208);
-  }
+  const auto fish = Heard();
+  ASSERT_EQ(fish.size(), 6u);
+  for (const auto& [kind, id] : fish) EXPECT_LT(kind, kFishTwoKinds);
 }
 
 TEST_F(FishTwoModule, TheTokenConfirmsShotsAndAHitCatches) {
   Open(7);  // the last of eight chairs
-  sink->OnTimerMessage(1, 0);
-  auto traces = Of(SUB_S_FISH_TRACE_TIMED);
-  ASSERT_FALSE(traces.empty());
-  auto first = As<CMD_S_FishTraceTimed>(std::vector<BYTE>(traces[0].data.begin(), traces[0].data.begin() + 36));
+  // A fish one shot catches: the special kinds start at 20.
+  std::pair<INT, DWORD> first{-1, 0};
+  for (int beat = 0; beat < 20 && first.first < 0; ++beat) {
+    sink->OnTimerMessage(1, 0);
+    for (const auto& fish : Heard(7))
+      if (fish.first < 20) first = fish;
+  }
+  ASSERT_GE(first.first, 0);
   // Each seat has its own token: chair 0's is not chair 7's.
   ASSERT_NE(token[0], token[7]);
   FishTwoFire forged{token[0], 1, 0.5f, 10, 0, 1};
@@ -99,14 +122,14 @@ TEST_F(FishTwoModule, TheTokenConfirmsShotsAndAHitCatches) {
     EXPECT_EQ(+fire.chair, 7);
     EXPECT_EQ(+fire.bulletID, DWORD(shots + 1));
     EXPECT_EQ(+fire.cost, -10);
-    ASSERT_TRUE(Hit(fire.bulletID, first.fishID, 7));
+    ASSERT_TRUE(Hit(fire.bulletID, first.second, 7));
     if (!Of(SUB_S_CATCH_FISH, 7).empty()) won = As<CMD_S_CatchFish>(Of(SUB_S_CATCH_FISH, 7)[0].data).score;
   }
   ASSERT_GT(won, 0) << "no catch in 500 shots";
   // Everyone who opened the table sees the shots and the catch.
   EXPECT_EQ(Of(SUB_S_USER_FIRE, 0).size(), std::size_t(shots));
   EXPECT_EQ(Of(SUB_S_CATCH_FISH, 0).size(), 1u);
-  EXPECT_EQ(won, 10LL * (first.kind + 2));
+  EXPECT_EQ(won, 10LL * (first.first + 2));
 
   // A new token value with the formation; the old token no longer fires.
   table.sent.clear();
@@ -134,7 +157,7 @@ TEST_F(FishTwoModule, ARobotsSceneMayComeBeforeItsSeat) {
   EXPECT_EQ(Of(SUB_S_USER_FIRE, 3).size(), 1u);
   // The beat reaches it: its seat stayed open.
   ASSERT_TRUE(sink->OnTimerMessage(1, 0));
-  EXPECT_FALSE(Of(SUB_S_FISH_TRACE_TIMED, 3).empty());
+  EXPECT_FALSE(Heard(3).empty());
 }
 
 TEST_F(FishTwoModule, RefusesWhatIsOutOfRange) {

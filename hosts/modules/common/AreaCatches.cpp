@@ -4,8 +4,6 @@
 #include <cstring>
 #include <set>
 
-#include "FishRules.h"
-
 std::vector<BYTE> CatchGroupBytes(const CMD_S_CatchGroupHead& head, const std::vector<DWORD>& ids,
                                   const std::vector<INT>& scores) {
   const std::size_t n = std::min(ids.size(), scores.size());
@@ -18,6 +16,20 @@ std::vector<BYTE> CatchGroupBytes(const CMD_S_CatchGroupHead& head, const std::v
     std::memcpy(bytes.data() + sizeof h + 4 * n, scores.data(), 4 * n);
   }
   return bytes;
+}
+
+bool ReadAreaCatch(const void* data, WORD size, AreaCatchAsk& ask) {
+  constexpr WORD kHead = 14;
+  if (data == nullptr || size < kHead || size > kHead + 4 * kMaxCatchIds || (size - kHead) % 4 != 0) return false;
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  DWORD count;
+  std::memcpy(&ask.chair, bytes, 2);
+  std::memcpy(&ask.fishID, bytes + 2, 4);
+  std::memcpy(&count, bytes + 10, 4);
+  if (count != DWORD(size - kHead) / 4) return false;
+  ask.ids.resize(count);
+  if (count > 0) std::memcpy(ask.ids.data(), bytes + kHead, 4 * std::size_t(count));
+  return true;
 }
 
 AreaCatches::Pending* AreaCatches::Find(WORD chair, DWORD fishID) {
@@ -39,7 +51,7 @@ std::vector<AreaCatches::Pending> AreaCatches::DropSeat(WORD chair) {
 }
 
 LONGLONG AreaCatches::Unpaid(const Pending& pending) {
-  if (fishrules::IsMultipleFish(pending.kind) && pending.answered > 0) return 0;
+  if (pending.paysAtFirstAnswer && pending.answered > 0) return 0;
   return static_cast<LONGLONG>(pending.bulletMultiple) * pending.fishMultiple;
 }
 
@@ -56,19 +68,17 @@ std::vector<AreaCatches::Pending> AreaCatches::Expire(DWORD tick) {
   return late;
 }
 
-std::vector<BYTE> AreaCatches::Resolve(const Pending& pending, const std::vector<DWORD>& ids, bool cause,
-                                       INT areaBound, FishPond& pond, LONGLONG& total) {
-  const std::size_t limit = static_cast<std::size_t>(fishrules::AreaLimit(pending.kind));
-  std::vector<DWORD> taken;
+AreaCatches::Group AreaCatches::Resolve(const Pending& pending, const std::vector<DWORD>& ids, bool cause,
+                                        std::size_t limit, const FindFish& find, const TakesFish& takes) {
+  Group group;
   std::vector<INT> scores;
   std::set<DWORD> named;
-  for (std::size_t i = 0; i < ids.size() && taken.size() < limit; ++i) {
+  for (std::size_t i = 0; i < ids.size() && group.taken.size() < limit; ++i) {
     const DWORD id = ids[i];
-    const PondFish* fish = pond.Find(id);
-    if (id == pending.fishID || !named.insert(id).second || fish == nullptr ||
-        !fishrules::InArea(pending.kind, fish->kind, fish->multiple, areaBound))
-      continue;
-    taken.push_back(id);
+    if (id == pending.fishID || !named.insert(id).second) continue;
+    const std::optional<Fish> fish = find(id);
+    if (!fish || !takes(*fish)) continue;
+    group.taken.push_back(id);
     scores.push_back(pending.bulletMultiple * fish->multiple);
   }
   CMD_S_CatchGroupHead head{};
@@ -77,11 +87,9 @@ std::vector<BYTE> AreaCatches::Resolve(const Pending& pending, const std::vector
   head.value = static_cast<DWORD>(pending.fishMultiple);
   head.fishScore = cause ? static_cast<LONGLONG>(pending.bulletMultiple) * pending.fishMultiple : 0;
   head.delay = kChainDelay;
-  total = head.fishScore;
-  for (std::size_t i = 0; i < taken.size(); ++i) {
-    total += scores[i];
-    pond.Remove(taken[i]);
-  }
-  head.totalScore = total;
-  return CatchGroupBytes(head, taken, scores);
+  group.total = head.fishScore;
+  for (INT score : scores) group.total += score;
+  head.totalScore = group.total;
+  group.bytes = CatchGroupBytes(head, group.taken, scores);
+  return group;
 }
