@@ -13,6 +13,7 @@
 #include "CBingoView.h"
 #include "CCannonManager.h"
 #include "CCoinManager.h"
+#include "EffectPlaces.h"
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
 #include "FishRoster.h"
@@ -95,6 +96,10 @@ class GameManager final : public IClientKernelSink {
   bool Flipped() const { return flipped_; }
   float ScaleX() const { return sx_; }
   float ScaleY() const { return sy_; }
+  // The named particle effects' unturned places; Tab re-places them for the turned view.
+  void SetEffectPosition(const std::string& name, float x, float y) { effectPlaces_.Set(name, x, y); }
+  void UpdateEffectPositions() { effectPlaces_.Update(flipped_, 1601.0f * sx_, 900.0f * sy_); }
+  EffectPlaces& NamedEffects() { return effectPlaces_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
   // The cannons' and bingo plates' pictures and the aura emitters (the loading thread);
@@ -234,6 +239,7 @@ class GameManager final : public IClientKernelSink {
   TableShows shows_;
   FishAppearTips tips_;
   CBingoView bingo_;
+  EffectPlaces effectPlaces_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};

@@ -63,6 +63,7 @@ void GameManager::StepKeys(const FrameInput& in) {
     // the score sync: the own seat's step
   } else if (in.tabPressed) {
     flipped_ = !flipped_;
+    UpdateEffectPositions();
   }
   // A click or Space beside the sound setting window closes it.
   if (soundSettingShown_ && in.fireHeld && !in.mouseInSettingColumn) soundSettingShown_ = false;
