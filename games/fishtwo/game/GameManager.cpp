@@ -14,7 +14,7 @@ namespace {
 
 ClientKernelPolicy DunmerePolicy() {
   ClientKernelPolicy policy;
-  policy.logFile = ".//Dunmere.log";
+  policy.logFile = GameLogFile("Dunmere.log");  // the shell's log file too
   policy.cipheredPackets = false;
   policy.refusalCloses = true;
   policy.logEveryPacket = false;
@@ -75,11 +75,6 @@ bool GameManager::Initialize(const WCHAR* commandLine) {
   return true;
 }
 
-void GameManager::SetResources(hgeResourceCache* cache) {
-  bullets_.SetCache(cache);
-  coins_.LoadResources(cache);
-}
-
 void GameManager::AddCoins(const TableFish& fish, WORD chair, LONGLONG score) {
   PathPoint at;
   if (!fish.GetPathPosition(at)) return;
@@ -96,9 +91,8 @@ bool GameManager::LoadPathTable(HGE* hge, const std::string& dataPrefix, const s
 }
 
 void GameManager::OnLoaded() {
-  paths_.BuildFormations(1601.0f * sx_, 900.0f * sy_);
-  worker_ = std::make_unique<FishPathWorker>(paths_, clock_);
-  if (!worker_->Start()) WriteKernelLog("the path worker did not start");
+  BuildFormations();
+  if (!StartPathWorker()) WriteKernelLog("the path worker did not start");
   loaded_ = true;
   sounds_.NextMusic();
   kernel_.SendGameOption();
@@ -229,6 +223,7 @@ void GameManager::OnEventUserEnter(IGameUserItem* item, bool lookon) {
     ownDisplayedScore_ = item->GetUserScore();
   }
   if (!ValidChair(chair)) return;
+  WriteKernelLog("chair %u taken%s", unsigned(chair), item == kernel_.GetMeUserItem() ? " by the own user" : "");
   seats_[chair].active = true;
   seats_[chair].member = item->GetUserAttribB() != 0;
   if (item == kernel_.GetMeUserItem()) SendSeatOption(seats_[chair].member);

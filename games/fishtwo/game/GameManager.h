@@ -77,6 +77,15 @@ class GameManager final : public IClientKernelSink {
   // are read from now on; the game option goes out.
   void OnLoaded();
   bool IsLoaded() const { return loaded_; }
+  // The loading's parts for the game's own objects (the loading thread, before OnLoaded;
+  // false at a missing picture).
+  bool LoadCannons(hgeResourceCache* cache, MP_Manager* particles);
+  void LoadBullets(hgeResourceCache* cache);
+  bool LoadCoins(hgeResourceCache* cache);
+  bool LoadBingo(hgeResourceCache* cache);
+  // The seven formations for the window; the path worker started (both once).
+  void BuildFormations();
+  bool StartPathWorker();
   // One step of the frame loop at `nowMs`, `dt` seconds after the last; true when the
   // game is to be left (the idle rule).
   bool OnFrame(DWORD nowMs, float dt, const FrameInput& input = {});
@@ -102,9 +111,6 @@ class GameManager final : public IClientKernelSink {
   EffectPlaces& NamedEffects() { return effectPlaces_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
-  // The cannons' and bingo plates' pictures and the aura emitters (the loading thread);
-  // false at the first missing picture.
-  bool LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles);
   // The cannons and plates take the seats' state and step on.
   void UpdateSeats(float dt);
   // The lock keys and the mouse lock, the windows' keys and the turned view's key.
@@ -119,8 +125,6 @@ class GameManager final : public IClientKernelSink {
   void HideSoundSetting() { soundSettingShown_ = false; }
   DWORD OwnLock() const { return ValidChair(OwnChair()) ? seats_[OwnChair()].lockID : 0; }
   bool LockByMouse() const { return lockByMouse_; }
-  // The bullets' pictures come from the game's resources once they are loaded.
-  void SetResources(hgeResourceCache* cache);
   CCoinManager& Coins() { return coins_; }
   CCannonManager& Cannons() { return cannons_; }
   CBingoView& Bingo() { return bingo_; }
@@ -248,6 +252,7 @@ class GameManager final : public IClientKernelSink {
   DWORD now_ = 0;
 
   bool loaded_ = false;
+  bool formationsBuilt_ = false;
   bool closeRequested_ = false;
   std::string closeReason_;
   bool flipped_ = false;

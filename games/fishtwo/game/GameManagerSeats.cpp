@@ -1,15 +1,6 @@
 // The seats' displays: the cannons and the bingo plates, fed from the seats' state.
 #include "GameManager.h"
 
-#include "clock.h"
-
-bool GameManager::LoadSeatResources(hgeResourceCache* cache, MP_Manager* particles) {
-  cannons_.Attach(cache, [] { return GetTickCount(); });
-  cannons_.SetParticles(particles);
-  if (!cannons_.LoadResources()) return false;
-  return bingo_.LoadResources(cache);
-}
-
 void GameManager::UpdateSeats(float dt) {
   cannons_.SetOwnChair(LookingOn() ? 0xFFFF : OwnChair());
   cannons_.SetDeadline(offSeasonEnd_);

@@ -1,9 +1,8 @@
 #include "ShellGame.h"
 
-#include "CSoundManager.h"
-#include "FishSettings.h"
 #include "FrameKeys.h"
 #include "KernelLog.h"
+#include "TableLoader.h"
 #include "clock.h"
 
 namespace {
@@ -21,29 +20,8 @@ void ShellGame::Attach(const ShellContext& context) {
 bool ShellGame::Initialize(const std::u16string& commandLine) { return game_->Initialize(commandLine.c_str()); }
 
 bool ShellGame::LoadResources(std::atomic<int>& progress, const std::atomic<bool>& stop) {
-  progress = 20;
-  if (!game_->LoadPathTable(context_.hge, context_.dataPrefix, PathPackPassword())) {
-    WriteKernelLog("the path pack could not be read");
-    return false;
-  }
-  if (stop.load()) return false;
-  progress = 100;
-  if (!view_.Load(context_.hge, context_.dataPrefix)) {
-    WriteKernelLog("the table's pictures could not be loaded");
-    return false;
-  }
-  CSoundManager::GetInstance().Bind(context_.hge, view_.Cache());
-  if (!CSoundManager::GetInstance().LoadSounds(nullptr)) {
-    WriteKernelLog("the table's sounds could not be loaded");
-    return false;
-  }
-  if (!game_->LoadSeatResources(view_.Cache(), context_.particles)) {
-    WriteKernelLog("the cannons' pictures could not be loaded");
-    return false;
-  }
-  if (stop.load()) return false;
-  progress = 144;  // done
-  return true;
+  TableLoader parts(context_, *game_, view_);
+  return RunTableLoading(parts, progress, stop, [](const std::string& line) { WriteKernelLog("%s", line.c_str()); });
 }
 
 FrameInput ShellGame::ReadInput() const {
@@ -66,7 +44,7 @@ FrameInput ShellGame::ReadInput() const {
 
 bool ShellGame::OnFrame(float step) {
   if (!game_->IsLoaded()) {
-    game_->SetResources(view_.Cache());
+    // The shows' notice bar takes the system messages that came while loading.
     game_->LoadShows(context_.hge, view_.Cache(), context_.dataPrefix);
     view_.Attach(*game_, context_.particles);
     game_->OnLoaded();

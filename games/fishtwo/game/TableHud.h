@@ -2,7 +2,7 @@
 // user's line with the room's top line, the stock line, the closing banner, the chair
 // tip and the game's cursor. Each step after the game's it times the chair tip, picks the
 // hovered chair, moves the cursor's glow and ring to the mouse and chooses between the
-// game's cursor and the system's. Loaded and driven on the main thread.
+// game's cursor and the system's. Loaded on the loading thread, driven on the main thread.
 #pragma once
 
 #include <memory>

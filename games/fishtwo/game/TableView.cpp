@@ -1,32 +1,56 @@
 #include "TableView.h"
 
 #include <cmath>
-#include <string>
 
 #include "CSoundManager.h"
-#include "FishLooks.h"
 #include "FontSprite.h"
 #include "KernelLog.h"
 #include "MP_Manager.h"
 #include "TableEffects.h"
 
 bool TableView::Load(HGE* hge, const std::string& dataPrefix) {
+  return LoadContent(hge, dataPrefix) && LoadHud() && LoadTitleBar();
+}
+
+bool TableView::LoadContent(HGE* hge, const std::string& dataPrefix) {
   hge_ = hge;
   dataPrefix_ = dataPrefix;
   cache_ = std::make_unique<hgeResourceCache>((dataPrefix + "Dunmere\\content.txt").c_str());
   scene_ = std::make_unique<CSceneManager>(hge, 3, false);
-  if (!scene_->LoadResources(*cache_)) return false;
-  for (int kind = 0; kind < kFishTwoKinds; ++kind) {
-    const int picture = FishPictureOfKind(kind);
-    if (picture == 0) continue;
-    if (cache_->GetAnimation(("fish" + std::to_string(picture)).c_str()) == nullptr) return false;
-  }
-  hud_.LoadResources(cache_.get());
-  if (!screenHud_.Load(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 18),
-                       CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 50)))
-    return false;
-  title_ = std::make_unique<TitleBar>(hge, MakeEngineDesktop(hge));
+  return scene_->LoadResources(*cache_);
+}
+
+bool TableView::LoadTitleBar() {
+  title_ = std::make_unique<TitleBar>(hge_, MakeEngineDesktop(hge_));
   return title_->LoadResources(*cache_);
+}
+
+bool TableView::LoadHud() {
+  hud_.LoadResources(cache_.get());
+  return screenHud_.Load(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 18),
+                         CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 50));
+}
+
+void TableView::AttachCursor(MP_Manager* particles, float sx) { screenHud_.AttachCursor(particles, sx); }
+
+bool TableView::LoadHelp() {
+  if (!windows_) windows_ = std::make_unique<TableWindows>(hge_);
+  return windows_->LoadHelp(*cache_);
+}
+
+void TableView::LoadMatchPanel(GameManager& game) {
+  game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
+}
+
+void TableView::LoadMatchHud() {
+  if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
+    WriteKernelLog("the match pictures are missing");
+}
+
+bool TableView::LoadSoundSetting(GameManager& game) {
+  if (!windows_) windows_ = std::make_unique<TableWindows>(hge_);
+  windows_->LoadSettings(dataPrefix_, game);
+  return true;
 }
 
 void TableView::UpdateTitle(GameManager& game, float sx, float sy, FrameInput& input) {
@@ -90,12 +114,10 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   looks_.Bind(cache_.get(), std::move(services));
   particles_ = particles;
   game.SetHitListener([this](DWORD id) { looks_.StartHitFlash(id); });
-  game.Match().LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 24));
-  if (!matchHud_.LoadResources(*cache_, CreateSystemFont({"simhei.ttf", "simsun.ttc"}, 16)))
-    WriteKernelLog("the match pictures are missing");
-  screenHud_.AttachCursor(particles, game.ScaleX());
-  windows_ = std::make_unique<TableWindows>(hge_);
-  if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
+  if (!windows_) {
+    windows_ = std::make_unique<TableWindows>(hge_);
+    if (!windows_->Load(*cache_, dataPrefix_, game)) WriteKernelLog("the help window's pictures are missing");
+  }
   GameSounds sounds;
   sounds.effect = [](int index) { CSoundManager::GetInstance().PlayEffect(index); };
   sounds.nextMusic = [] { CSoundManager::GetInstance().PlayNextMusic(); };

@@ -20,8 +20,21 @@ class MP_Manager;
 
 class TableView {
  public:
-  // The resource script below the data prefix; false when it or a required picture is missing.
+  // The script, the scene, the HUD and the title bar at once (the loading takes them apart).
   bool Load(HGE* hge, const std::string& dataPrefix);
+  // Its parts as the loading takes them (each false when a required picture is missing):
+  // the resource script below the data prefix and the scene, the title bar, the HUD
+  // buttons, the help and the sound settings windows.
+  bool LoadContent(HGE* hge, const std::string& dataPrefix);
+  bool LoadTitleBar();
+  bool LoadHud();
+  // The cursor's two particle effects, out of sight and running (may be null).
+  void AttachCursor(MP_Manager* particles, float sx);
+  bool LoadHelp();
+  // The match panel and the match HUD (a room without matches plays on without them).
+  void LoadMatchPanel(GameManager& game);
+  void LoadMatchHud();
+  bool LoadSoundSetting(GameManager& game);
   hgeResourceCache* Cache() { return cache_.get(); }
   // Once loaded: the fish's looks take the pictures, the game's catches and the
   // particle kit's emitters (may be null); the windows are made and the game's sounds go

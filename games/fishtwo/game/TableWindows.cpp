@@ -13,8 +13,18 @@ TableWindows::TableWindows(HGE* hge) : hge_(hge), help_(hge) { help_.SetShown(fa
 TableWindows::~TableWindows() = default;
 
 bool TableWindows::Load(hgeResourceCache& cache, const std::string& dataPrefix, GameManager& game) {
+  LoadHelp(cache);
+  LoadSettings(dataPrefix, game);
+  return helpReady_;
+}
+
+bool TableWindows::LoadHelp(hgeResourceCache& cache) {
   helpReady_ = help_.LoadResources(cache);
   help_.SetShown(false);
+  return helpReady_;
+}
+
+void TableWindows::LoadSettings(const std::string& dataPrefix, GameManager& game) {
   if (GuiHost::GetInstance().IsReady()) {
     SoundSetting::Hooks hooks;
     hooks.sendSeatOption = [&game](bool on) { return game.SendSeatOption(on); };
@@ -26,7 +36,6 @@ bool TableWindows::Load(hgeResourceCache& cache, const std::string& dataPrefix, 
                                                kEffectSliderEnd);
     if (!settings_->Init()) settings_.reset();
   }
-  return helpReady_;
 }
 
 void TableWindows::Update(GameManager& game) {

@@ -21,6 +21,9 @@ class TableWindows {
   // The help's pictures and, once the GUI runs, the settings window; false when the help
   // cannot be drawn (the table plays on without it).
   bool Load(hgeResourceCache& cache, const std::string& dataPrefix, GameManager& game);
+  // Load's two halves: the help (its result) and the settings window.
+  bool LoadHelp(hgeResourceCache& cache);
+  void LoadSettings(const std::string& dataPrefix, GameManager& game);
   void Update(GameManager& game);
   void Render(float sx, float sy);
   // Whether x lies between the settings window's left and right edges.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameShell.h"
+#include "KernelLog.h"
 #include "ShellGame.h"
 #include "text.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     commandLine += win32::Utf8ToUtf16(argv[i]);
   }
   ShellGame game;
-  GameShell shell(game);
+  ShellOptions options;
+  options.logFile = GameLogFile("Dunmere.log");
+  GameShell shell(game, options);
   return shell.Run(commandLine);
 }

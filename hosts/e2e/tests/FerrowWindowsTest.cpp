@@ -16,6 +16,7 @@
 #include <string>
 
 #include "LobbyProcess.h"
+#include "PlaceholderColour.h"
 #include "RoadFixture.h"
 #include "module.h"
 
@@ -56,25 +57,7 @@ struct Picture {
   }
 };
 
-bool Near(std::uint32_t a, std::uint32_t b, int within = 8) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > within) return false;
-  return true;
-}
-
-// The colour inside a placeholder sprite of the fish sheet, as the datakit draws it: the
-// name picks one of twelve cells, each a hue around the colour wheel.
-std::uint32_t SheetColour(const std::string& name) {
-  constexpr int kCells = 12;
-  unsigned hash = 2166136261u;
-  for (unsigned char ch : name) hash = (hash ^ ch) * 16777619u;
-  const int cell = int(hash % unsigned(kCells));
-  const float h = 6.0f * float(cell) / float(kCells);
-  const float f = h - std::floor(h);
-  const float rgb[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
-  const float* k = rgb[int(h) % 6];
-  return std::uint32_t(255 * k[0]) << 16 | std::uint32_t(255 * k[1]) << 8 | std::uint32_t(255 * k[2]);
-}
+bool Near(std::uint32_t a, std::uint32_t b, int within = 8) { return NearColour(a, b, within); }
 
 std::string Hex(std::uint32_t c) {
   char text[16];

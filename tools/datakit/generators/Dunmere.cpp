@@ -97,6 +97,11 @@ std::string ContentScript(const DataFolder& f, DunmereVariant variant) {
   FishNames(s);
   fishdata::SeatWeaponNames(s, 8);
   SoundNames(s);
+  if (variant == DunmereVariant::MissingFishDeath) {
+    const std::string name = "Animation fish23_die ";
+    const std::size_t at = s.text.find(name);
+    s.text.erase(at, s.text.find('\n', s.text.find('}', at)) + 1 - at);
+  }
   if (variant == DunmereVariant::MissingBackground) {
     const std::string line = "Sprite scene_bg3 { texture = floor rect = 0, 0, 400, 225 }\n";
     s.text.erase(s.text.find(line), line.size());

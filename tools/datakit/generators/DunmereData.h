@@ -11,6 +11,7 @@ enum class DunmereVariant {
   MissingBackground,  // the script lacks "scene_bg3"
   Paths207,           // the path pack lacks its last path
   Path1001Points,     // one path of 1001 points
+  MissingFishDeath,   // the script lacks "fish23_die"
 };
 
 bool GenerateDunmere(DataFolder& folder, DunmereVariant variant);

@@ -44,7 +44,7 @@ struct HudGame : shelltest::ContentGame {
     user.dwUserID = 56;
     user.wChairID = 3;
     Enter(user);
-    loaded = game->LoadSeatResources(cache.get(), nullptr);
+    loaded = game->LoadCannons(cache.get(), nullptr) && game->LoadBingo(cache.get());
     game->OnLoaded();
     game->SetNow(GetTickCount());
     Configure(60000);
