@@ -14,6 +14,7 @@
 #include "CBingoView.h"
 #include "CCannonManager.h"
 #include "CCoinManager.h"
+#include "EffectPlaces.h"
 #include "ClientKernel.h"
 #include "FishPathWorker.h"
 #include "FishRoster.h"
@@ -108,6 +109,10 @@ class GameManager final : public IClientKernelSink {
   bool BulletsFlipped() const { return bullets_.IsViewFlipped(); }
   float ScaleX() const { return sx_; }
   float ScaleY() const { return sy_; }
+  // The named particle effects' unturned places; Tab re-places them for the turned view.
+  void SetEffectPosition(const std::string& name, float x, float y) { effectPlaces_.Set(name, x, y); }
+  void UpdateEffectPositions() { effectPlaces_.Update(flipped_, 1601.0f * sx_, 900.0f * sy_); }
+  EffectPlaces& NamedEffects() { return effectPlaces_; }
   bool SceneReady() const { return sceneReady_; }
   DWORD Background() const { return background_; }
   // The cannons and plates take the seats' state and step on.
@@ -251,6 +256,7 @@ class GameManager final : public IClientKernelSink {
   TableShows shows_;
   FishAppearTips tips_;
   CBingoView bingo_;
+  EffectPlaces effectPlaces_;
   SeatState seats_[kFishTwoChairs];
   KindValues kinds_[kFishTwoKinds];
   float bulletSpeed_[kFishTwoBulletKinds] = {};

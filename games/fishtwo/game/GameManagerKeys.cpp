@@ -64,6 +64,7 @@ void GameManager::StepKeys(const FrameInput& in) {
   } else if (in.tabPressed) {
     flipped_ = !flipped_;
     bullets_.SetFlipped(flipped_);
+    UpdateEffectPositions();
   }
   // A click or Space beside the sound setting window closes it.
   if (soundSettingShown_ && in.fireHeld && !in.mouseInSettingColumn) soundSettingShown_ = false;

@@ -70,6 +70,7 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   services.burst = [particles, &game](const char* name, float x, float y) {
     MP_Emitter* e = particles ? particles->GetEmitterByName(name) : nullptr;
     if (e == nullptr) return false;
+    game.SetEffectPosition(name, x, y);
     const float sx = game.ScaleX();
     if (game.Flipped()) {
       x = 1601.0f * sx - x;
@@ -135,6 +136,7 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
   shows.burst = [particles, &game](const char* name, float x, float y, float z, float scale) {
     MP_Emitter* e = particles ? particles->GetEmitterByName(name) : nullptr;
     if (e == nullptr) return false;
+    game.SetEffectPosition(name, x, y);
     if (game.Flipped()) {
       x = 1601.0f * game.ScaleX() - x;
       y = 900.0f * game.ScaleY() - y;
@@ -146,6 +148,13 @@ void TableView::Attach(GameManager& game, MP_Manager* particles) {
     return true;
   };
   game.Shows().SetServices(std::move(shows));
+  game.NamedEffects().SetMover([particles](const std::string& name, float x, float y) {
+    MP_Emitter* e = particles ? particles->GetEmitterByName(name.c_str()) : nullptr;
+    if (e == nullptr) return;
+    MP_POSITION at;
+    e->GetPosition(at);
+    e->Move(MP_POSITION{x, y, at.z});
+  });
   game.SetCatchListener([this](const TableFish* fish, DWORD id, WORD chair, LONGLONG score, bool big) {
     looks_.OnCatch(fish, id, chair, score, big);
   });

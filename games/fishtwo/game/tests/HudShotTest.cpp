@@ -2,52 +2,30 @@
 // line at the bottom left, the closing banner across the middle and only the own cannon
 // while the season is off, and the centre cursor tip with the mouse off the window.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "DunmereData.h"
 #include "FontSprite.h"
 #include "GameLinkRecords.h"
 #include "GameManager.h"
-#include "GameShell.h"
+#include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
 #include "TableHud.h"
 #include "clock.h"
-#include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The own user at chair 7 with the stock right, another at chair 3, and a 60 s
 // off-season: shot 1 in it, shot 2 once a new configuration has ended it.
-struct HudGame : IShellGame {
-  fs::path folder;
-  ShellContext context;
-  std::unique_ptr<hgeResourceCache> cache;
+struct HudGame : shelltest::ContentGame {
   std::unique_ptr<GameManager> game;
   TableHud hud;
   bool loaded = false, fonts = false;
   int steps = 0;
-  float accumulator = 0;
 
-  void Attach(const ShellContext& c) override { context = c; }
-  bool Initialize(const std::u16string&) override { return false; }
-  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
-    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
-    progress = 144;
-    return true;
-  }
-  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   void Seat() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
@@ -98,7 +76,7 @@ struct HudGame : IShellGame {
     game->UpdateSeats(1.0f / 30);
     hud.Update(*game, context.hge, 1.0f / 30, false);
     if (steps == 4 || steps == 9)
-      context.hge->System_SaveScreenshot((folder / (steps == 4 ? "season.bmp" : "open.bmp")).string().c_str());
+      Shoot(steps == 4 ? "season.bmp" : "open.bmp");
     return ++steps > 10;
   }
   void Render(float sx, float sy) override {
@@ -107,7 +85,6 @@ struct HudGame : IShellGame {
     hud.RenderTexts(*game, context.hge, sx, sy);
     hud.RenderCursor(*game, context.hge, sx, sy);
   }
-  void CloseLink() override {}
   void Destroy() override {
     hud = TableHud{};
     game.reset();
@@ -116,24 +93,12 @@ struct HudGame : IShellGame {
 };
 
 TEST(HudShot, TopAndStockLinesBannerAndCursorTip) {
-  std::string pattern = win32::ProgramFolder() + "/hudXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder data(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("hud"));
   HudGame game;
-  game.folder = root;
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  {
-    GameShell shell(game, options);
-    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
-  }
+  EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.loaded);
-  const Bitmap season(ReadFile(root / "season.bmp")), open(ReadFile(root / "open.bmp"));
+  const Bitmap season = data.Shot("season.bmp"), open = data.Shot("open.bmp");
   ASSERT_GT(season.width, 0u) << "no screenshot";
   const int w = static_cast<int>(season.width), h = static_cast<int>(season.height);
   const float sx = static_cast<float>(w) / 1601, sy = static_cast<float>(h) / 900;
@@ -156,7 +121,6 @@ TEST(HudShot, TopAndStockLinesBannerAndCursorTip) {
   EXPECT_GT(top, 0);
   EXPECT_GT(stock, 0);
   EXPECT_EQ(open.Lit(w / 2, static_cast<int>(19 * sy), 5), 0);
-  fs::remove_all(root);
 }
 
 }  // namespace

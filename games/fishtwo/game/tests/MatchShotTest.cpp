@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,25 +14,15 @@
 #include "MatchHud.h"
 #include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
-#include "hgeResourceCache.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct MatchGame : shelltest::FixedStepGame {
-  fs::path folder;
-  std::unique_ptr<hgeResourceCache> cache;
+struct MatchGame : shelltest::ContentGame {
   std::unique_ptr<GameManager> game;
   MatchHud hud;
   bool hudLoaded = false, opened = false, signedUp = false;
   int steps = 0;
 
-  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
-    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
-    progress = 144;
-    return true;
-  }
   void Seat() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
@@ -68,7 +57,7 @@ struct MatchGame : shelltest::FixedStepGame {
     if (steps == 10) signedUp = !game->Match().IsOpen();
     const char* names[] = {"before.bmp", "panel.bmp", "signed.bmp"};
     if (steps == 3 || steps == 8 || steps == 12)
-      context.hge->System_SaveScreenshot((folder / names[steps == 3 ? 0 : steps == 8 ? 1 : 2]).string().c_str());
+      Shoot(names[steps == 3 ? 0 : steps == 8 ? 1 : 2]);
     return ++steps > 13;
   }
   void Render(float sx, float sy) override {
@@ -85,15 +74,12 @@ struct MatchGame : shelltest::FixedStepGame {
 TEST(MatchShot, TheNoticeOpensThePanelAndTheSignUpTakesItAway) {
   shelltest::DataRoot data;
   ASSERT_NO_FATAL_FAILURE(data.Generate("match"));
-  const fs::path& root = data.root;
   MatchGame game;
-  game.folder = root;
   EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.hudLoaded);
   ASSERT_TRUE(game.opened);
   ASSERT_TRUE(game.signedUp);
-  const Bitmap before(ReadFile(root / "before.bmp")), panel(ReadFile(root / "panel.bmp")),
-      signedUp(ReadFile(root / "signed.bmp"));
+  const Bitmap before = data.Shot("before.bmp"), panel = data.Shot("panel.bmp"), signedUp = data.Shot("signed.bmp");
   ASSERT_GT(panel.width, 0u) << "no screenshot";
   const float sx = static_cast<float>(panel.width) / 1601, sy = static_cast<float>(panel.height) / 900;
   // The award background and the sign-up button; the rank panel at the top right.

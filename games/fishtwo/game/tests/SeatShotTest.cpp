@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 
 #include "CBingoView.h"
@@ -16,12 +15,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Loads the cannons and the plates, seats chairs 1 and 3, shows a plate for chair 3 and
 // shoots the turned view.
 struct CannonGame : shelltest::FixedStepGame {
-  fs::path shot;
   std::unique_ptr<hgeResourceCache> cache;
   CCannonManager cannons{FishTwoCannonTable()};
   std::unique_ptr<CBingoView> bingo;
@@ -29,7 +25,7 @@ struct CannonGame : shelltest::FixedStepGame {
   int steps = 0;
 
   bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
-    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    cache = OpenContent();
     cannons.SetScale(context.sx, context.sy);
     cannons.Attach(cache.get(), nullptr);
     cannons.SetParticles(context.particles);
@@ -53,7 +49,7 @@ struct CannonGame : shelltest::FixedStepGame {
     }
     cannons.Update(step, true);
     bingo->Update(step);
-    if (++steps == 4) context.hge->System_SaveScreenshot(shot.string().c_str());
+    if (++steps == 4) Shoot("seats.bmp");
     return steps > 5;
   }
   void Render(float sx, float sy) override {
@@ -70,10 +66,9 @@ TEST(SeatShot, TurnedViewDrawsChairsAtTheirMirroredSeats) {
   shelltest::DataRoot data;
   ASSERT_NO_FATAL_FAILURE(data.Generate("seats"));
   CannonGame game;
-  game.shot = data.root / "seats.bmp";
   EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.loaded);
-  const Bitmap shot(ReadFile(game.shot));
+  const Bitmap shot = data.Shot("seats.bmp");
   ASSERT_GT(shot.width, 0u) << "no screenshot";
   const float sx = static_cast<float>(shot.width) / 1601.0f, sy = static_cast<float>(shot.height) / 900.0f;
   auto lit = [&](float x, float y) { return shot.Lit(static_cast<int>(x * sx), static_cast<int>(y * sy), 6); };

@@ -3,25 +3,18 @@
 // dotted line to the fish it locked; a freeze catch starts the freeze stunts and the
 // freeze end stops them; a king's group throws its lightning.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "DunmereData.h"
 #include "GameManager.h"
-#include "GameShell.h"
+#include "OffscreenShellRun.h"
 #include "ShotBitmap.h"
-#include "hgeResourceCache.h"
-#include "module.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 template <typename T>
 bool Feed(GameManager& game, WORD sub, const T& record) {
@@ -29,27 +22,12 @@ bool Feed(GameManager& game, WORD sub, const T& record) {
   return game.OnEventGameMessage(200, sub, &copy, sizeof copy);
 }
 
-struct ShowsGame : IShellGame {
-  fs::path shot;
-  ShellContext context;
-  std::unique_ptr<hgeResourceCache> cache;
+struct ShowsGame : shelltest::ContentGame {
   std::unique_ptr<GameManager> game;
   bool fed = false;
   std::size_t freezeStarted = 99, freezeLeft = 99, lightning = 0;
   int steps = 0;
-  float accumulator = 0;
 
-  void Attach(const ShellContext& c) override { context = c; }
-  bool Initialize(const std::u16string&) override { return false; }
-  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
-    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
-    progress = 144;
-    return true;
-  }
-  float GetElapsedTime(bool) override { return 1.0f / 30.0f + 0.001f; }
-  float GetTimeAccumulator() override { return accumulator; }
-  void SetTimeAccumulator(float s) override { accumulator = s; }
-  void SetFocus(bool) override {}
   void Feed() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
@@ -100,7 +78,7 @@ struct ShowsGame : IShellGame {
       lightning = game->CatchEffects().LightningCount();
     }
     game->OnFrame(1000 + 33 * static_cast<DWORD>(steps), step);
-    if (steps == 40) context.hge->System_SaveScreenshot(shot.string().c_str());
+    if (steps == 40) Shoot("shows.bmp");
     return ++steps > 41;
   }
   void Render(float sx, float sy) override {
@@ -108,7 +86,6 @@ struct ShowsGame : IShellGame {
     game->Shows().RenderLocks(0, 0, sx, sy, false);
     game->Shows().RenderNotices(sx, sy);
   }
-  void CloseLink() override {}
   void Destroy() override {
     game.reset();
     cache.reset();
@@ -116,27 +93,15 @@ struct ShowsGame : IShellGame {
 };
 
 TEST(ShowsShot, TheNoticeBarScrollsInAndALockDrawsItsLine) {
-  std::string pattern = win32::ProgramFolder() + "/showsXXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const std::string prefix = root.filename().string() + "\\";
-  DataFolder data(root.string(), prefix);
-  ASSERT_TRUE(GenerateDunmere(data, DunmereVariant::Complete)) << data.Error();
-
+  shelltest::DataRoot data;
+  ASSERT_NO_FATAL_FAILURE(data.Generate("shows"));
   ShowsGame game;
-  game.shot = root / "shows.bmp";
-  ShellOptions options;
-  options.dataPrefix = prefix;
-  options.logFile = (root / "Dunmere.log").string();
-  {
-    GameShell shell(game, options);
-    EXPECT_EQ(shell.Run(u"Dunmere"), 0);
-  }
+  EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.fed);
   EXPECT_EQ(game.freezeStarted, 2u);
   EXPECT_EQ(game.freezeLeft, 0u);
   EXPECT_GE(game.lightning, 1u);
-  const Bitmap shot(ReadFile(game.shot));
+  const Bitmap shot = data.Shot("shows.bmp");
   ASSERT_GT(shot.width, 0u) << "no screenshot";
   const float sx = static_cast<float>(shot.width) / 1601.0f, sy = static_cast<float>(shot.height) / 900.0f;
   auto lit = [&](float x, float y, int r) { return shot.Lit(static_cast<int>(x * sx), static_cast<int>(y * sy), r); };
@@ -156,7 +121,6 @@ TEST(ShowsShot, TheNoticeBarScrollsInAndALockDrawsItsLine) {
   EXPECT_GT(lit(720, 701, 5), 0);
   EXPECT_EQ(lit(1200, 450, 10), 0);
   EXPECT_EQ(lit(300, 300, 10), 0);
-  fs::remove_all(root);
 }
 
 }  // namespace

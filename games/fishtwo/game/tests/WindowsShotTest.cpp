@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -14,28 +13,18 @@
 #include "SoundSetting.h"
 #include "TableOpening.h"
 #include "TableWindows.h"
-#include "hgeResourceCache.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Seats the own chair 7, then steps: F8 (shot 1), F8, F4 (shot 2), a click beside the
 // settings (shot 3).
-struct WindowsGame : shelltest::FixedStepGame {
-  fs::path folder;
-  std::unique_ptr<hgeResourceCache> cache;
+struct WindowsGame : shelltest::ContentGame {
   std::unique_ptr<GameManager> game;
   std::unique_ptr<TableWindows> windows;
   bool loaded = false, settingsMade = false, seated = false;
   int steps = 0;
   float settingX = 0, settingY = 0;  // the settings window's middle
 
-  bool LoadResources(std::atomic<int>& progress, const std::atomic<bool>&) override {
-    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
-    progress = 144;
-    return true;
-  }
   void Seat() {
     game = std::make_unique<GameManager>(context.sx, context.sy);
     game->Initialize(u"Dunmere");
@@ -68,7 +57,7 @@ struct WindowsGame : shelltest::FixedStepGame {
     windows->Update(*game);
     const char* names[] = {"help.bmp", "settings.bmp", "none.bmp"};
     if (steps == 4 || steps == 8 || steps == 12)
-      context.hge->System_SaveScreenshot((folder / names[(steps - 4) / 4]).string().c_str());
+      Shoot(names[(steps - 4) / 4]);
     return ++steps > 13;
   }
   void Render(float sx, float sy) override {
@@ -84,15 +73,12 @@ struct WindowsGame : shelltest::FixedStepGame {
 TEST(WindowsShot, F8DrawsTheHelpF4TheSettingsAndAClickBesideClosesThem) {
   shelltest::DataRoot data;
   ASSERT_NO_FATAL_FAILURE(data.Generate("windows"));
-  const fs::path& root = data.root;
   WindowsGame game;
-  game.folder = root;
   EXPECT_EQ(data.Run(game), 0);
   ASSERT_TRUE(game.loaded);
   ASSERT_TRUE(game.settingsMade);
   ASSERT_TRUE(game.seated);
-  const Bitmap help(ReadFile(root / "help.bmp")), settings(ReadFile(root / "settings.bmp")),
-      none(ReadFile(root / "none.bmp"));
+  const Bitmap help = data.Shot("help.bmp"), settings = data.Shot("settings.bmp"), none = data.Shot("none.bmp");
   ASSERT_GT(help.width, 0u) << "no screenshot";
   const int cx = static_cast<int>(help.width / 2), cy = static_cast<int>(help.height / 2);
   const int px = static_cast<int>(game.settingX), py = static_cast<int>(game.settingY);

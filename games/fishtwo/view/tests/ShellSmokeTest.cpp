@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 // A game that loads the scene, holds its loading until the loading screen was shot,
 // shoots its own scene and then ends.
 struct SceneGame : shelltest::FixedStepGame {
-  fs::path loadingShot, gameShot;
   std::unique_ptr<hgeResourceCache> cache;
   std::unique_ptr<CSceneManager> scene;
   std::atomic<bool> shotTaken{false};
@@ -34,21 +33,21 @@ struct SceneGame : shelltest::FixedStepGame {
     progress = 40;
     while (!shotTaken && !stop) std::this_thread::yield();
     if (stop) return false;
-    cache = std::make_unique<hgeResourceCache>((context.dataPrefix + "Dunmere\\content.txt").c_str());
+    cache = OpenContent();
     scene = std::make_unique<CSceneManager>(context.hge, 3, false);
     progress = 120;
     return scene->LoadResources(*cache);
   }
   float GetElapsedTime(bool) override {
     if (++frames == 6) {
-      context.hge->System_SaveScreenshot(loadingShot.string().c_str());
+      Shoot("loading.bmp");
       shotTaken = true;
     }
     return FixedStepGame::GetElapsedTime(false);
   }
   bool OnFrame(float step) override {
     scene->Update(step);
-    if (++steps == 5) context.hge->System_SaveScreenshot(gameShot.string().c_str());
+    if (++steps == 5) Shoot("game.bmp");
     return steps > 6;
   }
   void Render(float sx, float sy) override { scene->Render(0, 0, sx, sy, false, false); }
@@ -65,8 +64,6 @@ TEST(ShellSmoke, LoadingBarThenTheScene) {
   ASSERT_NO_FATAL_FAILURE(data.Generate("shell"));
   const fs::path& root = data.root;
   SceneGame game;
-  game.loadingShot = root / "loading.bmp";
-  game.gameShot = root / "game.bmp";
   EXPECT_EQ(data.Run(game), 0);
   EXPECT_TRUE(game.initialized);
   EXPECT_TRUE(game.closed);
@@ -74,7 +71,7 @@ TEST(ShellSmoke, LoadingBarThenTheScene) {
   const std::string log = ReadFile(root / "Dunmere.log");
   EXPECT_NE(log.find("loading finish!"), std::string::npos) << log;
 
-  const Bitmap loading(ReadFile(game.loadingShot));
+  const Bitmap loading = data.Shot("loading.bmp");
   ASSERT_GT(loading.width, 0u) << "no loading screenshot";
   const float sx = static_cast<float>(loading.width) / 1601.0f;
   const int bottom = static_cast<int>(loading.height) - 2;
@@ -83,7 +80,7 @@ TEST(ShellSmoke, LoadingBarThenTheScene) {
   EXPECT_NE(loading.Pixel(static_cast<int>(45 * 11 * sx), bottom), 0xE0A020u);
   EXPECT_NE(loading.Pixel(static_cast<int>(20 * 11 * sx), static_cast<int>(loading.height) / 2), 0xE0A020u);
 
-  const Bitmap scene(ReadFile(game.gameShot));
+  const Bitmap scene = data.Shot("game.bmp");
   ASSERT_EQ(scene.width, loading.width) << "no game screenshot";
   // The sea floor fills the window: blue over red everywhere sampled, the bar gone.
   for (int i = 1; i < 4; ++i) {
