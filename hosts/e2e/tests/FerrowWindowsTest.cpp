@@ -119,38 +119,51 @@ TEST_F(FerrowWindows, HelpSettingsAndLotteryShowInOneScreenshotAndTheDrawIsAnswe
   ASSERT_EQ(std::sscanf(said.c_str() + seated, "seated at table %u chair %u", &table, &chair), 2);
   ASSERT_EQ(chair, 0u);
 
-  // The next screenshot: its round opened the windows while the wheel (15 s) still shows.
-  const fs::file_time_type before = ShotTime();
+  // What one screenshot must show: the help, the sound settings and the wheel together.
+  auto shows = [](const Picture& shot, std::string& why) {
+    why.clear();
+    // The help's background in the middle, the panel's squares: white and blue by turns
+    // along a row. Fish swim over it, so most squares are enough.
+    int squares = 0;
+    std::string seen;
+    for (int c = 1; c <= 10; ++c) {
+      const std::uint32_t at = shot.At(384.5f + 64.0f * float(c) + 32.0f, 389.0f + 34.7f);
+      squares += Near(at, c % 2 == 0 ? 0xFFFFFF : 0x2060C0, 24);
+      seen += " " + Hex(at);
+    }
+    if (squares < 7) why += "help:" + seen + "; ";
+    // The sound settings 50 pixels in from the right edge, both volumes full: green sliders.
+    const std::uint32_t wx = shot.w - 120 - 50, wy = 50;
+    for (std::uint32_t x : {wx + 28, wx + 88}) {
+      const std::uint32_t slider = shot.AtPixel(x, wy + 110);
+      if (!Near(slider, 0x30C030)) why += "settings slider at " + std::to_string(x) + ": " + Hex(slider) + "; ";
+    }
+    // The wheel's mask at the own seat's edge.
+    int inside = 0;
+    seen.clear();
+    for (float dx : {-4.0f, 0.0f, 4.0f}) {
+      const std::uint32_t at = shot.At(kWheelX + dx, kWheelY);
+      inside += Near(at, SheetColour("lottery_mask"), 12);
+      seen += " " + Hex(at);
+    }
+    if (inside < 2) why += "lottery:" + seen + ", wanted " + Hex(SheetColour("lottery_mask"));
+    return why.empty();
+  };
+  // The screenshots after the lottery opened: each round closes the windows with a click
+  // and opens them again with F8 and F4, and each catch opens the wheel again, so whether
+  // a click reached the help or the wheel first depends on when the catches came; one of
+  // the next shots shows all three.
   Picture shot;
-  bool taken = false;
-  for (std::string line; !taken && lobby.NextLine(line, 30000);) taken = ShotTime() != before && shot.Read(shot_);
-  ASSERT_TRUE(taken) << "no screenshot after the lottery\n" << lobby.Output();
-
-  // The help's background in the middle, the panel's squares: white and blue by turns
-  // along a row. Fish swim over it, so most squares are enough.
-  int squares = 0;
-  std::string seen;
-  for (int c = 1; c <= 10; ++c) {
-    const std::uint32_t at = shot.At(384.5f + 64.0f * float(c) + 32.0f, 389.0f + 34.7f);
-    squares += Near(at, c % 2 == 0 ? 0xFFFFFF : 0x2060C0, 24);
-    seen += " " + Hex(at);
+  std::string why = "no screenshot after the lottery";
+  bool shown = false;
+  for (int shots = 0; shots < 8 && !shown; ++shots) {
+    const fs::file_time_type before = ShotTime();
+    bool taken = false;
+    for (std::string line; !taken && lobby.NextLine(line, 30000);) taken = ShotTime() != before && shot.Read(shot_);
+    if (!taken) break;
+    shown = shows(shot, why);
   }
-  EXPECT_GE(squares, 7) << "help:" << seen;
-  // The sound settings 50 pixels in from the right edge, both volumes full: green sliders.
-  const std::uint32_t wx = shot.w - 120 - 50, wy = 50;
-  for (std::uint32_t x : {wx + 28, wx + 88}) {
-    const std::uint32_t slider = shot.AtPixel(x, wy + 110);
-    EXPECT_TRUE(Near(slider, 0x30C030)) << "settings slider at " << x << ": " << Hex(slider);
-  }
-  // The wheel's mask at the own seat's edge.
-  int inside = 0;
-  seen.clear();
-  for (float dx : {-4.0f, 0.0f, 4.0f}) {
-    const std::uint32_t at = shot.At(kWheelX + dx, kWheelY);
-    inside += Near(at, SheetColour("lottery_mask"), 12);
-    seen += " " + Hex(at);
-  }
-  EXPECT_GE(inside, 2) << "lottery:" << seen << ", wanted " << Hex(SheetColour("lottery_mask"));
+  EXPECT_TRUE(shown) << why << "\n" << lobby.Output();
 
   // The draw button asks, the table answers with the part drawn.
   auto after = [&](const std::string& text, std::size_t from) {
