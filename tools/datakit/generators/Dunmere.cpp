@@ -18,12 +18,14 @@ constexpr int kBossGroup = 19024;
 
 // The fish, their dishes and frames, the boss deaths.
 void FishNames(Script& s) {
+  // A caught fish is gone once its dying picture has played.
   for (int k = 1; k <= 44; ++k) {
     s.Animation(Numbered("fish%d", k), 4);
-    s.Animation(Numbered("fish%d_die", k), 4);
+    s.Animation(Numbered("fish%d_die", k), 4, false);
   }
-  for (const char* a : {"dish", "dish_die", "halo", "halo_die", "dish1", "dish1_die", "dish2", "dish2_die", "fish24_"})
-    s.Animation(a, 4);
+  for (const char* a : {"dish", "halo", "halo_die", "dish1", "fish24_"}) s.Animation(a, 4);
+  for (const char* a : {"dish_die", "dish1_die", "dish2_die"}) s.Animation(a, 4, false);
+  s.Animation("dish2", 4);
   for (int i = 1; i <= 35; ++i) s.Sprite(Numbered("fish_cs_%d", i));
   for (int i = 1; i <= 40; ++i) s.Sprite(Numbered("fish_sx_%d", i));
   for (const char* boss : {"bomb_die_golden76", "shouxing_die_blue58"})
@@ -140,6 +142,6 @@ bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
                                  ContentScript(f, variant),
                                  {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance",
-                                  "Volumetric Ring", "Fireworks3", "Fireworks11"}) &&
+                                  "Fireworks3", "Fireworks11"}) &&
          WritePathPack(f, variant);
 }

@@ -40,10 +40,11 @@ struct Script {
     text += "Sprite " + name + " { texture = " + texture + " rect = " + std::to_string(x) + ", 0, " +
             std::to_string(width) + ", 64 hotspot = 32, 32 }\n";
   }
-  void Animation(const std::string& name, int frames) {
+  // `loop` false: played once and then stopped (a dying picture).
+  void Animation(const std::string& name, int frames, bool loop = true) {
     text += "Animation " + name + " { texture = sheet rect = " + std::to_string(64 * FirstCell(name, frames)) +
-            ", 0, 64, 64 frames = " + std::to_string(frames) +
-            " fps = 10 mode = FORWARD, LOOP hotspot = 32, 32 }\n";
+            ", 0, 64, 64 frames = " + std::to_string(frames) + " fps = 10 mode = FORWARD, " +
+            (loop ? "LOOP" : "NOLOOP") + " hotspot = 32, 32 }\n";
   }
   void Sound(const std::string& name) {
     text += "Sound " + name + " { filename = " + Quoted(folder + "\\sounds\\tone.wav") + " }\n";

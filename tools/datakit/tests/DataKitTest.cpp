@@ -132,6 +132,34 @@ TEST_F(DataKit, FishOneWritesItsStuntDescriptions) {
   EXPECT_NE(effects.find("[Fire5]"), std::string::npos);
 }
 
+TEST_F(DataKit, DunmereDyingPicturesPlayOnceAndEachEffectIsNamedOnce) {
+  DataFolder folder(root_.string(), prefix_);
+  const DataGenerator* fish = FindGenerator("dunmere");
+  ASSERT_NE(fish, nullptr);
+  ASSERT_TRUE(fish->Generate(folder)) << folder.Error();
+  auto read = [&](const char* rel) {
+    std::ifstream in(folder.DiskPath(rel));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // A caught fish leaves the table once its dying picture stops: none may loop.
+  const std::string content = read("dunmere\\content.txt");
+  int dying = 0;
+  for (std::size_t at = 0; (at = content.find("Animation ", at)) != std::string::npos; ++at) {
+    const std::string line = content.substr(at, content.find('\n', at) - at);
+    const std::string name = line.substr(10, line.find(' ', 10) - 10);
+    if (name == "halo_die" || name.size() < 4 || name.compare(name.size() - 4, 4, "_die") != 0) continue;
+    ++dying;
+    EXPECT_NE(line.find("NOLOOP"), std::string::npos) << name;
+  }
+  EXPECT_EQ(dying, 44 + 3);  // the fish and the dishes
+  const std::string effects = read("dunmere\\particles\\dunmere.effects");
+  for (const char* name : {"[Volumetric Ring]", "[Fire5]", "[Small Fishes]"}) {
+    const std::size_t first = effects.find(name);
+    ASSERT_NE(first, std::string::npos) << name;
+    EXPECT_EQ(effects.find(name, first + 1), std::string::npos) << name;
+  }
+}
+
 TEST_F(DataKit, AnEncryptedPackResolves) {
   DataFolder folder = Generate();
   ASSERT_TRUE(folder.Pack("engine.zip", folder.Files(), "pack secret")) << folder.Error();
