@@ -235,7 +235,7 @@ bool CGameClientEngine::OnSubGameStart(const void* data, WORD size) {
     view.m_btStart.EnableWindow(FALSE);
     view.m_btPeace.EnableWindow(TRUE);
     view.m_btEnd.EnableWindow(TRUE);
-    view.m_btGiveUp.EnableWindow(TRUE);
+    // The give-up button waits for the table's word (sub 121).
     if (GetMeChairID() == m_wBlackChair) AcceptClicks();
   }
   SetTimer(IDI_GAME_TIME, 1000);
@@ -419,7 +419,6 @@ bool CGameClientEngine::OnSceneMessage(BYTE gameStatus, bool, const void* data, 
     if (m_wCurrentChair == me) AcceptClicks();
     view.m_btStart.EnableWindow(FALSE);
     view.m_btEnd.EnableWindow(TRUE);
-    view.m_btGiveUp.EnableWindow(TRUE);
   }
   SetTimer(IDI_GAME_TIME, 1000);
   m_bGameTimer = true;

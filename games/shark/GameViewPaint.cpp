@@ -9,13 +9,14 @@
 namespace {
 
 struct RingCell {
-  POINT at;
+  POINT at;  // where the light, its cursor and trail stand
   const char16_t* picture;
+  INT drawnLeft = 0;  // the picture stands this much left of the cell
 };
 constexpr RingCell kRing[RING_CELLS] = {
     {{952, 250}, u"IDB_IMAGE_DAQIANG"},     {{952, 326}, u"IDB_IMAGE_YANZIBIG"},    {{952, 402}, u"IDB_IMAGE_YANZIBIG"},
     {{952, 478}, u"IDB_IMAGE_YANZIBIG"},    {{838, 478}, u"IDB_IMAGE_YANZIBIG"},    {{724, 478}, u"IDB_IMAGE_LAOYINGBIG"},
-    {{610, 478}, u"IDB_IMAGE_LAOYINGBIG"},  {{486, 478}, u"IDB_IMAGE_DABAISHABIG"}, {{382, 478}, u"IDB_IMAGE_SHIZIBIG"},
+    {{610, 478}, u"IDB_IMAGE_LAOYINGBIG"},  {{496, 478}, u"IDB_IMAGE_DABAISHABIG", 10}, {{382, 478}, u"IDB_IMAGE_SHIZIBIG"},
     {{268, 478}, u"IDB_IMAGE_SHIZIBIG"},    {{154, 478}, u"IDB_IMAGE_TUZIBIG"},     {{40, 478}, u"IDB_IMAGE_TUZIBIG"},
     {{40, 402}, u"IDB_IMAGE_TUZIBIG"},      {{40, 326}, u"IDB_IMAGE_TUZIBIG"},      {{40, 250}, u"IDB_IMAGE_CAIJIN"},
     {{40, 174}, u"IDB_IMAGE_HOUZIBIG"},     {{40, 98}, u"IDB_IMAGE_HOUZIBIG"},      {{40, 22}, u"IDB_IMAGE_HOUZIBIG"},
@@ -237,7 +238,7 @@ void CGameClientView::PaintGameView(CDC* dc, INT width, INT height) {
     Picture(u"SEL_FRAME").DrawImage(dc, at.x + 2, at.y + 3);
   }
   for (const tagStarInfo& s : m_Stars) Picture(FormatString(u"IDB_IMAGE_STAR%d", s.nAge)).DrawImage(dc, s.nX, s.nY);
-  for (int c = 0; c < RING_CELLS; ++c) Picture(kRing[c].picture).DrawImage(dc, kRing[c].at.x, kRing[c].at.y);
+  for (const auto& c : kRing) Picture(c.picture).DrawImage(dc, c.at.x - c.drawnLeft, c.at.y);
 
   auto drawButton = [&](const CPictureButton& b) {
     if (!b.visible) return;
@@ -258,7 +259,9 @@ void CGameClientView::PaintGameView(CDC* dc, INT width, INT height) {
   drawButton(m_btApply);
 
   if (IClientUserItem* me = m_wMeChair != NO_BANKER ? GetClientUserItem(m_wMeChair) : nullptr) {
-    SCORE shown = me->GetUserScoreValue() - GetOwnTotalBet();
+    // The table settles at the end of betting: from then on the score holds the bets.
+    const bool unsettled = m_cbViewStatus == GAME_SCENE_BET;
+    SCORE shown = me->GetUserScoreValue() - (unsettled ? GetOwnTotalBet() : 0);
     if (shown <= 0) shown = me->GetUserScoreValue();
     CDFontEx::DrawTextW(this, dc, 20, 400, FormatScore(shown, false), m_ptOwnInfo.x + 50, m_ptOwnInfo.y + 37,
                         kTextColour, kRight);

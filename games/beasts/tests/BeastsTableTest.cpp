@@ -157,6 +157,57 @@ TEST_F(BeastsTable, SnapshotsAreCheckedBeforeTheyChangeAnything) {
   EXPECT_EQ(Engine().GetMyAreaBet(2), 100000);
 }
 
+// The status the frame gives and the record's own status byte must agree and be 100 or
+// 101; a snapshot that fails leaves the table as it was.
+TEST_F(BeastsTable, APlayingSnapshotMustCarryTheStatusItCameWith) {
+  const struct {
+    BYTE frame, record;
+  } cases[] = {{GS_BEASTS_END, GS_BEASTS_BET}, {GS_BEASTS_BET, GS_BEASTS_END}, {GS_BEASTS_END, 102},
+               {GS_BEASTS_BET, 102},           {102, 102},                   {102, GS_BEASTS_END},
+               {99, 99},                       {GS_BEASTS_BET, GS_BEASTS_FREE}};
+  for (const auto& c : cases) {
+    CMD_S_StatusPlay scene{};
+    scene.lAllJettonScore[2] = 700000;
+    scene.lUserJettonScore[2] = 100000;
+    scene.lUserMaxScore = 20000000;
+    scene.cbResultCell = 9;  // a good cell: only the status is wrong
+    scene.wBankerUser = NO_BANKER;
+    scene.bEnableSysBanker = 1;
+    scene.cbTimeLeave = 7;
+    scene.cbGameStatus = c.record;
+    EXPECT_FALSE(Engine().OnSceneMessage(c.frame, false, &scene, sizeof(scene))) << +c.frame << "/" << +c.record;
+    EXPECT_EQ(Engine().GetGameStatus(), GS_BEASTS_FREE) << +c.frame << "/" << +c.record;
+    EXPECT_EQ(View().Areas().GetAreaTotal(2), 0) << +c.frame << "/" << +c.record;
+    EXPECT_EQ(Engine().GetMyAreaBet(2), 0) << +c.frame << "/" << +c.record;
+  }
+  EXPECT_FALSE(View().ChipsAvailable());
+}
+
+// One bet request per 300 ms on the stepped clock: the wait counts from the last request
+// sent, a dropped one does not restart it.
+TEST_F(BeastsTable, BetRequestsAreHeldToOnePer300Ms) {
+  ASSERT_TRUE(Free(NO_BANKER, true));
+  ASSERT_TRUE(Start());
+  lobby.Records().clear();
+  const struct {
+    std::uint64_t advance;
+    LONGLONG chip;
+    bool sent;
+  } steps[] = {{0, 1000, true},  {299, 2000, false}, {1, 3000, true},    {200, 4000, false},
+               {100, 5000, true}, {0, 6000, false},   {5000, 7000, true}};
+  std::vector<std::string> expected;
+  for (const auto& s : steps) {
+    clock.Advance(s.advance);
+    Engine().SendMessage(IDM_PLACE_JETTON, 3, static_cast<LPARAM>(s.chip));
+    if (s.sent) expected.push_back(BetRecord(3, s.chip));
+  }
+  // A banker request after them: once it is through, every bet sent is through.
+  Engine().SendMessage(IDM_APPLY_BANKER, 1, 0);
+  expected.push_back("200/12:");
+  ASSERT_TRUE(uitest::PumpUntil([&] { return !lobby.SocketSends().empty() && lobby.SocketSends().back() == "200/12:"; }));
+  EXPECT_EQ(lobby.SocketSends(), expected);
+}
+
 TEST_F(BeastsTable, NoBankerAndNoSystemBankerMeansNoBets) {
   ASSERT_TRUE(Free(NO_BANKER, false));
   EXPECT_EQ(View().GetGameTip(), 1);

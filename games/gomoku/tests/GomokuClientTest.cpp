@@ -13,7 +13,10 @@
 #include "CGameClientApp.h"
 #include "CGameClientEngine.h"
 #include "CDrovenFrameWnd.h"
+#include "CD3DSound.h"
 #include "CGameResource.h"
+#include "DataGenerator.h"
+#include "LinkTestSupport.h"
 #include "GameOptionProfile.h"
 #include "profile.h"
 #include "CListBox.h"
@@ -243,6 +246,62 @@ TEST_F(GomokuTable, TimeRunningOutSaysSoEverySecondUntilTheEnd) {
   Settle();
   EXPECT_TRUE(NewSends().empty());
   win32::SetClockSource(before);
+}
+
+// The game clock warns on each tick from 30 seconds left down to 1, and only on the own
+// turn; the frame's sound device counts what it played.
+TEST_F(GomokuTable, TheGameClockWarnsFromThirtySecondsOnTheOwnTurn) {
+  const std::string root = linktest::PrivateRuntimeDir::Path() + "/gomoku-warn";
+  DataFolder folder(root);
+  ASSERT_TRUE(FindGenerator("gomoku")->Generate(folder)) << folder.Error();
+  CGameResource::SetDataFolder(root + "/data/Wendle");
+  CD3DSound* sound = CD3DSound::GetInstance();
+  ASSERT_TRUE(sound->IsReady());
+  win32::ManualClock clock;
+  win32::ClockSource* before = win32::SetClockSource(&clock);
+  auto tick = [&] {
+    const DWORD played = sound->GetPlayedCount();
+    clock.Advance(1000);
+    Settle();
+    return sound->GetPlayedCount() - played;
+  };
+  Start(1, 25);  // the opponent is black and to move
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tick(), 0u) << "opponent's turn";
+  EXPECT_EQ(engine->GetLeftTime(1), 22);
+  Start(0, 33);
+  for (int left = 32; left >= 0; --left) {
+    const DWORD warnings = tick();
+    ASSERT_EQ(engine->GetLeftTime(0), left);
+    EXPECT_EQ(warnings, left >= 1 && left <= 30 ? 1u : 0u) << left << " s left";
+  }
+  win32::SetClockSource(before);
+}
+
+// The table decides when giving up becomes possible: neither the start nor a playing
+// snapshot enables the button, sub 121 does.
+TEST_F(GomokuTable, OnlyTheTableEnablesGivingUp) {
+  CSkinButton& giveUp = engine->GetView().m_btGiveUp;
+  Start(0);
+  EXPECT_FALSE(giveUp.IsWindowEnabled());
+  EXPECT_TRUE(engine->GetView().m_btPeace.IsWindowEnabled());
+  Game(SUB_S_ENABLE_GIVEUP, "");
+  EXPECT_TRUE(giveUp.IsWindowEnabled());
+  Game(SUB_S_GAME_END, Body(CMD_S_GameEnd{1, {-10, 10}}));
+  EXPECT_FALSE(giveUp.IsWindowEnabled());
+
+  CMD_S_StatusPlay play{};
+  play.wGameClock = 600;
+  play.wBlackUser = 0;
+  play.wCurrentUser = 0;
+  play.wLeftClock[0] = play.wLeftClock[1] = 300;
+  lobby.ServerMessage(MDM_GF_FRAME, SUB_GF_GAME_STATUS, std::string("\x64\x00", 2));
+  lobby.ServerMessage(MDM_GF_FRAME, SUB_GF_GAME_SCENE, Body(play));
+  Settle();
+  ASSERT_EQ(engine->GetCurrentChair(), 0);
+  EXPECT_TRUE(engine->GetView().m_btEnd.IsWindowEnabled());
+  EXPECT_FALSE(giveUp.IsWindowEnabled());
+  Game(SUB_S_ENABLE_GIVEUP, "");
+  EXPECT_TRUE(giveUp.IsWindowEnabled());
 }
 
 TEST_F(GomokuTable, APlayingSnapshotRebuildsTheGameAndOpensPendingRequests) {

@@ -14,6 +14,7 @@
 #include "CGameClientDlg.h"
 #include "CGameLogic.h"
 #include "CGameResource.h"
+#include "CRecordingCanvas.h"
 #include "TableRound.h"
 #include "ScriptedLobby.h"
 #include "UiTestEnvironment.h"
@@ -103,6 +104,9 @@ struct SharkGame : ::testing::Test {
     QImage cell(80, 76, QImage::Format_ARGB32);
     cell.fill(QColor(220, 30, 30));
     cell.save(QString::fromStdString(data + "/IDB_IMAGE_DAQIANG.png"));
+    QImage shark(20, 20, QImage::Format_ARGB32);
+    shark.fill(QColor(200, 200, 0));
+    shark.save(QString::fromStdString(data + "/IDB_IMAGE_DABAISHABIG.png"));  // ring cell 7
     CGameResource::SetDataFolder(data);
     app.SetCommandLine(lobby.CommandLine());
     ASSERT_TRUE(app.InitInstance());
@@ -188,6 +192,28 @@ TEST_F(SharkGame, BetRequestsFollowTheStatusAndTheBanker) {
   Free(0);
   Start();
   EXPECT_EQ(V().GetCurrentChip(), 0);
+}
+
+// The view keeps own bets for areas 1 to 11 only: an echoed own bet naming any other area
+// changes none of its tables (own, totals, limit and banker), whatever lies beyond them.
+TEST_F(SharkGame, AnOwnBetOnAnAreaTheTableLacksChangesNothing) {
+  Free();
+  Start();
+  ASSERT_TRUE(Game(SUB_S_PLACE_BET, CMD_S_PlaceBet{0, 5, 3000, 0}));
+  ASSERT_TRUE(Game(SUB_S_PLACE_BET, CMD_S_PlaceBet{1, 9, 7000, 0}));
+  auto same = [](const shark::BetTables& a, const shark::BetTables& b) {
+    return std::memcmp(a.own, b.own, sizeof a.own) == 0 && std::memcmp(a.total, b.total, sizeof a.total) == 0 &&
+           a.userLimit == b.userLimit && a.bankerScore == b.bankerScore && a.bankerChair == b.bankerChair;
+  };
+  const shark::BetTables before = V().GetTables();
+  const SCORE chip = V().GetCurrentChip();
+  for (BYTE area : {0, 12, 13, 23, 24, 25, 26, 200, 255}) {
+    ASSERT_TRUE(Game(SUB_S_PLACE_BET, CMD_S_PlaceBet{0, area, 4000, 0})) << +area;
+    EXPECT_TRUE(same(V().GetTables(), before)) << "area " << +area;
+    EXPECT_EQ(V().GetCurrentChip(), chip) << "area " << +area;
+  }
+  EXPECT_EQ(V().GetOwnTotalBet(), 3000);
+  EXPECT_EQ(V().GetTotalBet(9), 7000);
 }
 
 TEST_F(SharkGame, MessagesOfAnyOtherSizeAreRefused) {
@@ -308,6 +334,83 @@ TEST_F(SharkGame, ChipsHistoryAndAPaintedRing) {
   ASSERT_EQ(shot.GetWidth(), 1366);
   EXPECT_EQ(shot.GetPixel(952 + 40, 250 + 38) & 0xFFFFFF, RGB(220, 30, 30));
   EXPECT_EQ(shot.GetPixel(700, 650) & 0xFFFFFF, RGB(10, 40, 90));
+}
+
+// The table writes the round's result when betting ends, so from then on the user's score
+// holds the bets: they come off the shown score only while betting is open.
+TEST_F(SharkGame, TheOwnScoreCountsTheBetsOnce) {
+  CRecordingCanvas canvas;
+  V().SetRecordingCanvas(&canvas);
+  V().MoveWindow(0, 0, 1366, 768);
+  auto painted = [&](const std::string& text) {
+    canvas.Clear();
+    V().PaintNow();
+    return !canvas.CallsStartingWith("text '" + text + "' ").empty();
+  };
+  Free();
+  Start();
+  ASSERT_TRUE(Game(SUB_S_PLACE_BET, CMD_S_PlaceBet{0, 3, 1000, 0}));
+  EXPECT_TRUE(painted("999,000"));  // 1,000,000 less the bet on the table
+
+  // The loss is written: the lobby's score already holds it when the result comes.
+  lobby.UserScore(1001, 999000);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return E().GetMeUserItem()->GetUserScoreValue() == 999000; }));
+  CMD_S_GameEnd end{};
+  end.cbEndSeconds = 10;
+  end.cbRunLength = 30;
+  end.cbFinalCell = 2;
+  end.cbResultKind = 4;
+  end.lOwnResult = -1000;
+  end.lOwnBets[2] = 1000;
+  ASSERT_TRUE(Game(SUB_S_GAME_END, end));
+  EXPECT_TRUE(painted("999,000"));
+  EXPECT_FALSE(painted("998,000"));
+
+  // Joining in the result phase shows the same.
+  CMD_S_StatusPlay scene{};
+  scene.lOwnBets[3] = 1000;
+  scene.lAllBets[3] = 1000;
+  scene.lUserLimit = 999000;
+  scene.wBankerChair = NO_BANKER;
+  scene.cbSystemBanker = 1;
+  scene.cbFinalCell = 2;
+  scene.cbResultKind = 4;
+  scene.lOwnResult = -1000;
+  scene.cbSecondsLeft = 5;
+  scene.cbStatus = GAME_SCENE_END;
+  ASSERT_TRUE(E().OnSceneMessage(GAME_SCENE_END, false, &scene, sizeof scene));
+  EXPECT_TRUE(painted("999,000"));
+  EXPECT_FALSE(painted("998,000"));
+  V().SetRecordingCanvas(nullptr);
+}
+
+// Cell 7's picture stands 10 pixels left of the cell; the light's cursor and trail keep
+// to the cell.
+TEST_F(SharkGame, CellSevenIsDrawnLeftOfWhereTheLightStands) {
+  for (const char* name : {"SEL_FRAME", "IDB_IMAGE_STAR0"}) {
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 200, 0));
+    picture.save(QString::fromStdString(data + "/" + name + ".png"));
+  }
+  EXPECT_EQ(CGameClientView::RingCell(7).x, 496);
+  EXPECT_EQ(CGameClientView::RingCell(7).y, 478);
+  CRecordingCanvas canvas;
+  V().SetRecordingCanvas(&canvas);
+  V().MoveWindow(0, 0, 1366, 768);
+  V().SetLightPosition(7);
+  V().SetLightPosition(8);  // leaves a trail mark on cell 7
+  V().SetLightPosition(7);
+  V().ShowLightCursor(true);
+  V().PaintNow();
+  V().SetRecordingCanvas(nullptr);
+  auto drawnAt = [&](const std::string& name, const std::string& at) {
+    for (const std::string& call : canvas.CallsStartingWith("image "))
+      if (call.find(name) != std::string::npos && call.find(" " + at + " ") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawnAt("IDB_IMAGE_DABAISHABIG", "486,478 20x20")) << ::testing::PrintToString(canvas.Calls());
+  EXPECT_TRUE(drawnAt("SEL_FRAME", "498,481 20x20"));
+  EXPECT_TRUE(drawnAt("IDB_IMAGE_STAR0", "496,478 20x20"));
 }
 
 TEST_F(SharkGame, ApplicantQueueAndQuitTexts) {

@@ -5,6 +5,7 @@
 
 #include "CBetAreas.h"
 #include "CGameLogic.h"
+#include "clock.h"
 #include "RoomProtocol.h"
 #include "crand.h"
 #include "text.h"
@@ -41,6 +42,17 @@ LONGLONG CTableFrameSink::SumBets(WORD chair) const {
   if (chair < m_lUserBet.size())
     for (int a = 1; a <= AREA_COUNT; ++a) sum += m_lUserBet[chair][a];
   return sum;
+}
+
+void CTableFrameSink::StartPhase(BYTE seconds) {
+  m_dwPhaseStart = GetTickCount();
+  m_cbPhaseSeconds = seconds;
+}
+
+BYTE CTableFrameSink::SecondsLeft() const {
+  const DWORD length = m_cbPhaseSeconds * 1000u;
+  const DWORD elapsed = GetTickCount() - m_dwPhaseStart;  // exact across the tick's wrap
+  return elapsed >= length ? 0 : static_cast<BYTE>((length - elapsed + 999) / 1000);
 }
 
 bool CTableFrameSink::OnActionUserSitDown(WORD, IServerUserItem*, bool) {
@@ -114,6 +126,7 @@ void CTableFrameSink::StartFree() {
   CMD_S_GameFree free{};
   free.cbTimeLeave = m_Rules.cbFreeSeconds;
   m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_GAME_FREE, &free, sizeof free);
+  StartPhase(m_Rules.cbFreeSeconds);
   m_pITableFrame->SetGameTimer(IDI_FREE_END, m_Rules.cbFreeSeconds * 1000u, 1, 0);
 }
 
@@ -134,6 +147,7 @@ void CTableFrameSink::StartBetting() {
     start.cbTimeLeave = m_Rules.cbBetSeconds;
     m_pITableFrame->SendTableData(chair, SUB_S_GAME_START, &start, sizeof start);
   }
+  StartPhase(m_Rules.cbBetSeconds);
   m_pITableFrame->SetGameTimer(IDI_BET_END, m_Rules.cbBetSeconds * 1000u, 1, 0);
 }
 
@@ -178,6 +192,7 @@ void CTableFrameSink::EndGame() {
     end.lUserReturnScore = m_lUserBet[chair][winner] * multiple;
     m_pITableFrame->SendTableData(chair, SUB_S_GAME_END, &end, sizeof end);
   }
+  StartPhase(m_Rules.cbEndSeconds);
   m_pITableFrame->SetGameTimer(IDI_RESULT_END, m_Rules.cbEndSeconds * 1000u, 1, 0);
 }
 
@@ -289,7 +304,7 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* user,
   bool sent;
   if (m_cbStatus == GS_BEASTS_FREE) {
     CMD_S_StatusFree scene{};
-    scene.cbTimeLeave = m_Rules.cbFreeSeconds;
+    scene.cbTimeLeave = SecondsLeft();
     scene.lUserMaxScore = user ? user->GetUserScore() : 0;
     scene.wBankerUser = m_wBanker;
     scene.cbBankerTime = m_wBankerTime;
@@ -319,7 +334,7 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* user,
       scene.lEndBankerScore = m_lEndBankerScore;
       scene.lEndUserScore = m_lEndUserScore[wChairID];
     }
-    scene.cbTimeLeave = m_cbStatus == GS_BEASTS_END ? m_Rules.cbEndSeconds : m_Rules.cbBetSeconds;
+    scene.cbTimeLeave = SecondsLeft();
     scene.cbGameStatus = m_cbStatus;
     CopyWire(scene.szGameRoomName, room, 257);
     sent = m_pITableFrame->SendTableMessage(wChairID, SUB_GF_GAME_SCENE, &scene, sizeof scene, MDM_GF_FRAME);

@@ -44,10 +44,16 @@ class CTableFrameSink : public CTableSinkBase {
   void SendCancel(IServerUserItem* user);
   LONGLONG SumBets(WORD chair) const;
   WORD ChairCount() const;
+  // The running phase of `seconds` starts now.
+  void StartPhase(BYTE seconds);
+  // Whole seconds left of the running phase, rounded up.
+  BYTE SecondsLeft() const;
 
   BeastsTableRules m_Rules;
   bool m_bRunning = false;
   BYTE m_cbStatus = GS_BEASTS_FREE;
+  DWORD m_dwPhaseStart = 0;  // tick at the start of the running phase
+  BYTE m_cbPhaseSeconds = 0;
   std::vector<std::array<LONGLONG, AREA_COUNT + 1>> m_lUserBet;
   LONGLONG m_lAllBet[AREA_COUNT + 1] = {};
   std::vector<LONGLONG> m_lEndUserScore;

@@ -27,6 +27,9 @@ bool CTableFrameSink::OnEventGameStart() {
   m_wLeftClock[0] = m_wLeftClock[1] = kGameClockSeconds;
   CMD_S_GameStart start{kGameClockSeconds, m_wBlackChair, {1, 1, 1}};
   m_pITableFrame->SendTableData(INVALID_CHAIR, SUB_S_GAME_START, &start, sizeof start);
+  // Each player may give up from the first move on.
+  for (WORD chair = 0; chair < GOMOKU_CHAIRS; ++chair)
+    m_pITableFrame->SendTableData(chair, SUB_S_ENABLE_GIVEUP, nullptr, 0);
   m_pITableFrame->SetGameTimer(IDI_GAME_CLOCK, 1000, TIMES_INFINITY, 0);
   return true;
 }
@@ -326,5 +329,8 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem*, BYTE
   play.dwStakeMin = DWORD(kStakeMin);
   play.lStakeLimit = wChairID < GOMOKU_CHAIRS ? m_lStakeLimit[wChairID] : 0;
   play.lStakeMax = kStakeMax;
-  return m_pITableFrame->SendTableMessage(wChairID, SUB_GF_GAME_SCENE, &play, sizeof play, MDM_GF_FRAME);
+  if (!m_pITableFrame->SendTableMessage(wChairID, SUB_GF_GAME_SCENE, &play, sizeof play, MDM_GF_FRAME)) return false;
+  // A player back in the running game may give up again.
+  if (wChairID < GOMOKU_CHAIRS) m_pITableFrame->SendTableData(wChairID, SUB_S_ENABLE_GIVEUP, nullptr, 0);
+  return true;
 }

@@ -224,6 +224,10 @@ void CTableFrameSink::EndBetting() {
     m_pITableFrame->WriteUserScore(chair, info);
   }
   const SCORE bankerScore = m_wBanker == NO_BANKER ? kSystemBankerCapital : m_Seats[m_wBanker].user->GetUserScore();
+  m_LastResult.cbBlinkArea = kind >= 1 && kind <= AREA_COUNT ? kind : (kind == 13 ? 1 : NO_BANKER & 0xFF);
+  m_LastResult.cbFinalCell = cell;
+  m_LastResult.cbStartCell = start;
+  m_LastResult.cbResultKind = kind;
 
   for (WORD chair = 0; chair < GAME_PLAYER; ++chair) {
     const Seat& seat = m_Seats[chair];
@@ -231,7 +235,7 @@ void CTableFrameSink::EndBetting() {
     CMD_S_GameEnd end{};
     end.cbEndSeconds = m_cbSecondsLeft;
     end.cbRunLength = run;
-    end.cbBlinkArea = kind >= 1 && kind <= AREA_COUNT ? kind : (kind == 13 ? 1 : NO_BANKER & 0xFF);
+    end.cbBlinkArea = m_LastResult.cbBlinkArea;
     end.cbFinalCell = cell;
     end.cbStartCell = start;
     end.cbResultKind = kind;
@@ -240,7 +244,6 @@ void CTableFrameSink::EndBetting() {
     end.lOwnResult = seat.result;
     for (BYTE a = 1; a <= AREA_COUNT; ++a) end.lOwnBets[a - 1] = seat.bets[a];
     CopyText(end.szName, seat.user->GetNickName());
-    if (chair == 0) m_LastEnd = end;
     m_pITableFrame->SendTableData(chair, SUB_S_GAME_END, &end, sizeof end);
   }
 
@@ -350,10 +353,10 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* pISer
   s.cbStatus = m_cbStatus;
   if (m_cbStatus == GAME_SCENE_END) {
     s.cbRunLength = 0;
-    s.cbBlinkArea = m_LastEnd.cbBlinkArea;
-    s.cbFinalCell = m_LastEnd.cbFinalCell;
-    s.cbStartCell = m_LastEnd.cbStartCell;
-    s.cbResultKind = m_LastEnd.cbResultKind;
+    s.cbBlinkArea = m_LastResult.cbBlinkArea;
+    s.cbFinalCell = m_LastResult.cbFinalCell;
+    s.cbStartCell = m_LastResult.cbStartCell;
+    s.cbResultKind = m_LastResult.cbResultKind;
     s.lOwnResult = seat.result;
   }
   return m_pITableFrame->SendTableMessage(wChairID, SUB_GF_GAME_SCENE, &s, sizeof s, MDM_GF_FRAME);

@@ -71,5 +71,8 @@ class CTableFrameSink final : public ITableFrameSink {
   std::vector<WORD> m_Applicants;
   std::deque<BYTE> m_History;
   BYTE m_cbLightCell = 0;
-  CMD_S_GameEnd m_LastEnd{};
+  // The last round's result as a snapshot in the result phase shows it.
+  struct RoundResult {
+    BYTE cbBlinkArea = 0, cbFinalCell = 0, cbStartCell = 0, cbResultKind = 0;
+  } m_LastResult;
 };

@@ -129,6 +129,8 @@ TEST_F(GomokuServer, APersonPlaysTheRobotTakesAMoveBackAndGivesUp) {
   CMD_S_GameStart start = Record<CMD_S_GameStart>(*started);
   EXPECT_EQ(+start.wGameClock, 600);
   const WORD robot = static_cast<WORD>(1 - me);
+  // Giving up is the table's to allow: it says so right after the start.
+  EXPECT_NE(ann.Next(MDM_GF_GAME, SUB_S_ENABLE_GIVEUP, nullptr, 1), nullptr);
   const BYTE myColor = start.wBlackUser == me ? BLACK_CHESS : WHITE_CHESS;
 
   // The stake limit is taken within its bounds only.
@@ -204,6 +206,7 @@ TEST_F(GomokuServer, APersonPlaysTheRobotTakesAMoveBackAndGivesUp) {
   EXPECT_EQ(+play.wBlackUser, +start.wBlackUser);
   EXPECT_EQ(+play.lStakeLimit, 5000);
   EXPECT_EQ(+play.wRequestFlags[me], 0);
+  EXPECT_NE(ann.Next(MDM_GF_GAME, SUB_S_ENABLE_GIVEUP, nullptr, 1), nullptr);  // and again to one who came back
 
   // Giving up ends the game; the robot wins the cell score.
   const BYTE surrender = GIVEUP_SURRENDER;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "CGameLogic.h"
 #include "CTableFrameSink.h"
@@ -153,6 +154,47 @@ TEST_F(SharkTable, ScenesBySizeAndStatus) {
   sink.OnActionUserStandUp(0, &table.users[0], false);
   sink.OnEventSendGameScene(1, &table.users[1], 0, false);
   EXPECT_EQ(+As<CMD_S_StatusPlay>(table.sent.back()).lAllBets[5], 0);
+}
+
+// A player who joins in the result phase sees the round just settled, whoever sits on
+// chair 0, round after round.
+TEST(SharkTableResult, TheResultSnapshotShowsTheRoundJustSettled) {
+  for (const bool chairZero : {true, false}) {
+    SCOPED_TRACE(chairZero ? "chair 0 seated" : "chair 0 empty");
+    CTableFrameSink::SetScript(1, 1, 1);
+    CTableFrameSink::SetSeed(5);
+    moduletest::RecordingTable table{3, GAME_PLAYER};
+    CTableFrameSink sink;
+    ASSERT_TRUE(sink.InitializeSink(&table));
+    for (WORD c = chairZero ? 0 : 1; c < 3; ++c) sink.OnActionUserSitDown(c, &table.users[c], false);
+    std::set<int> cells;
+    for (int round = 0; round < 4; ++round) {
+      sink.OnTimerMessage(1, 0);  // betting
+      CMD_C_PlaceBet bet{static_cast<BYTE>(2 + round), 1000};
+      ASSERT_TRUE(sink.OnGameMessage(SUB_C_PLACE_BET, &bet, sizeof bet, &table.users[1]));
+      sink.OnTimerMessage(1, 0);  // result
+      ASSERT_EQ(sink.GetStatus(), GAME_SCENE_END);
+      const moduletest::RecordingTable::Sent* sentEnd = nullptr;
+      for (const auto& s : table.sent)
+        if (s.main == MDM_GF_GAME && s.sub == SUB_S_GAME_END && s.chair == 1) sentEnd = &s;
+      ASSERT_NE(sentEnd, nullptr);
+      const CMD_S_GameEnd end = SharkTable::As<CMD_S_GameEnd>(*sentEnd);
+      cells.insert(end.cbFinalCell);
+
+      ASSERT_TRUE(sink.OnEventSendGameScene(1, &table.users[1], 0, false));
+      const CMD_S_StatusPlay scene = SharkTable::As<CMD_S_StatusPlay>(table.sent.back());
+      SCOPED_TRACE("round " + std::to_string(round));
+      EXPECT_EQ(+scene.cbStatus, GAME_SCENE_END);
+      EXPECT_EQ(+scene.cbFinalCell, +end.cbFinalCell);
+      EXPECT_EQ(+scene.cbStartCell, +end.cbStartCell);
+      EXPECT_EQ(+scene.cbResultKind, +end.cbResultKind);
+      EXPECT_EQ(+scene.cbBlinkArea, +end.cbBlinkArea);
+      EXPECT_EQ(+scene.lOwnResult, +end.lOwnResult);
+      EXPECT_EQ(+scene.cbRunLength, 0);  // the light stands on the result
+      sink.OnTimerMessage(1, 0);  // free again
+    }
+    EXPECT_GT(cells.size(), 1u);  // the rounds differ, so a stale result shows
+  }
 }
 
 }  // namespace
