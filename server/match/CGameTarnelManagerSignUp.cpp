@@ -22,6 +22,7 @@ struct Text127 {
   operator LPCWSTR() const { return text; }
 };
 
+constexpr LPCWSTR kSignedUpAlready = u"您已经成功报名，不能重复报名！";
 constexpr LPCWSTR kRoomFull = u"抱歉，该房间参赛人数已满，请稍后再报名或者进入另一房间比赛。";
 }  // namespace
 
@@ -84,7 +85,7 @@ CGameTarnelManager::SignUpCheck CGameTarnelManager::CheckSignUp(IServerUserItem*
     return SignUpCheck::Refused;
   }
   if (InSignUpList(pUser)) {
-    SendRoomMessage(pUser, u"您已经成功报名，不能重复报名！", 1);
+    SendRoomMessage(pUser, kSignedUpAlready, 1);
     return SignUpCheck::Refused;
   }
   if (m_NumberPool.empty()) {
@@ -238,6 +239,8 @@ bool CGameTarnelManager::OnEventDataBase(WORD wRequestID, IServerUserItem* pISer
         SendRoomMessage(pIServerUserItem, u"恭喜，报名成功，请耐心等待比赛开始！", 1);
       else
         m_Messenger.SendUserMessage(pIServerUserItem, u"报名已成功,请您耐心等待人满开赛", 2050);
+    } else if (result == MATCH_FEE_SIGNED_UP) {
+      SendRoomMessage(pIServerUserItem, kSignedUpAlready, 1);
     } else if (result == MATCH_FEE_NO_BEANS) {
       m_Messenger.SendUserMessage(pIServerUserItem, u"您的乐豆不足,请去保险箱取款或去充值", 2);
     } else if (result == MATCH_FEE_NO_TICKETS) {

@@ -78,7 +78,7 @@ TEST_F(MatchDataBase, FeesInBeansAndTicketsAndOneRefund) {
       {"beans short", SignUp(12, 5, 0), MATCH_FEE_NO_BEANS},
       {"tickets short", SignUp(11, 5, 3), MATCH_FEE_NO_TICKETS},
       {"accepted", SignUp(11, 5, 2), MATCH_FEE_OK},
-      {"twice", SignUp(11, 5, 0), MATCH_FEE_NO_BEANS},
+      {"twice", SignUp(11, 5, 0), MATCH_FEE_SIGNED_UP},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +99,37 @@ TEST_F(MatchDataBase, FeesInBeansAndTicketsAndOneRefund) {
   EXPECT_EQ(Admin("SELECT item_count FROM user_items WHERE user_id = 11"), "2");
   EXPECT_EQ(Run(DBR_GR_MATCH_QUIT, &quit, sizeof quit).dwResult, 1u);
   EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), "1000");
+}
+
+// A user who quit and was refunded signs up for the same match again and pays again; a
+// live sign-up is answered as one, never as a lack of beans, and takes nothing.
+TEST_F(MatchDataBase, ARefundedSignUpDoesNotBlockTheNextOne) {
+  DBR_GR_MatchSignup signUp = SignUp(11, 5, 1);
+  struct Step {
+    const char* name;
+    WORD request;
+    DWORD result;
+    const char* score;
+    const char* tickets;
+    const char* live;  // unrefunded rows of the match
+  } steps[] = {
+      {"first sign-up", DBR_GR_MATCH_FEE, MATCH_FEE_OK, "995", "1", "1"},
+      {"quit", DBR_GR_MATCH_QUIT, 0, "1000", "2", "0"},
+      {"signed up again", DBR_GR_MATCH_FEE, MATCH_FEE_OK, "995", "1", "1"},
+      {"once more while signed up", DBR_GR_MATCH_FEE, MATCH_FEE_SIGNED_UP, "995", "1", "1"},
+      {"quit again", DBR_GR_MATCH_QUIT, 0, "1000", "2", "0"},
+      {"a third quit finds nothing", DBR_GR_MATCH_QUIT, 1, "1000", "2", "0"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CMatchDataBaseRequests::Answer answer = Run(step.request, &signUp, sizeof signUp);
+    ASSERT_TRUE(answer.bHasAnswer);
+    EXPECT_EQ(answer.dwResult, step.result);
+    EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), step.score);
+    EXPECT_EQ(Admin("SELECT coalesce(sum(item_count), 0) FROM user_items WHERE user_id = 11"), step.tickets);
+    EXPECT_EQ(Admin("SELECT count(*) FROM match_signups WHERE user_id = 11 AND refunded_at IS NULL"), step.live);
+  }
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_signups"), "1");
 }
 
 TEST_F(MatchDataBase, ResultsAreWrittenOnceWithTheirGold) {

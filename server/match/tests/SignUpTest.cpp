@@ -80,8 +80,26 @@ TEST(MatchSignUp, AFeeIsConfirmedThroughTheDatabaseAndTakenOnce) {
   EXPECT_EQ(record.dwMatchNO, room.manager.GetCurrentMatch()->GetMatchNo());
   EXPECT_EQ(record.dwInoutIndex, 7u);
 
-  DWORD result = 2;
-  EXPECT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 4));
+  // The database's answers of a refusal are told in their own words and take nothing.
+  struct Refusal {
+    DWORD result;
+    std::u16string text;
+  } refusals[] = {
+      {MATCH_FEE_SIGNED_UP, u"您已经成功报名，不能重复报名！"},
+      {MATCH_FEE_NO_BEANS, u"您的乐豆不足,请去保险箱取款或去充值"},
+  };
+  for (const Refusal& r : refusals) {
+    room.frame.sent.clear();
+    room.frame.userTexts.clear();
+    DWORD result = r.result;
+    EXPECT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 4));
+    EXPECT_TRUE(room.frame.Got(user, r.text)) << r.result;
+    EXPECT_EQ(room.frame.TextsOf(user).size(), 1u) << r.result;
+    EXPECT_EQ(user->GetUserScore(), 1000);
+    EXPECT_TRUE(room.manager.GetSignUpList().empty());
+  }
+  room.frame.userTexts.clear();
+  DWORD result = MATCH_FEE_SIGNED_UP;
   EXPECT_FALSE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 3));
   result = MATCH_FEE_OK;
   ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 4));
