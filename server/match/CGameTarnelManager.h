@@ -15,14 +15,14 @@
 
 class CChampionshipMatch;
 
-class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchSink {
+class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchSink, public IMatchScoreRule {
  public:
   CGameTarnelManager();
   virtual ~CGameTarnelManager();
   CGameTarnelManager(const CGameTarnelManager&) = delete;
   CGameTarnelManager& operator=(const CGameTarnelManager&) = delete;
 
-  // IUnknownEx (both faces)
+  // IUnknownEx (every face)
   void Release() override {}
   void* QueryInterface(const GUID& guid, DWORD dwQueryVer) override;
 
@@ -51,6 +51,9 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   // pData: the host's enter record of ENTER_RECORD_SIZE bytes.
   bool OnEventEnterMatch(DWORD dwSocketID, void* pData, DWORD dwFlag) override;
   bool AutoJoinGame(IServerUserItem*) override { return false; }
+
+  // IMatchScoreRule
+  bool PlaysOnMatchScore() override { return m_Config.option.dwInitalScore != 0; }
 
   // IChampionshipMatchSink
   bool OnMatchStart(CChampionshipMatch* pMatch) override;
