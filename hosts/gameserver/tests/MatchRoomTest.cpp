@@ -77,6 +77,22 @@ class MatchRoom : public roomtest::RoomFixture {
     }
     return false;
   }
+  // The room on its stepped clock, on a free port, with the test database.
+  bool StartRoom(GameServerProcess& server) {
+    return server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"});
+  }
+  // Steps the server's clock a second at a time until `count` users of the match are ranked
+  // in the database (checked every ten seconds), calling `eachSecond` before every step.
+  bool RunUntilRanked(GameServerProcess& server, int matchId, int count, int seconds,
+                      const std::function<void()>& eachSecond = nullptr) {
+    const std::string ranked = "SELECT count(*) FROM match_results WHERE match_id = " + std::to_string(matchId);
+    for (int second = 0; second < seconds; ++second) {
+      if (eachSecond) eachSecond();
+      if (!server.Advance(1000)) return false;
+      if (second % 10 == 9 && Admin(ranked) == std::to_string(count)) return true;
+    }
+    return false;
+  }
   static std::u16string GuestDigest() {
     return win32::Utf8ToUtf16(dbtest::SharedCluster().AdminValue("SELECT upper(md5('secret-g'))"));
   }
@@ -98,16 +114,11 @@ class MatchRoom : public roomtest::RoomFixture {
 
 TEST_F(MatchRoom, SixteenRobotsPlayAKnockOutToTheEnd) {
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
-      << server.ErrorText();
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
   // Robots come in one every five seconds, sign up, and the match runs; its results are
   // written by the database worker as the match goes.
-  bool done = false;
-  for (int second = 0; second < 900 && !done; ++second) {
-    ASSERT_TRUE(server.Advance(1000)) << server.ErrorText();
-    if (second % 10 == 9) done = Admin("SELECT count(*) FROM match_results WHERE match_id = 73") == "16";
-  }
-  ASSERT_TRUE(done) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
+  ASSERT_TRUE(RunUntilRanked(server, 73, 16, 900))
+      << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
   EXPECT_EQ(Admin("SELECT string_agg(rank_no::text, ',' ORDER BY rank_no) FROM match_results WHERE match_id = 73"),
             "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
   EXPECT_EQ(Admin("SELECT count(DISTINCT match_no) FROM match_results WHERE match_id = 73"), "1");
@@ -126,14 +137,9 @@ TEST_F(MatchRoom, SixteenRobotsPlayAKnockOutToTheEnd) {
 TEST_F(MatchRoom, RobotsPlayARankingWindowToTheEnd) {
   if (!WriteRankingRoom("", 8)) GTEST_SKIP() << "the window would pass midnight";
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
-      << server.ErrorText();
-  bool done = false;
-  for (int second = 0; second < 400 && !done; ++second) {
-    ASSERT_TRUE(server.Advance(1000)) << server.ErrorText();
-    if (second % 10 == 9) done = Admin("SELECT count(*) FROM match_results WHERE match_id = 74") == "8";
-  }
-  ASSERT_TRUE(done) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
+  ASSERT_TRUE(RunUntilRanked(server, 74, 8, 400))
+      << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
   EXPECT_EQ(Admin("SELECT string_agg(rank_no::text, ',' ORDER BY rank_no) FROM match_results WHERE match_id = 74"),
             "1,2,3,4,5,6,7,8");
   EXPECT_EQ(Admin("SELECT g.score FROM match_results r JOIN game_users g USING (user_id) "
@@ -154,8 +160,7 @@ TEST_F(MatchRoom, AFeeTakenForAGuestWhoLeftMeanwhileGoesBack) {
   WriteRoom("[Room]\nServerID=" + std::to_string(kServerID) +
             "\nName=淘汰赛\nTableCount=4\nCellScore=10\nServerType=4\nServerRule=0\n[Robots]\nCount=0\n");
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
-      << server.ErrorText();
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
   RoomClient guest(server.port()), watcher(server.port());
   watcher.SendLogon(2002, GuestDigest());
   ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, guest, 2001));
@@ -190,21 +195,16 @@ TEST_F(MatchRoom, AFeeTakenForAGuestWhoLeftMeanwhileGoesBack) {
 TEST_F(MatchRoom, AGuestsRankingGamesLeaveHisBalanceAlone) {
   if (!WriteRankingRoom("Fee=7\n", 7)) GTEST_SKIP() << "the window would pass midnight";
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
-      << server.ErrorText();
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
   RoomClient guest(server.port());
   ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, guest, 2001));
   guest.Send(MDM_GR_MATCH, SUB_GR_MATCH_FEE, Confirmation());
   ASSERT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = 2001", "4993"));
   // The guest is ready for every game of his table until everyone is ranked.
-  bool done = false;
-  for (int second = 0; second < 400 && !done; ++second) {
+  ASSERT_TRUE(RunUntilRanked(server, 74, 8, 400, [&] {
     guest.Send(MDM_GF_FRAME, SUB_GF_USER_READY);
     guest.Drain(1);
-    ASSERT_TRUE(server.Advance(1000)) << server.ErrorText();
-    if (second % 10 == 9) done = Admin("SELECT count(*) FROM match_results WHERE match_id = 74") == "8";
-  }
-  ASSERT_TRUE(done) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
+  })) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
   EXPECT_NE(Admin("SELECT count(*) FROM game_score_records WHERE user_id = 2001"), "0");  // he played
   EXPECT_EQ(Admin("SELECT count(*) FROM game_score_records WHERE user_id = 2001 AND (score <> 0 OR revenue <> 0)"),
             "0");
