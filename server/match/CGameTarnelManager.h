@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CGameMatchSink.h"
@@ -120,6 +121,7 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   void TakeFee(IServerUserItem* pUser);
   void GiveFeeBack(IServerUserItem* pUser);
   void PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext, CChampionshipMatch* pMatch);
+  void PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext, DWORD dwMatchNO);
   void PostMatchResult(IServerUserItem* pUser, WORD wRank, DWORD dwMatchNO, DWORD dwGold, DWORD dwLoveLiness);
   void SendMatchTime();
   void SendGroupStatus(CChampionshipMatch* pMatch, BYTE cbStatus);
@@ -146,6 +148,9 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   bool m_bTableArray = false;
 
   std::vector<IServerUserItem*> m_SignUpList;
+  // The match number each fee confirmation went to the database with, by user id, until
+  // its answer comes: a fee is given back for the group it was taken for.
+  std::unordered_map<DWORD, DWORD> m_FeeMatchNo;
   std::deque<BYTE> m_NumberPool;
   CChampionshipMatch* m_pCurrentMatch = nullptr;
   std::vector<CChampionshipMatch*> m_ActiveMatches;

@@ -165,6 +165,11 @@ void CGameTarnelManager::GiveFeeBack(IServerUserItem* pUser) {
 
 void CGameTarnelManager::PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext,
                                           CChampionshipMatch* pMatch) {
+  PostMatchRequest(wRequestID, pUser, dwContext, pMatch != nullptr ? pMatch->GetMatchNo() : 0);
+}
+
+void CGameTarnelManager::PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext,
+                                          DWORD dwMatchNO) {
   if (m_pIDataBaseEngine == nullptr || pUser == nullptr) return;
   DBR_GR_MatchSignup request;
   std::memset(&request, 0, sizeof request);
@@ -177,7 +182,7 @@ void CGameTarnelManager::PostMatchRequest(WORD wRequestID, IServerUserItem* pUse
   request.dwInoutIndex = pUser->GetInoutIndex();
   request.dwClientAddr = pUser->GetClientAddr();
   request.dwMatchID = m_Config.option.dwMatchID;
-  request.dwMatchNO = pMatch != nullptr ? pMatch->GetMatchNo() : 0;
+  request.dwMatchNO = dwMatchNO;
   lstrcpynW(request.szMachineID, pUser->GetMachineID(), 33);
   m_pIDataBaseEngine->PostDataBaseRequest(wRequestID, dwContext, &request, sizeof request);
 }
@@ -192,6 +197,7 @@ bool CGameTarnelManager::OnEventSocketMatch(WORD wSubCmdID, void* pData, WORD wD
     if (m_Config.option.dwFirstRoundRule == 2) return true;
     if (CheckSignUp(pIServerUserItem) != SignUpCheck::Pass) return true;
     if (CapacityAllows(pIServerUserItem)) {
+      m_FeeMatchNo[pIServerUserItem->GetUserID()] = m_pCurrentMatch->GetMatchNo();
       PostMatchRequest(DBR_GR_MATCH_FEE, pIServerUserItem, dwSocketID, m_pCurrentMatch);
     } else {
       SendRoomMessage(pIServerUserItem, u"本场比赛人数已满，请等待下一场比赛。开通VIP可优先进入人满房间，且比赛获奖翻倍！", 3);
@@ -225,12 +231,21 @@ bool CGameTarnelManager::OnEventDataBase(WORD wRequestID, IServerUserItem* pISer
     if (wDataSize != sizeof(DWORD) || pData == nullptr) return false;
     DWORD result = 0;
     std::memcpy(&result, pData, sizeof result);
+    // The group the fee was asked for; the current one when the confirmation is unknown.
+    DWORD feeMatchNo = m_pCurrentMatch != nullptr ? m_pCurrentMatch->GetMatchNo() : 0;
+    auto pending = m_FeeMatchNo.find(pIServerUserItem->GetUserID());
+    if (pending != m_FeeMatchNo.end()) {
+      feeMatchNo = pending->second;
+      m_FeeMatchNo.erase(pending);
+    }
     if (result == MATCH_FEE_OK) {
-      if (m_pCurrentMatch == nullptr || InSignUpList(pIServerUserItem) ||
-          !m_pCurrentMatch->SignUpUser(pIServerUserItem)) {
-        // The database took the fee: it is taken here too and given back at once.
+      // A group that started meanwhile is not the one the fee was taken for.
+      if (m_pCurrentMatch == nullptr || m_pCurrentMatch->GetMatchNo() != feeMatchNo ||
+          InSignUpList(pIServerUserItem) || !m_pCurrentMatch->SignUpUser(pIServerUserItem)) {
+        // The database took the fee: it is taken here too and given back at once, for the
+        // group it was taken for.
         if (m_Config.option.dwInitalScore == 0) TakeFee(pIServerUserItem);
-        PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, 0, m_pCurrentMatch);
+        PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, 0, feeMatchNo);
         SendRoomMessage(pIServerUserItem, u"报名失败", 1);
         return false;
       }
