@@ -148,9 +148,10 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   bool m_bTableArray = false;
 
   std::vector<IServerUserItem*> m_SignUpList;
-  // The match number each fee confirmation went to the database with, by user id, until
-  // its answer comes: a fee is given back for the group it was taken for.
-  std::unordered_map<DWORD, DWORD> m_FeeMatchNo;
+  // The match numbers the fee confirmations went to the database with, by user id, in the
+  // order the answers come, until they come: a fee is given back for the group it was
+  // taken for.
+  std::unordered_map<DWORD, std::deque<DWORD>> m_FeeMatchNo;
   std::deque<BYTE> m_NumberPool;
   CChampionshipMatch* m_pCurrentMatch = nullptr;
   std::vector<CChampionshipMatch*> m_ActiveMatches;

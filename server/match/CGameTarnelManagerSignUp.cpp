@@ -43,6 +43,8 @@ void CGameTarnelManager::RemoveFromSignUpList(IServerUserItem* pUser) {
 
 bool CGameTarnelManager::OnUserEnterRoom(IServerUserItem* pIServerUserItem) {
   if (pIServerUserItem == nullptr) return false;
+  // Answers to an earlier visit's confirmations came before this logon's.
+  m_FeeMatchNo.erase(pIServerUserItem->GetUserID());
   tagUserInfo* info = pIServerUserItem->GetUserInfo();
   info->lGrade = info->lWasteTotal = info->lWasteScore = 0;
   info->dwWinCount = info->dwLostCount = info->dwDrawCount = info->dwFleeCount = 0;
@@ -197,7 +199,7 @@ bool CGameTarnelManager::OnEventSocketMatch(WORD wSubCmdID, void* pData, WORD wD
     if (m_Config.option.dwFirstRoundRule == 2) return true;
     if (CheckSignUp(pIServerUserItem) != SignUpCheck::Pass) return true;
     if (CapacityAllows(pIServerUserItem)) {
-      m_FeeMatchNo[pIServerUserItem->GetUserID()] = m_pCurrentMatch->GetMatchNo();
+      m_FeeMatchNo[pIServerUserItem->GetUserID()].push_back(m_pCurrentMatch->GetMatchNo());
       PostMatchRequest(DBR_GR_MATCH_FEE, pIServerUserItem, dwSocketID, m_pCurrentMatch);
     } else {
       SendRoomMessage(pIServerUserItem, u"本场比赛人数已满，请等待下一场比赛。开通VIP可优先进入人满房间，且比赛获奖翻倍！", 3);
@@ -235,8 +237,9 @@ bool CGameTarnelManager::OnEventDataBase(WORD wRequestID, IServerUserItem* pISer
     DWORD feeMatchNo = m_pCurrentMatch != nullptr ? m_pCurrentMatch->GetMatchNo() : 0;
     auto pending = m_FeeMatchNo.find(pIServerUserItem->GetUserID());
     if (pending != m_FeeMatchNo.end()) {
-      feeMatchNo = pending->second;
-      m_FeeMatchNo.erase(pending);
+      feeMatchNo = pending->second.front();
+      pending->second.pop_front();
+      if (pending->second.empty()) m_FeeMatchNo.erase(pending);
     }
     if (result == MATCH_FEE_OK) {
       // A group that started meanwhile is not the one the fee was taken for.

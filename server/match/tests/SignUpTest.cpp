@@ -118,6 +118,31 @@ TEST(MatchSignUp, AFeeIsConfirmedThroughTheDatabaseAndTakenOnce) {
   EXPECT_EQ(user->GetUserScore(), 995);
 }
 
+// A user left while his confirmation was with the database (the host settles that answer),
+// the group filled and started, and he came back: his next confirmation is answered for
+// the group he asked it for.
+TEST(MatchSignUp, AConfirmationOfAnEarlierVisitDoesNotCountAgainstTheNext) {
+  MatchRoom room;
+  ASSERT_TRUE(room.Start(kRoom));
+  IServerUserItem* user = room.AddUser(20, 1000);
+  DWORD confirm = 0, ok = MATCH_FEE_OK;
+  ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, user, 20));
+  room.clock.SetUnixSeconds(room.Now() + 1);
+  for (DWORD id = 1; id <= 6; ++id) {
+    IServerUserItem* other = room.AddUser(id, 1000);
+    ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, other, id));
+    ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, other, &ok, 4));
+  }
+  ASSERT_EQ(room.manager.GetActiveMatches().size(), 2u);
+  ASSERT_TRUE(room.manager.OnUserEnterRoom(user));  // back in the room
+  ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, user, 21));
+  room.database.requests.clear();
+  ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &ok, 4));
+  EXPECT_TRUE(room.database.Of(DBR_GR_MATCH_QUIT).empty());
+  EXPECT_EQ(std::count(room.manager.GetSignUpList().begin(), room.manager.GetSignUpList().end(), user), 1);
+  EXPECT_EQ(user->GetUserScore(), 995);
+}
+
 TEST(MatchSignUp, AConfirmationCannotSkipTheChecks) {
   MatchRoom room;
   ASSERT_TRUE(room.Start(kRoom));
