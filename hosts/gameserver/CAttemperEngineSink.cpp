@@ -181,6 +181,10 @@ void CAttemperEngineSink::WriteVariation(IServerUserItem* pIServerUserItem) {
   write.dwInoutIndex = pIServerUserItem->GetInoutIndex();
   tagVariationInfo variation{};
   if (!pIServerUserItem->DistillVariation(variation)) return;
+  // A match played on its own score moves that score, which the match keeps; the balance
+  // in the database changes only by the fee and the award.
+  IMatchScoreRule* rule = QueryInterfaceOf<IMatchScoreRule>(m_pMatch);
+  if (rule != nullptr && rule->PlaysOnMatchScore()) variation.lScore = variation.lRevenue = 0;
   write.VariationInfo = variation;
   m_pDataBase->PostDataBaseRequest(DBR_GR_WRITE_GAME_SCORE, 0, &write, sizeof write);
 }

@@ -20,6 +20,7 @@
 #include "RoomProtocol.h"
 
 class CPersonalRoomUnits;
+struct DBO_GR_MatchResult;
 
 inline constexpr DWORD IDI_ANDROID_SEAT = 300;
 
@@ -120,6 +121,7 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   // The match room's side (CAttemperEngineMatch.cpp).
   bool OnMatchTimer(DWORD dwTimerID, DWORD dwBindParameter);
   bool OnMatchDataBase(WORD wRequestID, VOID* pData, WORD wDataSize);
+  void SettleForLeaver(WORD wRequestID, const DBO_GR_MatchResult& answer);
   void SignUpOneAndroid();
 
   // The personal rooms' side (CAttemperEnginePersonal.cpp).

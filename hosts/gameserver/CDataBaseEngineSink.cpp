@@ -242,8 +242,8 @@ bool CDataBaseEngineSink::OnRequestWriteItem(VOID* pData, WORD wDataSize) {
   return true;
 }
 
-// The match service's requests; a sign-up or a quit is answered
-// for the user it names.
+// The match service's requests; a sign-up or a quit is answered with the request it
+// answers.
 bool CDataBaseEngineSink::OnRequestMatch(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize) {
   if (!CMatchDataBaseRequests::IsMatchRequest(wRequestID)) return false;
   CMatchDataBaseRequests requests(m_Aide);
@@ -251,7 +251,7 @@ bool CDataBaseEngineSink::OnRequestMatch(WORD wRequestID, DWORD dwContextID, VOI
   if (!requests.OnRequest(wRequestID, pData, wDataSize, answer)) return false;
   if (answer.bHasAnswer) {
     DBO_GR_MatchResult result{};
-    std::memcpy(&result.dwUserID, pData, sizeof result.dwUserID);
+    std::memcpy(&result.Request, pData, sizeof result.Request);
     result.dwResult = answer.dwResult;
     m_pEvent->OnEventDataBaseResult(answer.wResultID, dwContextID, &result, sizeof result);
   }

@@ -2,6 +2,7 @@
 // The context of a logon is the connection's socket id.
 #pragma once
 
+#include "MatchRecords.h"
 #include "ServiceRecords.h"
 
 inline constexpr WORD DBR_GR_LOGON_USERID = 1;
@@ -64,8 +65,9 @@ struct DBO_GR_LogonFailure {
   WCHAR szDescribe[128];
 };
 
-// The answer to a match request (500 to 600, 502 to 604), for the user it concerns.
+// The answer to a match request (500 to 600, 502 to 604): the request it answers, so the
+// dispatch can settle it for a user who has gone meanwhile, and the result.
 struct DBO_GR_MatchResult {
-  DWORD dwUserID;
+  DBR_GR_MatchSignup Request;
   DWORD dwResult;
 };

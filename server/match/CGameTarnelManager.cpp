@@ -25,6 +25,7 @@ CGameTarnelManager::~CGameTarnelManager() {
 void* CGameTarnelManager::QueryInterface(const GUID& guid, DWORD dwQueryVer) {
   QUERYINTERFACE(IGameTarnelManager, guid, dwQueryVer);
   QUERYINTERFACE(IChampionshipMatchSink, guid, dwQueryVer);
+  QUERYINTERFACE(IMatchScoreRule, guid, dwQueryVer);
   QUERYINTERFACE_IUNKNOWNEX(IGameTarnelManager, guid, dwQueryVer);
   return nullptr;
 }

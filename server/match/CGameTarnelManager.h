@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CGameMatchSink.h"
@@ -15,14 +16,14 @@
 
 class CChampionshipMatch;
 
-class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchSink {
+class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchSink, public IMatchScoreRule {
  public:
   CGameTarnelManager();
   virtual ~CGameTarnelManager();
   CGameTarnelManager(const CGameTarnelManager&) = delete;
   CGameTarnelManager& operator=(const CGameTarnelManager&) = delete;
 
-  // IUnknownEx (both faces)
+  // IUnknownEx (every face)
   void Release() override {}
   void* QueryInterface(const GUID& guid, DWORD dwQueryVer) override;
 
@@ -51,6 +52,9 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   // pData: the host's enter record of ENTER_RECORD_SIZE bytes.
   bool OnEventEnterMatch(DWORD dwSocketID, void* pData, DWORD dwFlag) override;
   bool AutoJoinGame(IServerUserItem*) override { return false; }
+
+  // IMatchScoreRule
+  bool PlaysOnMatchScore() override { return m_Config.option.dwInitalScore != 0; }
 
   // IChampionshipMatchSink
   bool OnMatchStart(CChampionshipMatch* pMatch) override;
@@ -117,6 +121,7 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   void TakeFee(IServerUserItem* pUser);
   void GiveFeeBack(IServerUserItem* pUser);
   void PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext, CChampionshipMatch* pMatch);
+  void PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext, DWORD dwMatchNO);
   void PostMatchResult(IServerUserItem* pUser, WORD wRank, DWORD dwMatchNO, DWORD dwGold, DWORD dwLoveLiness);
   void SendMatchTime();
   void SendGroupStatus(CChampionshipMatch* pMatch, BYTE cbStatus);
@@ -143,6 +148,10 @@ class CGameTarnelManager : public IGameTarnelManager, public IChampionshipMatchS
   bool m_bTableArray = false;
 
   std::vector<IServerUserItem*> m_SignUpList;
+  // The match numbers the fee confirmations went to the database with, by user id, in the
+  // order the answers come, until they come: a fee is given back for the group it was
+  // taken for.
+  std::unordered_map<DWORD, std::deque<DWORD>> m_FeeMatchNo;
   std::deque<BYTE> m_NumberPool;
   CChampionshipMatch* m_pCurrentMatch = nullptr;
   std::vector<CChampionshipMatch*> m_ActiveMatches;

@@ -22,6 +22,7 @@ struct Text127 {
   operator LPCWSTR() const { return text; }
 };
 
+constexpr LPCWSTR kSignedUpAlready = u"您已经成功报名，不能重复报名！";
 constexpr LPCWSTR kRoomFull = u"抱歉，该房间参赛人数已满，请稍后再报名或者进入另一房间比赛。";
 }  // namespace
 
@@ -42,6 +43,8 @@ void CGameTarnelManager::RemoveFromSignUpList(IServerUserItem* pUser) {
 
 bool CGameTarnelManager::OnUserEnterRoom(IServerUserItem* pIServerUserItem) {
   if (pIServerUserItem == nullptr) return false;
+  // Answers to an earlier visit's confirmations came before this logon's.
+  m_FeeMatchNo.erase(pIServerUserItem->GetUserID());
   tagUserInfo* info = pIServerUserItem->GetUserInfo();
   info->lGrade = info->lWasteTotal = info->lWasteScore = 0;
   info->dwWinCount = info->dwLostCount = info->dwDrawCount = info->dwFleeCount = 0;
@@ -84,7 +87,7 @@ CGameTarnelManager::SignUpCheck CGameTarnelManager::CheckSignUp(IServerUserItem*
     return SignUpCheck::Refused;
   }
   if (InSignUpList(pUser)) {
-    SendRoomMessage(pUser, u"您已经成功报名，不能重复报名！", 1);
+    SendRoomMessage(pUser, kSignedUpAlready, 1);
     return SignUpCheck::Refused;
   }
   if (m_NumberPool.empty()) {
@@ -164,6 +167,11 @@ void CGameTarnelManager::GiveFeeBack(IServerUserItem* pUser) {
 
 void CGameTarnelManager::PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext,
                                           CChampionshipMatch* pMatch) {
+  PostMatchRequest(wRequestID, pUser, dwContext, pMatch != nullptr ? pMatch->GetMatchNo() : 0);
+}
+
+void CGameTarnelManager::PostMatchRequest(WORD wRequestID, IServerUserItem* pUser, DWORD dwContext,
+                                          DWORD dwMatchNO) {
   if (m_pIDataBaseEngine == nullptr || pUser == nullptr) return;
   DBR_GR_MatchSignup request;
   std::memset(&request, 0, sizeof request);
@@ -176,7 +184,7 @@ void CGameTarnelManager::PostMatchRequest(WORD wRequestID, IServerUserItem* pUse
   request.dwInoutIndex = pUser->GetInoutIndex();
   request.dwClientAddr = pUser->GetClientAddr();
   request.dwMatchID = m_Config.option.dwMatchID;
-  request.dwMatchNO = pMatch != nullptr ? pMatch->GetMatchNo() : 0;
+  request.dwMatchNO = dwMatchNO;
   lstrcpynW(request.szMachineID, pUser->GetMachineID(), 33);
   m_pIDataBaseEngine->PostDataBaseRequest(wRequestID, dwContext, &request, sizeof request);
 }
@@ -191,6 +199,7 @@ bool CGameTarnelManager::OnEventSocketMatch(WORD wSubCmdID, void* pData, WORD wD
     if (m_Config.option.dwFirstRoundRule == 2) return true;
     if (CheckSignUp(pIServerUserItem) != SignUpCheck::Pass) return true;
     if (CapacityAllows(pIServerUserItem)) {
+      m_FeeMatchNo[pIServerUserItem->GetUserID()].push_back(m_pCurrentMatch->GetMatchNo());
       PostMatchRequest(DBR_GR_MATCH_FEE, pIServerUserItem, dwSocketID, m_pCurrentMatch);
     } else {
       SendRoomMessage(pIServerUserItem, u"本场比赛人数已满，请等待下一场比赛。开通VIP可优先进入人满房间，且比赛获奖翻倍！", 3);
@@ -224,12 +233,22 @@ bool CGameTarnelManager::OnEventDataBase(WORD wRequestID, IServerUserItem* pISer
     if (wDataSize != sizeof(DWORD) || pData == nullptr) return false;
     DWORD result = 0;
     std::memcpy(&result, pData, sizeof result);
+    // The group the fee was asked for; the current one when the confirmation is unknown.
+    DWORD feeMatchNo = m_pCurrentMatch != nullptr ? m_pCurrentMatch->GetMatchNo() : 0;
+    auto pending = m_FeeMatchNo.find(pIServerUserItem->GetUserID());
+    if (pending != m_FeeMatchNo.end()) {
+      feeMatchNo = pending->second.front();
+      pending->second.pop_front();
+      if (pending->second.empty()) m_FeeMatchNo.erase(pending);
+    }
     if (result == MATCH_FEE_OK) {
-      if (m_pCurrentMatch == nullptr || InSignUpList(pIServerUserItem) ||
-          !m_pCurrentMatch->SignUpUser(pIServerUserItem)) {
-        // The database took the fee: it is taken here too and given back at once.
+      // A group that started meanwhile is not the one the fee was taken for.
+      if (m_pCurrentMatch == nullptr || m_pCurrentMatch->GetMatchNo() != feeMatchNo ||
+          InSignUpList(pIServerUserItem) || !m_pCurrentMatch->SignUpUser(pIServerUserItem)) {
+        // The database took the fee: it is taken here too and given back at once, for the
+        // group it was taken for.
         if (m_Config.option.dwInitalScore == 0) TakeFee(pIServerUserItem);
-        PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, 0, m_pCurrentMatch);
+        PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, 0, feeMatchNo);
         SendRoomMessage(pIServerUserItem, u"报名失败", 1);
         return false;
       }
@@ -238,6 +257,8 @@ bool CGameTarnelManager::OnEventDataBase(WORD wRequestID, IServerUserItem* pISer
         SendRoomMessage(pIServerUserItem, u"恭喜，报名成功，请耐心等待比赛开始！", 1);
       else
         m_Messenger.SendUserMessage(pIServerUserItem, u"报名已成功,请您耐心等待人满开赛", 2050);
+    } else if (result == MATCH_FEE_SIGNED_UP) {
+      SendRoomMessage(pIServerUserItem, kSignedUpAlready, 1);
     } else if (result == MATCH_FEE_NO_BEANS) {
       m_Messenger.SendUserMessage(pIServerUserItem, u"您的乐豆不足,请去保险箱取款或去充值", 2);
     } else if (result == MATCH_FEE_NO_TICKETS) {

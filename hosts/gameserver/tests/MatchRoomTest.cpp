@@ -3,12 +3,15 @@
 // PostgreSQL.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "GameServerProcess.h"
+#include "MatchRecords.h"
 #include "PlatformSchema.h"
+#include "RoomClient.h"
 #include "RoomFixture.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
@@ -16,12 +19,19 @@
 
 namespace {
 
+using roomtest::Bytes;
+using roomtest::Record;
+using roomtest::RoomClient;
+
 constexpr int kServerID = 7301;
 
 class MatchRoom : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    PrepareRoom("matchroom", "DELETE FROM match_results; DELETE FROM match_signups; ", "",
+    // Two guests with 5000 each, password "secret-g".
+    PrepareRoom("matchroom", "DELETE FROM match_results; DELETE FROM match_signups; ",
+                "INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+                "(2001, 'guest2001', upper(md5('secret-g')), 5000), (2002, 'guest2002', upper(md5('secret-g')), 5000);",
                 "[Room]\nServerID=" + std::to_string(kServerID) +
                     "\nName=淘汰赛\nTableCount=4\nCellScore=10\nServerType=4\nServerRule=0x400000\n"
                     "[Robots]\nCount=16\nScore=5000\nMinStay=7200\nMaxStay=7200\nServiceMode=3\nSeatSeconds=1\n");
@@ -36,22 +46,79 @@ class MatchRoom : public roomtest::RoomFixture {
     RoomFixture::TearDown();
     std::filesystem::remove(option_);
   }
+  // Writes a timed ranking room whose window closes (and play starts) one to two minutes from
+  // now and lasts two minutes; false when that would pass midnight.
+  bool WriteRankingRoom(const std::string& matchKeys, int robots) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (local.tm_hour == 23 && local.tm_min >= 55) return false;
+    int startMinute = local.tm_hour * 60 + local.tm_min + 2;  // at least a minute for the robots to come in
+    char window[160];
+    std::snprintf(window, sizeof window, "SignUpStartTime1=%d:%d\nSignUpEndTime1=%d:%d\n", local.tm_hour,
+                  local.tm_min, startMinute / 60, startMinute % 60);
+    std::ofstream(option_) << "[MatchOption]\nMatchID=74\nMatchName=骰子排名赛\nUserCount=8\nAndroidUserCount=8\n"
+                              "InitalBase=10\nInitalScore=1000\nSecRoundCount=1\nIsTimeMatch=1\nMatchLastTime=120\n"
+                              "TableUserCount=4\n"
+                           << matchKeys << "[Award]\nCount=1\nRank1Gold=50\n[TimeConfig]\nCount=1\n" << window;
+    std::ofstream(room_) << "[Room]\nServerID=" << kServerID
+                         << "\nName=排名赛\nTableCount=2\nCellScore=10\nServerType=4\nServerRule=0x400000\n"
+                            "[Robots]\nCount="
+                         << robots << "\nScore=5000\nMinStay=7200\nMaxStay=7200\nServiceMode=3\nSeatSeconds=1\n";
+    return true;
+  }
+  // Steps the server's clock a quarter second at a time, reading every client, until `done`.
+  static bool StepUntil(GameServerProcess& server, const std::vector<RoomClient*>& clients,
+                        const std::function<bool()>& done, int seconds = 40) {
+    for (int i = 0; i < seconds * 4; ++i) {
+      for (RoomClient* c : clients) c->Drain();
+      if (done()) return true;
+      if (!server.Advance(250)) return false;
+    }
+    return false;
+  }
+  // The room on its stepped clock, on a free port, with the test database.
+  bool StartRoom(GameServerProcess& server) {
+    return server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"});
+  }
+  // Steps the server's clock a second at a time until `count` users of the match are ranked
+  // in the database (checked every ten seconds), calling `eachSecond` before every step.
+  bool RunUntilRanked(GameServerProcess& server, int matchId, int count, int seconds,
+                      const std::function<void()>& eachSecond = nullptr) {
+    const std::string ranked = "SELECT count(*) FROM match_results WHERE match_id = " + std::to_string(matchId);
+    for (int second = 0; second < seconds; ++second) {
+      if (eachSecond) eachSecond();
+      if (!server.Advance(1000)) return false;
+      if (second % 10 == 9 && Admin(ranked) == std::to_string(count)) return true;
+    }
+    return false;
+  }
+  static std::u16string GuestDigest() {
+    return win32::Utf8ToUtf16(dbtest::SharedCluster().AdminValue("SELECT upper(md5('secret-g'))"));
+  }
+  // Logs the guest on and asks for a place; the room answers with the fee to confirm.
+  static void LogOnAndAskForAPlace(GameServerProcess& server, RoomClient& guest, DWORD userId) {
+    guest.SendLogon(userId, GuestDigest());
+    ASSERT_TRUE(StepUntil(server, {&guest}, [&] { return guest.Find(MDM_GR_LOGON, SUB_GR_LOGON_FINISH) != nullptr; }))
+        << server.ErrorText();
+    CMD_GR_UserSitDown sit{INVALID_TABLE, INVALID_CHAIR};
+    guest.Send(MDM_GR_USER, SUB_GR_USER_SITDOWN, Bytes(sit));
+    ASSERT_TRUE(StepUntil(server, {&guest}, [&] { return guest.Find(MDM_GR_MATCH, SUB_GR_MATCH_FEE) != nullptr; }))
+        << server.ErrorText();
+    EXPECT_EQ(Record<CMD_GR_Match_Fee>(*guest.Find(MDM_GR_MATCH, SUB_GR_MATCH_FEE)).dwMatchFee, 7u);
+  }
+  static std::vector<BYTE> Confirmation() { return std::vector<BYTE>(4, 0); }
 
   std::string option_;
 };
 
 TEST_F(MatchRoom, SixteenRobotsPlayAKnockOutToTheEnd) {
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
-      << server.ErrorText();
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
   // Robots come in one every five seconds, sign up, and the match runs; its results are
   // written by the database worker as the match goes.
-  bool done = false;
-  for (int second = 0; second < 900 && !done; ++second) {
-    ASSERT_TRUE(server.Advance(1000)) << server.ErrorText();
-    if (second % 10 == 9) done = Admin("SELECT count(*) FROM match_results WHERE match_id = 73") == "16";
-  }
-  ASSERT_TRUE(done) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
+  ASSERT_TRUE(RunUntilRanked(server, 73, 16, 900))
+      << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
   EXPECT_EQ(Admin("SELECT string_agg(rank_no::text, ',' ORDER BY rank_no) FROM match_results WHERE match_id = 73"),
             "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
   EXPECT_EQ(Admin("SELECT count(DISTINCT match_no) FROM match_results WHERE match_id = 73"), "1");
@@ -68,30 +135,11 @@ TEST_F(MatchRoom, SixteenRobotsPlayAKnockOutToTheEnd) {
 // A timed ranking room: the window closes (and play starts) one to two minutes from now and lasts two minutes; robots
 // sign up, play dice while it runs, and every one of them is ranked in PostgreSQL.
 TEST_F(MatchRoom, RobotsPlayARankingWindowToTheEnd) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  if (local.tm_hour == 23 && local.tm_min >= 55) GTEST_SKIP() << "the window would pass midnight";
-  int startMinute = local.tm_hour * 60 + local.tm_min + 2;  // at least a minute for the robots to come in
-  char window[160];
-  std::snprintf(window, sizeof window, "SignUpStartTime1=%d:%d\nSignUpEndTime1=%d:%d\n", local.tm_hour, local.tm_min,
-                startMinute / 60, startMinute % 60);
-  std::ofstream(option_) << "[MatchOption]\nMatchID=74\nMatchName=骰子排名赛\nUserCount=8\nAndroidUserCount=8\n"
-                            "InitalBase=10\nInitalScore=1000\nSecRoundCount=1\nIsTimeMatch=1\nMatchLastTime=120\n"
-                            "TableUserCount=4\n[Award]\nCount=1\nRank1Gold=50\n[TimeConfig]\nCount=1\n"
-                         << window;
-  std::ofstream(room_) << "[Room]\nServerID=" << kServerID
-                       << "\nName=排名赛\nTableCount=2\nCellScore=10\nServerType=4\nServerRule=0x400000\n"
-                          "[Robots]\nCount=8\nScore=5000\nMinStay=7200\nMaxStay=7200\nServiceMode=3\nSeatSeconds=1\n";
+  if (!WriteRankingRoom("", 8)) GTEST_SKIP() << "the window would pass midnight";
   GameServerProcess server;
-  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
-      << server.ErrorText();
-  bool done = false;
-  for (int second = 0; second < 400 && !done; ++second) {
-    ASSERT_TRUE(server.Advance(1000)) << server.ErrorText();
-    if (second % 10 == 9) done = Admin("SELECT count(*) FROM match_results WHERE match_id = 74") == "8";
-  }
-  ASSERT_TRUE(done) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
+  ASSERT_TRUE(RunUntilRanked(server, 74, 8, 400))
+      << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
   EXPECT_EQ(Admin("SELECT string_agg(rank_no::text, ',' ORDER BY rank_no) FROM match_results WHERE match_id = 74"),
             "1,2,3,4,5,6,7,8");
   EXPECT_EQ(Admin("SELECT g.score FROM match_results r JOIN game_users g USING (user_id) "
@@ -100,6 +148,74 @@ TEST_F(MatchRoom, RobotsPlayARankingWindowToTheEnd) {
   // Games were played: the ranks are not all on the starting score.
   EXPECT_NE(Admin("SELECT count(DISTINCT match_score) FROM match_results WHERE match_id = 74"), "1");
   EXPECT_EQ(server.Stop(), 0);
+}
+
+// A guest confirms the fee and drops while the database takes it: the answer finds him
+// gone, and the fee goes back at once. The sign-up is held on a lock of the guest's row
+// until the room has seen him leave.
+TEST_F(MatchRoom, AFeeTakenForAGuestWhoLeftMeanwhileGoesBack) {
+  std::ofstream(option_) << "[MatchOption]\nMatchID=75\nMatchName=骰子淘汰赛\nUserCount=16\nAndroidUserCount=16\n"
+                            "InitalBase=10\nInitalScore=1000\nFee=7\nFirGameCount=0\nSecGameCount=1\nSecRoundCount=2\n"
+                            "Round1=16\nRound2=8\n[Award]\nCount=1\nRank1Gold=300\n";
+  WriteRoom("[Room]\nServerID=" + std::to_string(kServerID) +
+            "\nName=淘汰赛\nTableCount=4\nCellScore=10\nServerType=4\nServerRule=0\n[Robots]\nCount=0\n");
+  GameServerProcess server;
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
+  RoomClient guest(server.port()), watcher(server.port());
+  watcher.SendLogon(2002, GuestDigest());
+  ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, guest, 2001));
+  ASSERT_TRUE(StepUntil(server, {&watcher}, [&] { return watcher.Find(MDM_GR_LOGON, SUB_GR_LOGON_FINISH) != nullptr; }));
+
+  db::Connection lock;
+  lock.Open(dbtest::SharedCluster().Settings());
+  lock.ExecuteStatement(u"BEGIN");
+  lock.ExecuteStatement(u"SELECT 1 FROM game_users WHERE user_id = 2001 FOR UPDATE");
+  guest.Send(MDM_GR_MATCH, SUB_GR_MATCH_FEE, Confirmation());
+  ASSERT_TRUE(WaitForValue("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                           "AND query ILIKE '%matchsignup%'",
+                           "1"));
+  guest.Close();
+  ASSERT_TRUE(StepUntil(server, {&watcher}, [&] {
+    return watcher.Find(MDM_GR_USER, SUB_GR_USER_STATUS, [](const RawPacket& p) {
+      CMD_GR_UserStatus s = Record<CMD_GR_UserStatus>(p);
+      return s.dwUserID == 2001 && s.cbUserStatus == US_NULL;
+    }) != nullptr;
+  })) << server.ErrorText();
+  lock.ExecuteStatement(u"COMMIT");
+
+  EXPECT_TRUE(WaitForValue("SELECT count(*) FROM match_signups WHERE user_id = 2001 AND refunded_at IS NOT NULL", "1"))
+      << Admin("SELECT count(*) FROM match_signups");
+  EXPECT_TRUE(WaitForValue("SELECT count(*) FROM user_inout WHERE user_id = 2001 AND leave_time IS NULL", "0"));
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 2001"), "5000");
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+// A guest pays the fee of a ranking room that plays on its own score and plays its games
+// with robots: his balance changes by the fee and his award only, his games by nothing.
+TEST_F(MatchRoom, AGuestsRankingGamesLeaveHisBalanceAlone) {
+  if (!WriteRankingRoom("Fee=7\n", 7)) GTEST_SKIP() << "the window would pass midnight";
+  GameServerProcess server;
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
+  RoomClient guest(server.port());
+  ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, guest, 2001));
+  guest.Send(MDM_GR_MATCH, SUB_GR_MATCH_FEE, Confirmation());
+  ASSERT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = 2001", "4993"));
+  // The guest is ready for every game of his table until everyone is ranked.
+  ASSERT_TRUE(RunUntilRanked(server, 74, 8, 400, [&] {
+    guest.Send(MDM_GF_FRAME, SUB_GF_USER_READY);
+    guest.Drain(1);
+  })) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
+  EXPECT_NE(Admin("SELECT count(*) FROM game_score_records WHERE user_id = 2001"), "0");  // he played
+  EXPECT_EQ(Admin("SELECT count(*) FROM game_score_records WHERE user_id = 2001 AND (score <> 0 OR revenue <> 0)"),
+            "0");
+  EXPECT_EQ(Admin("SELECT g.score - (5000 - 7 + r.gold) FROM game_users g JOIN match_results r USING (user_id) "
+                  "WHERE user_id = 2001 AND r.match_id = 74"),
+            "0");
+  EXPECT_EQ(Admin("SELECT revenue FROM game_users WHERE user_id = 2001"), "0");
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Admin("SELECT g.score - (5000 - 7 + r.gold) FROM game_users g JOIN match_results r USING (user_id) "
+                  "WHERE user_id = 2001 AND r.match_id = 74"),
+            "0");
 }
 
 }  // namespace

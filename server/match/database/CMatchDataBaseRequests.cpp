@@ -53,8 +53,11 @@ bool CMatchDataBaseRequests::OnRequest(WORD wRequestID, const void* pData, WORD 
         m_Aide.AddParameterOutput(u"@strErrorDescribe", m_szDescribe, 256);
         answer.lReturn = m_Aide.ExecuteProcess(u"GSP_GR_MatchSignup", false);
         answer.wResultID = DBO_GR_MATCH_FEE_RESULT;
-        // 0, 1 and 3 are the room's answers; a repeated sign-up is told as a refusal of beans.
-        answer.dwResult = answer.lReturn == 0 || answer.lReturn == 3 ? static_cast<DWORD>(answer.lReturn) : 1;
+        // 0, 2 and 3 are told as they are; any other refusal as one of beans.
+        DWORD result = answer.lReturn < 0 ? MATCH_FEE_NO_BEANS : static_cast<DWORD>(answer.lReturn);
+        answer.dwResult = result == MATCH_FEE_OK || result == MATCH_FEE_SIGNED_UP || result == MATCH_FEE_NO_TICKETS
+                              ? result
+                              : MATCH_FEE_NO_BEANS;
       } else {
         m_Aide.AddParameter(u"@dwMatchID", static_cast<LONGLONG>(r.dwMatchID));
         m_Aide.AddParameter(u"@dwMatchNo", static_cast<LONGLONG>(r.dwMatchNO));

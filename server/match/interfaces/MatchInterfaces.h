@@ -1,6 +1,6 @@
 // The match service's interfaces: the manager the host drives (IGameTarnelManager), the
-// manager's face to its groups (IChampionshipMatchSink) and a group's table events
-// (IGameEventSink). Everything is called on the host's dispatch thread.
+// manager's face to its groups (IChampionshipMatchSink), its answer about the room's score
+// (IMatchScoreRule) and a group's table events (IGameEventSink). Everything is called on the host's dispatch thread.
 #pragma once
 
 #include "HostInterfaces.h"
@@ -45,6 +45,21 @@ class IGameTarnelManager : public IUnknownEx {
 
  protected:
   ~IGameTarnelManager() = default;
+};
+
+// The manager's answer to the host about whose score the room's games move: with the
+// option's InitalScore set, users play on a score of the match's own, kept by the match,
+// and their balances change only by the fee and the award. Reached through the manager's
+// QueryInterface.
+VANTOR_DECLARE_IID(IMatchScoreRule, 0x6B1C2F4E, 0x9A37, 0x4D58, 0x8E, 0x21, 0x3F, 0x90, 0xC4, 0x5A, 0x7D, 0x16);
+
+class IMatchScoreRule : public IUnknownEx {
+ public:
+  static constexpr const GUID& kIID = IID_IMatchScoreRule;
+  virtual bool PlaysOnMatchScore() = 0;
+
+ protected:
+  ~IMatchScoreRule() = default;
 };
 
 VANTOR_DECLARE_IID(IChampionshipMatchSink, 0x30E4794A, 0x610E, 0x4873, 0xBD, 0x23, 0x9C, 0xC7, 0x2C, 0xBE, 0xD4, 0xC5);

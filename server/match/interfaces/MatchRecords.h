@@ -44,6 +44,7 @@ inline constexpr WORD DBO_GR_MATCH_QUIT_RESULT = 502;
 // Results of 500.
 inline constexpr DWORD MATCH_FEE_OK = 0;
 inline constexpr DWORD MATCH_FEE_NO_BEANS = 1;
+inline constexpr DWORD MATCH_FEE_SIGNED_UP = 2;  // a live sign-up for that match exists already
 inline constexpr DWORD MATCH_FEE_NO_TICKETS = 3;
 
 // Server rule bits the match service reads or writes.

@@ -3,6 +3,8 @@
 // land in the database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 
 #include "CDataBase.h"
@@ -78,7 +80,7 @@ TEST_F(MatchDataBase, FeesInBeansAndTicketsAndOneRefund) {
       {"beans short", SignUp(12, 5, 0), MATCH_FEE_NO_BEANS},
       {"tickets short", SignUp(11, 5, 3), MATCH_FEE_NO_TICKETS},
       {"accepted", SignUp(11, 5, 2), MATCH_FEE_OK},
-      {"twice", SignUp(11, 5, 0), MATCH_FEE_NO_BEANS},
+      {"twice", SignUp(11, 5, 0), MATCH_FEE_SIGNED_UP},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +101,37 @@ TEST_F(MatchDataBase, FeesInBeansAndTicketsAndOneRefund) {
   EXPECT_EQ(Admin("SELECT item_count FROM user_items WHERE user_id = 11"), "2");
   EXPECT_EQ(Run(DBR_GR_MATCH_QUIT, &quit, sizeof quit).dwResult, 1u);
   EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), "1000");
+}
+
+// A user who quit and was refunded signs up for the same match again and pays again; a
+// live sign-up is answered as one, never as a lack of beans, and takes nothing.
+TEST_F(MatchDataBase, ARefundedSignUpDoesNotBlockTheNextOne) {
+  DBR_GR_MatchSignup signUp = SignUp(11, 5, 1);
+  struct Step {
+    const char* name;
+    WORD request;
+    DWORD result;
+    const char* score;
+    const char* tickets;
+    const char* live;  // unrefunded rows of the match
+  } steps[] = {
+      {"first sign-up", DBR_GR_MATCH_FEE, MATCH_FEE_OK, "995", "1", "1"},
+      {"quit", DBR_GR_MATCH_QUIT, 0, "1000", "2", "0"},
+      {"signed up again", DBR_GR_MATCH_FEE, MATCH_FEE_OK, "995", "1", "1"},
+      {"once more while signed up", DBR_GR_MATCH_FEE, MATCH_FEE_SIGNED_UP, "995", "1", "1"},
+      {"quit again", DBR_GR_MATCH_QUIT, 0, "1000", "2", "0"},
+      {"a third quit finds nothing", DBR_GR_MATCH_QUIT, 1, "1000", "2", "0"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CMatchDataBaseRequests::Answer answer = Run(step.request, &signUp, sizeof signUp);
+    ASSERT_TRUE(answer.bHasAnswer);
+    EXPECT_EQ(answer.dwResult, step.result);
+    EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 11"), step.score);
+    EXPECT_EQ(Admin("SELECT coalesce(sum(item_count), 0) FROM user_items WHERE user_id = 11"), step.tickets);
+    EXPECT_EQ(Admin("SELECT count(*) FROM match_signups WHERE user_id = 11 AND refunded_at IS NULL"), step.live);
+  }
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_signups"), "1");
 }
 
 TEST_F(MatchDataBase, ResultsAreWrittenOnceWithTheirGold) {
@@ -300,6 +333,52 @@ TEST_F(MatchDataBase, ARankingRoomOfRobotsRunsItsWindowToTheEnd) {
   auto* next = dynamic_cast<CRankingMatch*>(room.manager.GetCurrentMatch());
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->GetMatchState(), MatchState_SignUp);
+}
+
+// A fee taken for a group that filled and started before its answer came: the database
+// gives it back for that group, and the user is in neither group.
+TEST_F(MatchDataBase, AFeeAnsweredAfterItsGroupStartedIsGivenBackInTheDatabase) {
+  Admin("INSERT INTO game_users (user_id, nick_name, logon_pass, score) SELECT id, 'user' || id, upper(md5('u')), 1000 "
+        "FROM generate_series(201, 207) AS id");
+  MatchRoom room;
+  CMatchDataBaseRequests requests(aide_);
+  std::vector<std::pair<DWORD, CMatchDataBaseRequests::Answer>> answers;  // by user id, in order
+  room.database.onRequest = [&](const RecordingDataBaseEngine::Request& r) {
+    CMatchDataBaseRequests::Answer answer;
+    ASSERT_TRUE(requests.OnRequest(r.id, r.data.data(), static_cast<WORD>(r.data.size()), answer));
+    DWORD user = 0;
+    std::memcpy(&user, r.data.data(), sizeof user);
+    if (answer.bHasAnswer) answers.emplace_back(user, answer);
+  };
+  auto answer = [&](IServerUserItem* user) {
+    auto it = std::find_if(answers.begin(), answers.end(), [&](auto& a) { return a.first == user->GetUserID(); });
+    ASSERT_NE(it, answers.end());
+    CMatchDataBaseRequests::Answer a = it->second;
+    answers.erase(it);
+    room.manager.OnEventDataBase(a.wResultID, user, &a.dwResult, sizeof a.dwResult);
+  };
+  ASSERT_TRUE(room.Start("[MatchOption]\nMatchID=8\nMatchName=淘汰赛\nUserCount=6\nInitalBase=10\nFee=5\n"
+                         "SecRoundCount=1\nRound1=6\n[Award]\nCount=1\nRank1Gold=10\n"));
+  DWORD asked = room.manager.GetCurrentMatch()->GetMatchNo();
+  DWORD confirm = 0;
+  IServerUserItem* late = room.AddUser(207, 1000);
+  ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, late, 1));
+  room.clock.SetUnixSeconds(room.Now() + 1);
+  for (DWORD id = 201; id <= 206; ++id) {
+    IServerUserItem* user = room.AddUser(id, 1000);
+    ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, user, 1));
+    answer(user);
+  }
+  ASSERT_EQ(room.manager.GetActiveMatches().size(), 2u);
+  answer(late);  // the fee's answer, which asks for the refund
+  answer(late);  // the refund's answer
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 207"), "1000");
+  EXPECT_EQ(Admin("SELECT match_no || ',' || (refunded_at IS NOT NULL) FROM match_signups WHERE user_id = 207"),
+            std::to_string(asked) + ",true");
+  EXPECT_EQ(Admin("SELECT count(*) FROM game_users WHERE user_id BETWEEN 201 AND 206 AND score = 995"), "6");
+  EXPECT_EQ(late->GetUserScore(), 1000);
+  EXPECT_EQ(late->GetUserEnlist(), 0);
 }
 
 }  // namespace

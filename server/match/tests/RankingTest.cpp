@@ -168,4 +168,63 @@ TEST(RankingFees, AReturningUserIsNotChargedAgain) {
   EXPECT_NE(group->UserMap().Find(11), nullptr);
 }
 
+// A timed match keeps the last 50 of its places for members of order 5: with 3 places in the
+// file (53 kept), the fourth ordinary user is turned away and a top member still gets in,
+// whether the user asks for a free place or confirms his fee.
+TEST(RankingSignUp, TheLastFiftyPlacesAreKeptForTopMembers) {
+  struct Case {
+    const char* name;
+    const char* fee;
+    std::u16string full;
+  } cases[] = {
+      {"asking for a free place", "0", u"本场比赛人数已满，请等待下一场比赛。开通VIP可报名人满房间，并且VIP奖励翻倍！"},
+      {"confirming the fee", "5", u"本场比赛人数已满，请等待下一场比赛。开通VIP可优先进入人满房间，且比赛获奖翻倍！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchRoom room{2, 4, 600};
+    room.SetLocal(2026, 12, 19, 14, 30, 0);
+    ASSERT_TRUE(room.Start(std::string("[MatchOption]\nMatchID=3\nMatchName=排名赛\nUserCount=3\nAndroidUserCount=0\n"
+                                       "InitalBase=10\nInitalScore=1000\nSecRoundCount=1\nIsTimeMatch=1\n"
+                                       "MatchLastTime=600\nTableUserCount=2\nFee=") +
+                           c.fee + "\n[TimeConfig]\nCount=1\nSignUpStartTime1=14:00\nSignUpEndTime1=15:00\n"));
+    bool paying = std::string(c.fee) != "0";
+    DWORD signedUp = 0;
+    // Asks for a place; with a fee the confirmation is answered as the database would.
+    auto ask = [&](IServerUserItem* user) {
+      room.frame.sent.clear();
+      room.database.requests.clear();
+      if (!paying) {
+        EXPECT_TRUE(room.manager.OnUserJoinGame(user, 0));
+      } else {
+        DWORD confirm = 0;
+        EXPECT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, user, 1));
+        if (!room.database.Of(DBR_GR_MATCH_FEE).empty()) {
+          DWORD ok = MATCH_FEE_OK;
+          EXPECT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &ok, 4));
+        }
+      }
+      bool in = std::count(room.manager.GetSignUpList().begin(), room.manager.GetSignUpList().end(), user) == 1;
+      signedUp += in;
+      return in;
+    };
+    for (DWORD id = 1; id <= 3; ++id) EXPECT_TRUE(ask(room.AddUser(id, 1000))) << id;
+    IServerUserItem* fourth = room.AddUser(4, 1000);
+    EXPECT_FALSE(ask(fourth));
+    EXPECT_TRUE(room.frame.Got(fourth, c.full));
+    EXPECT_TRUE(room.database.Of(DBR_GR_MATCH_FEE).empty());
+    IServerUserItem* member = room.AddUser(5, 1000, false, 5);
+    EXPECT_TRUE(ask(member));
+    EXPECT_FALSE(ask(room.AddUser(6, 1000, false, 4)));
+    EXPECT_EQ(signedUp, 4u);
+    // The counts shown leave the kept places out.
+    room.frame.sent.clear();
+    room.manager.SendMatchInfo(nullptr);
+    auto counts = room.frame.Records(MDM_GR_MATCH, SUB_GR_MATCH_NUM);
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].As<CMD_GR_Match_Num>().dwWaitting, 4u);
+    EXPECT_EQ(counts[0].As<CMD_GR_Match_Num>().dwTotal, 3u);
+  }
+}
+
 }  // namespace

@@ -80,8 +80,26 @@ TEST(MatchSignUp, AFeeIsConfirmedThroughTheDatabaseAndTakenOnce) {
   EXPECT_EQ(record.dwMatchNO, room.manager.GetCurrentMatch()->GetMatchNo());
   EXPECT_EQ(record.dwInoutIndex, 7u);
 
-  DWORD result = 2;
-  EXPECT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 4));
+  // The database's answers of a refusal are told in their own words and take nothing.
+  struct Refusal {
+    DWORD result;
+    std::u16string text;
+  } refusals[] = {
+      {MATCH_FEE_SIGNED_UP, u"您已经成功报名，不能重复报名！"},
+      {MATCH_FEE_NO_BEANS, u"您的乐豆不足,请去保险箱取款或去充值"},
+  };
+  for (const Refusal& r : refusals) {
+    room.frame.sent.clear();
+    room.frame.userTexts.clear();
+    DWORD result = r.result;
+    EXPECT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 4));
+    EXPECT_TRUE(room.frame.Got(user, r.text)) << r.result;
+    EXPECT_EQ(room.frame.TextsOf(user).size(), 1u) << r.result;
+    EXPECT_EQ(user->GetUserScore(), 1000);
+    EXPECT_TRUE(room.manager.GetSignUpList().empty());
+  }
+  room.frame.userTexts.clear();
+  DWORD result = MATCH_FEE_SIGNED_UP;
   EXPECT_FALSE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 3));
   result = MATCH_FEE_OK;
   ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &result, 4));
@@ -97,6 +115,31 @@ TEST(MatchSignUp, AFeeIsConfirmedThroughTheDatabaseAndTakenOnce) {
   EXPECT_EQ(user->GetUserScore(), 990);
   DWORD refunded = 0;
   ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_QUIT_RESULT, user, &refunded, 4));
+  EXPECT_EQ(user->GetUserScore(), 995);
+}
+
+// A user left while his confirmation was with the database (the host settles that answer),
+// the group filled and started, and he came back: his next confirmation is answered for
+// the group he asked it for.
+TEST(MatchSignUp, AConfirmationOfAnEarlierVisitDoesNotCountAgainstTheNext) {
+  MatchRoom room;
+  ASSERT_TRUE(room.Start(kRoom));
+  IServerUserItem* user = room.AddUser(20, 1000);
+  DWORD confirm = 0, ok = MATCH_FEE_OK;
+  ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, user, 20));
+  room.clock.SetUnixSeconds(room.Now() + 1);
+  for (DWORD id = 1; id <= 6; ++id) {
+    IServerUserItem* other = room.AddUser(id, 1000);
+    ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, other, id));
+    ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, other, &ok, 4));
+  }
+  ASSERT_EQ(room.manager.GetActiveMatches().size(), 2u);
+  ASSERT_TRUE(room.manager.OnUserEnterRoom(user));  // back in the room
+  ASSERT_TRUE(room.manager.OnEventSocketMatch(SUB_GR_MATCH_FEE, &confirm, 4, user, 21));
+  room.database.requests.clear();
+  ASSERT_TRUE(room.manager.OnEventDataBase(DBO_GR_MATCH_FEE_RESULT, user, &ok, 4));
+  EXPECT_TRUE(room.database.Of(DBR_GR_MATCH_QUIT).empty());
+  EXPECT_EQ(std::count(room.manager.GetSignUpList().begin(), room.manager.GetSignUpList().end(), user), 1);
   EXPECT_EQ(user->GetUserScore(), 995);
 }
 

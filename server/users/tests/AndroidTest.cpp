@@ -47,6 +47,30 @@ TEST(RobotManager, LoadsByRulesHoursAndServiceMode) {
   }
 }
 
+// Loading itself keeps to the hour: a robot outside its hours never logs on, not even for
+// the pulse until the unloading would send it away again.
+TEST(RobotManager, OnlyRobotsWithinTheirHoursLogOn) {
+  struct Case {
+    const char* name;
+    WORD hour;
+    std::vector<DWORD> logons;
+  } cases[] = {
+      {"hour 10: only the entry with bit 10", 10, {3}},
+      {"hour 9: only the entry with bit 9", 9, {2}},
+      {"hour 23: the whole-day entry only", 23, {4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRoom room;
+    room.SetHour(c.hour);
+    room.Stock({ScriptedRoom::Entry(1, 0), ScriptedRoom::Entry(2, 1u << 9), ScriptedRoom::Entry(3, 1u << 10),
+                ScriptedRoom::Entry(4, 0xFFFFFF & ~(1u << 9 | 1u << 10))});
+    for (int i = 0; i < 4; ++i) room.Pulse5();
+    EXPECT_EQ(room.logons, c.logons);
+    EXPECT_TRUE(room.shuts.empty());
+  }
+}
+
 TEST(RobotManager, IdleRobotsLeaveOnePerPulseForEachReason) {
   struct Case {
     const char* name;

@@ -202,6 +202,8 @@ class ScriptedRoom : public ITCPNetworkEngineEvent {
     if (main == MDM_GR_LOGON && sub == SUB_GR_LOGON_USERID) {
       if (failLogon || size != sizeof(CMD_GR_LogonUserID)) return false;
       std::memcpy(&lastLogon, data, sizeof lastLogon);
+      DWORD loggedOn = lastLogon.dwUserID;  // a packed field: copied, never bound
+      logons.push_back(loggedOn);
       tagUserInfo info = MakeUserInfo(lastLogon.dwUserID, u"robot", robotScore);
       tagUserInfoPlus plus = MakeUserInfoPlus(0, true);
       plus.dwLogonTime = static_cast<DWORD>(clock.UnixSeconds());
@@ -238,6 +240,7 @@ class ScriptedRoom : public ITCPNetworkEngineEvent {
   bool failBind = false, failLogon = false;
   SCORE robotScore = 1000;
   CMD_GR_LogonUserID lastLogon{};
+  std::vector<DWORD> logons;  // user ids in the order they logged on
   std::vector<std::tuple<DWORD, WORD, WORD, WORD>> reads;
   std::vector<DWORD> shuts;
   std::map<DWORD, DWORD> socketUser;
