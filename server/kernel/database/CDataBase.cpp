@@ -1,9 +1,11 @@
 #include "CDataBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
+#include "CDataBaseEngine.h"
 #include "CTraceService.h"
 #include "ComponentFactory.h"
 #include "clock.h"
@@ -231,6 +233,7 @@ void CDataBase::ExecuteProcess(const WCHAR* pszSPName, bool bRecordset) {
       m_Command.Execute(m_Connection, false, m_Recordset);
     }
     m_dwConnectCount = 0;
+    m_dwRetryWait = 0;
     return;
   } catch (const db::Error& error) {
     failure = error;
@@ -257,20 +260,31 @@ void CDataBase::ReconnectAfter(const db::Error& failure) {
   }
 }
 
+void CDataBase::GiveUpReconnect(const db::Error* pComError) {
+  m_dwConnectCount = 0;
+  if (pComError == nullptr) throw u"数据库连接异常";
+  OnADOException(SQLException_Connect, *pComError);
+}
+
+void CDataBase::WaitBeforeAttempt(const db::Error* pComError) {
+  for (;;) {
+    if (CDataBaseEngine::IsGivingUpOnThisThread()) GiveUpReconnect(pComError);
+    ULONGLONG waited = GetTickCount64() - m_ullConnectErrorTick;
+    if (waited >= m_dwRetryWait) return;
+    Sleep(DWORD(std::min<ULONGLONG>(m_dwRetryWait - waited, kFirstRetryWait)));
+  }
+}
+
 bool CDataBase::TryConnectAgain(bool bFocusConnect, const db::Error* pComError) {
   CTraceService::TraceString(u"开始重新连接数据库...", TraceLevel_Exception);
   // Giving up is not itself a connection failure to retry: it reaches the caller.
-  if (!bFocusConnect && m_dwConnectCount >= m_dwResumeConnectCount) {
-    if (pComError == nullptr) throw u"数据库连接异常";
-    m_dwConnectCount = 0;
-    OnADOException(SQLException_Connect, *pComError);
-  }
+  if (!bFocusConnect && m_dwConnectCount >= m_dwResumeConnectCount) GiveUpReconnect(pComError);
+  if (!bFocusConnect) WaitBeforeAttempt(pComError);
   try {
-    if (!bFocusConnect && m_bReconnected) {
-      while (GetTickCount64() - m_ullConnectErrorTick <= ULONGLONG(m_dwResumeConnectTime) * 1000) Sleep(1000);
-    }
     m_ullConnectErrorTick = GetTickCount64();
-    m_bReconnected = true;
+    // A database that is back soon is found soon; one that stays away is not pressed.
+    DWORD longest = std::max(m_dwResumeConnectTime * 1000, kFirstRetryWait);
+    m_dwRetryWait = std::min(longest, m_dwRetryWait == 0 ? kFirstRetryWait : m_dwRetryWait * 2);
     CTraceService::TraceString(u"尝试重新连接数据库...", TraceLevel_Exception);
     OpenConnection();
     m_dwConnectCount++;
