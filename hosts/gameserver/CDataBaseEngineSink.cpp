@@ -100,10 +100,35 @@ bool CDataBaseEngineSink::OnDataBaseEngineRequest(WORD wRequestID, DWORD dwConte
   } catch (IDataBaseException* e) {
     CTraceService::TraceString(FormatString(u"数据库请求 %u 失败：%s", wRequestID, e->GetExceptionDescribe()).c_str(),
                                TraceLevel_Exception);
+    TraceUnwritten(wRequestID, pData, wDataSize);
     if (wRequestID == DBR_GR_LOGON_USERID || wRequestID == DBR_GR_LOGON_ANDROID)
       Refuse(dwContextID, -1, u"数据库操作异常，请稍后再次尝试登录！");
     return false;
   }
+}
+
+void CDataBaseEngineSink::TraceUnwritten(WORD wRequestID, const VOID* pData, WORD wDataSize) {
+  std::u16string text;
+  if (wRequestID == DBR_GR_WRITE_GAME_SCORE && wDataSize == sizeof(DBR_GR_WriteGameScore)) {
+    DBR_GR_WriteGameScore r;
+    std::memcpy(&r, pData, sizeof r);
+    const tagVariationInfo& v = r.VariationInfo;
+    text = FormatString(u"未写入的成绩：用户 %u，进入记录 %u，成绩 %I64d，银行 %I64d，税收 %I64d，胜 %u 负 %u 和 %u 逃 %u",
+                        r.dwUserID, r.dwInoutIndex, static_cast<SCORE>(v.lScore), static_cast<SCORE>(v.lInsure),
+                        static_cast<SCORE>(v.lRevenue), static_cast<UINT>(v.dwWinCount),
+                        static_cast<UINT>(v.dwLostCount), static_cast<UINT>(v.dwDrawCount),
+                        static_cast<UINT>(v.dwFleeCount));
+  } else if (wRequestID == DBR_GR_USER_INSURE && wDataSize == sizeof(DBR_GR_UserInsure)) {
+    DBR_GR_UserInsure r;
+    std::memcpy(&r, pData, sizeof r);
+    text = FormatString(u"未完成的银行操作：用户 %u，%s %I64d", r.dwUserID, r.bSave ? u"存入" : u"取出",
+                        static_cast<SCORE>(r.lAmount));
+  } else if (wRequestID == DBR_GR_LEAVE_GAME_SERVER && wDataSize == sizeof(DBR_GR_LeaveGameServer)) {
+    DBR_GR_LeaveGameServer r;
+    std::memcpy(&r, pData, sizeof r);
+    text = FormatString(u"未关闭的进入记录：用户 %u，进入记录 %u", r.dwUserID, r.dwInoutIndex);
+  }
+  if (!text.empty()) CTraceService::TraceString(text.c_str(), TraceLevel_Exception);
 }
 
 void CDataBaseEngineSink::Refuse(DWORD dwContextID, LONG lCode, const std::u16string& text) {

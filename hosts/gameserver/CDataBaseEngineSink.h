@@ -48,6 +48,9 @@ class CDataBaseEngineSink : public IDataBaseEngineSink {
   bool OnRequestWriteItem(VOID* pData, WORD wDataSize);
   bool OnRequestMatch(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize);
   void Refuse(DWORD dwContextID, LONG lCode, const std::u16string& text);
+  // A write that failed for good (the link lost beyond the reconnect rule, or a stop that
+  // gave up waiting) is traced with every figure, so nothing is lost unseen.
+  void TraceUnwritten(WORD wRequestID, const VOID* pData, WORD wDataSize);
   std::u16string Reason();
 
   db::ConnectionSettings m_Settings;

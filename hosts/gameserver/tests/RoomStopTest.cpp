@@ -190,4 +190,34 @@ TEST_F(RoomStop, ALogonDuringADatabaseOutageIsAnsweredSoonAfterTheDatabaseReturn
   EXPECT_EQ(OpenVisits(7), "0");
 }
 
+// A stop while the database is away cannot write the last changes; it still ends within
+// its time limit, says so, and names every write it could not make.
+TEST_F(RoomStop, AStopWhileTheDatabaseIsAwayEndsWithinItsLimitAndTracesWhatWasNotWritten) {
+  dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
+  struct Restart {
+    dbtest::PostgresCluster& c;
+    ~Restart() {
+      if (!c.IsRunning()) c.StartServer();
+    }
+  } restart{cluster};
+  ::unsetenv("DISPLAY");  // the trace goes to standard error
+  ::unsetenv("WAYLAND_DISPLAY");
+  GameServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_})) << server.ErrorText();
+  RoomClient alice(server.port());
+  alice.SendLogon(11, Digest("secret-a"));
+  ASSERT_NE(alice.WaitFor(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, 20000), nullptr) << server.ErrorText();
+  std::string visit = Admin("SELECT inout_index FROM user_inout WHERE user_id = 11 AND leave_time IS NULL");
+
+  cluster.StopServer();
+  auto stopped = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(50));
+  std::string trace = server.ErrorText();
+  EXPECT_NE(trace.find("数据库引擎：停止时 10000 毫秒内未能处理完请求"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("未关闭的进入记录：用户 11，进入记录 " + visit), std::string::npos) << trace;
+  cluster.StartServer();
+  EXPECT_EQ(OpenVisits(7), "1");  // for the room's next start to close
+}
+
 }  // namespace

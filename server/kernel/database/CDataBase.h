@@ -88,6 +88,12 @@ class VANTOR_API CDataBase : public IDataBase {
   // After a failed statement: a syntax exception unless the connection broke, else
   // reconnects until that succeeds or the rule gives up (throws).
   void ReconnectAfter(const db::Error& failure);
+  // A request went through: the reconnect rule starts afresh.
+  void OnRequestDone();
+  // After a reopen, for a call whose COMMIT answer was lost: true when the server says it
+  // committed (its answer stands, it does not run again), false when it rolled back (it
+  // runs again). Raises kind 1 when the server cannot tell.
+  bool CommittedBeforeTheLoss(const db::Error& failure);
   // Before an attempt: waits out the current wait (in short sleeps). Raises kind 1 (or
   // the plain text without a driver error) once the database engine this runs on gives
   // up at its stop.

@@ -8,6 +8,7 @@
 #include "CDataBase.h"
 #include "CDataBaseAide.h"
 #include "CDataBaseEngine.h"
+#include "LinkCutter.h"
 #include "SharedCluster.h"
 #include "RecordingAttemperSink.h"
 #include "RecordingTraceService.h"
@@ -376,6 +377,42 @@ TEST(DataBaseEngineStop, ARequestWaitingForAServerThatIsGoneGivesUpWhenTheEngine
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(sink.outcome.load(), SQLException_Connect);
   Cluster().StartServer();
+}
+
+// A write whose link breaks around its COMMIT runs again only when the server says it
+// did not commit: either way it is in the database once, and the caller gets its answer.
+TEST_F(DataBaseObject, AWriteWhoseLinkBreaksAroundItsCommitIsAppliedOnce) {
+  struct Case {
+    LinkCutter::Cut cut;
+    const char16_t* note;
+    bool replayed;
+  } cases[] = {
+      {LinkCutter::Cut::AfterCommitAnswered, u"cut after the commit", false},
+      {LinkCutter::Cut::BeforeCommit, u"cut before the commit", true},
+  };
+  LinkCutter cutter(Cluster().Port());
+  db::ConnectionSettings s = Cluster().Settings();
+  s.port = cutter.Port();
+  CDataBase relayed;
+  Connect(relayed, s);
+  CDataBaseAide writer(&relayed);
+  for (const Case& c : cases) {
+    trace.Clear();
+    cutter.Arm(c.cut);
+    writer.ResetParameter();
+    writer.AddParameter(u"@strText", c.note);
+    LONG id = 0;
+    EXPECT_EQ(Raised([&] { id = writer.ExecuteProcess(u"halvik_note", false); }), nullptr);
+    EXPECT_EQ(cutter.Cuts(), 1);
+    std::string text = win32::Utf16ToUtf8(c.note);
+    EXPECT_EQ(Cluster().AdminValue("SELECT count(*) FROM halvik_notes WHERE note = '" + text + "'"), "1") << text;
+    EXPECT_EQ(Cluster().AdminValue("SELECT id FROM halvik_notes WHERE note = '" + text + "'"), std::to_string(id))
+        << text;
+    EXPECT_EQ(CountLines(trace, u"数据库连接断开前 halvik_note 已提交，不再重复执行", TraceLevel_Warning),
+              c.replayed ? 0u : 1u)
+        << text;
+    EXPECT_EQ(CountLines(trace, u"重新连接数据库成功！", TraceLevel_Warning), 1u) << text;
+  }
 }
 
 TEST(DataBaseEngineEndToEnd, ARequestRunsAProcedureAndItsResultArrivesAsDispatchEvent3) {
