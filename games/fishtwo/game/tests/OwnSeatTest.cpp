@@ -74,14 +74,7 @@ class OwnSeat : public ::testing::Test {
 };
 
 TEST_F(OwnSeat, HoldingFireShootsAndTheBulletReportsItsHit) {
-  // A fish along the middle of the screen.
-  FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
-  ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
-  TableFish* fish = game.Fish().Find(31);
-  ASSERT_NE(fish, nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_TRUE(fish->HasHandoff());
+  ASSERT_NO_FATAL_FAILURE(SwimmingFish());
 
   FrameInput hold;
   hold.fireHeld = true;

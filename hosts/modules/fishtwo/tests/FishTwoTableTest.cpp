@@ -411,30 +411,16 @@ TEST_F(FishTwoTable, AHitReportIsTheOneChanceOfItsBulletSharedByTheFishItNames) 
 
 TEST_F(FishTwoTable, TheReturnPerUnitStaysNearOneWhateverTheReportsName) {
   CTableFrameSink::SetRandomSource(nullptr);  // the table's seeded source
-  struct Case {
-    const char* name;
-    DWORD count;
-    bool twoFish;
-  } cases[] = {{"one fish named once", 1, false}, {"one fish named twice", 2, false}, {"two live fish", 2, true}};
-  for (const Case& c : cases) {
-    DWORD a = Add(8), b = Add(8);  // worth 10 each
-    const moduletest::ShotLoop loop{
-        [this] { return sink->SeatScore(0); },
-        [this](INT stake) {
-          table.sent.clear();
-          EXPECT_TRUE(Fire(stake));
-          return shots_;
-        },
-        [&](DWORD bullet) {
-          CMD_C_HitFish hit{0, 0, bullet, 1, c.count, {a, c.twoFish ? b : a}};
-          ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
-          if (sink->Pond().Find(a) == nullptr) a = Add(8);
-          if (sink->Pond().Find(b) == nullptr) b = Add(8);
-        }};
-    const double perUnit = moduletest::ReturnPerUnit(loop, 20000, 1);
-    EXPECT_NEAR(perUnit, 1.0, 0.1) << c.name;
-    std::printf("%s: %.3f per unit\n", c.name, perUnit);
-  }
+  moduletest::ExpectReturnNearOne(
+      {[this] { return sink->SeatScore(0); }, [this] { return Add(8); },  // worth 10
+       [this](DWORD fish) { return sink->Pond().Find(fish) != nullptr; },
+       [this](INT stake) {
+         table.sent.clear();
+         EXPECT_TRUE(Fire(stake));
+         return shots_;
+       },
+       [this](const CMD_C_HitFish& hit) { EXPECT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit)); }},
+      20000, 1, 0.1);
 }
 
 TEST_F(FishTwoTable, ShotsAreToldWithTheShootersLockAndARealAngle) {
