@@ -2,6 +2,7 @@
 
 #include "GfxJpegReader.h"
 #include "GfxPngScan.h"
+#include "GfxTgaScan.h"
 
 #include <stb/stb_image.h>
 
@@ -154,8 +155,10 @@ bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
     case GfxImageKind::Png:
       if (!GfxPngScan::Sound(p, size)) return false;
       break;
-    case GfxImageKind::Bmp:
-    case GfxImageKind::Tga: break;
+    case GfxImageKind::Tga:
+      if (!GfxTgaScan::Sound(p, size)) return false;
+      break;
+    case GfxImageKind::Bmp: break;
     case GfxImageKind::Unknown: return false;
   }
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
