@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,19 @@ std::string ProfilePath(LPCWSTR path) {
   std::string out = Utf16ToUtf8(path == nullptr ? u"" : path);
   for (char& c : out)
     if (c == '\\') c = '/';
+  // File names have no case on the system these files come from: when the name is not
+  // there as written, a file of the folder that differs only in case is the one meant.
+  std::error_code error;
+  const std::filesystem::path wanted(out);
+  if (out.empty() || std::filesystem::exists(wanted, error) || !wanted.has_filename()) return out;
+  const std::u16string name = Utf8ToUtf16(wanted.filename().string());
+  const std::filesystem::path folder = wanted.has_parent_path() ? wanted.parent_path() : ".";
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (lstrcmpiW(Utf8ToUtf16(it->path().filename().string()).c_str(), name.c_str()) == 0 &&
+        it->is_regular_file(error))
+      return wanted.has_parent_path() ? (wanted.parent_path() / it->path().filename()).string()
+                                      : it->path().filename().string();
+  }
   return out;
 }
 }  // namespace win32
