@@ -17,20 +17,24 @@ TEST(LookUpIPv4, DottedAtOnceNamesThroughTheResolverAndASlowOneGivesUp) {
   EXPECT_EQ(address, 0x0100007Fu);
   EXPECT_FALSE(win32::LookUpIPv4("", address));
 
-  // A resolver that answers, and one that never answers while the caller waits.
-  std::mutex lock;
-  std::condition_variable release;
-  bool released = false;
-  std::atomic<int> finished{0};
-  win32::SetNameResolver([&](const std::string& name, DWORD& found) {
+  // A resolver that answers, and one that never answers while the caller waits. What
+  // they share lives as long as the late lookup's thread does.
+  struct Slow {
+    std::mutex lock;
+    std::condition_variable release;
+    bool released = false;
+    std::atomic<int> finished{0};
+  };
+  auto slow = std::make_shared<Slow>();
+  win32::SetNameResolver([slow](const std::string& name, DWORD& found) {
     if (name == "slow.example") {
-      std::unique_lock<std::mutex> guard(lock);
-      release.wait(guard, [&] { return released; });
-      ++finished;
+      std::unique_lock<std::mutex> guard(slow->lock);
+      slow->release.wait(guard, [&] { return slow->released; });
+      ++slow->finished;
       return false;
     }
     found = 0x0A000001;
-    ++finished;
+    ++slow->finished;
     return name == "fast.example";
   });
   EXPECT_TRUE(win32::LookUpIPv4("fast.example", address, 60000));
@@ -38,11 +42,11 @@ TEST(LookUpIPv4, DottedAtOnceNamesThroughTheResolverAndASlowOneGivesUp) {
   EXPECT_FALSE(win32::LookUpIPv4("no.example", address, 60000));
   EXPECT_FALSE(win32::LookUpIPv4("slow.example", address, 50));  // the caller is not held
   {
-    std::lock_guard<std::mutex> guard(lock);
-    released = true;
+    std::lock_guard<std::mutex> guard(slow->lock);
+    slow->released = true;
   }
-  release.notify_all();
-  while (finished.load() < 3) std::this_thread::yield();  // the late lookup ends by itself
+  slow->release.notify_all();
+  while (slow->finished.load() < 3) std::this_thread::yield();  // the late lookup ends by itself
   win32::SetNameResolver(nullptr);
 }
 
