@@ -108,30 +108,8 @@ std::vector<std::u16string> CGlobalServer::GetServerItemNames(WORD& wSkipped) {
   wSkipped = count;
   TCHAR szPath[260];
   if (count == 0 || !FilePath(kServerInfoFile, szPath)) return names;
-  // The keys of the section, read once: only the numbered names there are read.
-  std::vector<TCHAR> keys(std::size_t(1) << 16);
-  for (;;) {
-    DWORD n = GetPrivateProfileStringW(u"ServerInfo", nullptr, u"", keys.data(), DWORD(keys.size()), szPath);
-    if (n + 2 < keys.size() || keys.size() >= (std::size_t(1) << 24)) break;
-    keys.resize(keys.size() * 2);
-  }
-  static constexpr std::u16string_view kPrefix = u"ItemDescribe";
-  std::vector<bool> held(std::size_t(count) + 1, false);
-  for (const TCHAR* key = keys.data(); *key != 0; key += std::char_traits<TCHAR>::length(key) + 1) {
-    std::u16string_view k(key);
-    if (k.size() <= kPrefix.size() || k.size() > kPrefix.size() + 5) continue;
-    unsigned number = 0;
-    bool digits = true;
-    for (TCHAR c : k.substr(kPrefix.size())) {
-      digits = digits && c >= u'0' && c <= u'9';
-      number = number * 10 + unsigned(c - u'0');
-    }
-    if (!digits || number == 0 || number > count) continue;
-    // the key as the numbered name is written, so "ItemDescribe01" is not the first
-    TCHAR written[32];
-    FormatText(written, u"ItemDescribe%d", int(number));
-    if (lstrcmpiW(key, written) == 0) held[number] = true;
-  }
+  // Only the numbered names the file has are read.
+  const std::vector<bool> held = win32::NumberedKeys(u"ServerInfo", u"ItemDescribe", count, szPath);
   for (std::size_t i = 1; i <= count; ++i) {
     if (!held[i]) continue;
     TCHAR szName[32] = {};

@@ -22,33 +22,6 @@ std::u16string ReadValue(const std::u16string& section, const WCHAR* key, const 
 
 std::u16string ItemKey(int number) { return FormatString(u"ItemDescribe%d", number); }
 
-// The numbers n of the "ItemDescribe<n>" keys the file holds (any case of the key), up
-// to count; the list of the section's keys is read once.
-std::vector<bool> NumberedNames(const std::u16string& path, int count) {
-  std::vector<bool> held(std::size_t(count) + 1, false);
-  std::vector<WCHAR> keys(std::size_t(1) << 16);
-  for (;;) {
-    DWORD n = GetPrivateProfileStringW(kServerInfo, nullptr, u"", keys.data(), DWORD(keys.size()), path.c_str());
-    if (n + 2 < keys.size() || keys.size() >= (std::size_t(1) << 24)) break;
-    keys.resize(keys.size() * 2);
-  }
-  static constexpr std::u16string_view kPrefix = u"ItemDescribe";
-  for (const WCHAR* key = keys.data(); *key != 0; key += lstrlenW(key) + 1) {
-    std::u16string_view k(key);
-    if (k.size() <= kPrefix.size() || k.size() > kPrefix.size() + 5) continue;
-    int number = 0;
-    bool digits = true;
-    for (WCHAR c : k.substr(kPrefix.size())) {
-      digits = digits && c >= u'0' && c <= u'9';
-      number = number * 10 + (c - u'0');
-    }
-    // the key as the numbered name is written, so "ItemDescribe01" is not the first
-    if (digits && number >= 1 && number <= count && lstrcmpiW(key, ItemKey(number).c_str()) == 0)
-      held[std::size_t(number)] = true;
-  }
-  return held;
-}
-
 // Four dotted parts of one to three digits, each 0 to 255.
 bool IsDottedAddress(std::u16string_view text, int parts[4]) {
   std::size_t pos = 0;
@@ -118,7 +91,7 @@ void CServerList::Load(const std::u16string& path, IToolPrompt& prompt) {
   if (count > 0xFFFF) count = 0xFFFF;
   // Only the servers the file names are loaded; a count past them is told, not filled
   // with empty servers.
-  const std::vector<bool> named = NumberedNames(path, count);
+  const std::vector<bool> named = win32::NumberedKeys(kServerInfo, u"ItemDescribe", count, path.c_str());
   int skipped = 0;
   for (int i = 1; i <= count; ++i) {
     if (!named[std::size_t(i)]) {

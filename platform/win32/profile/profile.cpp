@@ -90,6 +90,25 @@ std::u16string Default(LPCWSTR text) {
 }  // namespace
 
 namespace win32 {
+std::vector<bool> NumberedKeys(LPCWSTR section, std::u16string_view prefix, int count, LPCWSTR file) {
+  std::vector<bool> held(std::size_t(count > 0 ? count : 0) + 1, false);
+  std::optional<IniDocument> doc = Load(file);
+  if (!doc || section == nullptr) return held;
+  for (const std::u16string& key : doc->KeyNames(section)) {
+    if (key.size() <= prefix.size() || key.size() > prefix.size() + 9) continue;
+    long long number = 0;
+    bool digits = true;
+    for (char16_t c : std::u16string_view(key).substr(prefix.size())) {
+      digits = digits && c >= u'0' && c <= u'9';
+      number = number * 10 + (c - u'0');
+    }
+    if (!digits || number < 1 || number > count) continue;
+    const std::u16string written = std::u16string(prefix) + Utf8ToUtf16(std::to_string(number));
+    if (lstrcmpiW(key.c_str(), written.c_str()) == 0) held[std::size_t(number)] = true;
+  }
+  return held;
+}
+
 std::string ProfilePath(LPCWSTR path) {
   std::string out = Utf16ToUtf8(path == nullptr ? u"" : path);
   for (char& c : out)

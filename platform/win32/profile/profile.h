@@ -8,6 +8,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "types.h"
 
@@ -29,6 +31,10 @@ BOOL WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lp
 DWORD GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName);
 
 namespace win32 {
+// Which of the keys "<prefix>1" to "<prefix><count>" the section holds (element n, key
+// names without case, the number as "%d" writes it, so "Item01" is not "Item1"), from one
+// read of the file; count + 1 elements.
+std::vector<bool> NumberedKeys(LPCWSTR section, std::u16string_view prefix, int count, LPCWSTR file);
 // The Linux path of a profile or registry path given as UTF-16 ('\' becomes '/'); a file
 // whose name is there only in another case is that file.
 std::string ProfilePath(LPCWSTR path);

@@ -207,6 +207,14 @@ TEST_F(ProfileFile, FileNamesHaveNoCase) {
   EXPECT_EQ(win32::ProfilePath(u"/no/such/Folder/A.ini"), "/no/such/Folder/A.ini");
 }
 
+TEST_F(ProfileFile, NumberedKeysAreFoundInOneRead) {
+  WriteBytes("[S]\r\nItem1=a\r\nITEM3=\r\nItem04=b\r\nItem5x=c\r\nItem9=d\r\nOther2=e\r\n[T]\r\nItem2=f\r\n");
+  const std::vector<bool> held = win32::NumberedKeys(u"s", u"Item", 5, wpath_.c_str());
+  EXPECT_EQ(held, (std::vector<bool>{false, true, false, true, false, false}));  // 9 is past the count
+  EXPECT_EQ(win32::NumberedKeys(u"S", u"Item", 0, wpath_.c_str()), std::vector<bool>{false});
+  EXPECT_EQ(win32::NumberedKeys(u"S", u"Item", 2, u"/no/such.ini"), (std::vector<bool>{false, false, false}));
+}
+
 TEST_F(ProfileFile, Utf16AndCp936FilesKeepTheirEncoding) {
   std::u16string text = u"[Volume]\r\nName=声音\r\n";
   std::string utf16("\xFF\xFE", 2);
