@@ -1,8 +1,8 @@
 #include "GfxImage.h"
 
 #include "GfxJpegReader.h"
+#include "GfxPixelDataScan.h"
 #include "GfxPngScan.h"
-#include "GfxTgaScan.h"
 
 #include <stb/stb_image.h>
 
@@ -156,9 +156,11 @@ bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
       if (!GfxPngScan::Sound(p, size)) return false;
       break;
     case GfxImageKind::Tga:
-      if (!GfxTgaScan::Sound(p, size)) return false;
+      if (!GfxPixelDataScan::Tga(p, size)) return false;
       break;
-    case GfxImageKind::Bmp: break;
+    case GfxImageKind::Bmp:
+      if (!GfxPixelDataScan::Bmp(p, size)) return false;
+      break;
     case GfxImageKind::Unknown: return false;
   }
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;

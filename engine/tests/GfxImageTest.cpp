@@ -161,6 +161,17 @@ TEST(GfxImageDecoder, RefusesHostilePicturesBeforeDecoding) {
                                                      return t; }()},
       {"TGA whose image name runs past the data", [] { Bytes t = TgaHead(1, 1, 2, 21); t[0] = 200;
                                                        return t; }()},
+      {"BMP header of 2173 x 14592 in 57 bytes", BmpHead(2173, 14592, 57)},
+      {"BMP of 1024 x 1024, one row short", BmpHead(1024, 1024, 54 + 1024 * 3 * 1023)},
+      {"old-header BMP of 4000 x 4000 with no pixels", [] { Bytes b = Text("BM");
+                                                            b.resize(30, 0);
+                                                            Put(b, 10, 26, 4);
+                                                            Put(b, 14, 12, 4);
+                                                            Put(b, 18, 4000, 2);
+                                                            Put(b, 20, 4000, 2);
+                                                            Put(b, 22, 1, 2);
+                                                            Put(b, 24, 24, 2);
+                                                            return b; }()},
       {"BMP of 16318224 x 16", BmpHead(16318224, 16, 151)},
       {"PNG whose pixel chunk says it holds 1 GiB", Png(2, 2, Bytes(10, 0), 0x40000000)},
       {"PNG of 16 x 16 whose pixels inflate to 400 MiB", [] { Bytes z = Deflated(size_t{400} << 20);
@@ -224,6 +235,18 @@ TEST(GfxImageDecoder, DecodesTheFormatsGameDataUses) {
   GfxImage m;
   ASSERT_TRUE(GfxImageDecoder::Decode(bmp.data(), bmp.size(), m));
   EXPECT_EQ(m.argb[0], 0xFF112233u);
+  // Two rows of one pixel each, padded to four bytes.
+  Bytes two = BmpHead(1, 2, 62);
+  two[54] = 0x33, two[55] = 0x22, two[56] = 0x11, two[58] = 0x66, two[59] = 0x55, two[60] = 0x44;
+  GfxImage t2;
+  ASSERT_TRUE(GfxImageDecoder::Decode(two.data(), two.size(), t2));
+  EXPECT_EQ(t2.argb[1], 0xFF112233u);  // bottom row first in the file
+  EXPECT_EQ(t2.argb[0], 0xFF445566u);
+  two.pop_back();  // the last row's padding may be missing
+  EXPECT_TRUE(GfxImageDecoder::Decode(two.data(), two.size(), t2));
+  EXPECT_EQ(t2.argb[0], 0xFF445566u);
+  two.pop_back();  // a pixel may not
+  EXPECT_FALSE(GfxImageDecoder::Decode(two.data(), two.size(), t2));
 }
 
 TEST(GfxTextureStore, AddKeepsTheSideLimitOfMake) {
