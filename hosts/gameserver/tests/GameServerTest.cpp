@@ -172,6 +172,61 @@ TEST_F(GameServer, UsersAndRobotsPlayAndTheScoresReachTheDatabase) {
   for (const char* text : clear) EXPECT_EQ(log.find(win32::Utf16ToUtf8(Digest(text))), std::string::npos);
 }
 
+// A chat is its 10-byte head and as many characters as its length says, terminator
+// included: 10 + 2n bytes with n from 1 to 128. Any other record closes the connection.
+TEST_F(GameServer, AChatMustHoldWhatItsLengthSays) {
+  GameServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
+      << server.ErrorText();
+  auto chat = [](WORD length, std::size_t bytes) {
+    std::vector<BYTE> record(bytes, 0x41);
+    if (bytes >= sizeof length) std::memcpy(record.data(), &length, sizeof length);
+    return record;
+  };
+  struct Case {
+    const char* what;
+    std::vector<BYTE> record;
+    bool taken;
+  } cases[] = {
+      {"127 characters and the terminator", chat(128, 266), true},
+      {"the terminator alone", chat(1, 12), true},
+      {"265 bytes", chat(128, 265), false},
+      {"length 65535 in 12 bytes", chat(65535, 12), false},
+      {"128 characters", chat(129, 268), false},
+      {"length 0", chat(0, 10), false},
+      {"shorter than the head", chat(1, 6), false},
+  };
+  // Those taken stay in the room with users 12 and 13; user 11 comes again after each refusal.
+  DWORD stays = 12;
+  std::vector<std::unique_ptr<RoomClient>> staying;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DWORD user = c.taken ? stays++ : 11;
+    auto client = std::make_unique<RoomClient>(server.port());
+    client->SendLogon(user, Digest(user == 11 ? "secret-a" : user == 12 ? "secret-b" : "secret-c"));
+    ASSERT_NE(client->WaitFor(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, 20000), nullptr) << server.ErrorText();
+    ASSERT_TRUE(client->Send(MDM_GF_FRAME, SUB_GF_USER_CHAT, c.record));
+    if (!c.taken) {
+      EXPECT_TRUE(client->WaitClosed(20000));
+      continue;
+    }
+    // Still there: a seat asked after the chat is given.
+    CMD_GR_UserSitDown sit{0, INVALID_CHAIR};
+    ASSERT_TRUE(client->Send(MDM_GR_USER, SUB_GR_USER_SITDOWN, Bytes(sit)));
+    bool seated = false;
+    for (int i = 0; i < 500 && !seated; ++i) {
+      client->Drain(20);
+      seated = client->Find(MDM_GR_USER, SUB_GR_USER_STATUS, [&](const RawPacket& p) {
+        CMD_GR_UserStatus s = Record<CMD_GR_UserStatus>(p);
+        return s.dwUserID == user && s.cbUserStatus == US_SIT;
+      }) != nullptr;
+    }
+    EXPECT_TRUE(seated);
+    staying.push_back(std::move(client));
+  }
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST_F(GameServer, WithoutADatabaseItStartsAndStopsAPrivateCluster) {
   GameServerProcess server;
   ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--stepped-clock"})) << server.ErrorText();

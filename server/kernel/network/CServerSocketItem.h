@@ -142,6 +142,8 @@ class CServerSocketItem {
   // while entry 0 is under way, else the error of a start that failed.
   DWORD StartSend();
   void FreeQueuedSends();
+  // A send failed or could not start: the connection closes with its queued sends.
+  void OnSendFailed();
   // Decodes what the stream buffer holds; false for a malformed packet.
   bool DecodeStream();
 
