@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "CGameItemContainer.h"
-#include "CTraceService.h"
 #include "DataBaseRequests.h"
 #include "PersonalRoomProtocol.h"
 #include "RoomProtocol.h"
@@ -205,9 +204,7 @@ bool CAttemperEngineSink::OnEventTCPNetworkRead(DWORD dwCommand, VOID* pData, WO
       if (m_pPersonal) return OnPersonal(sub, pData, wDataSize, dwSocketID);
       return false;
     default:
-      CTraceService::TraceString(FormatString(u"未知的消息：main=%u sub=%u，连接关闭", main, sub).c_str(),
-                                 TraceLevel_Warning);
-      return false;
+      return false;  // the dispatch engine tells the refusal and closes the connection
   }
 }
 

@@ -4,12 +4,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "../../modules/dice/DiceProtocol.h"
 #include "GameServerProcess.h"
@@ -224,6 +227,53 @@ TEST_F(GameServer, AChatMustHoldWhatItsLengthSays) {
     EXPECT_TRUE(seated);
     staying.push_back(std::move(client));
   }
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+// Peers that connect again and again and send packets of commands the room does not know,
+// while honest users log on: every honest logon is answered, each bad connection is
+// closed, and the refusals are traced a line per round, not a line per packet.
+TEST_F(GameServer, AGarbageStormLeavesHonestLogonsAnsweredAndTracesCoalesced) {
+  GameServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
+      << server.ErrorText();
+  auto linesOf = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  const auto before = linesOf(server.ErrorText());
+  std::atomic<bool> storming{true};
+  std::atomic<int> refused{0}, badPackets{0};
+  std::vector<std::thread> peers;
+  for (int t = 0; t < 8; ++t)
+    peers.emplace_back([&, t] {
+      for (int round = 0; round < 400 && storming; ++round) {
+        RawPacketClient peer(GameServerProcess::kTestKey);
+        if (!peer.Connect(server.port())) continue;
+        std::vector<BYTE> burst;
+        for (int i = 0; i < 8; ++i) {
+          std::vector<BYTE> one = peer.Encode(WORD(500 + t), WORD(round + i), std::vector<BYTE>(12, BYTE(i)));
+          burst.insert(burst.end(), one.begin(), one.end());
+        }
+        if (!peer.SendRaw(burst)) continue;
+        badPackets += 8;
+        if (peer.WaitClosed(20000)) ++refused;
+      }
+    });
+  // Honest logons while the storm goes on; the room's clock moves, so rounds end.
+  const char* clear[3] = {"secret-a", "secret-b", "secret-c"};
+  for (int i = 0; i < 9; ++i) {
+    RoomClient honest(server.port());
+    honest.SendLogon(DWORD(11 + i % 3), Digest(clear[i % 3]));
+    EXPECT_NE(honest.WaitFor(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, 30000), nullptr) << "logon " << i;
+    honest.Close();
+    ASSERT_TRUE(server.Advance(500));
+  }
+  storming = false;
+  for (auto& p : peers) p.join();
+  ASSERT_TRUE(server.Advance(2000));  // the last round is told
+  EXPECT_GT(badPackets.load(), 400);
+  EXPECT_EQ(refused.load() * 8, badPackets.load());
+  const auto lines = linesOf(server.ErrorText()) - before;
+  EXPECT_LT(lines, 60) << "trace lines for " << badPackets.load() << " bad packets";
+  EXPECT_NE(server.ErrorText().find("本轮另有"), std::string::npos);
   EXPECT_EQ(server.Stop(), 0);
 }
 
