@@ -5,7 +5,8 @@
 // and packets the room took, and how many lines it traced. Then, optionally, logged-on
 // peers flood the room with 16,000-byte packets; prints the room's resident memory before,
 // at the peak and after they left.
-//   storm_bench [--peers N] [--seconds S] [--flood-peers N] [--flood-seconds S]
+//   storm_bench [--peers N] [--seconds S] [--flood-peers N] [--flood-seconds S] [--hold S]
+// --hold keeps the room running S seconds after the flood (to look at it from outside).
 // Everything is bounded: the storm and the flood last the given seconds (at most 600).
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -278,13 +279,14 @@ int Number(const char* text, int limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int peers = 500, seconds = 30, floodPeers = 20, floodSeconds = 20;
+  int peers = 500, seconds = 30, floodPeers = 20, floodSeconds = 20, hold = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string arg = argv[i];
     if (arg == "--peers") peers = Number(argv[i + 1], 4000);
     else if (arg == "--seconds") seconds = Number(argv[i + 1], 600);
     else if (arg == "--flood-peers") floodPeers = Number(argv[i + 1], kHonestUsers);
     else if (arg == "--flood-seconds") floodSeconds = Number(argv[i + 1], 600);
+    else if (arg == "--hold") hold = Number(argv[i + 1], 600);
   }
   std::signal(SIGPIPE, SIG_IGN);
   ::setenv("HALVIK_PACKET_KEY", kKey, 1);
@@ -315,7 +317,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gameserver did not start (see %s)\n", room.errorPath.c_str());
     return 1;
   }
-  std::printf("gameserver on port %u, %d garbage peers for %d s\n", unsigned(room.port), peers, seconds);
+  std::printf("gameserver (process %d) on port %u, %d garbage peers for %d s\n", int(room.pid), unsigned(room.port),
+              peers, seconds);
+  std::fflush(stdout);
 
   // The storm, with honest logons during it and for 5 s after it.
   std::atomic<long> connections{0}, packets{0};
@@ -396,6 +400,8 @@ int main(int argc, char** argv) {
     std::printf("flood of %d logged-on peers for %d s: resident %zu MB before, %zu MB at the peak, %zu MB after\n",
                 floodPeers, floodSeconds, before >> 20, peak >> 20, left >> 20);
   }
+  std::fflush(stdout);
+  std::this_thread::sleep_for(std::chrono::seconds(hold));
 
   StopRoom(room);
   std::printf("the room's trace: %s\n", room.errorPath.c_str());

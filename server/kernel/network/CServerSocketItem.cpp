@@ -257,8 +257,18 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
       return false;
     }
   }
+  // Everything went: the buffers a burst needed go back, but for a few.
+  if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends();
   (void)dwThancferred;
   return true;
+}
+
+void CServerSocketItem::TrimFreeSends() {
+  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
+    INT last = m_OverLappedSendFree.GetItemCount() - 1;
+    delete m_OverLappedSendFree[last];
+    m_OverLappedSendFree.RemoveAt(last);
+  }
 }
 
 void CServerSocketItem::OnSendFailed() {
@@ -311,9 +321,5 @@ void CServerSocketItem::ResetSocketData() {
   m_bRecvPaused = false;
   m_bPauseTold = false;
   FreeQueuedSends();
-  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
-    INT last = m_OverLappedSendFree.GetItemCount() - 1;
-    delete m_OverLappedSendFree[last];
-    m_OverLappedSendFree.RemoveAt(last);
-  }
+  TrimFreeSends();
 }

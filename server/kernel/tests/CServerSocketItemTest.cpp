@@ -342,6 +342,34 @@ TEST_F(ServerSocketItemTest, AQueuedSendThatCannotStartClosesTheConnection) {
   EXPECT_EQ(item.GetQueuedSendCount(), 0);
 }
 
+// A burst to a slow reader needs many send buffers; once they have all gone, the item
+// keeps only a few of them, though the connection stays.
+TEST_F(ServerSocketItemTest, ABurstsSendBuffersGoBackOnceItHasGone) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  std::vector<BYTE> big(16000, 4);
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    for (int i = 0; i < 2000 && item.GetQueuedSendCount() < 24; ++i)
+      ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 1, item.GetRountID()));
+    ASSERT_GE(item.GetQueuedSendCount(), 24);
+  }
+  std::vector<BYTE> received(1 << 16);
+  for (int i = 0; i < 20000; ++i) {
+    {
+      CVoskDataLocker lock(item.GetSignedLock());
+      if (item.GetQueuedSendCount() == 0) break;
+    }
+    while (::recv(peer, received.data(), received.size(), MSG_DONTWAIT) > 0) {
+    }
+    Pump(10);
+  }
+  CVoskDataLocker lock(item.GetSignedLock());
+  ASSERT_EQ(item.GetQueuedSendCount(), 0);
+  EXPECT_TRUE(item.IsValidSocket());
+  EXPECT_LE(item.GetFreeSendCount(), CServerSocketItem::kKeptFreeSends);
+}
+
 TEST_F(ServerSocketItemTest, APausedItemPostsNoReceiveUntilResumed) {
   Write(Packet(1, 1, {}));
   ASSERT_TRUE(Pump());  // the next receive is already posted
