@@ -200,6 +200,41 @@ void Coin(Canvas& c, const Box& b, int frame, int frames) {
   if (turn > 0.5) c.Text({b.CentreX() - rx * 0.6, b.CentreY() - r * 0.5, rx * 1.2, r}, "$", 0xFF805000u, 0);
 }
 
+void Symbol(Canvas& c, const Box& b, int k, bool grey) {
+  std::uint32_t colour = Hue(k * 4, 9);
+  if (grey) colour = Mix(colour, 0xFF808080u, 0.8);
+  const std::uint32_t edge = Darker(colour, 0.6);
+  const double cx = b.CentreX(), cy = b.CentreY(), r = std::min(b.w, b.h) * 0.45;
+  auto ring = [&](int corners, double turn, double inner) {
+    std::vector<std::pair<double, double>> points;
+    const int n = inner > 0 ? corners * 2 : corners;
+    for (int i = 0; i < n; ++i) {
+      const double a = turn + 2 * M_PI * i / n;
+      const double rr = inner > 0 && i % 2 ? r * inner : r;
+      points.emplace_back(cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+    }
+    c.Polygon(points, colour, edge, 3);
+  };
+  switch (k % 9) {
+    case 0: c.Ellipse(cx, cy, r, r, colour, edge, 3); break;
+    case 1: ring(3, -M_PI / 2, 0); break;
+    case 2: c.Rect({cx - r * 0.8, cy - r * 0.8, r * 1.6, r * 1.6}, colour, edge, 3); break;
+    case 3: ring(4, -M_PI / 2, 0); break;
+    case 4: ring(5, -M_PI / 2, 0); break;
+    case 5: ring(6, 0, 0); break;
+    case 6: ring(5, -M_PI / 2, 0.45); break;
+    case 7:
+      c.Rect({cx - r * 0.3, cy - r, r * 0.6, 2 * r}, colour, edge, 3);
+      c.Rect({cx - r, cy - r * 0.3, 2 * r, r * 0.6}, colour, edge, 3);
+      break;
+    default:
+      c.Polygon({{cx - r, cy + r * 0.6}, {cx - r, cy - r * 0.5}, {cx - r * 0.5, cy}, {cx, cy - r * 0.8},
+                 {cx + r * 0.5, cy}, {cx + r, cy - r * 0.5}, {cx + r, cy + r * 0.6}},
+                colour, edge, 3);
+      break;
+  }
+}
+
 void Die(Canvas& c, const Box& b, int pips) {
   const Box face = b.Inset(std::min(b.w, b.h) * 0.06);
   c.Rect(face, 0xFFF8F8F0u, 0xFF404040u, 2, face.w / 6);

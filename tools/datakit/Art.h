@@ -52,6 +52,9 @@ void Net(Canvas& c, const Box& b, std::uint32_t colour, int frame, int frames);
 void Bullet(Canvas& c, const Box& b, std::uint32_t colour);
 // A gold coin turned by frame of frames.
 void Coin(Canvas& c, const Box& b, int frame, int frames);
+// Symbol k of 9 (circle, triangle, square, diamond, pentagon, hexagon, star, cross,
+// crown), each a shape of its own in its own colour.
+void Symbol(Canvas& c, const Box& b, int k, bool grey = false);
 // A die showing pips 1 to 6.
 void Die(Canvas& c, const Box& b, int pips);
 // A go stone, with a red mark when marked.
