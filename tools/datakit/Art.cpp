@@ -200,9 +200,7 @@ void Coin(Canvas& c, const Box& b, int frame, int frames) {
   if (turn > 0.5) c.Text({b.CentreX() - rx * 0.6, b.CentreY() - r * 0.5, rx * 1.2, r}, "$", 0xFF805000u, 0);
 }
 
-void Symbol(Canvas& c, const Box& b, int k, bool grey) {
-  std::uint32_t colour = Hue(k * 4, 9);
-  if (grey) colour = Mix(colour, 0xFF808080u, 0.8);
+void Symbol(Canvas& c, const Box& b, int k, std::uint32_t colour) {
   const std::uint32_t edge = Darker(colour, 0.6);
   const double cx = b.CentreX(), cy = b.CentreY(), r = std::min(b.w, b.h) * 0.45;
   auto ring = [&](int corners, double turn, double inner) {

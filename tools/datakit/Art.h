@@ -53,8 +53,8 @@ void Bullet(Canvas& c, const Box& b, std::uint32_t colour);
 // A gold coin turned by frame of frames.
 void Coin(Canvas& c, const Box& b, int frame, int frames);
 // Symbol k of 9 (circle, triangle, square, diamond, pentagon, hexagon, star, cross,
-// crown), each a shape of its own in its own colour.
-void Symbol(Canvas& c, const Box& b, int k, bool grey = false);
+// crown), each a shape of its own, centred in the box and covering its centre.
+void Symbol(Canvas& c, const Box& b, int k, std::uint32_t colour);
 // A die showing pips 1 to 6.
 void Die(Canvas& c, const Box& b, int pips);
 // A go stone, with a red mark when marked.

@@ -40,11 +40,11 @@ std::uint32_t Dim(std::uint32_t argb) { return 0xFF000000u | ((argb & 0x00FEFEFE
 // The icons' names, in icon order.
 const char* const kIconNames[9] = {"斧头", "银枪", "大刀", "英雄一", "英雄二", "英雄三", "Vexmar", "Orrenhold", "Pelk"};
 
-// Icon k: its symbol over its name.
+// Icon k: its symbol in its colour (over the middle of the picture) and its name.
 void Icon(Canvas& c, const Box& b, int k, bool grey = false, double lift = 0) {
   art::Panel(c, b, grey ? 0xFF404040u : 0xFF202838u);
-  art::Symbol(c, {b.x, b.y + b.h * 0.05 - lift, b.w, b.h * 0.62}, k, grey);
-  c.Text({b.x + 4, b.y + b.h * 0.68, b.w - 8, b.h * 0.28}, kIconNames[k], grey ? 0xFFB0B0B0u : 0xFFFFFFFFu);
+  art::Symbol(c, {b.x, b.y + b.h * 0.08 - lift, b.w, b.h * 0.84}, k, grey ? Dim(Dim(kIconColours[k])) : kIconColours[k]);
+  c.Text({b.x + 4, b.y + b.h * 0.72, b.w - 8, b.h * 0.26}, kIconNames[k], grey ? 0xFFB0B0B0u : 0xFFFFFFFFu);
 }
 
 const char* const kTips[10] = {"按 开始 转动转轮",   "按 上分 兑换分数", "按 自动 自动游戏", "按 停 停止各个转轮",
@@ -206,7 +206,7 @@ class SlotGameData final : public DataGenerator {
       } else if (name == "part2_win_index_highlight") {
         c.Rect(c.Whole().Inset(3), colour & 0x40FFFFFFu, colour, 6, 16);
       } else {
-        art::Panel(c, c.Whole(), colour);
+        art::Panel(c, c.Whole(), Dim(colour));
       }
       if (!picture(name, c, group)) return false;
       s += "Sprite " + name + " { texture = tex_" + name + " rect = 0, 0, " + std::to_string(w) + ", " +
