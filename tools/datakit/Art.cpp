@@ -46,9 +46,11 @@ std::uint32_t Lighter(std::uint32_t argb, double by) { return Mix(argb, 0xFFFFFF
 Canvas DigitStrip(int cellW, int cellH, const std::string& glyphs, std::uint32_t ink) {
   const std::vector<std::string> cells = Glyphs(glyphs);
   Canvas c(cellW * static_cast<int>(cells.size()), cellH);
+  // Small digits go without an outline: it would fill their holes.
+  const std::uint32_t outline = cellH >= 24 ? kShadow : 0;
   for (std::size_t k = 0; k < cells.size(); ++k)
     c.Text(Box{double(k) * cellW, 0, double(cellW), double(cellH)}.Inset(std::max(1.0, cellH / 16.0)), cells[k], ink,
-           kShadow);
+           outline);
   return c;
 }
 
@@ -125,8 +127,8 @@ void Chip(Canvas& c, const Box& b, const std::string& value, std::uint32_t colou
 
 void Fish(Canvas& c, const Box& b, int kind, int frame, bool dying) {
   // Bigger kinds fill more of the box.
-  const double scale = 0.45 + 0.5 * std::min(1.0, (kind % 60) / 40.0);
-  const double w = b.w * scale, h = b.h * scale * (0.45 + 0.15 * (kind % 3));
+  const double scale = 0.35 + 0.6 * std::min(1.0, (kind % 60) / 30.0);
+  const double w = b.w * scale, h = b.h * scale * (0.5 + 0.1 * (kind % 2));
   const double cx = b.CentreX() - w * 0.08, cy = b.CentreY();
   std::uint32_t body = Hue(kind * 7, 23);
   if (dying) body = Lighter(body, 0.55);
