@@ -98,8 +98,8 @@ void Button(Canvas& c, const Box& b, ButtonState state, const std::string& capti
 }
 
 Canvas ButtonStrip(int frameW, int h, const std::vector<ButtonState>& order, const std::string& caption,
-                   std::uint32_t colour) {
-  Canvas c(frameW * static_cast<int>(order.size()), h);
+                   std::uint32_t colour, std::uint32_t ground) {
+  Canvas c(frameW * static_cast<int>(order.size()), h, ground);
   for (std::size_t k = 0; k < order.size(); ++k)
     Button(c, {double(k) * frameW, 0, double(frameW), double(h)}, order[k], caption, colour);
   return c;
@@ -174,12 +174,13 @@ void Net(Canvas& c, const Box& b, std::uint32_t colour, int frame, int frames) {
   const double share = 0.55 + 0.4 * (frame + 1) / std::max(frames, 1);
   const double r = std::min(b.w, b.h) / 2 * share;
   const double cx = b.CentreX(), cy = b.CentreY();
-  c.Ellipse(cx, cy, r, r, colour & 0x30FFFFFFu, colour, 2);
+  const std::uint32_t mesh = (colour & 0x00FFFFFFu) | 0x90000000u;
+  c.Ellipse(cx, cy, r, r, colour & 0x18FFFFFFu, colour, 2);
   for (int k = -2; k <= 2; ++k) {
     const double d = k * r / 3;
     const double half = std::sqrt(std::max(0.0, r * r - d * d));
-    c.Line(cx + d, cy - half, cx + d, cy + half, 1, colour);
-    c.Line(cx - half, cy + d, cx + half, cy + d, 1, colour);
+    c.Line(cx + d, cy - half, cx + d, cy + half, 1, mesh);
+    c.Line(cx - half, cy + d, cx + half, cy + d, 1, mesh);
   }
 }
 

@@ -33,9 +33,9 @@ void Label(Canvas& c, const Box& b, std::uint32_t ground, const std::string& tex
            std::uint32_t ink = 0xFFFFFFFFu);
 // One frame of a button with its caption; the four states differ in light, edge and ink.
 void Button(Canvas& c, const Box& b, ButtonState state, const std::string& caption, std::uint32_t colour);
-// Frames of frameW x h side by side in the given order.
+// Frames of frameW x h side by side in the given order, on ground (0: clear).
 Canvas ButtonStrip(int frameW, int h, const std::vector<ButtonState>& order, const std::string& caption,
-                   std::uint32_t colour);
+                   std::uint32_t colour, std::uint32_t ground = 0);
 // A round chip with its value.
 void Chip(Canvas& c, const Box& b, const std::string& value, std::uint32_t colour, ButtonState state = ButtonState::Normal);
 // A fish seen from the side, facing right: kind sets its colour, size and stripes and is

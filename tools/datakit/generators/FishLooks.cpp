@@ -160,8 +160,15 @@ void Draw(Canvas& c, const std::string& name, int frames) {
     for (int k = 0; k < frames; ++k) c.Text(Cell(k).Inset(6), "×" + std::to_string(k + 2), 0xFFFFE060u);
     return;
   }
-  if (StartsWith(name, "score_box") || name == "frame" || name == "message_bg" || name == "lock_bg" ||
-      StartsWith(name, "jetton_bgc") || name == "lock_line") {
+  if (name == "lock_line") {  // the dots from a cannon to its locked fish
+    c.Ellipse(32, 32, 5, 5, 0xE0FFE060u, 0xFF806000u, 1);
+    return;
+  }
+  if (name == "lock_bg") {
+    c.Ellipse(32, 32, 22, 22, 0xC0202020u, 0xFFFFE060u, 2);
+    return;
+  }
+  if (StartsWith(name, "score_box") || name == "frame" || name == "message_bg" || StartsWith(name, "jetton_bgc")) {
     c.Rect(whole.Inset(2), 0x80102030u, 0xC0A0C0E0u, 2, 8);
     return;
   }

@@ -94,7 +94,8 @@ const std::vector<art::ButtonState> kButtonFrames = {art::ButtonState::Normal, a
                                                      art::ButtonState::Hover, art::ButtonState::Disabled};
 
 std::string Button(const char* caption, std::uint32_t rgb) {
-  return art::ButtonStrip(80, 30, kButtonFrames, caption, 0xFF000000u | rgb).Bmp(kKey);
+  // Drawn whole: the buttons show their bitmap without a colour key.
+  return art::ButtonStrip(80, 30, kButtonFrames, caption, 0xFF000000u | rgb, 0xFF202020u).Bmp(kKey);
 }
 
 class Gomoku final : public DataGenerator {
@@ -115,8 +116,8 @@ class Gomoku final : public DataGenerator {
     Picture back(1024, 768, 0x244634);
     back.Frame(0, 0, 1024, 768, 0x102018);
     Picture focus(190, 10, 0xFFD700);
-    Picture ready(64, 32, 0x30A030);
-    ready.Frame(0, 0, 64, 32, 0xFFFFFF);
+    Canvas ready(64, 32);
+    art::Label(ready, ready.Whole(), 0xFF30A030u, "准备");
     // Digits 0 to 9 and a colon, the twelfth cell left empty.
     struct Bitmap {
       int id;
@@ -139,7 +140,7 @@ class Gomoku final : public DataGenerator {
       if (!f.Write("data\\Wendle\\bitmap\\" + std::to_string(b.id) + ".bmp", b.bytes)) return false;
     if (!f.Write("data\\Wendle\\VIEW_BACK.png", back.PngKeyed()) ||
         !f.Write("data\\Wendle\\FOCUS_USER.png", focus.PngKeyed()) ||
-        !f.Write("data\\Wendle\\USER_READY.png", ready.PngKeyed()))
+        !f.Write("data\\Wendle\\USER_READY.png", ready.Png()))
       return false;
     // Cursors over the board (150 nothing to choose, 151 a cell to choose) and the icon.
     Picture off(32, 32, kKey);

@@ -203,7 +203,7 @@ class BeastsData final : public DataGenerator {
                                                {122, 16 * 3, 16 * 8}, {123, 16 * 32, 16}};
     for (const Bitmap& b : bitmaps) {
       std::string bytes = Bmp(b.w, b.h, 0x405060, 0xFF00FF);
-      if (b.id == 110) bytes = art::ButtonStrip(45, 20, art::kUpOverDownOff, "发送", 0xFF3070A0u).Bmp(0xFF00FF);
+      if (b.id == 110) bytes = art::ButtonStrip(45, 20, art::kUpOverDownOff, "发送", 0xFF3070A0u, 0xFF223344u).Bmp(0xFF00FF);
       if (!f.Write(dir + "bitmap\\" + std::to_string(b.id) + ".bmp", bytes)) return false;
     }
     // The chosen chip's cursor over the areas, and the window's icon.
