@@ -60,18 +60,7 @@ void Canvas::Colour(std::uint32_t c) {
                         ((c >> 24) & 0xFF) / 255.0);
 }
 
-void Canvas::Rect(const Box& b, std::uint32_t fill, std::uint32_t edge, double edgeWidth, double radius) {
-  cairo_new_path(cr_);
-  if (radius <= 0) {
-    cairo_rectangle(cr_, b.x, b.y, b.w, b.h);
-  } else {
-    const double r = std::min({radius, b.w / 2, b.h / 2});
-    cairo_arc(cr_, b.x + b.w - r, b.y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr_, b.x + b.w - r, b.y + b.h - r, r, 0, M_PI / 2);
-    cairo_arc(cr_, b.x + r, b.y + b.h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr_, b.x + r, b.y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr_);
-  }
+void Canvas::Paint(std::uint32_t fill, std::uint32_t edge, double edgeWidth) {
   if (fill != 0) {
     Colour(fill);
     cairo_fill_preserve(cr_);
@@ -84,6 +73,21 @@ void Canvas::Rect(const Box& b, std::uint32_t fill, std::uint32_t edge, double e
   cairo_new_path(cr_);
 }
 
+void Canvas::Rect(const Box& b, std::uint32_t fill, std::uint32_t edge, double edgeWidth, double radius) {
+  cairo_new_path(cr_);
+  if (radius <= 0) {
+    cairo_rectangle(cr_, b.x, b.y, b.w, b.h);
+  } else {
+    const double r = std::min({radius, b.w / 2, b.h / 2});
+    cairo_arc(cr_, b.x + b.w - r, b.y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr_, b.x + b.w - r, b.y + b.h - r, r, 0, M_PI / 2);
+    cairo_arc(cr_, b.x + r, b.y + b.h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr_, b.x + r, b.y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr_);
+  }
+  Paint(fill, edge, edgeWidth);
+}
+
 void Canvas::Ellipse(double cx, double cy, double rx, double ry, std::uint32_t fill, std::uint32_t edge,
                      double edgeWidth) {
   if (rx <= 0 || ry <= 0) return;
@@ -93,16 +97,7 @@ void Canvas::Ellipse(double cx, double cy, double rx, double ry, std::uint32_t f
   cairo_scale(cr_, rx, ry);
   cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr_);
-  if (fill != 0) {
-    Colour(fill);
-    cairo_fill_preserve(cr_);
-  }
-  if (edge != 0) {
-    Colour(edge);
-    cairo_set_line_width(cr_, edgeWidth);
-    cairo_stroke_preserve(cr_);
-  }
-  cairo_new_path(cr_);
+  Paint(fill, edge, edgeWidth);
 }
 
 void Canvas::Line(double x1, double y1, double x2, double y2, double width, std::uint32_t colour) {
@@ -122,16 +117,7 @@ void Canvas::Polygon(const std::vector<std::pair<double, double>>& points, std::
   cairo_move_to(cr_, points[0].first, points[0].second);
   for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].first, points[i].second);
   cairo_close_path(cr_);
-  if (fill != 0) {
-    Colour(fill);
-    cairo_fill_preserve(cr_);
-  }
-  if (edge != 0) {
-    Colour(edge);
-    cairo_set_line_width(cr_, edgeWidth);
-    cairo_stroke_preserve(cr_);
-  }
-  cairo_new_path(cr_);
+  Paint(fill, edge, edgeWidth);
 }
 
 void Canvas::Text(const Box& b, const std::string& text, std::uint32_t ink, std::uint32_t outline, double maxPixels) {

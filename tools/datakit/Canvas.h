@@ -53,6 +53,8 @@ class Canvas {
 
  private:
   void Colour(std::uint32_t argb);
+  // Fills and outlines the current path, then clears it.
+  void Paint(std::uint32_t fill, std::uint32_t edge, double edgeWidth);
   std::vector<unsigned char> Rgba() const;
 
   int w_, h_;
