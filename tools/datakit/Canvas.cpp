@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <png.h>
 #include <stb/stb_image_write.h>
 
 #include <fontconfig/fontconfig.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <csetjmp>
 
 namespace {
 
@@ -177,15 +179,29 @@ std::vector<unsigned char> Canvas::Rgba() const {
 }
 
 std::string Canvas::Png() const {
+  // Quick to write rather than small: the data is made at every build.
   std::string out;
-  cairo_surface_flush(surface_);
-  cairo_surface_write_to_png_stream(
-      surface_,
-      [](void* context, const unsigned char* data, unsigned int size) {
-        static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(data), size);
-        return CAIRO_STATUS_SUCCESS;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  const std::vector<unsigned char> rgba = Rgba();
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
       },
-      &out);
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w_), static_cast<png_uint_32>(h_), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_write_info(png, info);
+  for (int y = 0; y < h_; ++y) png_write_row(png, rgba.data() + static_cast<size_t>(y) * w_ * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

@@ -32,7 +32,7 @@ struct Script {
   std::string folder;  // "ferrow", "dunmere"
   std::string text;
   std::vector<std::pair<std::string, std::string>> pictures;  // relative path, PNG bytes
-  std::string Quoted(const std::string& rel) const { return "\"" + f.EngineName(rel) + "\""; }
+  std::string Quoted(const std::string& rel) const { return f.QuotedName(rel); }
   // Declares the texture of one name's own picture of `frames` cells.
   std::string OwnTexture(const std::string& name, int frames) {
     const std::string rel = folder + "\\images\\art\\" + name + ".png";

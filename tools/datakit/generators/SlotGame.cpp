@@ -111,7 +111,7 @@ class SlotGameData final : public DataGenerator {
   }
 
  private:
-  static std::string Q(DataFolder& f, const std::string& rel) { return "\"" + f.EngineName(rel) + "\""; }
+  static std::string Q(DataFolder& f, const std::string& rel) { return f.QuotedName(rel); }
 
   bool Loading(DataFolder& f) const {
     Canvas back(1280, 927);
