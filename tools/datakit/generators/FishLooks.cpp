@@ -7,6 +7,7 @@
 
 #include "Art.h"
 #include "Canvas.h"
+#include "MarkColour.h"
 
 namespace fishdata {
 
@@ -44,10 +45,11 @@ const std::pair<const char*, const char*> kCaptions[] = {
     {"match_btn_sign_up", "报名"}, {"lottery_btn_draw", "抽奖"}, {"chair_tip", "座位"}};
 
 // The cannon families' colours.
+// The cannon families' colours, full hues that stand out from the water.
 const std::pair<const char*, std::uint32_t> kCannons[] = {
-    {"cannonIonMrOther", 0xFFC050A0u}, {"cannonIonMine", 0xFFE08030u}, {"cannonMrOther", 0xFF907050u},
-    {"cannonIonMr", 0xFF30A0A0u},      {"cannonNormal", 0xFF6080A0u},  {"cannonMine", 0xFFE0C040u},
-    {"cannonIon", 0xFF9050E0u},        {"cannonMr", 0xFF50A050u}};
+    {"cannonIonMrOther", 0xFFE050B0u}, {"cannonIonMine", 0xFFF08030u}, {"cannonMrOther", 0xFFE07030u},
+    {"cannonIonMr", 0xFF30D0D0u},      {"cannonNormal", 0xFF3090E0u},  {"cannonMine", 0xFFF0C030u},
+    {"cannonIon", 0xFFA050F0u},        {"cannonMr", 0xFF40D060u}};
 
 // What a label on a plain block says: the name without its kind's prefix.
 std::string Caption(const std::string& name) {
@@ -79,7 +81,7 @@ void Draw(Canvas& c, const std::string& name, int frames) {
     c.Polygon({{32, 0}, {44, 20}, {38, 18}, {32, 30}, {26, 18}, {20, 20}}, 0xE0FFA020u, 0xFFFFE080u, 1);
     return;
   }
-  if (StartsWith(name, "cannon_base")) return art::CannonBase(c, whole, art::Hue(TrailingNumber(name), 3) & 0xFF8090A0u);
+  if (StartsWith(name, "cannon_base")) return art::CannonBase(c, whole, art::Hue(TrailingNumber(name), 3));
   if (StartsWith(name, "cannon_plate")) {
     c.Ellipse(32, 32, 14, 14, 0, 0xFFE0E0E0u, 3);
     return;
@@ -168,7 +170,11 @@ void Draw(Canvas& c, const std::string& name, int frames) {
     c.Ellipse(32, 32, 22, 22, 0xC0202020u, 0xFFFFE060u, 2);
     return;
   }
-  if (StartsWith(name, "score_box") || name == "frame" || name == "message_bg" || StartsWith(name, "jetton_bgc")) {
+  if (StartsWith(name, "score_box") || name == "lottery_mask") {  // marked: each in a colour of its own
+    c.Rect(whole.Inset(1), 0xFF000000u | MarkColour(name), 0xFF202020u, 2, 6);
+    return;
+  }
+  if (name == "frame" || name == "message_bg" || StartsWith(name, "jetton_bgc")) {
     c.Rect(whole.Inset(2), 0x80102030u, 0xC0A0C0E0u, 2, 8);
     return;
   }

@@ -1,7 +1,7 @@
 // The generated pictures read: number sheets hold a digit in every cell, each unlike the
 // others; buttons carry their caption in the middle and their frames differ; fish kinds
-// differ in size; every cannon has a barrel above its pivot. Checked by the pixels of the
-// files the generators write.
+// differ in size; every cannon has a barrel above its pivot; the frame games' cursors and
+// icons are there. Checked by the pixels of the files the generators write.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -153,6 +153,22 @@ TEST_F(ArtLegibility, FishKindsDifferInSizeAndCannonsHaveABarrel) {
       EXPECT_GT(InkIn(im, 20, 4, 24, 20), 24 * 20 / 3);
       EXPECT_EQ(InkIn(im, 0, 56, 64, 8), 0);
     }
+}
+
+// Every cursor and icon the frame games load by number is there, a drawn 32 x 32 picture.
+TEST_F(ArtLegibility, TheFrameGamesCursorsAndIconsAreDrawn) {
+  for (const char* file :
+       {"data/Skellan/cursor/116.png", "data/Skellan/cursor/117.png", "data/Skellan/cursor/118.png",
+        "data/Skellan/cursor/119.png", "data/Skellan/cursor/120.png", "data/Skellan/icon/102.png",
+        "Shark/cursor/214.png", "Shark/cursor/215.png", "Shark/cursor/216.png", "Shark/cursor/217.png",
+        "Shark/cursor/219.png", "Shark/cursor/220.png", "Shark/icon/128.png", "data/Wendle/cursor/150.png",
+        "data/Wendle/cursor/151.png", "data/Wendle/icon/128.png"}) {
+    SCOPED_TRACE(file);
+    const Image im = Load(file);
+    ASSERT_EQ(im.w, 32);
+    ASSERT_EQ(im.h, 32);
+    EXPECT_GT(InkIn(im, 0, 0, 32, 32), 32 * 32 / 20);
+  }
 }
 
 }  // namespace
