@@ -180,14 +180,15 @@ std::vector<unsigned char> Canvas::Rgba() const {
 
 std::string Canvas::Png() const {
   // Quick to write rather than small: the data is made at every build.
+  // Everything with a destructor exists before libpng may jump back on an error.
   std::string out;
+  const std::vector<unsigned char> rgba = Rgba();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
-  const std::vector<unsigned char> rgba = Rgba();
   png_set_write_fn(
       png, &out,
       [](png_structp p, png_bytep data, png_size_t size) {
