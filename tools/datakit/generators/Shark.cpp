@@ -1,7 +1,7 @@
 // The shark game's data: placeholder pictures for the ring, areas, chips, buttons,
 // digits, animations and boards, the chip cursors, the icon, the background bitmap
 // and the WAVE sounds. Written
-// under "Shark" (the frame game's data folder).
+// under "data\Shark" (the frame game's data folder beside the program).
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
@@ -39,13 +39,13 @@ std::string Numbered(const char* pattern, int n) {
 class Shark final : public DataGenerator {
  public:
   const char* Name() const override { return "shark"; }
-  const char* Description() const override { return "the shark betting game's pictures and sounds (Shark)"; }
+  const char* Description() const override { return "the shark betting game's pictures and sounds (data/Shark)"; }
 
   bool Generate(DataFolder& f) const override {
     auto png = [&](const std::string& name, int w, int h, std::uint32_t a, std::uint32_t b, int cells = 0) {
-      return f.Write("Shark\\" + name + ".png", Png(w, h, a, b, cells));
+      return f.Write("data\\Shark\\" + name + ".png", Png(w, h, a, b, cells));
     };
-    bool ok = f.Write("Shark\\bitmap\\148.bmp", Bmp(1366, 768, 16, 48, 96));
+    bool ok = f.Write("data\\Shark\\bitmap\\148.bmp", Bmp(1366, 768, 16, 48, 96));
     // Ring cells and their history pictures (105 x 86 drawn at 52 x 43 in the strip).
     const char* ring[] = {"IDB_IMAGE_DAQIANG",     "IDB_IMAGE_YANZIBIG",  "IDB_IMAGE_LAOYINGBIG", "IDB_IMAGE_DABAISHABIG",
                           "IDB_IMAGE_SHIZIBIG",    "IDB_IMAGE_TUZIBIG",   "IDB_IMAGE_CAIJIN",     "IDB_IMAGE_HOUZIBIG",
@@ -87,9 +87,9 @@ class Shark final : public DataGenerator {
     const int chipCursors[6] = {217, 214, 215, 216, 219, 220};
     for (int k = 0; k < 6; ++k) {
       const std::uint32_t colour = 0xFF000000u | (0x2040C0u << k % 3) | (0x1000u * k);
-      ok = ok && f.Write("Shark\\cursor\\" + std::to_string(chipCursors[k]) + ".png", Png(32, 32, 0xFFFFFFFFu, colour));
+      ok = ok && f.Write("data\\Shark\\cursor\\" + std::to_string(chipCursors[k]) + ".png", Png(32, 32, 0xFFFFFFFFu, colour));
     }
-    ok = ok && f.Write("Shark\\icon\\128.png", Png(32, 32, 0xFF103060u, 0xFF40A0E0u, 2));
+    ok = ok && f.Write("data\\Shark\\icon\\128.png", Png(32, 32, 0xFF103060u, 0xFF40A0E0u, 2));
     // Result animations and board pictures per kind.
     struct Kind {
       const char* animation;
@@ -121,7 +121,7 @@ class Shark final : public DataGenerator {
                             "IDC_SND_CHANGE_BANKER"};
     float hz = 330.0f;
     for (const char* name : sounds)
-      ok = ok && f.Write(std::string("Shark\\sound\\") + name + ".wav",
+      ok = ok && f.Write(std::string("data\\Shark\\sound\\") + name + ".wav",
                          Tone(SoundFormat::Wav, name == std::string("IDC_BACK_GROUND") ? 2.0f : 0.15f, hz += 20.0f));
     return ok;
   }
