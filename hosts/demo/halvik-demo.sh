@@ -79,7 +79,7 @@ shots=""
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
   # Its own session: Ctrl-C reaches it only through the cleanup, after the game.
-  setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  setsid Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
   pids+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

@@ -46,8 +46,9 @@ BOOL CDrovenApp::InitInstance() {
   } else {
     m_pMainWnd = m_pFrame;
     CFrameWnd::SetMainWnd(m_pFrame);
+    const SIZE size = GetFrameSize();
     m_pFrame->Create(nullptr, nullptr, WS_VISIBLE | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                     RECT{0, 0, 1024, 768});
+                     RECT{0, 0, size.cx, size.cy});
     CD3DSound::GetInstance()->CreateD3DSound(nullptr);
     if (m_DrovenService.CreateDrovenService(m_CommandLine)) return TRUE;
     failure = u"内核引擎创建失败";

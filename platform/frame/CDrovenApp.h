@@ -27,6 +27,8 @@ class CDrovenApp {
   virtual int ExitInstance();
   // A new frame window (no system window yet), or null.
   virtual CFrameWnd* CreateFrameWindow();
+  // The inner size of the standard frame window: the size the game's view lays out on.
+  virtual SIZE GetFrameSize() const { return SIZE{1024, 768}; }
   // A new engine for the frame's version word, or null when the game cannot
   // serve that version.
   virtual CDrovenEngine* CreateEngineInstance(DWORD frameVersion) = 0;
