@@ -3,6 +3,7 @@
 #include "CDrovenEngine.h"
 #include "CDrovenFrameWnd.h"
 #include "CGlobalUnits.h"
+#include "CScriptedInput.h"
 #include "CWinApp.h"
 #include "text.h"
 
@@ -26,7 +27,12 @@ int CDrovenApp::Run(int argc, char** argv) {
   }
   m_CommandLine = commandLine;
   CWinApp app(argc, argv);
-  if (InitInstance()) app.Run();
+  if (InitInstance()) {
+    // A script of input (HALVIK_INPUT_SCRIPT) plays the game as a person would.
+    CScriptedInput input;
+    input.PlayFromEnvironment();
+    app.Run();
+  }
   return ExitInstance();
 }
 

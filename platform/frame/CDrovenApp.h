@@ -1,6 +1,7 @@
 // Base of a frame game's application (one global object). Run makes the
 // dialog layer's application, then InitInstance, the message loop while it
-// succeeded, and ExitInstance. The standard start-up makes the frame's own
+// succeeded (playing the input script HALVIK_INPUT_SCRIPT names, when one is
+// set: CScriptedInput), and ExitInstance. The standard start-up makes the frame's own
 // window holding the game view; a game with its own window overrides both.
 // Threads: the user-interface thread.
 #pragma once

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "CBitImage.h"
 #include "CDFontEx.h"
@@ -20,6 +22,7 @@
 #include "CGameResource.h"
 #include "CInformation.h"
 #include "CPainterCanvas.h"
+#include "CScriptedInput.h"
 #include "FrameImageImpl.h"
 #include "CSkinButton.h"
 #include "CSkinResourceManager.h"
@@ -266,6 +269,35 @@ TEST(DrovenFrame, CtrlOInTheViewOpensTheOptionsAndNeverReachesTheView) {
     EXPECT_EQ(counter.letters - letters, c.options ? 0 : 1) << c.key << " " << c.modifiers;
   }
   view->removeEventFilter(&counter);
+  app.ExitInstance();
+}
+
+// An input script plays into the frame's windows as a person's input: the mouse scaled
+// from the script's space to the main window, the click to the view under it, Ctrl+O
+// through the window's key handling, a shot of the window to a file.
+TEST(DrovenFrame, AnInputScriptClicksTypesAndShoots) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  QWidget* frame = app.GetMainWnd()->GetWidget();
+  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible(); }));
+  const std::string shot = linktest::PrivateRuntimeDir::Path() + "/script shot.png";
+  const std::string file = linktest::PrivateRuntimeDir::Path() + "/play.script";
+  std::ofstream(file) << "size 2048 1536\n0 mouse 200 300\n1 button left down\n2 button left up\n"
+                         "3 key Ctrl down\n4 key O down\n5 key O up\n6 key Ctrl up\n7 shot " + shot + "\n"
+                         "8 jump\n";
+  ::setenv("HALVIK_INPUT_SCRIPT", file.c_str(), 1);
+  CScriptedInput input;
+  ASSERT_TRUE(input.PlayFromEnvironment());
+  ::unsetenv("HALVIK_INPUT_SCRIPT");
+  ASSERT_TRUE(uitest::PumpUntil([&] { return input.GetTick() > 9; }));
+  EXPECT_EQ(app.engine->view.lastClick.x, 100);
+  EXPECT_EQ(app.engine->view.lastClick.y, 150);
+  EXPECT_EQ(app.engine->optionsShown, 1);
+  const QImage picture(QString::fromStdString(shot));
+  EXPECT_EQ(picture.size(), frame->size());
+  input.Stop();
   app.ExitInstance();
 }
 
