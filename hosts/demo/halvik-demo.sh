@@ -5,7 +5,8 @@
 # from its input script (scripts/<game>.script beside this program) and a screenshot is
 # written to demo-out/ every few seconds. With a display the person plays; --autoplay
 # plays the script there too. A script of one's own: HALVIK_INPUT_SCRIPT=FILE. Ctrl-C
-# stops everything.
+# stops everything; the guest's score at the start and at the end, as the database holds
+# it, is told then.
 # An input script (HALVIK_INPUT_SCRIPT) lists input by the game's frame number, one item a
 # line: "FRAME mouse X Y", "FRAME button left|right|middle down|up", "FRAME key NAME
 # down|up" (NAME as the engine labels keys: Space, A, F7, Left Arrow), "FRAME char C",
@@ -40,10 +41,29 @@ done
 work=$(mktemp -d /tmp/halvik-demo.XXXXXX)
 out=${HALVIK_DEMO_OUT:-$PWD/demo-out}
 pids=()
+guest="" start_score="" database=""
+# The guest's score as the private database holds it (its socket folder lets the local
+# administrator in); empty when it cannot be read.
+score_of_guest() {
+  [ -n "$guest" ] && [ -n "$database" ] || return 0
+  psql "$database" -U postgres -XtAq -c "SELECT score FROM game_users WHERE user_id = $guest" 2>/dev/null
+}
+# The guest's number once the lobby has logged on.
+find_guest() {
+  [ -n "$guest" ] && return 0
+  guest=$(sed -n 's/^lobby: logged on as user \([0-9][0-9]*\)$/\1/p' "$work/lobby.out" 2>/dev/null | head -n 1)
+  [ -n "$guest" ] && start_score=$(score_of_guest)
+  return 0
+}
 cleanup() {
   trap - INT TERM EXIT
   # Newest first, each gone before the next: the lobby ends its game before the display goes.
   for ((i=${#pids[@]}-1; i>=0; i--)); do
+    if [ "$i" -eq 0 ] && [ -n "$guest" ]; then
+      # The lobby is gone: the table has written what the guest left with.
+      sleep 1
+      echo "halvik-demo: guest $guest's score in the database: ${start_score:-?} at the start, $(score_of_guest || true) at the end"
+    fi
     kill -TERM "${pids[i]}" 2>/dev/null
     wait "${pids[i]}" 2>/dev/null
   done
@@ -57,7 +77,9 @@ trap 'exit 130' INT TERM
 export HALVIK_PACKET_KEY=${HALVIK_PACKET_KEY:-$(head -c 12 /dev/urandom | base64 | tr '+/' 'xy' | head -c 16)}
 export HALVIK_GUEST_PASSWORD=${HALVIK_GUEST_PASSWORD:-$(head -c 18 /dev/urandom | base64)}
 
-"$bin/gameserver" --room "$bin/rooms/$room" > "$work/gameserver.out" 2> "$work/gameserver.log" &
+# Its own session: a Ctrl-C reaches it only through the cleanup, once the guest has left and
+# the guest's score is read.
+setsid "$bin/gameserver" --room "$bin/rooms/$room" > "$work/gameserver.out" 2> "$work/gameserver.log" &
 pids+=($!)
 port=""
 for _ in $(seq 1 600); do
@@ -71,6 +93,7 @@ if [ -z "$port" ]; then
   tail -n 20 "$work/gameserver.log" >&2
   exit 1
 fi
+database=$(sed -n 's/^database //p' "$work/gameserver.out" 2>/dev/null | head -n 1)
 echo "halvik-demo: gameserver on port $port ($room); its trace: $work/gameserver.log"
 "$bin/lobby" --set-server Demo "127.0.0.1:$port" --data "$work" || exit 1
 
@@ -99,12 +122,15 @@ elif [ -n "$autoplay" ]; then
   fi
 fi
 
-"$bin/lobby" --auto Demo --data "$work" &
+# The lobby's lines go to the terminal and to a file, where the guest's number is found.
+"$bin/lobby" --auto Demo --data "$work" > "$work/lobby.out" 2>&1 &
 lobby=$!
 pids+=($lobby)
+tail -n +1 -f --pid="$lobby" "$work/lobby.out" &
 count=0
 while kill -0 "$lobby" 2>/dev/null; do
   sleep 3
+  find_guest
   if [ -n "$shots" ] && kill -0 "$lobby" 2>/dev/null; then
     count=$((count + 1))
     file=$(printf '%s/shot-%03d.png' "$out" "$count")
