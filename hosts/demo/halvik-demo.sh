@@ -3,7 +3,8 @@
 # through it. gameserver (a private PostgreSQL cluster, the game's module and robots) <->
 # lobby --auto <-> the game client. Without a display the client runs under Xvfb, plays
 # from its input script (scripts/<game>.script beside this program) and a screenshot is
-# written to demo-out/ every few seconds. With a display the person plays; --autoplay
+# written to demo-out/ (HALVIK_DEMO_OUT) every few seconds, HALVIK_DEMO_SHOT_WIDTH pixels
+# wide when set. With a display the person plays; --autoplay
 # plays the script there too. A script of one's own: HALVIK_INPUT_SCRIPT=FILE. Ctrl-C
 # stops everything; the guest's score at the start and at the end, as the database holds
 # it, is told then.
@@ -41,6 +42,17 @@ done
 work=$(mktemp -d /tmp/halvik-demo.XXXXXX)
 out=${HALVIK_DEMO_OUT:-$PWD/demo-out}
 pids=()
+# first_line FILE PID: the file's first whole line once it is written (a minute at most),
+# empty when PID ends first.
+first_line() {
+  local line=""
+  for _ in $(seq 1 600); do
+    [ "$(wc -l < "$1" 2>/dev/null || echo 0)" -ge 1 ] && line=$(head -n 1 "$1") && break
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$line"
+}
 guest="" start_score="" database=""
 # The guest's score as the private database holds it (its socket folder lets the local
 # administrator in); empty when it cannot be read.
@@ -81,13 +93,7 @@ export HALVIK_GUEST_PASSWORD=${HALVIK_GUEST_PASSWORD:-$(head -c 18 /dev/urandom 
 # the guest's score is read.
 setsid "$bin/gameserver" --room "$bin/rooms/$room" > "$work/gameserver.out" 2> "$work/gameserver.log" &
 pids+=($!)
-port=""
-for _ in $(seq 1 600); do
-  port=$(head -n 1 "$work/gameserver.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.1
-done
+port=$(first_line "$work/gameserver.out" "${pids[0]}")
 if [ -z "$port" ]; then
   echo "halvik-demo: gameserver did not start:" >&2
   tail -n 20 "$work/gameserver.log" >&2
@@ -100,12 +106,17 @@ echo "halvik-demo: gameserver on port $port ($room); its trace: $work/gameserver
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 shots=""
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  # Its own session: Ctrl-C reaches it only through the cleanup, after the game.
-  setsid Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # Xvfb takes a free display itself and names it, a line, once it listens (several demos
+  # may start at once). Its own session: Ctrl-C reaches it only through the cleanup.
+  setsid Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   pids+=($!)
+  n=$(first_line "$work/display" "${pids[-1]}")
+  if [ -z "$n" ]; then
+    echo "halvik-demo: Xvfb did not start:" >&2
+    tail -n 5 "$work/xvfb.log" >&2
+    exit 1
+  fi
   export DISPLAY=":$n"
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   mkdir -p "$out"
   shots=yes
   autoplay=yes
@@ -134,7 +145,7 @@ while kill -0 "$lobby" 2>/dev/null; do
   if [ -n "$shots" ] && kill -0 "$lobby" 2>/dev/null; then
     count=$((count + 1))
     file=$(printf '%s/shot-%03d.png' "$out" "$count")
-    "$bin/halvik-screenshot" "$file" 2>/dev/null && echo "halvik-demo: $file"
+    "$bin/halvik-screenshot" "$file" ${HALVIK_DEMO_SHOT_WIDTH:-} 2>/dev/null && echo "halvik-demo: $file"
   fi
 done
 wait "$lobby"
