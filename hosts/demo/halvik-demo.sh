@@ -134,7 +134,8 @@ elif [ -n "$autoplay" ]; then
 fi
 
 # The lobby's lines go to the terminal and to a file, where the guest's number is found.
-"$bin/lobby" --auto Demo --data "$work" > "$work/lobby.out" 2>&1 &
+: > "$work/lobby.out"  # there before tail looks for it
+"$bin/lobby" --auto Demo --data "$work" >> "$work/lobby.out" 2>&1 &
 lobby=$!
 pids+=($lobby)
 tail -n +1 -f --pid="$lobby" "$work/lobby.out" &

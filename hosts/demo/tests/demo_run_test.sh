@@ -50,6 +50,7 @@ sleep 1
 head -c 8 "$out/shots/$shot" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "$shot is no PNG"
 tail -c 8 "$out/shots/$shot" | od -An -tx1 | grep -q "49 45 4e 44" || fail "$shot is cut short"
 
+xserver=$(tr -d ' \n' 2>/dev/null < "/tmp/.X${display#:}-lock")
 kill -INT -- "-$demo"
 for _ in $(seq 1 300); do kill -0 "$demo" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$demo" 2>/dev/null && fail "still running a minute after SIGINT"
@@ -78,7 +79,10 @@ done
 [ -z "$left" ] || fail "left running:$left"
 [ -e "$work" ] && fail "left its work folder $work"
 [ -e "$database" ] && fail "left its database folder $database"
-[ -e "/tmp/.X11-unix/X${display#:}" ] && fail "left its display $display"
+# (Its display's number may be taken again by another X server at once: the server's own
+# process is what must be gone.)
+[ -n "$xserver" ] && kill -0 "$xserver" 2>/dev/null &&
+  [[ "$(tr '\0' ' ' 2>/dev/null < "/proc/$xserver/cmdline")" == Xvfb* ]] && fail "left its X server $display"
 echo "demo_run_test $game: $shot written, stopped cleanly"
 rm -rf "$out"
 exit 0
