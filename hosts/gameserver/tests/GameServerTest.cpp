@@ -274,6 +274,19 @@ TEST_F(GameServer, WithoutADatabaseItStartsAndStopsAPrivateCluster) {
   ASSERT_TRUE(server.ReadLine(line));
   ASSERT_EQ(line.rfind("database postgresql://127.0.0.1:", 0), 0u) << line;
   int databasePort = std::atoi(line.c_str() + std::strlen("database postgresql://127.0.0.1:"));
+  // Its socket folder, the owner's only, lets the local administrator in without a password.
+  const std::size_t host = line.find("/halvik?host=");
+  ASSERT_NE(host, std::string::npos) << line;
+  const std::string folder = line.substr(host + std::strlen("/halvik?host="));
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all) << folder;
+  db::ConnectionSettings local;
+  local.host = win32::Utf8ToUtf16(folder);
+  local.port = static_cast<WORD>(databasePort);
+  local.database = u"halvik";
+  local.user = u"postgres";
+  db::Connection administrator;
+  EXPECT_NO_THROW(administrator.Open(local));
+  EXPECT_TRUE(administrator.IsOpen());
   RoomClient client(server.port());
   client.SendLogon(11, Digest("secret-a"));
   ASSERT_TRUE(StepUntil(server, {&client}, [&] { return client.Find(MDM_GR_LOGON, SUB_GR_LOGON_FAILURE) != nullptr; }));

@@ -1,7 +1,7 @@
 // The shark game's data: placeholder pictures for the ring, areas, chips, buttons,
 // digits, animations and boards, the chip cursors, the icon, the background bitmap
 // and the WAVE sounds. Written
-// under "Shark" (the frame game's data folder).
+// under "data\Shark" (the frame game's data folder beside the program).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,10 +60,10 @@ const ChipArt kChips[] = {{"IDB_IMAGE_JETTON_10000000", "1000", 217}, {"IDB_IMAG
 class Shark final : public DataGenerator {
  public:
   const char* Name() const override { return "shark"; }
-  const char* Description() const override { return "the shark betting game's pictures and sounds (Shark)"; }
+  const char* Description() const override { return "the shark betting game's pictures and sounds (data/Shark)"; }
 
   bool Generate(DataFolder& f) const override {
-    auto png = [&](const std::string& name, const Canvas& c) { return f.Write("Shark\\" + name + ".png", c.Png()); };
+    auto png = [&](const std::string& name, const Canvas& c) { return f.Write("data\\Shark\\" + name + ".png", c.Png()); };
     auto label = [&](const std::string& name, int w, int h, std::uint32_t ground, const std::string& text,
                      std::uint32_t ink = 0xFFFFFFFFu) {
       Canvas c(w, h);
@@ -72,7 +72,7 @@ class Shark final : public DataGenerator {
     };
     Canvas back(1366, 768, 0xFF103060u);
     back.Rect(Box{0, 0, 1366, 768}.Inset(150), 0xFF14386Cu, 0xFF1C4478u, 4, 40);
-    bool ok = f.Write("Shark\\bitmap\\148.bmp", back.Bmp(0xFF00FF));
+    bool ok = f.Write("data\\Shark\\bitmap\\148.bmp", back.Bmp(0xFF00FF));
     // Ring cells and their history pictures (105 x 86 drawn at 52 x 43 in the strip).
     for (const Cell& cell : kRing) ok = ok && label(cell.name, 105, 86, cell.colour, cell.caption);
     {
@@ -104,7 +104,7 @@ class Shark final : public DataGenerator {
       Canvas cursor(32, 32);
       art::Chip(cursor, cursor.Whole(), kChips[k].value, colour);
       ok = ok && png(kChips[k].button, strip) && png(Numbered("IDB_BT_JETTON_INDEX_%d", k), chip) &&
-           f.Write("Shark\\cursor\\" + std::to_string(kChips[k].cursor) + ".png", cursor.Png());
+           f.Write("data\\Shark\\cursor\\" + std::to_string(kChips[k].cursor) + ".png", cursor.Png());
     }
     const std::pair<const char*, const char*> buttons[] = {{"IDB_BT_AGAIN_JETTON", "续投"},
                                                            {"IDB_BT_UP", "上页"},
@@ -134,7 +134,7 @@ class Shark final : public DataGenerator {
     {
       Canvas icon(32, 32);
       art::Label(icon, icon.Whole(), 0xFF2090A0u, "鲨");
-      ok = ok && f.Write("Shark\\icon\\128.png", icon.Png());
+      ok = ok && f.Write("data\\Shark\\icon\\128.png", icon.Png());
     }
     // Result animations and board pictures per kind.
     struct Kind {
@@ -174,7 +174,7 @@ class Shark final : public DataGenerator {
                             "IDC_SND_CHANGE_BANKER"};
     float hz = 330.0f;
     for (const char* name : sounds)
-      ok = ok && f.Write(std::string("Shark\\sound\\") + name + ".wav",
+      ok = ok && f.Write(std::string("data\\Shark\\sound\\") + name + ".wav",
                          Tone(SoundFormat::Wav, name == std::string("IDC_BACK_GROUND") ? 2.0f : 0.15f, hz += 20.0f));
     return ok;
   }

@@ -81,8 +81,8 @@ TEST_F(ArtLegibility, EveryNumberSheetHasADifferentDigitInEachCell) {
     const char* file;
     int cells, digits;
   } sheets[] = {{"data/Skellan/PNG_TIMERNUM.png", 10, 10},       {"data/Skellan/PNG_SMALL_TOTALNUM.png", 11, 10},
-                {"data/Skellan/PNG_SMALL_SINGLENUM.png", 11, 10}, {"Shark/SCORE_NUMBER.png", 11, 10},
-                {"Shark/ME_SCORE_NUM.png", 11, 10},               {"Shark/TIME_NUM.png", 10, 10},
+                {"data/Skellan/PNG_SMALL_SINGLENUM.png", 11, 10}, {"data/Shark/SCORE_NUMBER.png", 11, 10},
+                {"data/Shark/ME_SCORE_NUM.png", 11, 10},               {"data/Shark/TIME_NUM.png", 10, 10},
                 {"ferrow/images/art/credit_num.png", 12, 10},     {"ferrow/images/art/userscore_num.png", 12, 10},
                 {"data/Wendle/bitmap/174.bmp", 12, 10}};
   for (const Sheet& s : sheets) {
@@ -112,8 +112,8 @@ TEST_F(ArtLegibility, ButtonsShowTheirCaptionAndTheirFramesDiffer) {
     const char* file;
     int frames;
   } strips[] = {{"data/Skellan/PNG_BT_ASK_FOR_BANKER.png", 4},  {"data/Skellan/PNG_BT_CLOSE_BUTTON.png", 4},
-                {"data/Skellan/PNG_BT_JETTON_10W.png", 4},      {"Shark/IDB_BT_APPLY_BANKER.png", 4},
-                {"Shark/IDB_IMAGE_JETTON_100000.png", 4},       {"ferrow/images/art/btn_help.png", 4},
+                {"data/Skellan/PNG_BT_JETTON_10W.png", 4},      {"data/Shark/IDB_BT_APPLY_BANKER.png", 4},
+                {"data/Shark/IDB_IMAGE_JETTON_100000.png", 4},       {"ferrow/images/art/btn_help.png", 4},
                 {"ferrow/images/art/tab_fish.png", 4},          {"data/Wendle/bitmap/152.bmp", 4}};
   for (const Strip& s : strips) {
     SCOPED_TRACE(s.file);
@@ -160,8 +160,8 @@ TEST_F(ArtLegibility, TheFrameGamesCursorsAndIconsAreDrawn) {
   for (const char* file :
        {"data/Skellan/cursor/116.png", "data/Skellan/cursor/117.png", "data/Skellan/cursor/118.png",
         "data/Skellan/cursor/119.png", "data/Skellan/cursor/120.png", "data/Skellan/icon/102.png",
-        "Shark/cursor/214.png", "Shark/cursor/215.png", "Shark/cursor/216.png", "Shark/cursor/217.png",
-        "Shark/cursor/219.png", "Shark/cursor/220.png", "Shark/icon/128.png", "data/Wendle/cursor/150.png",
+        "data/Shark/cursor/214.png", "data/Shark/cursor/215.png", "data/Shark/cursor/216.png", "data/Shark/cursor/217.png",
+        "data/Shark/cursor/219.png", "data/Shark/cursor/220.png", "data/Shark/icon/128.png", "data/Wendle/cursor/150.png",
         "data/Wendle/cursor/151.png", "data/Wendle/icon/128.png"}) {
     SCOPED_TRACE(file);
     const Image im = Load(file);
