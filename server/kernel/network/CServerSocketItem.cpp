@@ -104,7 +104,8 @@ bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, 
 bool CServerSocketItem::DecodeStream() {
   BYTE packet[kPacketBufferSize];
   WORD round = m_wRountID;
-  while (m_dwRecvSize >= sizeof(tagPacketHead)) {
+  // The four clear bytes tell a bad head: it is refused before the rest arrives.
+  while (m_dwRecvSize >= 4) {
     if (CheckPacketHead(m_cbRecvBuf) != PacketFault::None) return false;
     WORD wire = WORD(m_cbRecvBuf[2] | (m_cbRecvBuf[3] << 8));
     if (m_dwRecvSize < wire) break;
@@ -213,15 +214,19 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
     }
     buffer = QueueNewSendBuffer();
   }
-  if (buffer == nullptr) return false;  // no buffer to be had: the packet is dropped
+  if (buffer == nullptr) {
+    // No buffer to be had: the packet is dropped. When part of it went out already, the
+    // peer would read the next packet as its rest: the connection goes.
+    if (rest != packet) CloseSocket(m_wRountID, true);
+    return false;
+  }
   std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, rest, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
 
   if (wasIdle) {
     DWORD result = StartSend();
     if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      // As for any other failed send: the connection goes with its buffers.
-      OnSendCompleted(m_OverLappedSendActive[0], 0, m_wRountID, true);
+      OnSendFailed();
       return false;
     }
   }
@@ -242,20 +247,34 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
     return true;
   }
   if (bFailed) {  // the peer went away with part of the buffer unsent
-    FreeQueuedSends();
-    CloseSocket(m_wRountID);
+    OnSendFailed();
     return false;
   }
   if (m_OverLappedSendActive.GetItemCount() > 0) {
     DWORD result = StartSend();
     if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      FreeQueuedSends();
-      CloseSocket(m_wRountID);
+      OnSendFailed();
       return false;
     }
   }
+  // Everything went: the buffers a burst needed go back, but for a few.
+  if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends();
   (void)dwThancferred;
   return true;
+}
+
+void CServerSocketItem::TrimFreeSends() {
+  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
+    INT last = m_OverLappedSendFree.GetItemCount() - 1;
+    delete m_OverLappedSendFree[last];
+    m_OverLappedSendFree.RemoveAt(last);
+  }
+}
+
+void CServerSocketItem::OnSendFailed() {
+  // What waits cannot follow what was lost: the connection goes with its buffers.
+  FreeQueuedSends();
+  CloseSocket(m_wRountID, true);
 }
 
 bool CServerSocketItem::CloseSocket(WORD wRountID, bool bImmediately) {
@@ -302,9 +321,5 @@ void CServerSocketItem::ResetSocketData() {
   m_bRecvPaused = false;
   m_bPauseTold = false;
   FreeQueuedSends();
-  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
-    INT last = m_OverLappedSendFree.GetItemCount() - 1;
-    delete m_OverLappedSendFree[last];
-    m_OverLappedSendFree.RemoveAt(last);
-  }
+  TrimFreeSends();
 }

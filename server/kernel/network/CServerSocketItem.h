@@ -75,7 +75,8 @@ class CServerSocketItem {
   // Send buffers one connection may have waiting (4 MiB): a peer that never reads is
   // closed instead of growing the server without end.
   static constexpr INT kMaxQueuedSends = 256;
-  // Idle send buffers an item keeps between connections; a flood's extra ones are freed.
+  // Idle send buffers an item keeps between connections and once its sends have all
+  // gone; a flood's extra ones are freed.
   static constexpr INT kKeptFreeSends = 4;
 
   CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
@@ -142,6 +143,10 @@ class CServerSocketItem {
   // while entry 0 is under way, else the error of a start that failed.
   DWORD StartSend();
   void FreeQueuedSends();
+  // A send failed or could not start: the connection closes with its queued sends.
+  void OnSendFailed();
+  // Frees the idle send buffers beyond the few an item keeps.
+  void TrimFreeSends();
   // Decodes what the stream buffer holds; false for a malformed packet.
   bool DecodeStream();
 
