@@ -200,6 +200,13 @@ void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
               name, clients.Count(), count, static_cast<unsigned long long>(greeted.roundTrips),
               connected ? double(greeted.roundTrips) / seconds : 0.0, idle / 1024.0, before / 1024.0,
               pid > 0 ? "" : ", the whole bench process");
+  if (pid > 0 && clients.Count() > 0) {
+    // Once a link-keeping round has passed, idle connections hold no receive buffers.
+    clients.Hold(12.0, 8);
+    long held = ResidentKiB(pid);
+    std::printf("  %s: after 12 s idle resident %6.1f MiB: %.2f KiB per idle connection\n", name, held / 1024.0,
+                double(held - before) / clients.Count());
+  }
   clients.CloseAll();
 }
 
