@@ -12,20 +12,7 @@
 #include "CTraceService.h"
 #include "clock.h"
 
-void* CServerSocketItem::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
-}
-
-void* CServerSocketItem::operator new(std::size_t size) {
-  void* p = operator new(size, std::nothrow);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void CServerSocketItem::operator delete(void* p, std::size_t size) noexcept {
-  if (p != nullptr) ::munmap(p, size);
-}
+void CServerSocketItem::RecvBufferUnmap::operator()(BYTE* p) const noexcept { ::munmap(p, kRecvBufferSize); }
 
 CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                                      win32::CompletionPort* pCompletionPort)
@@ -82,38 +69,74 @@ void CServerSocketItem::ResumeRecv() {
   RecvData();
 }
 
+namespace {
+// What a worker reads into while its connection holds no part of a packet: one buffer
+// for every connection the thread serves, so a connection has a buffer of its own only
+// while the rest of a packet is awaited.
+BYTE* ThreadRecvBuffer() {
+  static thread_local std::unique_ptr<BYTE[]> buffer;
+  if (buffer == nullptr) buffer.reset(new (std::nothrow) BYTE[CServerSocketItem::kRecvBufferSize]);
+  return buffer.get();
+}
+}  // namespace
+
 bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, WORD wRountID) {
   if (m_hSocket == INVALID_SOCKET || pRecvOverLapped != &m_OverLappedRecv) return false;
   if (wRountID != m_wRountID) return false;  // left over from an earlier connection
   m_dwRecvTickCount = GetTickCount();
-  ssize_t read = ::recv(m_hSocket, m_cbRecvBuf + m_dwRecvSize, kRecvBufferSize - m_dwRecvSize, 0);
+  BYTE* stream = m_dwRecvSize > 0 ? m_pRecvBuf.get() : ThreadRecvBuffer();
+  if (stream == nullptr) return FailRecvBuffer();
+  ssize_t read = ::recv(m_hSocket, stream + m_dwRecvSize, kRecvBufferSize - m_dwRecvSize, 0);
   if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return RecvData();
   if (read <= 0) {
     CloseSocket(m_wRountID);
     return true;
   }
-  m_dwRecvSize += DWORD(read);
-  if (!DecodeStream()) {
+  DWORD size = m_dwRecvSize + DWORD(read);
+  if (!DecodeStream(stream, size)) {
     CloseSocket(m_wRountID);
     return false;
   }
   if (m_hSocket == INVALID_SOCKET || wRountID != m_wRountID) return true;
+  // The start of a packet waits for its rest in the connection's own buffer.
+  if (size > 0 && stream != m_pRecvBuf.get()) {
+    if (m_pRecvBuf == nullptr) {
+      void* mapped = ::mmap(nullptr, kRecvBufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (mapped == MAP_FAILED) return FailRecvBuffer();
+      m_pRecvBuf.reset(static_cast<BYTE*>(mapped));
+    }
+    std::memcpy(m_pRecvBuf.get(), stream, size);
+  }
+  m_dwRecvSize = size;
   return RecvData();
 }
 
-bool CServerSocketItem::DecodeStream() {
+bool CServerSocketItem::FailRecvBuffer() {
+  CTraceService::TraceFormat(TraceLevel_Exception, u"接收缓冲申请失败，连接关闭：SocketID=%u",
+                             static_cast<unsigned>(GetSocketID()));
+  CloseSocket(m_wRountID, true);
+  return false;
+}
+
+bool CServerSocketItem::GiveBackRecvBuffer() {
+  if (m_pRecvBuf == nullptr || m_dwRecvSize != 0) return false;
+  m_pRecvBuf.reset();
+  return true;
+}
+
+bool CServerSocketItem::DecodeStream(BYTE* stream, DWORD& size) {
   BYTE packet[kPacketBufferSize];
   WORD round = m_wRountID;
   // The four clear bytes tell a bad head: it is refused before the rest arrives.
-  while (m_dwRecvSize >= 4) {
-    if (CheckPacketHead(m_cbRecvBuf) != PacketFault::None) return false;
-    WORD wire = WORD(m_cbRecvBuf[2] | (m_cbRecvBuf[3] << 8));
-    if (m_dwRecvSize < wire) break;
-    std::memcpy(packet, m_cbRecvBuf, wire);
+  while (size >= 4) {
+    if (CheckPacketHead(stream) != PacketFault::None) return false;
+    WORD wire = WORD(stream[2] | (stream[3] << 8));
+    if (size < wire) break;
+    std::memcpy(packet, stream, wire);
     // A partial last block is deciphered whole: no stale bytes in it.
     std::memset(packet + wire, 0, std::min<std::size_t>(16, sizeof(packet) - wire));
-    m_dwRecvSize -= wire;
-    std::memmove(m_cbRecvBuf, m_cbRecvBuf + wire, m_dwRecvSize);
+    size -= wire;
+    std::memmove(stream, stream + wire, size);
 
     tagPacketCommand command{};
     BYTE* data = nullptr;
@@ -310,6 +333,7 @@ bool CServerSocketItem::AllowBatchSend(WORD wRountID, bool bAllowBatch) {
 void CServerSocketItem::ResetSocketData() {
   if (++m_wRountID == 0) m_wRountID = 1;  // round 0 with index 0 would read as "every socket"
   m_dwRecvSize = 0;
+  m_pRecvBuf.reset();
   m_dwClientAddr = 0;
   m_dwConnectTime = 0;
   m_dwRecvTickCount = 0;

@@ -133,6 +133,45 @@ TEST_F(ServerSocketItemTest, SplitAndMergedPacketsAreDispatchedInOrder) {
   EXPECT_EQ(item.GetRecvPacketCount(), 4u);
 }
 
+// A connection has a receive buffer of its own only while the start of a packet waits
+// for its rest; it gives it back once that is through, and what comes next still
+// arrives whole.
+TEST_F(ServerSocketItemTest, AnIdleConnectionGivesItsReceiveBufferBack) {
+  auto giveBack = [&] {
+    CVoskDataLocker lock(item.GetSignedLock());
+    return item.GiveBackRecvBuffer();
+  };
+  std::vector<BYTE> small = Packet(1, 1, {1, 2, 3});
+  Write(small);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 1u);
+  EXPECT_FALSE(item.HasRecvBuffer());  // whole packets need none
+
+  std::vector<BYTE> large = Packet(2, 2, std::vector<BYTE>(3000, 9));
+  std::vector<BYTE> start(large.begin(), large.begin() + 100);
+  start.insert(start.begin(), small.begin(), small.end());  // a whole one, then a start
+  Write(start);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 2u);
+  EXPECT_TRUE(item.HasRecvBuffer());
+  EXPECT_FALSE(giveBack());  // the start of a packet waits in it
+  Write(std::vector<BYTE>(large.begin() + 100, large.begin() + 2000));
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(sink.reads.size(), 2u);
+  Write(std::vector<BYTE>(large.begin() + 2000, large.end()));
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 3u);
+  EXPECT_EQ(sink.reads[2].data, std::vector<BYTE>(3000, 9));
+  EXPECT_TRUE(giveBack());
+  EXPECT_FALSE(item.HasRecvBuffer());
+
+  Write(small);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 4u);
+  EXPECT_EQ(sink.reads[3].data, (std::vector<BYTE>{1, 2, 3}));
+  EXPECT_TRUE(item.IsValidSocket());
+}
+
 TEST_F(ServerSocketItemTest, MoreThan64KiBHeldAtOnceIsCountedWhole) {
   int big = 1 << 20;
   ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &big, sizeof(big));
