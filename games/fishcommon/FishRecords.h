@@ -52,6 +52,20 @@ inline constexpr WORD SUB_C_SEAT_OPTION = 13;
 inline constexpr WORD SUB_C_SCORE_SYNC = 160;
 
 #pragma pack(push, 1)
+// The frame's scene record a game is sent when it enters the table: one layout for
+// both games, over the game's chair count.
+template <int Chairs>
+struct FishSceneRecord {
+  DWORD tag;  // 30
+  DWORD background;
+  LONGLONG seatScore[Chairs];
+  LONGLONG broughtIn[Chairs];  // the score each seat brought to the table
+  BYTE seatOption[Chairs];
+  WORD sceneNumber;
+  WORD bulletTag;  // 0xFFFF
+  DWORD bulletLimit;
+};
+
 // The catch group's head; its ids, then its scores follow.
 struct CMD_S_CatchGroupHead {
   WORD chair;

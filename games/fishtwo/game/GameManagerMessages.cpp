@@ -99,13 +99,13 @@ bool GameManager::OnEventSceneMessage(BYTE status, bool, void* raw, WORD size) {
   }
   for (int i = 0; i < kFishTwoChairs; ++i) {
     seats_[i].score += scene.seatScore[i];
-    seats_[i].base = scene.seatBase[i];
-    seats_[i].memberLook = scene.memberLook[i] != 0;
+    seats_[i].base = scene.broughtIn[i];
+    seats_[i].memberLook = scene.seatOption[i] != 0;
   }
   if (IGameUserItem* me = kernel_.GetMeUserItem()) ownDisplayedScore_ = me->GetUserScore();
   sceneReady_ = true;
   background_ = scene.background;
-  sceneBulletValue_ = scene.bulletValue;
+  sceneBulletValue_ = scene.bulletTag;
   bulletLimit_ = scene.bulletLimit;
   bullets_.SetOwnChair(OwnChair());
   bullets_.Manager().SetBulletLimit(static_cast<int>(bulletLimit_));
