@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// 1-based rank of the user among the table's chairs by `better`; 0xFFFF when he is not seated there.
+template <typename Better>
+WORD TableRank(IServerUserItem* pUser, ITableFrame* pTable, Better better) {
+  WORD rank = 1;
+  bool seated = false;
+  for (WORD chair = 0; chair < CChampionshipMatch::ChairCount(); ++chair) {
+    IServerUserItem* user = pTable->GetTableUserItem(chair);
+    if (user == nullptr) continue;
+    if (user == pUser)
+      seated = true;
+    else if (better(user, pUser))
+      ++rank;
+  }
+  return seated ? rank : 0xFFFF;
+}
+
+}  // namespace
+
 std::vector<tagMatchRankEntry> CMatchRanking::ByScore() const {
   std::vector<tagMatchRankEntry> ranks;
   for (const auto& item : m_Users.Items())
@@ -34,16 +54,8 @@ WORD CMatchRanking::ScoreRank(IServerUserItem* pUser, ITableFrame* pTable) const
       if (item.second != pUser && item.second->GetUserScore() > pUser->GetUserScore()) ++rank;
     return rank;
   }
-  bool seated = false;
-  for (WORD chair = 0; chair < CChampionshipMatch::ChairCount(); ++chair) {
-    IServerUserItem* user = pTable->GetTableUserItem(chair);
-    if (user == nullptr) continue;
-    if (user == pUser)
-      seated = true;
-    else if (user->GetUserScore() > pUser->GetUserScore())
-      ++rank;
-  }
-  return seated ? rank : 0xFFFF;
+  return TableRank(pUser, pTable,
+                   [](IServerUserItem* a, IServerUserItem* b) { return a->GetUserScore() > b->GetUserScore(); });
 }
 
 WORD CMatchRanking::GradeRank(IServerUserItem* pUser, ITableFrame* pTable) const {
@@ -58,15 +70,5 @@ WORD CMatchRanking::GradeRank(IServerUserItem* pUser, ITableFrame* pTable) const
       if (ranks[i].pUser == pUser) return static_cast<WORD>(i + 1);
     return 0xFFFF;
   }
-  WORD rank = 1;
-  bool seated = false;
-  for (WORD chair = 0; chair < CChampionshipMatch::ChairCount(); ++chair) {
-    IServerUserItem* user = pTable->GetTableUserItem(chair);
-    if (user == nullptr) continue;
-    if (user == pUser)
-      seated = true;
-    else if (better(user, pUser))
-      ++rank;
-  }
-  return seated ? rank : 0xFFFF;
+  return TableRank(pUser, pTable, better);
 }
