@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BeastsProtocol.h"
+#include "BeastsViewCommands.h"
 #include "CDrovenEngine.h"
 #include "CGameClientView.h"
 #include "CGameLogic.h"
@@ -13,12 +14,6 @@ inline constexpr WORD KIND_ID = BEASTS_KIND_ID;
 inline constexpr WORD GAME_PLAYER = BEASTS_PLAYERS;
 inline constexpr DWORD VERSION_CLIENT = BEASTS_VERSION_CLIENT;
 
-// Engine window messages.
-inline constexpr UINT IDM_PLACE_JETTON = WM_USER + 200;
-inline constexpr UINT IDM_APPLY_BANKER = WM_USER + 201;
-inline constexpr UINT IDM_SHOW_RESULT = WM_USER + 202;
-inline constexpr UINT IDM_SOUND = WM_USER + 206;
-inline constexpr UINT IDM_GAME_OPTION = WM_USER + 209;
 // Engine timers.
 inline constexpr UINT IDI_ENGINE_FLASH = 331;
 inline constexpr UINT IDI_TIP_PAIR = 320;
