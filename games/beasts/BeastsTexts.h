@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BeastsProtocol.h"
-#include "CResultRing.h"
+#include "EndScores.h"
 
 // "0", or the digits grouped by three with "," and a leading "-" when negative.
 std::u16string FormatScore(LONGLONG score);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BeastsProtocol.h"
+#include "BeastsViewCommands.h"
 #include "CDrovenEngine.h"
 #include "CGameClientView.h"
 #include "CGameLogic.h"
@@ -15,12 +16,6 @@ inline constexpr DWORD VERSION_CLIENT = BEASTS_VERSION_CLIENT;
 // The window icon among the game's resources.
 inline constexpr UINT IDI_GAME_ICON = 102;
 
-// Engine window messages.
-inline constexpr UINT IDM_PLACE_JETTON = WM_USER + 200;
-inline constexpr UINT IDM_APPLY_BANKER = WM_USER + 201;
-inline constexpr UINT IDM_SHOW_RESULT = WM_USER + 202;
-inline constexpr UINT IDM_SOUND = WM_USER + 206;
-inline constexpr UINT IDM_GAME_OPTION = WM_USER + 209;
 // Engine timers.
 inline constexpr UINT IDI_ENGINE_FLASH = 331;
 inline constexpr UINT IDI_TIP_PAIR = 320;

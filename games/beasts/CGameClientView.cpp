@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "BeastsTexts.h"
+#include "BeastsViewCommands.h"
 #include "CDrovenEngine.h"
 #include "module.h"
 #include "CGameResource.h"
 #include "CDrovenWindow.h"
-#include "CGameClientEngine.h"
 #include "GameDialogs.h"
 #include "text.h"
 

@@ -8,6 +8,7 @@
 #include "BeastsProtocol.h"
 #include "CGameLogic.h"
 #include "CResultHistory.h"
+#include "EndScores.h"
 
 // View timers of the ring.
 inline constexpr UINT IDI_FLASH_WINNER = 100;
@@ -40,16 +41,6 @@ class IResultRingHost {
 
  protected:
   ~IResultRingHost() = default;
-};
-
-struct tagEndScores {
-  LONGLONG lUserScore = 0;
-  LONGLONG lUserReturnScore = 0;
-  LONGLONG lBankerScore = 0;
-  LONGLONG lRevenue = 0;
-  LONGLONG lRevenue2 = 0;
-  // The fee the summary shows: the second when above 0, else the first.
-  LONGLONG ShownRevenue() const { return lRevenue2 > 0 ? lRevenue2 : lRevenue; }
 };
 
 class CResultRing {

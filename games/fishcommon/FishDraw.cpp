@@ -14,3 +14,13 @@ bool RenderIfPlaying(hgeAnimation* a, float x, float y, float rotation, float hs
   a->RenderTransformed(x, y, rotation, hscale, vscale);
   return true;
 }
+
+std::unique_ptr<hgeAnimation> PlayingDeathCopy(const hgeAnimation* shared) {
+  if (shared == nullptr || shared->GetTexture() == 0) return nullptr;
+  auto copy = std::make_unique<hgeAnimation>(*shared);
+  copy->SetColor(0xFFFFFFFF);
+  copy->SetDepth(0.45f);
+  copy->SetFrame(0);
+  copy->Play();
+  return copy;
+}

@@ -3,6 +3,7 @@
 // and fire records. Packed, little-endian.
 #pragma once
 
+#include <cstring>
 #include <optional>
 
 #include "types.h"
@@ -51,7 +52,29 @@ inline constexpr WORD SUB_C_TIME_SYNC = 11;
 inline constexpr WORD SUB_C_SEAT_OPTION = 13;
 inline constexpr WORD SUB_C_SCORE_SYNC = 160;
 
+// A record read from a message's bytes; the caller has checked the size.
+template <typename T>
+T ReadRecord(const void* data) {
+  T record;
+  std::memcpy(&record, data, sizeof(T));
+  return record;
+}
+
 #pragma pack(push, 1)
+// The frame's scene record a game is sent when it enters the table: one layout for
+// both games, over the game's chair count.
+template <int Chairs>
+struct FishSceneRecord {
+  DWORD tag;  // 30
+  DWORD background;
+  LONGLONG seatScore[Chairs];
+  LONGLONG broughtIn[Chairs];  // the score each seat brought to the table
+  BYTE seatOption[Chairs];
+  WORD sceneNumber;
+  WORD bulletTag;  // 0xFFFF
+  DWORD bulletLimit;
+};
+
 // The catch group's head; its ids, then its scores follow.
 struct CMD_S_CatchGroupHead {
   WORD chair;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CFishManager.h"
+#include "FishDraw.h"
 #include "HGE.h"
 #include "hgeAnimation.h"
 
@@ -24,13 +25,8 @@ bool CFishManager::PlayPhoenixEffect(std::uint32_t id) {
   if (it == phoenix_.end() || !world_.animation) return false;
   PhoenixEffect& e = it->second;
   if (e.started) return true;
-  hgeAnimation* shared = world_.animation("fish55_die");
-  if (shared == nullptr || shared->GetTexture() == 0) return false;
-  e.animation = std::make_unique<hgeAnimation>(*shared);
-  e.animation->SetColor(0xFFFFFFFF);
-  e.animation->SetDepth(0.45f);
-  e.animation->SetFrame(0);
-  e.animation->Play();
+  e.animation = PlayingDeathCopy(world_.animation("fish55_die"));
+  if (!e.animation) return false;
   e.started = true;
   e.time = phoenixClock_;
   return true;

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "crand.h"
-#include "hgeResourceCache.h"
 
 namespace {
 
@@ -36,24 +34,12 @@ std::string CSoundManager::EffectName(int index) {
 }
 
 void CSoundManager::Bind(HGE* hge, hgeResourceCache* cache) {
-  hge_ = hge;
-  // An engine started without sound has nothing to load and plays nothing.
-  cache_ = hge_ && !hge_->State_GetFlag(HGE_USESOUND) ? nullptr : cache;
-  if (hge_) nextNormal_ = hge_->Rand_IntRange(0, 5);
+  BindOutput(hge, cache);
+  if (hge) nextNormal_ = hge->Rand_IntRange(0, 5);
 }
-
-HSTREAM CSoundManager::FetchStream(const char* name) { return cache_ ? cache_->GetStream(name, 0) : 0; }
-HEFFECT CSoundManager::FetchEffect(const char* name) { return cache_ ? cache_->GetEffect(name, 0) : 0; }
-void CSoundManager::StartStream(HSTREAM stream) {
-  if (hge_ && stream) hge_->Stream_Start(stream, true, 100);
-}
-void CSoundManager::Play(HEFFECT effect) {
-  if (hge_ && effect) hge_->Sound_PlayEffect(effect);
-}
-int CSoundManager::Random() { return win32::Random(); }
 
 bool CSoundManager::LoadResources(std::atomic<int>* progress) {
-  if (!cache_) return true;  // nothing to load from
+  if (!HasCache()) return true;  // nothing to load from
   auto advance = [&] {
     if (progress) *progress += 3;
   };
@@ -82,10 +68,6 @@ void CSoundManager::PlaySceneMusic() {
   if (sceneCounter_ < 0) sceneCounter_ = Random();
   ++sceneCounter_;
   StartStream(streams_[6 + sceneCounter_ % 2]);
-}
-
-void CSoundManager::StopAll() {
-  if (hge_) hge_->Voice_StopAll();
 }
 
 void CSoundManager::PlayEffect(int index) {

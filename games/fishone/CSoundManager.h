@@ -9,24 +9,16 @@
 #include <atomic>
 #include <string>
 
-#include "HGE.h"
+#include "FishSoundOutput.h"
 
-class hgeResourceCache;
-
-class CSoundManager {
+class CSoundManager : public FishSoundOutput {
  public:
-  CSoundManager() = default;
-  virtual ~CSoundManager() = default;
-  CSoundManager(const CSoundManager&) = delete;
-  CSoundManager& operator=(const CSoundManager&) = delete;
-
   // The engine and the game's resource cache; picks the first normal track at random.
   void Bind(HGE* hge, hgeResourceCache* cache);
   // False at the first sound that cannot be had; what loaded before stays.
   virtual bool LoadResources(std::atomic<int>* progress);
   virtual void PlayNormalMusic();
   virtual void PlaySceneMusic();
-  virtual void StopAll();
   virtual void PlayEffect(int index);
   virtual void PlayFishSound(int kind);
 
@@ -36,19 +28,9 @@ class CSoundManager {
   // The effect resource of an index 0-25.
   static std::string EffectName(int index);
 
- protected:
-  // The cache's handles and the engine's playing, replaceable by tests.
-  virtual HSTREAM FetchStream(const char* name);
-  virtual HEFFECT FetchEffect(const char* name);
-  virtual void StartStream(HSTREAM stream);
-  virtual void Play(HEFFECT effect);
-  virtual int Random();
-
  private:
   void PlayNamed(const char* name);
 
-  HGE* hge_ = nullptr;
-  hgeResourceCache* cache_ = nullptr;
   std::array<HSTREAM, kStreams> streams_{};
   std::array<HEFFECT, kEffects> effects_{};
   int nextNormal_ = 0;

@@ -31,7 +31,7 @@ int PictureOf(int kind) {
 
 Fish::Fish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth, float hitHeight, float fifth,
            const FishWorld* world)
-    : FishPathTarget(kind, speed),
+    : PathFish(kind, speed, true),
       id_(id),
       multiple_(multiple),
       hitWidth_(hitWidth),
@@ -98,21 +98,6 @@ int Fish::AttachEmitter(const char* name, float scale, bool keepFailed) {
   return copy;
 }
 
-void Fish::TakeWorkerPath() {
-  std::unique_ptr<FishPathHandoff> handoff = TakeHandoff();
-  if (!handoff) return;
-  if (handoff->appendPath)
-    path_.insert(path_.end(), handoff->path.begin(), handoff->path.end());
-  else
-    path_ = std::move(handoff->path);
-  if (handoff->pathKind >= 0) SetPathKind(handoff->pathKind);
-  if (handoff->mirror) SetMirror(true, false, false);
-  if (handoff->setPause) SetPathPause(handoff->pausePoint, handoff->pauseSteps);
-  if (handoff->setAge) age_ = handoff->age;
-  if (handoff->setIndex) pathIndex_ = handoff->pathIndex;
-  if (handoff->hittable) hittable_ = true;
-}
-
 void Fish::SetMirror(bool horizontal, bool vertical, bool hotSpot) {
   mirrorX_ = horizontal;
   mirrorY_ = vertical;
@@ -133,33 +118,12 @@ void Fish::SetDepth(float depth) {
   if (death_) death_->SetDepth(depth);
 }
 
-bool Fish::GetPathPosition(PathPoint& point) const {
-  if (!IsOnPath()) return false;
-  point = path_[static_cast<std::size_t>(pathIndex_)];
-  return true;
-}
-
-bool Fish::GetDrawPoint(PathPoint& point) const {
-  if (!GetPathPosition(point)) return false;
-  point.x += offsetX_;
-  point.y += offsetY_;
-  return true;
-}
-
-bool Fish::GetHitPoint(PathPoint& point, float sx, float sy) const {
-  // Hit where it is drawn.
-  if (!GetDrawPoint(point)) return false;
+float Fish::HitAhead() const {
   const int kind = GetKind();
-  float ahead = 0;
-  if (kind == 15 || kind == 16 || kind == 46)
-    ahead = 30;
-  else if (kind == 17 || kind == 40 || kind == 41)
-    ahead = 25;
-  else if (kind == 18 || kind == 42 || kind == 43)
-    ahead = 50;
-  point.x += std::cos(point.direction) * ahead * sx;
-  point.y += std::sin(point.direction) * ahead * sy;
-  return true;
+  if (kind == 15 || kind == 16 || kind == 46) return 30;
+  if (kind == 17 || kind == 40 || kind == 41) return 25;
+  if (kind == 18 || kind == 42 || kind == 43) return 50;
+  return 0;
 }
 
 bool Fish::GetLockPoint(float& x, float& y) const {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "FishPathTarget.h"
+#include "PathFish.h"
 #include "FishWorld.h"
 #include "HitFlash.h"
 #include "ScorePopup.h"
@@ -23,7 +23,7 @@ inline constexpr int kFishDying = 3;
 // The id of a fish that another has replaced.
 inline constexpr std::uint32_t kReplacedFish = 0xFFFFFFFFu;
 
-class Fish : public FishPathTarget {
+class Fish : public PathFish {
  public:
   Fish(int kind, std::uint32_t id, int multiple, float speed, float hitWidth, float hitHeight, float fifth,
        const FishWorld* world = nullptr);
@@ -59,27 +59,11 @@ class Fish : public FishPathTarget {
   void SetMultiple(int multiple) { multiple_ = multiple; }
   int GetState() const { return state_; }
   void SetState(int state) { state_ = state; }
-  bool IsHittable() const { return hittable_; }
-  void SetHittable(bool hittable) { hittable_ = hittable; }
   bool IsOnScreen() const { return onScreen_; }
-  float GetAge() const { return age_; }
-  void SetAge(float seconds) { age_ = seconds; }
   int GetPathIndex() const { return pathIndex_; }
   void SetPathIndex(int index) { pathIndex_ = index; }
   void SetPathType(int type) { SetPathKind(type); }
   int GetPathType() const { return GetPathKind(); }
-  // A pause of `steps` updates when the path index reaches `point`; 0 steps is none.
-  void SetPathPause(int point, int steps) {
-    pausePoint_ = point;
-    pauseSteps_ = steps;
-    pauseCount_ = 0;
-  }
-  FishPath& GetPath() { return path_; }
-  const FishPath& GetPath() const { return path_; }
-  void SetDrawOffset(float x, float y) {
-    offsetX_ = x;
-    offsetY_ = y;
-  }
   bool IsMirrored() const { return mirrorX_; }
   float GetHitWidth() const { return hitWidth_; }
   float GetHitHeight() const { return hitHeight_; }
@@ -94,16 +78,8 @@ class Fish : public FishPathTarget {
   hgeAnimation* DeathAnimation() { return death_.get(); }
   ScorePopup& Popup() { return *popup_; }
 
-  // Takes what the path worker has built, if anything.
-  void TakeWorkerPath();
-  bool IsOnPath() const { return pathIndex_ >= 0 && static_cast<std::size_t>(pathIndex_) < path_.size(); }
-  // The current point; false when the fish is off its path.
-  bool GetPathPosition(PathPoint& point) const;
-  // The current point plus the draw offset.
-  bool GetDrawPoint(PathPoint& point) const;
-  // The current point moved ahead along the direction by the kind's distance (design
-  // units times the screen factors); false when not on the path.
-  bool GetHitPoint(PathPoint& point, float sx, float sy) const;
+  using PathFish::GetHitPoint;
+  // At the world's screen factors.
   bool GetHitPoint(PathPoint& point) const { return GetHitPoint(point, Sx(), Sy()); }
   bool GetLockPoint(float& x, float& y) const;
   // The explicit-scale forms the shared tests use.
@@ -111,6 +87,9 @@ class Fish : public FishPathTarget {
   bool TestPointHit(float x, float y, float, float) const { return TestPointHit(x, y); }
 
  protected:
+  // 30 design units ahead for kinds 15, 16 and 46, 25 for 17, 40 and 41, 50 for 18, 42 and 43.
+  float HitAhead() const override;
+  void MirrorFromWorker() override { SetMirror(true, false, false); }
   float Sx() const { return world_ ? world_->sx() : 1.0f; }
   float Sy() const { return world_ ? world_->sy() : 1.0f; }
   std::unique_ptr<hgeAnimation> CopyAnimation(const char* name) const;
@@ -139,16 +118,11 @@ class Fish : public FishPathTarget {
   float hitWidth_, hitHeight_, fifth_;
   const FishWorld* world_;
   int state_ = kFishNew;
-  bool hittable_ = false;
   bool onScreen_ = false;
   HitFlash flash_;
-  float age_ = 0;
   float swimTime_ = 0, effectTime_ = 0, dyingTime_ = 0, dyingLimit_ = 0;
   std::vector<int> effectIds_;
-  int pathIndex_ = 0;
-  int pausePoint_ = 0, pauseSteps_ = 0, pauseCount_ = 0;
-  FishPath path_;
-  float offsetX_ = 0, offsetY_ = 0, depth_ = 0.55f;
+  float depth_ = 0.55f;
   bool mirrorX_ = false, mirrorY_ = false;
   std::unique_ptr<hgeAnimation> live_, death_;
   std::unique_ptr<ScorePopup> popup_;

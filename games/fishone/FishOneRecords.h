@@ -17,17 +17,9 @@ inline constexpr WORD SUB_S_LOTTERY = 118;
 // To the server.
 inline constexpr WORD SUB_C_LOTTERY = 14;
 
+using GameSceneRecord = FishSceneRecord<kFishChairs>;
+
 #pragma pack(push, 1)
-struct GameSceneRecord {
-  INT tag;  // 30
-  INT background;
-  LONGLONG seatScore[6];
-  LONGLONG broughtIn[6];
-  BYTE seatOption[6];
-  WORD sceneNumber;
-  WORD bulletTag;
-  INT bulletLimit;
-};
 
 struct CMD_S_GameConfig {
   INT values[302];

@@ -13,19 +13,12 @@
 
 namespace {
 
-template <typename T>
-T Record(const BYTE* data) {
-  T value;
-  std::memcpy(&value, data, sizeof(T));
-  return value;
-}
-
 bool ValidKind(int kind) { return kind >= 0 && kind < kFishKinds; }
 // Whether every one of the n records of a trace message names a kind of the table.
 template <typename T>
 bool KindsValid(const BYTE* data, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
-    if (!ValidKind(Record<T>(data + i * sizeof(T)).kind)) return false;
+    if (!ValidKind(ReadRecord<T>(data + i * sizeof(T)).kind)) return false;
   return true;
 }
 bool ValidChair(std::uint16_t chair) { return chair < kFishChairs; }
@@ -52,7 +45,7 @@ void GameManager::NoteArrival(int kind, bool timed) {
 }
 
 bool GameManager::OnSubGameConfig(const BYTE* d, WORD) {
-  const auto config = Record<CMD_S_GameConfig>(d);
+  const auto config = ReadRecord<CMD_S_GameConfig>(d);
   const INT* v = config.values;
   exchangeUser_ = v[0];
   exchangeFish_ = v[1];
@@ -105,7 +98,7 @@ bool GameManager::OnSubFishTrace(const BYTE* d, WORD s) {
   if (!KindsValid<CMD_S_FishTrace>(d, n)) return false;
   std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
-    const auto t = Record<CMD_S_FishTrace>(d + i * sizeof(CMD_S_FishTrace));
+    const auto t = ReadRecord<CMD_S_FishTrace>(d + i * sizeof(CMD_S_FishTrace));
     FishPathRequest r;
     // The record holds three points; a larger count builds nothing.
     r.count = t.count;
@@ -137,7 +130,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* d, WORD s) {
   if (!KindsValid<CMD_S_FishTraceTimed>(d, n)) return false;
   std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
-    const auto t = Record<CMD_S_FishTraceTimed>(d + i * sizeof(CMD_S_FishTraceTimed));
+    const auto t = ReadRecord<CMD_S_FishTraceTimed>(d + i * sizeof(CMD_S_FishTraceTimed));
     FishPathRequest r;
     r.creationTick = t.creationTick + static_cast<std::uint32_t>(static_cast<std::int64_t>(t.seconds * 1000.0f));
     r.pathIndex = t.pathIndex;
@@ -160,7 +153,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* d, WORD s) {
 }
 
 bool GameManager::OnSubUserFire(const BYTE* d, WORD) {
-  const auto f = Record<CMD_S_UserFire>(d);
+  const auto f = ReadRecord<CMD_S_UserFire>(d);
   if (!ValidChair(f.chair) || f.bulletKind < 0 || f.bulletKind >= kBulletKinds) return false;
   float angle = f.angle;
   std::uint32_t target = f.lockFishID;
@@ -209,7 +202,7 @@ bool GameManager::OnSubUserFire(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubScoreUpdate(const BYTE* d, WORD) {
-  const auto u = Record<CMD_S_ScoreUpdate>(d);
+  const auto u = ReadRecord<CMD_S_ScoreUpdate>(d);
   if (!ValidChair(u.chair)) return false;
   AddSeatScore(u.chair, u.amount);
   if (IsOwnChair(u.chair)) {
@@ -222,7 +215,7 @@ bool GameManager::OnSubScoreUpdate(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubCannonUpdate(const BYTE* d, WORD) {
-  const auto u = Record<CMD_S_CannonUpdate>(d);
+  const auto u = ReadRecord<CMD_S_CannonUpdate>(d);
   if (!ValidChair(u.chair)) return false;
   if (IsOwnChair(u.chair)) {
     ownType_ = Band(ownMultiple_);
@@ -241,7 +234,7 @@ bool GameManager::OnSubFreezeEnd(const BYTE*, WORD) {
 }
 
 bool GameManager::OnSubSpecialCatch(const BYTE* d, WORD) {
-  const auto c = Record<CMD_S_SpecialCatch>(d);
+  const auto c = ReadRecord<CMD_S_SpecialCatch>(d);
   if (!ValidChair(c.chair) || !ValidKind(c.kind)) return false;
   Fish* fish = layers_.fish->FindFish(c.fishID);
   if (fish && fish->GetKind() == 53) {
@@ -279,7 +272,7 @@ void GameManager::ApplyGroupCatch(const CatchGroup& group, int kind) {
 }
 
 bool GameManager::OnSubFishMultiple(const BYTE* d, WORD) {
-  const auto m = Record<CMD_S_FishMultiple>(d);
+  const auto m = ReadRecord<CMD_S_FishMultiple>(d);
   layers_.fish->SetFishMultiple(m.first, m.fishID, m.multiple);
   return true;
 }
@@ -316,7 +309,7 @@ bool GameManager::OnSubSceneSwitch(const BYTE* d, WORD s) {
 }
 
 bool GameManager::OnSubStockInfo(const BYTE* d, WORD) {
-  const auto info = Record<CMD_S_StockInfo>(d);
+  const auto info = ReadRecord<CMD_S_StockInfo>(d);
   if ((kernel_.GetOwnAttribute().dwUserRight & kUserRightStock) == 0) return true;
   char text[96];
   const char* format = info.kind == 0 ? "当前库存:%lld" : info.kind == 3 ? "当前抽水:%lld" : "操作成功(当前库存:%lld)";
@@ -326,7 +319,7 @@ bool GameManager::OnSubStockInfo(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubCatchFish(const BYTE* d, WORD) {
-  const auto c = Record<CMD_S_CatchFish>(d);
+  const auto c = ReadRecord<CMD_S_CatchFish>(d);
   if (!ValidChair(c.chair) || !ValidKind(c.kind)) return false;
   Fish* fish = layers_.fish->FindFish(c.fishID);
   const int k = c.kind;
@@ -374,7 +367,7 @@ bool GameManager::OnSubSceneSwitchEnd(const BYTE*, WORD) {
 }
 
 bool GameManager::OnSubFishCircle(const BYTE* d, WORD) {
-  const auto c = Record<CMD_S_FishCircle>(d);
+  const auto c = ReadRecord<CMD_S_FishCircle>(d);
   if (c.count < 0 || c.count > kCircleFish) return false;
   for (int i = 0; i < c.count; ++i)
     if (!ValidKind(c.kinds[i])) return false;
@@ -412,7 +405,7 @@ void GameManager::PlaceCircleRing(float x, float y) {
 }
 
 bool GameManager::OnSubTimeSync(const BYTE* d, WORD) {
-  const auto t = Record<CMD_S_TimeSync>(d);
+  const auto t = ReadRecord<CMD_S_TimeSync>(d);
   lastServerTick_ = t.serverTick;
   const std::uint32_t now = GetTickCount();
   const bool lookon = kernel_.IsLookonMode();
@@ -423,7 +416,7 @@ bool GameManager::OnSubTimeSync(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubSeatOption(const BYTE* d, WORD) {
-  const auto o = Record<CMD_S_SeatOption>(d);
+  const auto o = ReadRecord<CMD_S_SeatOption>(d);
   if (o.marker == 1 && ValidChair(o.chair)) {
     layers_.cannons->RestartSeatEffects(o.chair);
     if (!(IsOwnChair(o.chair) && !kernel_.IsLookonMode())) layers_.cannons->SetSeatOption(o.chair, o.flag != 0);
@@ -432,7 +425,7 @@ bool GameManager::OnSubSeatOption(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubInnerFish(const BYTE* d, WORD) {
-  const auto f = Record<CMD_S_InnerFish>(d);
+  const auto f = ReadRecord<CMD_S_InnerFish>(d);
   if (!ValidChair(f.chair) || !ValidKind(f.kind)) return false;
   Fish* fish = layers_.fish->FindFish(f.carrierID);
   if (auto* king = fish && fish->GetKind() == 53 ? dynamic_cast<FishMaskKing*>(fish) : nullptr) {
@@ -443,7 +436,7 @@ bool GameManager::OnSubInnerFish(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubLottery(const BYTE* d, WORD) {
-  const auto l = Record<CMD_S_Lottery>(d);
+  const auto l = ReadRecord<CMD_S_Lottery>(d);
   if (!ValidChair(l.chair)) return false;
   // Only the own seat's prize is ours.
   const bool own = IsOwnChair(l.chair) && !kernel_.IsLookonMode();
@@ -461,7 +454,7 @@ bool GameManager::OnSubLottery(const BYTE* d, WORD) {
 }
 
 bool GameManager::OnSubScoreSync(const BYTE* d, WORD) {
-  const auto s = Record<CMD_S_ScoreSync>(d);
+  const auto s = ReadRecord<CMD_S_ScoreSync>(d);
   if (s.marker != 1 || s.mode > 2 || !ValidChair(s.chair) || s.seatScore < 0 || s.balance < 0) return false;
   if (kernel_.IsLookonMode() || !IsOwnChair(s.chair)) return true;
   const std::int64_t old = layers_.cannons->GetSeatScore(s.chair);
@@ -477,7 +470,7 @@ bool GameManager::OnSubReserved(const BYTE*, WORD) { return true; }
 
 bool GameManager::OnSubTimers(const BYTE* d, WORD s) {
   if (s != sizeof(CMD_S_Timers)) return true;
-  const auto t = Record<CMD_S_Timers>(d);
+  const auto t = ReadRecord<CMD_S_Timers>(d);
   const std::uint32_t now = GetTickCount();
   matchStart_ = t.startSeconds ? now + t.startSeconds * 1000 : 0;
   matchEnd_ = now + t.endSeconds * 1000;
@@ -485,17 +478,17 @@ bool GameManager::OnSubTimers(const BYTE* d, WORD s) {
 }
 
 bool GameManager::OnSubMatchList(const BYTE* d, WORD s) {
-  const WORD n = Record<WORD>(d);
+  const WORD n = ReadRecord<WORD>(d);
   if (s != 2 + sizeof(CMD_S_MatchEntry) * n) return false;
   if (awardShown_) return true;
   matchList_.clear();
-  for (WORD i = 0; i < n; ++i) matchList_.push_back(Record<CMD_S_MatchEntry>(d + 2 + i * sizeof(CMD_S_MatchEntry)));
+  for (WORD i = 0; i < n; ++i) matchList_.push_back(ReadRecord<CMD_S_MatchEntry>(d + 2 + i * sizeof(CMD_S_MatchEntry)));
   return true;
 }
 
 bool GameManager::OnSubMatchState(const BYTE* d, WORD) {
   if (awardShown_) return true;
-  const auto m = Record<CMD_S_MatchState>(d);
+  const auto m = ReadRecord<CMD_S_MatchState>(d);
   matchRank_ = m.rank;
   matchRanked_ = m.ranked;
   return true;
@@ -505,7 +498,7 @@ bool GameManager::OnSubMatchInfo(const BYTE* d, WORD s) {
   if (d == nullptr || s != sizeof(CMD_S_MatchInfo)) return false;
   for (std::int64_t& score : broughtIn_) score = 0;
   if (IGameUserItem* me = kernel_.GetMeUserItem()) matchScore_ = me->GetUserScore();
-  award_ = Record<CMD_S_MatchInfo>(d);
+  award_ = ReadRecord<CMD_S_MatchInfo>(d);
   awardShown_ = true;
   if (windows_) {
     windows_->Match().SetMatchInfo(&award_);

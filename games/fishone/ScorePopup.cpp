@@ -19,37 +19,14 @@ float ChairRotation(std::uint16_t chair) {
 }  // namespace
 
 ScorePopup::ScorePopup(std::unique_ptr<hgeAnimation> digits, float duration)
-    : timeline_(duration), digits_(std::move(digits)) {
-  if (digits_) digits_->SetDepth(0.3f);
-}
+    : FishScorePopup(std::move(digits), duration) {}
 
-ScorePopup::~ScorePopup() = default;
-
-void ScorePopup::Start(std::uint16_t chair, std::int64_t score, float x, float y) {
-  chair_ = chair;
-  score_ = score;
-  x_ = x;
-  y_ = y;
-  digits_count_ = 1;
-  for (std::int64_t s = score / 10; s > 0; s /= 10) ++digits_count_;
-}
-
-void ScorePopup::Reset() {
-  timeline_.Reset();
-  if (digits_) digits_->SetColor(timeline_.Colour());
-}
-
-void ScorePopup::Update(float dt) {
-  if (!timeline_.IsActive()) return;
-  timeline_.Update(dt);
-  if (digits_) digits_->SetColor(timeline_.Colour());
-}
 
 void ScorePopup::Render(float dx, float dy, float hscale, float vscale, bool flipped, const FishWorld* world) {
   if (!timeline_.IsActive() || score_ <= 0 || !digits_) return;
   const float g = timeline_.Scale() * 1.3f, hs = g * hscale, vs = g * vscale;
   const float w = digits_->GetWidth();
-  const float n = static_cast<float>(digits_count_);
+  const float n = static_cast<float>(count_);
   const float b = timeline_.Bounce();
   float rotation = ChairRotation(flipped ? GetMirrorChair(chair_) : chair_);
   float x0 = x_, y0 = y_;
@@ -61,7 +38,7 @@ void ScorePopup::Render(float dx, float dy, float hscale, float vscale, bool fli
     default: x0 = x_ + (n - 1) * w * hs / 2; break;
   }
   std::int64_t rest = score_;
-  for (int i = 0; i < digits_count_; ++i) {
+  for (int i = 0; i < count_; ++i) {
     float px, py;
     switch (chair_) {
       case 0:

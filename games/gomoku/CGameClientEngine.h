@@ -1,16 +1,18 @@
 // The gomoku client's engine: turns the table's messages into the position, the view and
-// the dialogs, and the player's actions into game requests. Never touches the network.
-// UI thread only.
+// the dialogs. The player's actions (CPlayerActions) it owns turn his clicks into game
+// requests through it (IGomokuPlayerSink). Never touches the network. UI thread only.
 #pragma once
 
 #include <functional>
 
 #include "CDrovenEngine.h"
 #include "CGameClientView.h"
-#include "CGameLogic.h"
+#include "CPlayerActions.h"
 #include "GameProtocol.h"
+#include "GomokuTableState.h"
+#include "IGomokuPlayerSink.h"
 
-class CGameClientEngine : public CDrovenEngine {
+class CGameClientEngine : public CDrovenEngine, private IGomokuPlayerSink {
  public:
   static constexpr UINT_PTR IDI_GAME_TIME = 100;
   static constexpr WORD IDI_START_GAME = 101;
@@ -38,39 +40,43 @@ class CGameClientEngine : public CDrovenEngine {
   void SetNoteHandler(std::function<void(const WCHAR*)> note) { m_Note = std::move(note); }
 
   CGameClientView& GetView() { return m_GameClientView; }
-  const CGameLogic& GetGameLogic() const { return m_GameLogic; }
-  WORD GetCurrentChair() const { return m_wCurrentChair; }
-  WORD GetBlackChair() const { return m_wBlackChair; }
-  WORD GetLeftTime(WORD chair) const { return chair < 2 ? m_wLeftTime[chair] : 0; }
-  bool IsMovePending() const { return m_bMovePending; }
-  bool IsQuickSurrender() const { return m_bQuickSurrender; }
-  SCORE GetStakeLimit() const { return m_lStakeLimit; }
-  bool IsShowChessID() const { return m_bShowChessID; }
-  bool IsDoubleMouse() const { return m_bDoubleMouse; }
+  const CGameLogic& GetGameLogic() const { return m_State.logic; }
+  WORD GetCurrentChair() const { return m_State.wCurrentChair; }
+  WORD GetBlackChair() const { return m_State.wBlackChair; }
+  WORD GetLeftTime(WORD chair) const { return chair < 2 ? m_State.wLeftTime[chair] : 0; }
+  bool IsMovePending() const { return m_State.bMovePending; }
+  bool IsQuickSurrender() const { return m_State.bQuickSurrender; }
+  SCORE GetStakeLimit() const { return m_State.lStakeLimit; }
+  bool IsShowChessID() const { return m_Actions.IsShowChessID(); }
+  bool IsDoubleMouse() const { return m_Actions.IsDoubleMouse(); }
   // One tick of the game timer (what WM_TIMER 100 does).
-  void OnGameTimer();
+  void OnGameTimer() { m_Actions.OnGameTimer(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  BYTE ColorOf(WORD chair) const { return chair == m_wBlackChair ? BLACK_CHESS : WHITE_CHESS; }
+  // IGomokuPlayerSink
+  bool SendGameRequest(WORD subCmdID, const void* data, WORD dataSize) override {
+    return SendSocketData(subCmdID, data, dataSize);
+  }
+  bool SendReady() override { return SendUserReady(); }
+  bool IsLookon() const override { return IsLookonMode(); }
+  IClientUserItem* MeUser() const override { return GetMeUserItem(); }
+  WORD MeChair() const override { return GetMeChairID(); }
+  WORD ViewChair(WORD chair) const override { return ViewOf(chair); }
+  void StopStartClock() override { KillGameClock(IDI_START_GAME); }
+  void PlaySound(const WCHAR* waveName) override { PlayGameSound(nullptr, waveName); }
+  bool Confirm(const WCHAR* text) override { return m_Confirm ? m_Confirm(text) : false; }
+  void Note(const WCHAR* text) override {
+    if (m_Note) m_Note(text);
+  }
+
+  BYTE ColorOf(WORD chair) const { return m_State.ColorOf(chair); }
   WORD ViewOf(WORD chair) const { return chair < 2 ? SwitchViewChairID(chair) : INVALID_CHAIR; }
   bool IsPlayer() const { return !IsLookonMode(); }
-  bool Confirm(const WCHAR* text) { return m_Confirm ? m_Confirm(text) : false; }
   void AcceptClicks();
   void ShowClocks();
-  void ResetGameState();
-
-  void OnStart();
-  void OnPlaceChess(BYTE x, BYTE y);
-  void OnRegret();
-  void OnPeace();
-  void OnGiveUp();
-  void OnTrade();
-  void OnShowChessID();
-  void OnSaveManual();
-  void OnKick();
 
   bool OnSubGameStart(const void* data, WORD size);
   bool OnSubPlaceChess(const void* data, WORD size);
@@ -78,20 +84,10 @@ class CGameClientEngine : public CDrovenEngine {
   bool OnSubGameEnd(const void* data, WORD size);
   bool OnSubChessManual(const void* data, WORD size);
 
-  SCORE m_lPayAmount = 0;
-  bool m_bPlayerLeft = false;
-  BYTE m_cbFlag[3] = {1, 1, 1};
-  bool m_bDoubleMouse = false;
-  bool m_bShowChessID = false;
-  bool m_bMovePending = false;
-  WORD m_wBlackChair = INVALID_CHAIR;
-  WORD m_wCurrentChair = INVALID_CHAIR;
-  WORD m_wLeftTime[2] = {};
-  bool m_bQuickSurrender = false;
-  SCORE m_lStakeLimit = 0;
   bool m_bGameTimer = false;
-  CGameLogic m_GameLogic;
+  GomokuTableState m_State;
   CGameClientView m_GameClientView;
+  CPlayerActions m_Actions{*this, m_State, m_GameClientView};
   std::function<bool(const WCHAR*)> m_Confirm;
   std::function<void(const WCHAR*)> m_Note;
 };

@@ -11,6 +11,7 @@
 #include "CGameProcess.h"
 #include "CGlobalUserInfo.h"
 #include "CServerSession.h"
+#include "ILobbyView.h"
 #include "MessageWindow.h"
 #include "RoomModel.h"
 
@@ -22,18 +23,6 @@ struct LobbyOptions {
   std::string game;  // a client other than the room's
   // With a window: a failure or the game's end leaves the lobby open for the next try.
   bool stayOpen = false;
-};
-
-// What the lobby's window hears, on the lobby's thread.
-class ILobbyView {
- public:
-  // A line for the user (no secret is ever in it).
-  virtual void OnLobbyStatus(const std::string& text) = 0;
-  // The room's tables, users or seats changed.
-  virtual void OnRoomChanged() = 0;
-
- protected:
-  ~ILobbyView() = default;
 };
 
 class CLobby final : public win32::MessageWindow, public IServerSessionSink, public IGameLinkSink {

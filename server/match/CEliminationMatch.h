@@ -1,9 +1,13 @@
 // The knock-out group: fills up to UserCount users, claims tables, plays an optional
 // first round (score mode) and SecRoundCount later rounds, promotes the best users after
 // each round and ranks everybody at the end. Dispatch thread only.
+// CEliminationMatch.cpp holds the group's life (sign-up, seating, its timers, the end),
+// CEliminationMatchRounds.cpp its games and rounds (results, promotion, the players'
+// match information); the ranks come from CMatchRanking.
 #pragma once
 
 #include "CChampionshipMatch.h"
+#include "CMatchRanking.h"
 
 class CEliminationMatch : public CChampionshipMatch {
  public:
@@ -27,11 +31,6 @@ class CEliminationMatch : public CChampionshipMatch {
   void SendGroupSystemMessage(LPCWSTR pszText) override;
   bool IsSignUpOpen() override { return true; }
 
-  // Ranks for tests and the group's messages.
-  std::vector<tagMatchRankEntry> RankByScore() const;
-  std::vector<tagMatchRankEntry> RankUsers(bool bByGrade) const;
-  WORD GetUserRank(IServerUserItem* pUser, ITableFrame* pTable) const;
-
   bool IsFanMode() const { return m_MatchOption.dwInitalScore == 0; }
   // Score s of a user promoted after a round.
   static SCORE PromotedScore(SCORE s);
@@ -41,6 +40,12 @@ class CEliminationMatch : public CChampionshipMatch {
   void FireMatchTimer(const tagMatchTimer& timer) override;
 
  private:
+  // The group's host timers (GroupTimer(k)).
+  static constexpr DWORD kTick = 1, kRetryStart = 2, kSwitchTables = 4, kClearTables = 5, kMatchOver = 6,
+                         kNextRound = 7, kArrange = 8, kNextRoundIdle = 9;
+  // The type of the texts the group sends to one user or one table.
+  static constexpr WORD kTextType = 0x11;
+
   void PromoteUsers();
   void PromoteByScore(WORD wPromote);
   void PromoteByGrade(WORD wPromote);
@@ -74,9 +79,9 @@ class CEliminationMatch : public CChampionshipMatch {
   void SendTextToAll(LPCWSTR pszText);
   void SeatedUsers(ITableFrame* pTable, std::vector<IServerUserItem*>& users) const;
   void StandUpInGroup(IServerUserItem* pUser);
-  WORD GradeRank(IServerUserItem* pUser, ITableFrame* pTable) const;
   WORD BusyTables() const;
   WORD PromoteCount() const;
 
+  CMatchRanking m_Ranking{m_UserMap};
   bool m_bClearing = false;  // while the group ends its own tables' games
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "FishDraw.h"
 #include "FishLooks.h"
 #include "hgeAnimation.h"
 #include "hgeResourceCache.h"
@@ -35,13 +36,8 @@ bool BossDeathEffects::Play(std::uint32_t id, hgeResourceCache* cache) {
   if (cache_ != nullptr && cache_ != cache) return false;
   cache_ = cache;
   groupInUse_ = true;
-  hgeAnimation* shared = cache->GetAnimation(e.name.c_str());
-  if (shared == nullptr || shared->GetTexture() == 0) return false;
-  e.animation = std::make_unique<hgeAnimation>(*shared);
-  e.animation->SetColor(0xFFFFFFFF);
-  e.animation->SetDepth(0.45f);
-  e.animation->SetFrame(0);
-  e.animation->Play();
+  e.animation = PlayingDeathCopy(cache->GetAnimation(e.name.c_str()));
+  if (!e.animation) return false;
   e.started = true;
   e.time = clock_;
   return true;

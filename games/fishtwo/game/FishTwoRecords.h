@@ -17,17 +17,9 @@ inline constexpr WORD SUB_S_TOKEN = 118;
 inline constexpr WORD MDM_GR_MATCH = 7;
 inline constexpr WORD SUB_C_MATCH_SIGNUP = 400;
 
+using FishTwoSceneRecord = FishSceneRecord<kFishTwoChairs>;
+
 #pragma pack(push, 1)
-struct FishTwoSceneRecord {
-  DWORD tag;  // 30
-  DWORD background;
-  LONGLONG seatScore[8];
-  LONGLONG seatBase[8];
-  BYTE memberLook[8];
-  WORD kept;
-  WORD bulletValue;
-  DWORD bulletLimit;
-};
 
 struct FishTwoConfig {
   DWORD tokenValue;

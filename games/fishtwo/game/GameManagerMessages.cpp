@@ -12,13 +12,6 @@
 
 namespace {
 
-template <typename T>
-T Load(const BYTE* data) {
-  T record;
-  std::memcpy(&record, data, sizeof(T));
-  return record;
-}
-
 constexpr int kBackgrounds = 3;
 constexpr DWORD kLatencyTrusted = 500;
 
@@ -51,7 +44,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
     case SUB_S_SCENE_SWITCH: return OnSubSceneSwitch(data, size);
     case SUB_S_STOCK_INFO: {
       if (!(kernel_.GetOwnAttribute().dwUserRight & kUserRightStock)) return true;
-      auto stock = Load<CMD_S_StockInfo>(data);
+      auto stock = ReadRecord<CMD_S_StockInfo>(data);
       const long long value = stock.value;
       const std::string number = std::to_string(value);
       const std::u16string digits(number.begin(), number.end());
@@ -71,7 +64,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
     case SUB_S_FISH_TRACE_TIMED: return OnSubFishTraceTimed(data, size);
     case SUB_S_TIME_SYNC: return OnSubTimeSync(data);
     case SUB_S_SEAT_OPTION: return OnSubSeatOption(data);
-    case SUB_S_TOKEN: commands_.Token().SetSeed(Load<FishTwoToken>(data).value); return true;
+    case SUB_S_TOKEN: commands_.Token().SetSeed(ReadRecord<FishTwoToken>(data).value); return true;
     case SUB_S_SCORE_SYNC: return OnSubScoreSync(data);
     case SUB_S_RESERVED_403:
     case SUB_S_RESERVED_404: return true;
@@ -79,7 +72,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
     case SUB_S_MATCH_LIST: return OnSubMatchList(data, size);
     case SUB_S_MATCH_STATE:
       if (!matchPanel_.IsOpen()) {
-        auto state = Load<CMD_S_MatchState>(data);
+        auto state = ReadRecord<CMD_S_MatchState>(data);
         matchRank_ = state.rank;
         matchPlayers_ = state.ranked;
       }
@@ -90,7 +83,7 @@ bool GameManager::OnEventGameMessage(WORD main, WORD sub, void* raw, WORD size) 
 
 bool GameManager::OnEventSceneMessage(BYTE status, bool, void* raw, WORD size) {
   if ((status != 0 && status != 100) || size != sizeof(FishTwoSceneRecord)) return false;
-  auto scene = Load<FishTwoSceneRecord>(static_cast<const BYTE*>(raw));
+  auto scene = ReadRecord<FishTwoSceneRecord>(static_cast<const BYTE*>(raw));
   if (scene.tag != 30 || scene.background >= DWORD(kBackgrounds)) return false;
   if (!loaded_) {
     // The loading thread still fills what the scene sets: it waits until loading ends.
@@ -99,13 +92,13 @@ bool GameManager::OnEventSceneMessage(BYTE status, bool, void* raw, WORD size) {
   }
   for (int i = 0; i < kFishTwoChairs; ++i) {
     seats_[i].score += scene.seatScore[i];
-    seats_[i].base = scene.seatBase[i];
-    seats_[i].memberLook = scene.memberLook[i] != 0;
+    seats_[i].base = scene.broughtIn[i];
+    seats_[i].memberLook = scene.seatOption[i] != 0;
   }
   if (IGameUserItem* me = kernel_.GetMeUserItem()) ownDisplayedScore_ = me->GetUserScore();
   sceneReady_ = true;
   background_ = scene.background;
-  sceneBulletValue_ = scene.bulletValue;
+  sceneBulletValue_ = scene.bulletTag;
   bulletLimit_ = scene.bulletLimit;
   bullets_.SetOwnChair(OwnChair());
   bullets_.Manager().SetBulletLimit(static_cast<int>(bulletLimit_));
@@ -116,7 +109,7 @@ bool GameManager::OnEventSceneMessage(BYTE status, bool, void* raw, WORD size) {
 }
 
 bool GameManager::OnSubGameConfig(const BYTE* data, WORD) {
-  auto c = Load<FishTwoConfig>(data);
+  auto c = ReadRecord<FishTwoConfig>(data);
   commands_.Token().SetSeed(c.tokenValue);
   exchange_[0] = c.exchangeNumerator;
   exchange_[1] = c.exchangeDenominator;
@@ -153,7 +146,7 @@ bool GameManager::OnSubFishTrace(const BYTE* data, WORD size) {
   const std::size_t n = size / sizeof(FishTwoTrace);
   // The whole message is checked before a fish of it is made.
   for (std::size_t i = 0; i < n; ++i) {
-    auto t = Load<FishTwoTrace>(data + i * sizeof(FishTwoTrace));
+    auto t = ReadRecord<FishTwoTrace>(data + i * sizeof(FishTwoTrace));
     // Three points fit the entry; the path request takes five at most.
     if (!ValidFishKind(t.kind)) return Refuse(SUB_S_FISH_TRACE, size, "kind");
     if (t.count < 2 || t.count > 5) return Refuse(SUB_S_FISH_TRACE, size, "point count");
@@ -161,14 +154,14 @@ bool GameManager::OnSubFishTrace(const BYTE* data, WORD size) {
   std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
     const BYTE* entry = data + i * sizeof(FishTwoTrace);
-    auto t = Load<FishTwoTrace>(entry);
+    auto t = ReadRecord<FishTwoTrace>(entry);
     FishPathRequest r;
     r.fish = MakeFish(t.fishID, static_cast<int>(t.kind), t.dishStyle);
     r.fish->SetPathKind(static_cast<int>(t.pathMode));
     // Points past the third are the entry's following words, as the server writes them.
     for (DWORD p = 0; p < t.count; ++p) {
-      r.x[p] = Load<float>(entry + 8 * p) * sx_;
-      r.y[p] = Load<float>(entry + 8 * p + 4) * sy_;
+      r.x[p] = ReadRecord<float>(entry + 8 * p) * sx_;
+      r.y[p] = ReadRecord<float>(entry + 8 * p + 4) * sy_;
     }
     r.count = static_cast<int>(t.count);
     r.creationTick = t.startStamp;
@@ -184,7 +177,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
   if (sceneSwitching_) return true;
   const std::size_t n = size / sizeof(CMD_S_FishTraceTimed);
   for (std::size_t i = 0; i < n; ++i) {
-    auto t = Load<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
+    auto t = ReadRecord<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
     if (!ValidFishKind(t.kind)) return Refuse(SUB_S_FISH_TRACE_TIMED, size, "kind");
     // The path table holds 208 paths.
     if ((t.pathKind == 2 || t.pathKind == 3) && (t.pathIndex < 0 || t.pathIndex >= 208))
@@ -192,7 +185,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
   }
   std::vector<FishPathRequest> requests;
   for (std::size_t i = 0; i < n; ++i) {
-    auto t = Load<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
+    auto t = ReadRecord<CMD_S_FishTraceTimed>(data + i * sizeof(CMD_S_FishTraceTimed));
     FishPathRequest r;
     auto fish = MakeFish(t.fishID, t.kind);
     fish->SetPathKind(t.pathKind);
@@ -211,7 +204,7 @@ bool GameManager::OnSubFishTraceTimed(const BYTE* data, WORD size) {
 }
 
 bool GameManager::OnSubUserFire(const BYTE* data) {
-  auto f = Load<CMD_S_UserFire>(data);
+  auto f = ReadRecord<CMD_S_UserFire>(data);
   if (!ValidChair(f.chair)) return Refuse(SUB_S_USER_FIRE, sizeof f, "chair");
   if (f.bulletKind < 0 || f.bulletKind >= kFishTwoBulletKinds) return Refuse(SUB_S_USER_FIRE, sizeof f, "cannon");
   SeatState& seat = seats_[f.chair];
@@ -262,7 +255,7 @@ bool GameManager::OnSubUserFire(const BYTE* data) {
 }
 
 bool GameManager::OnSubScoreUpdate(const BYTE* data) {
-  auto u = Load<CMD_S_ScoreUpdate>(data);
+  auto u = ReadRecord<CMD_S_ScoreUpdate>(data);
   if (!ValidChair(u.chair)) return Refuse(SUB_S_SCORE_UPDATE, sizeof u, "chair");
   seats_[u.chair].score += u.amount;
   if (IsOwnChair(u.chair)) ownDisplayedScore_ = u.amount < 0 ? -u.amount : 0;
@@ -270,7 +263,7 @@ bool GameManager::OnSubScoreUpdate(const BYTE* data) {
 }
 
 bool GameManager::OnSubCannonUpdate(const BYTE* data) {
-  auto u = Load<CMD_S_CannonUpdate>(data);
+  auto u = ReadRecord<CMD_S_CannonUpdate>(data);
   if (!ValidChair(u.chair)) return Refuse(SUB_S_CANNON_UPDATE, sizeof u, "chair");
   SeatState& seat = seats_[u.chair];
   if (IsOwnChair(u.chair)) {
@@ -283,7 +276,7 @@ bool GameManager::OnSubCannonUpdate(const BYTE* data) {
 }
 
 bool GameManager::OnSubSpecialCatch(const BYTE* data) {
-  auto s = Load<CMD_S_SpecialCatch>(data);
+  auto s = ReadRecord<CMD_S_SpecialCatch>(data);
   if (!ValidChair(s.chair)) return Refuse(SUB_S_SPECIAL_CATCH, sizeof s, "chair");
   if (!ValidFishKind(s.kind)) return Refuse(SUB_S_SPECIAL_CATCH, sizeof s, "kind");
   const TableFish* fish = fish_.Find(s.fishID);
@@ -341,7 +334,7 @@ bool GameManager::OnSubCatchGroup(const BYTE* data, WORD size) {
 }
 
 bool GameManager::OnSubFishMultiple(const BYTE* data) {
-  auto m = Load<CMD_S_FishMultiple>(data);
+  auto m = ReadRecord<CMD_S_FishMultiple>(data);
   if (!ValidChair(m.first)) return Refuse(SUB_S_FISH_MULTIPLE, sizeof m, "chair");
   fish_.SetMultiple(m.fishID, m.multiple);
   return true;
@@ -391,7 +384,7 @@ bool GameManager::OnSubSceneSwitch(const BYTE* data, WORD size) {
 }
 
 bool GameManager::OnSubCatchFish(const BYTE* data) {
-  auto c = Load<CMD_S_CatchFish>(data);
+  auto c = ReadRecord<CMD_S_CatchFish>(data);
   if (!ValidChair(c.chair)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "chair");
   if (!ValidFishKind(c.kind)) return Refuse(SUB_S_CATCH_FISH, sizeof c, "kind");
   if (const TableFish* fish = fish_.Find(c.fishID); fish && fish->GetKind() != c.kind) fish_.Transform(c.fishID, c.kind);
@@ -420,7 +413,7 @@ bool GameManager::OnSubCatchFish(const BYTE* data) {
 }
 
 bool GameManager::OnSubFishCircle(const BYTE* data) {
-  auto c = Load<CMD_S_FishCircle>(data);
+  auto c = ReadRecord<CMD_S_FishCircle>(data);
   // The record holds thirty fish.
   if (c.count < 0 || c.count > kCircleFish) return Refuse(SUB_S_FISH_CIRCLE, sizeof c, "count");
   for (INT i = 0; i < c.count; ++i)
@@ -447,7 +440,7 @@ bool GameManager::OnSubFishCircle(const BYTE* data) {
 }
 
 bool GameManager::OnSubTimeSync(const BYTE* data) {
-  auto t = Load<CMD_S_TimeSync>(data);
+  auto t = ReadRecord<CMD_S_TimeSync>(data);
   lastServerTime_ = t.serverTick;
   latency_ = LookingOn() ? t.latency : (now_ - t.clientTick) / 2;
   if (clock_.ClockOffset() == 0 || (!LookingOn() && latency_ < kLatencyTrusted))
@@ -456,14 +449,14 @@ bool GameManager::OnSubTimeSync(const BYTE* data) {
 }
 
 bool GameManager::OnSubSeatOption(const BYTE* data) {
-  auto o = Load<CMD_S_SeatOption>(data);
+  auto o = ReadRecord<CMD_S_SeatOption>(data);
   if (o.marker == 1 && ValidChair(o.chair) && (LookingOn() || o.chair != OwnChair()))
     seats_[o.chair].memberLook = o.flag != 0;
   return true;
 }
 
 bool GameManager::OnSubScoreSync(const BYTE* data) {
-  auto s = Load<CMD_S_ScoreSync>(data);
+  auto s = ReadRecord<CMD_S_ScoreSync>(data);
   if (s.marker != 1 || s.mode > 2 || !ValidChair(s.chair) || s.seatScore < 0 || s.balance < 0)
     return Refuse(SUB_S_SCORE_SYNC, sizeof s, "fields");
   if (LookingOn() || s.chair != OwnChair()) return true;
@@ -477,7 +470,7 @@ bool GameManager::OnSubScoreSync(const BYTE* data) {
 
 bool GameManager::OnSubTimers(const BYTE* data, WORD size) {
   if (size != sizeof(CMD_S_Timers)) return true;
-  auto t = Load<CMD_S_Timers>(data);
+  auto t = ReadRecord<CMD_S_Timers>(data);
   matchStart_ = t.startSeconds ? now_ + 1000 * t.startSeconds : 0;
   matchEnd_ = now_ + 1000 * t.endSeconds;
   return true;
@@ -490,7 +483,7 @@ bool GameManager::OnSubMatchList(const BYTE* data, WORD size) {
   if (matchPanel_.IsOpen()) return true;
   matchPoints_.clear();
   for (WORD i = 0; i < n; ++i)
-    matchPoints_.push_back(Load<LONGLONG>(data + 2 + i * sizeof(CMD_S_MatchEntry) + offsetof(CMD_S_MatchEntry, score)));
+    matchPoints_.push_back(ReadRecord<LONGLONG>(data + 2 + i * sizeof(CMD_S_MatchEntry) + offsetof(CMD_S_MatchEntry, score)));
   return true;
 }
 
@@ -499,7 +492,7 @@ bool GameManager::OnSubMatchInfo(const BYTE* data, WORD size) {
     WriteKernelLog("frame message %u/%u of %u bytes refused: size", MDM_GF_FRAME, SUB_S_MATCH_INFO, size);
     return false;
   }
-  const auto notice = Load<CMD_S_MatchInfo>(data);
+  const auto notice = ReadRecord<CMD_S_MatchInfo>(data);
   for (SeatState& seat : seats_) {
     seat.base = 0;
     seat.active = false;

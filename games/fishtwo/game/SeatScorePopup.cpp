@@ -28,30 +28,10 @@ float RotationOfChair(int chair) {
 }  // namespace
 
 SeatScorePopup::SeatScorePopup(std::unique_ptr<hgeAnimation> digits, float duration)
-    : digits_(std::move(digits)), timeline_(duration) {
-  if (digits_) digits_->SetDepth(0.3f);
-}
-
-SeatScorePopup::~SeatScorePopup() = default;
+    : FishScorePopup(std::move(digits), duration) {}
 
 void SeatScorePopup::Start(int chair, std::int64_t score, float x, float y) {
-  chair_ = chair >= 0 && chair < kFishTwoSeats ? chair : 0;
-  score_ = score;
-  x_ = x;
-  y_ = y;
-  count_ = 1;
-  for (std::int64_t s = score / 10; s > 0; s /= 10) ++count_;
-}
-
-void SeatScorePopup::Reset() {
-  timeline_.Reset();
-  if (digits_) digits_->SetColor(timeline_.Colour());
-}
-
-void SeatScorePopup::Update(float dt) {
-  if (!timeline_.IsActive()) return;
-  timeline_.Update(dt);
-  if (digits_) digits_->SetColor(timeline_.Colour());
+  Begin(chair >= 0 && chair < kFishTwoSeats ? chair : 0, score, x, y);
 }
 
 std::vector<SeatScorePopup::Place> SeatScorePopup::Places(float dx, float dy, float hscale, float vscale,

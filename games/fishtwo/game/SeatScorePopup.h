@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "PopupTimeline.h"
+#include "FishScorePopup.h"
 
 class hgeAnimation;
 
-class SeatScorePopup {
+class SeatScorePopup : public FishScorePopup {
  public:
   struct Place {
     float x, y, rotation;
@@ -19,23 +19,11 @@ class SeatScorePopup {
 
   // `digits`: a copy of a ten-frame digit strip, owned; may be null (nothing drawn).
   SeatScorePopup(std::unique_ptr<hgeAnimation> digits, float duration = 1.3f);
-  ~SeatScorePopup();
+  // A chair outside 0..7 is taken as chair 0.
   void Start(int chair, std::int64_t score, float x, float y);
-  void Reset();
-  void Update(float dt);
   // Where each digit goes, least significant first; `width`, `height`: the window, for
   // the flipped view's mirror.
   std::vector<Place> Places(float dx, float dy, float hscale, float vscale, bool flipped, float width,
                             float height) const;
   void Render(float dx, float dy, float hscale, float vscale, bool flipped, float width, float height);
-  bool IsActive() const { return timeline_.IsActive(); }
-  std::uint32_t Colour() const { return timeline_.Colour(); }
-
- private:
-  std::unique_ptr<hgeAnimation> digits_;
-  PopupTimeline timeline_;
-  int chair_ = 0;
-  std::int64_t score_ = 0;
-  float x_ = 0, y_ = 0;
-  int count_ = 1;
 };

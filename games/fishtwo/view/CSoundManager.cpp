@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "crand.h"
-#include "hgeResourceCache.h"
 
 namespace {
 
@@ -38,23 +36,12 @@ std::string CSoundManager::EffectName(int index) {
 }
 
 void CSoundManager::Bind(HGE* hge, hgeResourceCache* cache) {
-  hge_ = hge;
-  cache_ = hge_ && !hge_->State_GetFlag(HGE_USESOUND) ? nullptr : cache;
-  if (hge_) nextNormal_ = hge_->Rand_IntRange(0, kNormalTracks - 1);
+  BindOutput(hge, cache);
+  if (hge) nextNormal_ = hge->Rand_IntRange(0, kNormalTracks - 1);
 }
-
-HSTREAM CSoundManager::FetchStream(const char* name) { return cache_ ? cache_->GetStream(name, 0) : 0; }
-HEFFECT CSoundManager::FetchEffect(const char* name) { return cache_ ? cache_->GetEffect(name, 0) : 0; }
-void CSoundManager::StartStream(HSTREAM stream) {
-  if (hge_ && stream) hge_->Stream_Start(stream, true, 100);
-}
-void CSoundManager::Play(HEFFECT effect) {
-  if (hge_ && effect) hge_->Sound_PlayEffect(effect);
-}
-int CSoundManager::Random() { return win32::Random(); }
 
 bool CSoundManager::LoadSounds(std::atomic<int>* progress) {
-  if (hge_ && !cache_) return true;  // an engine without sound: nothing to load
+  if (Engine() && !HasCache()) return true;  // an engine without sound: nothing to load
   auto advance = [&] {
     if (progress) *progress += 3;
   };
@@ -84,10 +71,6 @@ void CSoundManager::PlaySceneMusic() {
   if (sceneToggle_ < 0) sceneToggle_ = Random() % 2;
   sceneToggle_ = (sceneToggle_ + 1) % 2;
   StartStream(streams_[static_cast<std::size_t>(kNormalTracks + sceneToggle_)]);
-}
-
-void CSoundManager::StopAll() {
-  if (hge_) hge_->Voice_StopAll();
 }
 
 void CSoundManager::PlayEffect(int index) {

@@ -9,22 +9,15 @@
 #include <atomic>
 #include <string>
 
-#include "HGE.h"
+#include "FishSoundOutput.h"
 
-class hgeResourceCache;
-
-class CSoundManager {
+class CSoundManager : public FishSoundOutput {
  public:
   static constexpr int kNormalTracks = 4, kEffects = 14;
 
   // The process's one sound manager, made on first use.
   static CSoundManager& GetInstance();
   static void DestroyInstance();
-
-  CSoundManager() = default;
-  virtual ~CSoundManager() = default;
-  CSoundManager(const CSoundManager&) = delete;
-  CSoundManager& operator=(const CSoundManager&) = delete;
 
   // The engine and the game's resource cache; picks the first normal track at random.
   void Bind(HGE* hge, hgeResourceCache* cache);
@@ -33,7 +26,6 @@ class CSoundManager {
   bool LoadSounds(std::atomic<int>* progress);
   void PlayNextMusic();
   void PlaySceneMusic();
-  void StopAll();
   void PlayEffect(int index);
   void PlayFishSound(int kind);
 
@@ -42,17 +34,7 @@ class CSoundManager {
   // The effect resource of an index, "" for 12 and outside 0..13.
   static std::string EffectName(int index);
 
- protected:
-  // The cache's handles and the engine's playing, replaceable by tests.
-  virtual HSTREAM FetchStream(const char* name);
-  virtual HEFFECT FetchEffect(const char* name);
-  virtual void StartStream(HSTREAM stream);
-  virtual void Play(HEFFECT effect);
-  virtual int Random();
-
  private:
-  HGE* hge_ = nullptr;
-  hgeResourceCache* cache_ = nullptr;
   std::array<HSTREAM, kNormalTracks + 2> streams_{};
   std::array<HEFFECT, kEffects> effects_{};
   int nextNormal_ = 0;

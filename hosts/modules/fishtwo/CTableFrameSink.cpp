@@ -92,9 +92,9 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* pISer
   scene.background = 0;
   for (WORD i = 0; i < FISHTWO_CHAIRS; ++i) {
     scene.seatScore[i] = m_Seats[i].score;
-    scene.seatBase[i] = m_Seats[i].broughtIn;
+    scene.broughtIn[i] = m_Seats[i].broughtIn;
   }
-  scene.bulletValue = 0xFFFF;
+  scene.bulletTag = 0xFFFF;
   scene.bulletLimit = kFishTwoBulletLimit;
   m_pITableFrame->SendTableMessage(wChairID, SUB_GF_GAME_SCENE, &scene, sizeof scene, MDM_GF_FRAME);
   if (wChairID < FISHTWO_CHAIRS) SendConfig(wChairID);

@@ -8,7 +8,7 @@
 
 #include "GameManager.h"
 #include "MP_Manager.h"
-#include "OffscreenShellRun.h"
+#include "TableShot.h"
 #include "TableOpening.h"
 #include "TableView.h"
 
@@ -18,9 +18,8 @@ struct Places {
   MP_POSITION ring, burst;
 };
 
-struct EffectsGame : shelltest::ContentGame {
+struct EffectsGame : TableShotGame {
   std::unique_ptr<TableView> view;
-  std::unique_ptr<GameManager> game;
   bool ready = false;
   std::vector<Places> turns;  // before Tab, after Tab, after Tab again
 
@@ -64,18 +63,14 @@ struct EffectsGame : shelltest::ContentGame {
   void Render(float sx, float sy) override {
     if (view && game) view->Render(*game, sx, sy);
   }
-  void Destroy() override {
-    view.reset();
-    game.reset();
-    cache.reset();
-  }
+  void DropViews() override { view.reset(); }
 };
 
-TEST(EffectPlacesView, TabMirrorsTheRingAndTheCatchBurstAndTurnsThemBack) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("places"));
+using EffectPlacesView = TableShot;
+
+TEST_F(EffectPlacesView, TabMirrorsTheRingAndTheCatchBurstAndTurnsThemBack) {
   EffectsGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("places", game));
   ASSERT_TRUE(game.ready);
   ASSERT_EQ(game.turns.size(), 3u);
   const float w = 1601.0f * game.context.sx, h = 900.0f * game.context.sy;

@@ -11,8 +11,7 @@
 #include "FontSprite.h"
 #include "GameLinkRecords.h"
 #include "GameManager.h"
-#include "OffscreenShellRun.h"
-#include "ShotBitmap.h"
+#include "TableShot.h"
 #include "TableHud.h"
 #include "clock.h"
 
@@ -20,21 +19,17 @@ namespace {
 
 // The own user at chair 7 with the stock right, another at chair 3, and a 60 s
 // off-season: shot 1 in it, shot 2 once a new configuration has ended it.
-struct HudGame : shelltest::ContentGame {
-  std::unique_ptr<GameManager> game;
+struct HudGame : TableShotGame {
   TableHud hud;
   bool loaded = false, fonts = false;
   int steps = 0;
 
   void Seat() {
-    game = std::make_unique<GameManager>(context.sx, context.sy);
-    game->Initialize(u"Dunmere");
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
+    MakeTable();
+    tagServerAttribute attribute = OwnAttribute();
     attribute.dwUserRight = kUserRightStock;
     std::memcpy(attribute.szServerName, u"Sea(Gold)", 10 * sizeof(WCHAR));
-    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
+    SendAttribute(attribute);
     tagUserInfo user{};
     user.dwUserID = 55;
     user.wChairID = 7;
@@ -85,23 +80,18 @@ struct HudGame : shelltest::ContentGame {
     hud.RenderTexts(*game, context.hge, sx, sy);
     hud.RenderCursor(*game, context.hge, sx, sy);
   }
-  void Destroy() override {
-    hud = TableHud{};
-    game.reset();
-    cache.reset();
-  }
+  void DropViews() override { hud = TableHud{}; }
 };
 
-TEST(HudShot, TopAndStockLinesBannerAndCursorTip) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("hud"));
+using HudShot = TableShot;
+
+TEST_F(HudShot, TopAndStockLinesBannerAndCursorTip) {
   HudGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("hud", game));
   ASSERT_TRUE(game.loaded);
-  const Bitmap season = data.Shot("season.bmp"), open = data.Shot("open.bmp");
-  ASSERT_GT(season.width, 0u) << "no screenshot";
+  const Bitmap season = Shot("season.bmp"), open = Shot("open.bmp");
+  ASSERT_NO_FATAL_FAILURE(ScaleBy(season));
   const int w = static_cast<int>(season.width), h = static_cast<int>(season.height);
-  const float sx = static_cast<float>(w) / 1601, sy = static_cast<float>(h) / 900;
   // The banner's first letter left of the middle, only while the season is off.
   EXPECT_GT(season.Lit(w / 2 - 360, h / 2, 8), 0);
   EXPECT_EQ(open.Lit(w / 2 - 360, h / 2, 8), 0);

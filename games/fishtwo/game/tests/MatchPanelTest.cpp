@@ -304,7 +304,7 @@ TEST_F(MatchMessages, TheOwnPointsFollowTheSeatScoreAtTheExchange) {
   FishTwoSceneRecord scene{};
   scene.tag = 30;
   scene.seatScore[3] = 300;
-  scene.seatBase[3] = 100;
+  scene.broughtIn[3] = 100;
   ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
   const struct {
     INT numerator, denominator;

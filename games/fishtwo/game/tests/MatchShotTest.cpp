@@ -12,25 +12,20 @@
 #include "GameLinkRecords.h"
 #include "GameManager.h"
 #include "MatchHud.h"
-#include "OffscreenShellRun.h"
-#include "ShotBitmap.h"
+#include "TableShot.h"
 
 namespace {
 
-struct MatchGame : shelltest::ContentGame {
-  std::unique_ptr<GameManager> game;
+struct MatchGame : TableShotGame {
   MatchHud hud;
   bool hudLoaded = false, opened = false, signedUp = false;
   int steps = 0;
 
   void Seat() {
-    game = std::make_unique<GameManager>(context.sx, context.sy);
-    game->Initialize(u"Dunmere");
-    tagServerAttribute attribute{};
-    attribute.dwUserID = 55;
-    attribute.wChairID = 7;
+    MakeTable();
+    tagServerAttribute attribute = OwnAttribute();
     attribute.wServerWord3 = kServerTypeMatch;
-    game->Kernel().OnProcessMessage(IPC_MAIN_CONFIG, IPC_SUB_SERVER_ATTRIBUTE, &attribute, sizeof attribute, nullptr);
+    SendAttribute(attribute);
     game->OnLoaded();
   }
   void Notice() {
@@ -65,23 +60,18 @@ struct MatchGame : shelltest::ContentGame {
     game->Match().Render(sx, sy);
     hud.Render(game->MatchHudView(), 1601 * sx, 900 * sy, sx, sy);
   }
-  void Destroy() override {
-    game.reset();
-    cache.reset();
-  }
 };
 
-TEST(MatchShot, TheNoticeOpensThePanelAndTheSignUpTakesItAway) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("match"));
+using MatchShot = TableShot;
+
+TEST_F(MatchShot, TheNoticeOpensThePanelAndTheSignUpTakesItAway) {
   MatchGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("match", game));
   ASSERT_TRUE(game.hudLoaded);
   ASSERT_TRUE(game.opened);
   ASSERT_TRUE(game.signedUp);
-  const Bitmap before = data.Shot("before.bmp"), panel = data.Shot("panel.bmp"), signedUp = data.Shot("signed.bmp");
-  ASSERT_GT(panel.width, 0u) << "no screenshot";
-  const float sx = static_cast<float>(panel.width) / 1601, sy = static_cast<float>(panel.height) / 900;
+  const Bitmap before = Shot("before.bmp"), panel = Shot("panel.bmp"), signedUp = Shot("signed.bmp");
+  ASSERT_NO_FATAL_FAILURE(ScaleBy(panel));
   // The award background and the sign-up button; the rank panel at the top right.
   const int awardX = static_cast<int>(800 * sx), awardY = static_cast<int>(190 * sy);
   const int signX = static_cast<int>(650 * sx), signY = static_cast<int>(700 * sy);

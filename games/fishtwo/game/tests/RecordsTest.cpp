@@ -39,7 +39,7 @@ TEST(FishTwoRecords, CommandSizes) {
   EXPECT_EQ(offsetof(FishTwoConfig, fishValue0), 48u);
   EXPECT_EQ(offsetof(FishTwoConfig, bulletSpeed), 928u);
   EXPECT_EQ(offsetof(FishTwoConfig, netRadius), 960u);
-  EXPECT_EQ(offsetof(FishTwoSceneRecord, memberLook), 136u);
+  EXPECT_EQ(offsetof(FishTwoSceneRecord, seatOption), 136u);
   EXPECT_EQ(offsetof(FishTwoSceneRecord, bulletLimit), 148u);
   EXPECT_EQ(offsetof(FishTwoTrace, dishStyle), 44u);
 }

@@ -9,8 +9,7 @@
 #include "CCannonManager.h"
 #include "FishTwoSeats.h"
 #include "FishTwoTables.h"
-#include "OffscreenShellRun.h"
-#include "ShotBitmap.h"
+#include "TableShot.h"
 #include "hgeResourceCache.h"
 
 namespace {
@@ -62,15 +61,14 @@ struct CannonGame : shelltest::FixedStepGame {
   }
 };
 
-TEST(SeatShot, TurnedViewDrawsChairsAtTheirMirroredSeats) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("seats"));
+using SeatShot = TableShot;
+
+TEST_F(SeatShot, TurnedViewDrawsChairsAtTheirMirroredSeats) {
   CannonGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("seats", game));
   ASSERT_TRUE(game.loaded);
-  const Bitmap shot = data.Shot("seats.bmp");
-  ASSERT_GT(shot.width, 0u) << "no screenshot";
-  const float sx = static_cast<float>(shot.width) / 1601.0f, sy = static_cast<float>(shot.height) / 900.0f;
+  const Bitmap shot = Shot("seats.bmp");
+  ASSERT_NO_FATAL_FAILURE(ScaleBy(shot));
   auto lit = [&](float x, float y) { return shot.Lit(static_cast<int>(x * sx), static_cast<int>(y * sy), 6); };
   // Chair 1 at seat 5 (cannon pivot, seat point, score box), chair 3 at seat 7.
   EXPECT_GT(lit(780, 801), 0);

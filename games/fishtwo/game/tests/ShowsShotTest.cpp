@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "GameManager.h"
-#include "OffscreenShellRun.h"
-#include "ShotBitmap.h"
+#include "TableShot.h"
 
 namespace {
 
@@ -22,15 +21,13 @@ bool Feed(GameManager& game, WORD sub, const T& record) {
   return game.OnEventGameMessage(200, sub, &copy, sizeof copy);
 }
 
-struct ShowsGame : shelltest::ContentGame {
-  std::unique_ptr<GameManager> game;
+struct ShowsGame : TableShotGame {
   bool fed = false;
   std::size_t freezeStarted = 99, freezeLeft = 99, lightning = 0;
   int steps = 0;
 
   void Feed() {
-    game = std::make_unique<GameManager>(context.sx, context.sy);
-    game->Initialize(u"Dunmere");
+    MakeTable();
     game->OnLoaded();
     game->LoadShows(context.hge, cache.get(), context.dataPrefix);
     CMD_S_FishCircle circle{};
@@ -86,24 +83,19 @@ struct ShowsGame : shelltest::ContentGame {
     game->Shows().RenderLocks(0, 0, sx, sy, false);
     game->Shows().RenderNotices(sx, sy);
   }
-  void Destroy() override {
-    game.reset();
-    cache.reset();
-  }
 };
 
-TEST(ShowsShot, TheNoticeBarScrollsInAndALockDrawsItsLine) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("shows"));
+using ShowsShot = TableShot;
+
+TEST_F(ShowsShot, TheNoticeBarScrollsInAndALockDrawsItsLine) {
   ShowsGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("shows", game));
   ASSERT_TRUE(game.fed);
   EXPECT_EQ(game.freezeStarted, 2u);
   EXPECT_EQ(game.freezeLeft, 0u);
   EXPECT_GE(game.lightning, 1u);
-  const Bitmap shot = data.Shot("shows.bmp");
-  ASSERT_GT(shot.width, 0u) << "no screenshot";
-  const float sx = static_cast<float>(shot.width) / 1601.0f, sy = static_cast<float>(shot.height) / 900.0f;
+  const Bitmap shot = Shot("shows.bmp");
+  ASSERT_NO_FATAL_FAILURE(ScaleBy(shot));
   auto lit = [&](float x, float y, int r) { return shot.Lit(static_cast<int>(x * sx), static_cast<int>(y * sy), r); };
   // The bar: 41 steps of 5 pixels in from the right edge, on the top line only.
   EXPECT_GT(lit(1601 - 41 * 5 + 60, 17, 14), 0);

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "GameManager.h"
-#include "OffscreenShellRun.h"
-#include "ShotBitmap.h"
+#include "TableShot.h"
 #include "TableView.h"
 
 namespace {
@@ -87,20 +86,20 @@ int Changed(const Bitmap& a, const Bitmap& b, int x, int y, int r) {
   return changed;
 }
 
-TEST(WaveShot, TheWaveCrossesTheTopAndLeavesTheSceneAsItWas) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("wave"));
+using WaveShot = TableShot;
+
+TEST_F(WaveShot, TheWaveCrossesTheTopAndLeavesTheSceneAsItWas) {
   WaveGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("wave", game));
   ASSERT_TRUE(game.loaded);
   ASSERT_GT(game.readyAt, 0) << "the switch never ended";
   EXPECT_EQ(std::count(game.effects.begin(), game.effects.end(), 13), 1);
-  const Bitmap before = data.Shot("before.bmp"), half = data.Shot("half.bmp"), after = data.Shot("after.bmp");
-  ASSERT_GT(before.width, 0u) << "no screenshot";
+  const Bitmap before = Shot("before.bmp"), half = Shot("half.bmp"), after = Shot("after.bmp");
+  ASSERT_NO_FATAL_FAILURE(ScaleBy(before));
   ASSERT_EQ(half.width, before.width);
   ASSERT_EQ(after.width, before.width);
   // The wave's picture hangs from the top edge, 80 design pixels left of its front.
-  const float w = static_cast<float>(before.width), sx = w / 1601.0f, sy = static_cast<float>(before.height) / 900.0f;
+  const float w = static_cast<float>(before.width);
   const int x = static_cast<int>(w - kHalfway * w / 180.0f - 85 * sx), y = static_cast<int>(6 * sy);
   EXPECT_GT(Changed(before, half, x, y, 3), 0);
   EXPECT_EQ(Changed(before, after, x, y, 3), 0);

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "GameManager.h"
-#include "OffscreenShellRun.h"
-#include "ShotBitmap.h"
+#include "TableShot.h"
 #include "SoundSetting.h"
 #include "TableOpening.h"
 #include "TableWindows.h"
@@ -18,16 +17,14 @@ namespace {
 
 // Seats the own chair 7, then steps: F8 (shot 1), F8, F4 (shot 2), a click beside the
 // settings (shot 3).
-struct WindowsGame : shelltest::ContentGame {
-  std::unique_ptr<GameManager> game;
+struct WindowsGame : TableShotGame {
   std::unique_ptr<TableWindows> windows;
   bool loaded = false, settingsMade = false, seated = false;
   int steps = 0;
   float settingX = 0, settingY = 0;  // the settings window's middle
 
   void Seat() {
-    game = std::make_unique<GameManager>(context.sx, context.sy);
-    game->Initialize(u"Dunmere");
+    MakeTable();
     fishtwotest::SeatOwnUser(*game, 7);
   }
   bool OnFrame(float) override {
@@ -63,23 +60,19 @@ struct WindowsGame : shelltest::ContentGame {
   void Render(float sx, float sy) override {
     if (windows) windows->Render(sx, sy);
   }
-  void Destroy() override {
-    windows.reset();
-    game.reset();
-    cache.reset();
-  }
+  void DropViews() override { windows.reset(); }
 };
 
-TEST(WindowsShot, F8DrawsTheHelpF4TheSettingsAndAClickBesideClosesThem) {
-  shelltest::DataRoot data;
-  ASSERT_NO_FATAL_FAILURE(data.Generate("windows"));
+using WindowsShot = TableShot;
+
+TEST_F(WindowsShot, F8DrawsTheHelpF4TheSettingsAndAClickBesideClosesThem) {
   WindowsGame game;
-  EXPECT_EQ(data.Run(game), 0);
+  ASSERT_NO_FATAL_FAILURE(RunOver("windows", game));
   ASSERT_TRUE(game.loaded);
   ASSERT_TRUE(game.settingsMade);
   ASSERT_TRUE(game.seated);
-  const Bitmap help = data.Shot("help.bmp"), settings = data.Shot("settings.bmp"), none = data.Shot("none.bmp");
-  ASSERT_GT(help.width, 0u) << "no screenshot";
+  const Bitmap help = Shot("help.bmp"), settings = Shot("settings.bmp"), none = Shot("none.bmp");
+  ASSERT_NO_FATAL_FAILURE(ScaleBy(help));
   const int cx = static_cast<int>(help.width / 2), cy = static_cast<int>(help.height / 2);
   const int px = static_cast<int>(game.settingX), py = static_cast<int>(game.settingY);
   EXPECT_GT(help.Lit(cx, cy, 10), 0);

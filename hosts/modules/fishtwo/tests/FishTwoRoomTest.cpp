@@ -85,7 +85,7 @@ TEST_F(FishTwoRoom, ExchangesBothWaysAndTheDatabaseHoldsTheCatchLessTheShots) {
   const DWORD token = FireTokenFromSeed(Record<FishTwoConfig>(p).tokenValue);
   WORD chair = INVALID_CHAIR;
   for (WORD c = 0; c < FISHTWO_CHAIRS; ++c)
-    if (scene.seatScore[c] != 0 || scene.seatBase[c] != 0) chair = c;
+    if (scene.seatScore[c] != 0 || scene.broughtIn[c] != 0) chair = c;
   EXPECT_EQ(chair, INVALID_CHAIR) << "a seat starts empty";
 
   // The whole score onto the seat.
