@@ -14,6 +14,7 @@
 namespace {
 
 constexpr DWORD LEAVE_REASON_NORMAL = 0;
+constexpr const char16_t* kRoomClosing = u"房间正在关闭，请稍后再试！";
 
 DWORD Now() { return static_cast<DWORD>(win32::Clock().UnixSeconds()); }
 
@@ -56,12 +57,26 @@ bool CAttemperEngineSink::OnAttemperEngineStart(IUnknownEx*) {
 }
 
 bool CAttemperEngineSink::OnAttemperEngineConclude(IUnknownEx*) {
-  // Everyone still present leaves, so their visits are closed and their scores written.
+  // Whoever is still present leaves, so their visits are closed and their scores written.
+  CloseRoom();
+  m_AndroidUserManager.ConcludeService();
+  return true;
+}
+
+bool CAttemperEngineSink::OnEventControl(WORD wControlID, VOID*, WORD) {
+  if (wControlID != CT_CLOSE_ROOM) return false;
+  CloseRoom();
+  return true;
+}
+
+void CAttemperEngineSink::CloseRoom() {
+  m_bClosing = true;
+  // A game broken off by the room's end is ended as a dismissed one, never as a flight.
+  for (auto& table : m_Tables)
+    if (table->IsGameRunning()) table->DismissTableGame();
   std::vector<IServerUserItem*> present;
   for (WORD i = 0; IServerUserItem* user = m_ServerUserManager.EnumUserItem(i); ++i) present.push_back(user);
   for (IServerUserItem* user : present) LeaveRoom(user, LEAVE_REASON_NORMAL);
-  m_AndroidUserManager.ConcludeService();
-  return true;
 }
 
 CAttemperEngineSink::Binding* CAttemperEngineSink::BindingOf(DWORD dwSocketID) {
@@ -231,6 +246,12 @@ bool CAttemperEngineSink::OnLogon(WORD wSubCmdID, VOID* pData, WORD wDataSize, D
     SendRequestFailure(dwSocketID, MDM_GR_LOGON, SUB_GR_LOGON_FAILURE, 3, u"登录数据有误，密码须为 MD5 摘要！");
     return true;
   }
+  if (m_bClosing) {
+    std::memset(logon.szPassword, 0, sizeof logon.szPassword);
+    SendRequestFailure(dwSocketID, MDM_GR_LOGON, SUB_GR_LOGON_FAILURE, 4, kRoomClosing);
+    if (robot) m_AndroidUserManager.DeleteAndroidUserItem(dwSocketID);
+    return true;
+  }
   binding->bLogonPending = true;
   if (robot) {
     DBR_GR_LogonAndroid request{logon.dwUserID};
@@ -296,6 +317,7 @@ bool CAttemperEngineSink::OnLogonSuccess(DWORD dwSocketID, VOID* pData, WORD wDa
     if (IsAndroidSocket(dwSocketID)) m_AndroidUserManager.DeleteAndroidUserItem(dwSocketID);
     return true;
   };
+  if (m_bClosing) return refuse(kRoomClosing);
   if (m_ServerUserManager.SearchUserItem(DWORD{success.UserInfo.dwUserID}) != nullptr)
     return refuse(u"您已经在此房间中了！");
   if (success.UserInfo.lScore < m_Config.option.lMinEnterScore)

@@ -23,6 +23,8 @@ class CPersonalRoomUnits;
 struct DBO_GR_MatchResult;
 
 inline constexpr DWORD IDI_ANDROID_SEAT = 300;
+// Control of the host, sent through the dispatch engine: the room closes (no data).
+inline constexpr WORD CT_CLOSE_ROOM = 1;
 
 class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
  public:
@@ -45,7 +47,7 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   void* QueryInterface(const GUID& Guid, DWORD dwQueryVer) override;
   bool OnAttemperEngineStart(IUnknownEx* pIUnknownEx) override;
   bool OnAttemperEngineConclude(IUnknownEx* pIUnknownEx) override;
-  bool OnEventControl(WORD, VOID*, WORD) override { return false; }
+  bool OnEventControl(WORD wControlID, VOID* pData, WORD wDataSize) override;
   bool OnEventCustom(WORD, VOID*, WORD) override { return false; }
   bool OnEventTimer(DWORD dwTimerID, DWORD dwBindParameter) override;
   bool OnEventDataBase(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize) override;
@@ -114,6 +116,10 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   bool OnLogonSuccess(DWORD dwSocketID, VOID* pData, WORD wDataSize);
   bool OnLogonFailure(DWORD dwSocketID, VOID* pData, WORD wDataSize);
   void LeaveRoom(IServerUserItem* pIServerUserItem, DWORD dwReason);
+  // The room closes: every running game is broken off as dismissed (the game module
+  // settles each seat once), then everyone present leaves (scores written, visits
+  // closed). Logons are refused from then on.
+  void CloseRoom();
   void WriteVariation(IServerUserItem* pIServerUserItem);
   void SeatOneAndroid();
   CTableFrame* TableOf(IServerUserItem* pIServerUserItem);
@@ -141,6 +147,7 @@ class CAttemperEngineSink : public IAttemperEngineSink, public TableFrameHost {
   CAndroidUserManager m_AndroidUserManager;
   std::vector<std::unique_ptr<CTableFrame>> m_Tables;
   std::unordered_map<WORD, Binding> m_Bindings;
+  bool m_bClosing = false;
   // Bank figures already written per user (score moved into the bank since entry).
   std::unordered_map<DWORD, SCORE> m_InsureWritten;
 };

@@ -25,7 +25,9 @@ bool CDataBaseEngineSink::OnDataBaseEngineStart(IUnknownEx*) {
   try {
     m_DataBase.SetConnectionInfo(m_Settings.host.c_str(), m_Settings.port, m_Settings.database.c_str(),
                                  m_Settings.user.c_str(), m_Settings.password.c_str());
+    m_DataBase.SetReconnectRule(1, kReconnectSeconds);
     m_DataBase.OpenConnection();
+    CloseOrphanVisits();
     return true;
   } catch (IDataBaseException* e) {
     CTraceService::TraceString(e->GetExceptionDescribe(), TraceLevel_Exception);
@@ -38,6 +40,33 @@ bool CDataBaseEngineSink::OnDataBaseEngineConclude(IUnknownEx*) {
     m_DataBase.CloseConnection();
   } catch (IDataBaseException*) {
   }
+  return true;
+}
+
+void CDataBaseEngineSink::CloseOrphanVisits() {
+  WCHAR output[256] = {};
+  m_Aide.ResetParameter();
+  m_Aide.AddParameter(u"@wServerID", m_wServerID);
+  m_Aide.AddParameterOutput(u"@strErrorDescribe", output, 256);
+  if (m_Aide.ExecuteProcess(u"GSP_GR_CloseServerVisits", true) != 0 || m_DataBase.IsRecordsetEnd()) {
+    CTraceService::TraceString(FormatString(u"未能关闭上次留下的进入记录：%s", Reason().c_str()).c_str(),
+                               TraceLevel_Exception);
+    return;
+  }
+  DWORD closed = m_Aide.GetValue_DWORD(u"ClosedCount");
+  CTraceService::TraceString(FormatString(u"房间 %u 启动：关闭了 %u 个上次未关闭的进入记录", m_wServerID, closed).c_str(),
+                             closed > 0 ? TraceLevel_Warning : TraceLevel_Info);
+}
+
+void CDataBaseEngineSink::CloseRoom() {
+  std::lock_guard<std::mutex> guard(m_ClosingLock);
+  m_bRoomClosing = true;
+}
+
+bool CDataBaseEngineSink::AnswerLogon(DWORD dwContextID, const DBO_GR_LogonSuccess& success) {
+  std::lock_guard<std::mutex> guard(m_ClosingLock);
+  if (m_bRoomClosing) return false;
+  m_pEvent->OnEventDataBaseResult(DBO_GR_LOGON_SUCCESS, dwContextID, &success, sizeof success);
   return true;
 }
 
@@ -71,10 +100,35 @@ bool CDataBaseEngineSink::OnDataBaseEngineRequest(WORD wRequestID, DWORD dwConte
   } catch (IDataBaseException* e) {
     CTraceService::TraceString(FormatString(u"数据库请求 %u 失败：%s", wRequestID, e->GetExceptionDescribe()).c_str(),
                                TraceLevel_Exception);
+    TraceUnwritten(wRequestID, pData, wDataSize);
     if (wRequestID == DBR_GR_LOGON_USERID || wRequestID == DBR_GR_LOGON_ANDROID)
       Refuse(dwContextID, -1, u"数据库操作异常，请稍后再次尝试登录！");
     return false;
   }
+}
+
+void CDataBaseEngineSink::TraceUnwritten(WORD wRequestID, const VOID* pData, WORD wDataSize) {
+  std::u16string text;
+  if (wRequestID == DBR_GR_WRITE_GAME_SCORE && wDataSize == sizeof(DBR_GR_WriteGameScore)) {
+    DBR_GR_WriteGameScore r;
+    std::memcpy(&r, pData, sizeof r);
+    const tagVariationInfo& v = r.VariationInfo;
+    text = FormatString(u"未写入的成绩：用户 %u，进入记录 %u，成绩 %I64d，银行 %I64d，税收 %I64d，胜 %u 负 %u 和 %u 逃 %u",
+                        r.dwUserID, r.dwInoutIndex, static_cast<SCORE>(v.lScore), static_cast<SCORE>(v.lInsure),
+                        static_cast<SCORE>(v.lRevenue), static_cast<UINT>(v.dwWinCount),
+                        static_cast<UINT>(v.dwLostCount), static_cast<UINT>(v.dwDrawCount),
+                        static_cast<UINT>(v.dwFleeCount));
+  } else if (wRequestID == DBR_GR_USER_INSURE && wDataSize == sizeof(DBR_GR_UserInsure)) {
+    DBR_GR_UserInsure r;
+    std::memcpy(&r, pData, sizeof r);
+    text = FormatString(u"未完成的银行操作：用户 %u，%s %I64d", r.dwUserID, r.bSave ? u"存入" : u"取出",
+                        static_cast<SCORE>(r.lAmount));
+  } else if (wRequestID == DBR_GR_LEAVE_GAME_SERVER && wDataSize == sizeof(DBR_GR_LeaveGameServer)) {
+    DBR_GR_LeaveGameServer r;
+    std::memcpy(&r, pData, sizeof r);
+    text = FormatString(u"未关闭的进入记录：用户 %u，进入记录 %u", r.dwUserID, r.dwInoutIndex);
+  }
+  if (!text.empty()) CTraceService::TraceString(text.c_str(), TraceLevel_Exception);
 }
 
 void CDataBaseEngineSink::Refuse(DWORD dwContextID, LONG lCode, const std::u16string& text) {
@@ -156,7 +210,11 @@ bool CDataBaseEngineSink::OnRequestLogon(DWORD dwContextID, VOID* pData, WORD wD
       item.dwExpiry = static_cast<DWORD>(m_Aide.GetValue_LONGLONG(u"Expiry"));
     }
   }
-  m_pEvent->OnEventDataBaseResult(DBO_GR_LOGON_SUCCESS, dwContextID, &success, sizeof success);
+  if (!AnswerLogon(dwContextID, success)) {
+    // The room closes: nobody takes this user in, so the visit just opened ends here.
+    LeaveGameServer(u.dwUserID, success.dwInoutIndex, 0);
+    Refuse(dwContextID, 4, u"房间正在关闭，请稍后再试！");
+  }
   return true;
 }
 
@@ -196,15 +254,19 @@ bool CDataBaseEngineSink::OnRequestWriteScore(VOID* pData, WORD wDataSize) {
 bool CDataBaseEngineSink::OnRequestLeave(VOID* pData, WORD wDataSize) {
   if (wDataSize != sizeof(DBR_GR_LeaveGameServer)) return false;
   auto* request = static_cast<DBR_GR_LeaveGameServer*>(pData);
+  LeaveGameServer(request->dwUserID, request->dwInoutIndex, request->dwLeaveReason);
+  return true;
+}
+
+void CDataBaseEngineSink::LeaveGameServer(DWORD dwUserID, DWORD dwInoutIndex, DWORD dwLeaveReason) {
   WCHAR output[256] = {};
   m_Aide.ResetParameter();
-  m_Aide.AddParameter(u"@dwUserID", request->dwUserID);
-  m_Aide.AddParameter(u"@dwInoutIndex", request->dwInoutIndex);
+  m_Aide.AddParameter(u"@dwUserID", dwUserID);
+  m_Aide.AddParameter(u"@dwInoutIndex", dwInoutIndex);
   m_Aide.AddParameter(u"@wServerID", m_wServerID);
-  m_Aide.AddParameter(u"@dwLeaveReason", request->dwLeaveReason);
+  m_Aide.AddParameter(u"@dwLeaveReason", dwLeaveReason);
   m_Aide.AddParameterOutput(u"@strErrorDescribe", output, 256);
   m_Aide.ExecuteProcess(u"GSP_GR_LeaveGameServer", false);
-  return true;
 }
 
 bool CDataBaseEngineSink::OnRequestInsure(VOID* pData, WORD wDataSize) {

@@ -168,6 +168,14 @@ bool CServiceUnits::Start(WORD wPort, const RoomTables& tables, std::string& err
 WORD CServiceUnits::Port() const { return m_pNetwork ? m_pNetwork->GetCurrentPort() : 0; }
 
 void CServiceUnits::Stop() {
+  if (m_bStarted) {
+    // Before any engine stops: logons the database accepts from now on close their own
+    // visits; then, on the dispatch engine's lock, the running games are dismissed and
+    // everyone leaves while the clients still hear it. The writes this posts go out as the
+    // database engine stops last (it delivers what was posted before its stop).
+    m_pDataBaseSink->CloseRoom();
+    m_pAttemper->OnEventControl(CT_CLOSE_ROOM, nullptr, 0);
+  }
   if (m_pNetwork) m_pNetwork->ConcludeService();
   if (m_pTimer) m_pTimer->ConcludeService();
   if (m_pAttemper) m_pAttemper->ConcludeService();

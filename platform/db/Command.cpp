@@ -19,8 +19,23 @@ Parameter* Command::Find(std::u16string_view name) {
 
 void Command::Execute(Connection& connection, bool rowsWanted, RecordSet& rows) {
   rows.Close();
-  std::vector<pg_result*> sets = ProcedureCall::Run(connection, procedure_, parameters_, rowsWanted);
+  rowsWanted_ = rowsWanted;
+  std::vector<pg_result*> sets = ProcedureCall::Run(connection, procedure_, parameters_, rowsWanted, unconfirmed_);
   if (rowsWanted) rows.Open(std::move(sets));
+}
+
+CommitOutcome Command::ConfirmCommit(Connection& connection, RecordSet& rows) {
+  if (!unconfirmed_.IsPending()) return CommitOutcome::Unknown;
+  CommitOutcome outcome = ProcedureCall::Confirm(connection, unconfirmed_);
+  if (outcome == CommitOutcome::Committed) {
+    for (auto& [index, value] : unconfirmed_.outputs)
+      if (index < parameters_.size()) parameters_[index].value = std::move(value);
+    rows.Close();
+    if (rowsWanted_) rows.Open(std::move(unconfirmed_.sets));
+    unconfirmed_.sets.clear();
+  }
+  unconfirmed_.Clear();
+  return outcome;
 }
 
 }  // namespace db

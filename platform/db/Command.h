@@ -5,9 +5,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/Variant.h"
+
+struct pg_result;
 
 namespace db {
 
@@ -61,6 +64,27 @@ struct Parameter {
   bool Returns() const { return direction != Direction::Input; }
 };
 
+// A call whose COMMIT went out but whose answer was lost with the link: its transaction's
+// id, the outputs it returned (by parameter index) and its fetched rows (owned).
+class UnconfirmedCommit {
+ public:
+  UnconfirmedCommit() = default;
+  ~UnconfirmedCommit() { Clear(); }
+  UnconfirmedCommit(const UnconfirmedCommit&) = delete;
+  UnconfirmedCommit& operator=(const UnconfirmedCommit&) = delete;
+
+  bool IsPending() const { return !transaction.empty(); }
+  void Clear();
+
+  std::string transaction;  // xid8 as text; empty: nothing pending
+  std::string backend;      // the server process of the lost session
+  std::vector<std::pair<std::size_t, Variant>> outputs;
+  std::vector<pg_result*> sets;
+};
+
+// What became of a COMMIT whose answer was lost with the link.
+enum class CommitOutcome { Committed, RolledBack, Unknown };
+
 class Command {
  public:
   void SetProcedure(std::u16string name) { procedure_ = std::move(name); }
@@ -78,9 +102,20 @@ class Command {
   // error the parameters keep their earlier values.
   void Execute(Connection& connection, bool rowsWanted, RecordSet& rows);
 
+  // After Execute lost the link: true when that happened while the COMMIT of a call that
+  // wrote was under way, so that it may have taken effect (see ProcedureCall.h).
+  bool HasUnconfirmedCommit() const { return unconfirmed_.IsPending(); }
+  // Asks over `connection` (opened again) what became of that COMMIT. Committed: the
+  // outputs and rows are the call's, as if Execute had returned; otherwise they are
+  // dropped. Unknown: the server cannot tell. Throws Error when the question fails (the
+  // call stays unconfirmed).
+  CommitOutcome ConfirmCommit(Connection& connection, RecordSet& rows);
+
  private:
   std::u16string procedure_;
   std::vector<Parameter> parameters_;
+  bool rowsWanted_ = false;
+  UnconfirmedCommit unconfirmed_;
 };
 
 }  // namespace db

@@ -2,7 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "db/Connection.h"
 #include "db/ValueCodec.h"
@@ -65,8 +67,48 @@ std::string ProcedureCall::ProcedureName(Connection& connection, std::u16string_
   return out;
 }
 
+void UnconfirmedCommit::Clear() {
+  for (pg_result* r : sets) PQclear(r);
+  sets.clear();
+  outputs.clear();
+  transaction.clear();
+  backend.clear();
+}
+
+CommitOutcome ProcedureCall::Confirm(Connection& connection, const UnconfirmedCommit& unconfirmed) {
+  connection.ClearErrors();
+  if (!connection.IsOpen()) throw connection.Fail(kErrorClosed, u"the connection is not open");
+  const char* status[] = {unconfirmed.transaction.c_str()};
+  const char* backend[] = {unconfirmed.backend.c_str()};
+  // An old session still open on the server (it has not noticed the broken link) ends, so
+  // that its transaction has an outcome: committed, or rolled back as it ends.
+  for (int round = 0; round < 2; ++round) {
+    for (int tries = 0; tries < 50; ++tries) {
+      ResultHolder r;
+      r.result = PQexecParams(connection.Handle(), "SELECT pg_xact_status($1::xid8)", 1, nullptr, status, nullptr,
+                              nullptr, 0);
+      if (r.result == nullptr || PQresultStatus(r.result) != PGRES_TUPLES_OK || PQntuples(r.result) != 1)
+        throw connection.Fail(r.result);
+      if (PQgetisnull(r.result, 0, 0)) return CommitOutcome::Unknown;
+      std::string state = PQgetvalue(r.result, 0, 0);
+      if (state == "committed") return CommitOutcome::Committed;
+      if (state == "aborted") return CommitOutcome::RolledBack;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (round == 0) {
+      ResultHolder end;
+      end.result = PQexecParams(connection.Handle(), "SELECT pg_terminate_backend($1::integer, 5000) WHERE $1::integer <> pg_backend_pid()", 1, nullptr,
+                                backend, nullptr, nullptr, 0);
+      if (end.result == nullptr || PQresultStatus(end.result) != PGRES_TUPLES_OK) throw connection.Fail(end.result);
+    }
+  }
+  return CommitOutcome::Unknown;
+}
+
 std::vector<PGresult*> ProcedureCall::Run(Connection& connection, const std::u16string& procedure,
-                                          std::vector<Parameter>& parameters, bool rowsWanted) {
+                                          std::vector<Parameter>& parameters, bool rowsWanted,
+                                          UnconfirmedCommit& unconfirmed) {
+  unconfirmed.Clear();
   connection.ClearErrors();
   if (!connection.IsOpen()) {
     if (connection.IsLost()) throw connection.Fail(nullptr);
@@ -129,7 +171,29 @@ std::vector<PGresult*> ProcedureCall::Run(Connection& connection, const std::u16
         sets.push_back(rows);
       }
     }
-    if (ownTransaction) Simple(connection, "COMMIT");
+    if (ownTransaction) {
+      // Which transaction this is, if it wrote: so that a COMMIT whose answer is lost
+      // can be asked about later. A link lost here has committed nothing.
+      ResultHolder id;
+      id.result = PQexec(connection.Handle(), "SELECT pg_current_xact_id_if_assigned(), pg_backend_pid()");
+      if (id.result == nullptr || PQresultStatus(id.result) != PGRES_TUPLES_OK || PQntuples(id.result) != 1)
+        throw connection.Fail(id.result);
+      std::string transaction = PQgetisnull(id.result, 0, 0) ? "" : PQgetvalue(id.result, 0, 0);
+      ResultHolder commit;
+      commit.result = PQexec(connection.Handle(), "COMMIT");
+      if (commit.result == nullptr || PQresultStatus(commit.result) != PGRES_COMMAND_OK) {
+        Error error = connection.Fail(commit.result);
+        if (error.IsConnectionLost() && !transaction.empty()) {
+          unconfirmed.transaction = transaction;
+          unconfirmed.backend = PQgetvalue(id.result, 0, 1);
+          for (auto& [parameter, value] : outputs)
+            unconfirmed.outputs.emplace_back(std::size_t(parameter - parameters.data()), std::move(value));
+          unconfirmed.sets = std::move(sets);
+          sets.clear();
+        }
+        throw error;
+      }
+    }
     for (auto& [parameter, value] : outputs) parameter->value = std::move(value);
   } catch (const Error&) {
     for (PGresult* r : sets) PQclear(r);

@@ -22,6 +22,13 @@
 // same name; refcursor columns are the result sets, fetched in column order (a NULL
 // cursor is skipped). Without rows wanted nothing is fetched and COMMIT closes the
 // cursors. When the connection is already inside a transaction, no BEGIN/COMMIT is sent.
+//
+// Before COMMIT the call asks for its transaction's id (pg_current_xact_id_if_assigned):
+// a call that wrote nothing has none. Should the link break after COMMIT went out and
+// before its answer came, nobody knows here whether the call took effect; with an id the
+// call's outputs and rows are kept as an UnconfirmedCommit and the server is asked over a
+// new link (pg_xact_status) before anything runs again. A link that breaks earlier leaves
+// nothing committed: the server rolls the transaction back.
 #pragma once
 
 #include <string>
@@ -39,9 +46,16 @@ class ProcedureCall {
  public:
   // Runs the call; fills the outputs of `parameters`; returns the fetched result sets
   // (owned by the caller) when rows are wanted. Throws Error, after a ROLLBACK when the
-  // link still stands.
+  // link still stands; when the link broke while the COMMIT of a call that wrote was
+  // under way, `unconfirmed` holds what the call returned (see above).
   static std::vector<pg_result*> Run(Connection& connection, const std::u16string& procedure,
-                                     std::vector<Parameter>& parameters, bool rowsWanted);
+                                     std::vector<Parameter>& parameters, bool rowsWanted,
+                                     UnconfirmedCommit& unconfirmed);
+
+  // Over a link opened again: what became of the transaction of `unconfirmed`. A session
+  // the server still holds (it has not seen the link break) is ended first, so its
+  // transaction either committed or rolls back. Throws Error when the question fails.
+  static CommitOutcome Confirm(Connection& connection, const UnconfirmedCommit& unconfirmed);
 
   // The quoted SQL name of a procedure ("GSP_GS_X" -> "gsp_gs_x").
   static std::string ProcedureName(Connection& connection, std::u16string_view procedure);

@@ -27,6 +27,7 @@ namespace {
 using roomtest::Bytes;
 using roomtest::Record;
 using roomtest::RoomClient;
+using roomtest::StepUntil;
 
 std::u16string Digest(const std::string& clear) {
   return win32::Utf8ToUtf16(dbtest::SharedCluster().AdminValue("SELECT upper(md5('" + clear + "'))"));
@@ -45,17 +46,6 @@ class GameServer : public roomtest::RoomFixture {
                 "[Room]\nServerID=5\nName=测试桌\nTableCount=2\nCellScore=10\nServerRule=0x400000\n"
                 "[Robots]\nCount=3\nScore=5000\nMinStay=600\nMaxStay=600\nSeatSeconds=1\n");
   }
-  // Steps the server's clock a second at a time, reading every client, until `done`.
-  bool StepUntil(GameServerProcess& server, std::vector<RoomClient*> clients, const std::function<bool()>& done,
-                 int seconds = 40) {
-    for (int i = 0; i < seconds * 4; ++i) {
-      for (RoomClient* c : clients) c->Drain();
-      if (done()) return true;
-      if (!server.Advance(250)) return false;
-    }
-    return false;
-  }
-
 };
 
 TEST_F(GameServer, UsersAndRobotsPlayAndTheScoresReachTheDatabase) {

@@ -71,4 +71,16 @@ class RoomClient {
   RawPacketClient raw_;
 };
 
+// Steps a stepped-clock server's time a quarter second at a time, reading every client,
+// until `done` (at most `seconds` of server time).
+inline bool StepUntil(GameServerProcess& server, std::vector<RoomClient*> clients, const std::function<bool()>& done,
+                      int seconds = 40) {
+  for (int i = 0; i < seconds * 4; ++i) {
+    for (RoomClient* c : clients) c->Drain();
+    if (done()) return true;
+    if (!server.Advance(250)) return false;
+  }
+  return false;
+}
+
 }  // namespace roomtest

@@ -1,9 +1,11 @@
 #include "CDataBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
+#include "CDataBaseEngine.h"
 #include "CTraceService.h"
 #include "ComponentFactory.h"
 #include "clock.h"
@@ -217,26 +219,67 @@ bool CDataBase::IsConnectError() {
 }
 
 void CDataBase::ExecuteProcess(const WCHAR* pszSPName, bool bRecordset) {
-  std::optional<db::Error> failure;
-  try {
-    CloseRecordset();
-    m_Command.SetProcedure(Text(pszSPName));
-    if (bRecordset) {
-      try {
-        m_Command.Execute(m_Connection, true, m_Recordset);
-      } catch (const db::Error&) {
-        m_Command.Execute(m_Connection, true, m_Recordset);
+  for (;;) {
+    std::optional<db::Error> failure;
+    try {
+      CloseRecordset();
+      m_Command.SetProcedure(Text(pszSPName));
+      if (bRecordset) {
+        try {
+          m_Command.Execute(m_Connection, true, m_Recordset);
+        } catch (const db::Error& error) {
+          // A lost link is the reconnect rule's: a second try on it could only fail.
+          if (error.IsConnectionLost()) throw;
+          m_Command.Execute(m_Connection, true, m_Recordset);
+        }
+      } else {
+        m_Command.Execute(m_Connection, false, m_Recordset);
       }
-    } else {
-      m_Command.Execute(m_Connection, false, m_Recordset);
+      OnRequestDone();
+      return;
+    } catch (const db::Error& error) {
+      failure = error;
     }
-    m_dwConnectCount = 0;
-    return;
-  } catch (const db::Error& error) {
-    failure = error;
+    ReconnectAfter(*failure);
+    // Run again only what certainly did not take effect.
+    if (m_Command.HasUnconfirmedCommit() && CommittedBeforeTheLoss(*failure)) {
+      OnRequestDone();
+      return;
+    }
   }
-  ReconnectAfter(*failure);
-  ExecuteProcess(pszSPName, bRecordset);
+}
+
+void CDataBase::OnRequestDone() {
+  m_dwConnectCount = 0;
+  m_dwRetryWait = 0;
+}
+
+bool CDataBase::CommittedBeforeTheLoss(const db::Error& failure) {
+  for (;;) {
+    db::CommitOutcome outcome;
+    try {
+      outcome = m_Command.ConfirmCommit(m_Connection, m_Recordset);
+    } catch (const db::Error& error) {
+      ReconnectAfter(error);
+      continue;
+    }
+    switch (outcome) {
+      case db::CommitOutcome::Committed:
+        CTraceService::TraceString(
+            FormatString(u"数据库连接断开前 %s 已提交，不再重复执行", m_Command.Procedure().c_str()).c_str(),
+            TraceLevel_Warning);
+        return true;
+      case db::CommitOutcome::RolledBack:
+        return false;
+      case db::CommitOutcome::Unknown:
+        break;
+    }
+    // Whether it took effect cannot be told: it must not run a second time.
+    m_dwConnectCount = 0;
+    OnADOException(SQLException_Connect,
+                   db::Error(failure.Code(), u"the outcome of " + m_Command.Procedure() + u" cannot be confirmed: " +
+                                                 failure.Description()));
+  }
 }
 
 void CDataBase::ExecuteSentence(const WCHAR* pszCommand, bool) {
@@ -257,20 +300,31 @@ void CDataBase::ReconnectAfter(const db::Error& failure) {
   }
 }
 
+void CDataBase::GiveUpReconnect(const db::Error* pComError) {
+  m_dwConnectCount = 0;
+  if (pComError == nullptr) throw u"数据库连接异常";
+  OnADOException(SQLException_Connect, *pComError);
+}
+
+void CDataBase::WaitBeforeAttempt(const db::Error* pComError) {
+  for (;;) {
+    if (CDataBaseEngine::IsGivingUpOnThisThread()) GiveUpReconnect(pComError);
+    ULONGLONG waited = GetTickCount64() - m_ullConnectErrorTick;
+    if (waited >= m_dwRetryWait) return;
+    Sleep(DWORD(std::min<ULONGLONG>(m_dwRetryWait - waited, kFirstRetryWait)));
+  }
+}
+
 bool CDataBase::TryConnectAgain(bool bFocusConnect, const db::Error* pComError) {
   CTraceService::TraceString(u"开始重新连接数据库...", TraceLevel_Exception);
   // Giving up is not itself a connection failure to retry: it reaches the caller.
-  if (!bFocusConnect && m_dwConnectCount >= m_dwResumeConnectCount) {
-    if (pComError == nullptr) throw u"数据库连接异常";
-    m_dwConnectCount = 0;
-    OnADOException(SQLException_Connect, *pComError);
-  }
+  if (!bFocusConnect && m_dwConnectCount >= m_dwResumeConnectCount) GiveUpReconnect(pComError);
+  if (!bFocusConnect) WaitBeforeAttempt(pComError);
   try {
-    if (!bFocusConnect && m_bReconnected) {
-      while (GetTickCount64() - m_ullConnectErrorTick <= ULONGLONG(m_dwResumeConnectTime) * 1000) Sleep(1000);
-    }
     m_ullConnectErrorTick = GetTickCount64();
-    m_bReconnected = true;
+    // A database that is back soon is found soon; one that stays away is not pressed.
+    DWORD longest = std::max(m_dwResumeConnectTime * 1000, kFirstRetryWait);
+    m_dwRetryWait = std::min(longest, m_dwRetryWait == 0 ? kFirstRetryWait : m_dwRetryWait * 2);
     CTraceService::TraceString(u"尝试重新连接数据库...", TraceLevel_Exception);
     OpenConnection();
     m_dwConnectCount++;

@@ -72,8 +72,12 @@ class VANTOR_API CDataBase : public IDataBase {
   const std::u16string& GetConnectionText() const { return m_strConnect; }
   // The last formatted driver error.
   const std::u16string& GetErrorDescribe() const { return m_strErrorDescribe; }
-  // The reconnect rule: reconnects per request (1) and seconds between attempts (30).
+  // The reconnect rule: reconnects per request (1) and the longest wait between two
+  // attempts in seconds (30). After a lost link the first attempt is made at once, the
+  // next after 0.25 s, each later one after twice the wait before, up to that longest.
   void SetReconnectRule(DWORD dwLimit, DWORD dwIntervalSeconds);
+  // The first wait between two attempts, in milliseconds.
+  static constexpr DWORD kFirstRetryWait = 250;
 
  private:
   // Formats, traces and throws the driver error as kind enErrorType.
@@ -84,6 +88,17 @@ class VANTOR_API CDataBase : public IDataBase {
   // After a failed statement: a syntax exception unless the connection broke, else
   // reconnects until that succeeds or the rule gives up (throws).
   void ReconnectAfter(const db::Error& failure);
+  // A request went through: the reconnect rule starts afresh.
+  void OnRequestDone();
+  // After a reopen, for a call whose COMMIT answer was lost: true when the server says it
+  // committed (its answer stands, it does not run again), false when it rolled back (it
+  // runs again). Raises kind 1 when the server cannot tell.
+  bool CommittedBeforeTheLoss(const db::Error& failure);
+  // Before an attempt: waits out the current wait (in short sleeps). Raises kind 1 (or
+  // the plain text without a driver error) once the database engine this runs on gives
+  // up at its stop.
+  void WaitBeforeAttempt(const db::Error* pComError);
+  [[noreturn]] void GiveUpReconnect(const db::Error* pComError);
   void SetSettings(std::u16string strAddress, WORD wPort, const WCHAR* szData, const WCHAR* szName,
                    const WCHAR* szPass);
 
@@ -91,8 +106,8 @@ class VANTOR_API CDataBase : public IDataBase {
   std::u16string m_strConnect;
   std::u16string m_strErrorDescribe;
   DWORD m_dwConnectCount = 0;
-  ULONGLONG m_ullConnectErrorTick = 0;  // tick of the last reconnect
-  bool m_bReconnected = false;          // false until the first reconnect
+  ULONGLONG m_ullConnectErrorTick = 0;  // tick of the last reconnect attempt
+  DWORD m_dwRetryWait = 0;              // ms from that attempt to the next; 0: at once
   DWORD m_dwResumeConnectCount = 1;
   DWORD m_dwResumeConnectTime = 30;
   db::ConnectionSettings m_Settings;

@@ -1,13 +1,22 @@
 #include "CDataBaseEngine.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "CTraceService.h"
 #include "ComponentFactory.h"
 #include "KernelEvents.h"
 #include "text.h"
+#include "thread.h"
+
+namespace {
+// The giving-up flag of the engine whose worker runs on this thread, if any.
+thread_local const std::atomic<bool>* t_pGivingUp = nullptr;
+}  // namespace
 
 CDataBaseEngine::CDataBaseEngine() = default;
+
+bool CDataBaseEngine::IsGivingUpOnThisThread() { return t_pGivingUp != nullptr && t_pGivingUp->load(); }
 
 CDataBaseEngine::~CDataBaseEngine() {
   // The worker must end before the sink list it reads is gone.
@@ -81,28 +90,68 @@ bool CDataBaseEngine::StartService() {
 }
 
 bool CDataBaseEngine::ConcludeService() {
+  // The last writes a host posted before its stop (scores, closed visits) still go out.
+  if (m_bService && m_QueueService.GetThreadID() != GetCurrentThreadId()) DeliverQueued();
   m_bService = false;
   m_QueueService.ConcludeService();
+  m_bGivingUp = false;
   for (IDataBaseEngineSink* sink : m_Sinks)
     if (sink != nullptr) sink->OnDataBaseEngineConclude(Unknown());
   m_Sinks.clear();
   return true;
 }
 
+bool CDataBaseEngine::WaitForMark(DWORD dwMilliseconds) {
+  std::unique_lock<std::mutex> lock(m_MarkLock);
+  DWORD wanted = m_dwMarksSeen + 1;
+  lock.unlock();
+  if (!m_QueueService.AddToQueue(kDrainMark, nullptr, 0)) return false;
+  lock.lock();
+  return m_MarkSeen.wait_for(lock, std::chrono::milliseconds(dwMilliseconds),
+                             [&] { return m_dwMarksSeen >= wanted; });
+}
+
+void CDataBaseEngine::DeliverQueued() {
+  if (WaitForMark(m_dwConcludeLimit)) return;
+  WCHAR szTrace[160];
+  FormatText(szTrace, u"数据库引擎：停止时 %u 毫秒内未能处理完请求，还有 %u 个记录，不再等待数据库连接恢复",
+             UINT(m_dwConcludeLimit), UINT(m_dwPosted.load() - m_dwHandled.load()));
+  CTraceService::TraceString(szTrace, TraceLevel_Exception);
+  // The worker's calls now fail at once instead of waiting; each failure is the sink's
+  // to trace.
+  m_bGivingUp = true;
+  if (WaitForMark(m_dwConcludeLimit)) return;
+  FormatText(szTrace, u"数据库引擎：停止时放弃 %u 个未处理的记录", UINT(m_dwPosted.load() - m_dwHandled.load()));
+  CTraceService::TraceString(szTrace, TraceLevel_Exception);
+}
+
+bool CDataBaseEngine::Counted(bool bPosted) {
+  if (bPosted) ++m_dwPosted;
+  return bPosted;
+}
+
 bool CDataBaseEngine::PostDataBaseControl(WORD wControlID, const VOID* pData, WORD wDataSize) {
-  return m_QueueServiceEvent.PostControlEvent(wControlID, pData, wDataSize);
+  return Counted(m_QueueServiceEvent.PostControlEvent(wControlID, pData, wDataSize));
 }
 
 bool CDataBaseEngine::PostDataBaseRequest(WORD wRequestID, DWORD dwContextID, const VOID* pData, WORD wDataSize) {
-  return m_QueueServiceEvent.PostRequestEvent(wRequestID, dwContextID, pData, wDataSize);
+  return Counted(m_QueueServiceEvent.PostRequestEvent(wRequestID, dwContextID, pData, wDataSize));
 }
 
 bool CDataBaseEngine::PostDataBaseTimer(DWORD dwTimerID, DWORD dwBindParameter) {
-  return m_QueueServiceEvent.PostTimerEvent(dwTimerID, dwBindParameter);
+  return Counted(m_QueueServiceEvent.PostTimerEvent(dwTimerID, dwBindParameter));
 }
 
 void CDataBaseEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) {
+  if (wIdentifier == kDrainMark) {
+    std::lock_guard<std::mutex> guard(m_MarkLock);
+    ++m_dwMarksSeen;
+    m_MarkSeen.notify_all();
+    return;
+  }
+  ++m_dwHandled;
   if (!m_bService) return;
+  t_pGivingUp = &m_bGivingUp;
   try {
     BYTE* data = static_cast<BYTE*>(pData);
     switch (wIdentifier) {

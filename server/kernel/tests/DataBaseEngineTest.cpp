@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "CDataBaseEngine.h"
@@ -200,4 +203,51 @@ TEST(DataBaseEngine, AThrowingSinkLosesOnlyThatRecord) {
     }
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(sink.Calls()[2].id, 2u);
+}
+
+// A stop delivers what was posted before it: the host's last writes are not dropped.
+TEST(DataBaseEngine, AStopDeliversEveryRecordPostedBeforeIt) {
+  CDataBaseEngine engine;
+  RecordingDataBaseSink sink;
+  sink.onRequest = [](WORD) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  ASSERT_TRUE(engine.SetDataBaseEngineSink(&sink));
+  ASSERT_TRUE(engine.StartService());
+  for (WORD id = 1; id <= 6; ++id) ASSERT_TRUE(engine.PostDataBaseRequest(id, 0, nullptr, 0));
+  EXPECT_TRUE(engine.ConcludeService());
+  std::vector<DWORD> delivered;
+  for (const auto& call : sink.Calls())
+    if (call.op == "Request") delivered.push_back(call.id);
+  EXPECT_EQ(delivered, (std::vector<DWORD>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(sink.Calls().back().op, "Conclude");
+}
+
+// A worker stuck waiting for a lost link does not hold a stop past its time limit: the
+// limit is traced, the waits are given up, and the records behind it still reach the sink.
+TEST(DataBaseEngine, AStopPastItsTimeLimitIsTracedAndGivesUpTheWaits) {
+  RecordingTraceService trace;
+  CDataBaseEngine engine;
+  engine.SetConcludeTimeLimit(300);
+  RecordingDataBaseSink sink;
+  std::atomic<bool> gaveUp{false};
+  sink.onRequest = [&](WORD id) {
+    if (id != 1) return;
+    // As a database object waiting to reconnect: until the engine gives up (at most 30 s).
+    for (int i = 0; i < 3000 && !CDataBaseEngine::IsGivingUpOnThisThread(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    gaveUp = CDataBaseEngine::IsGivingUpOnThisThread();
+  };
+  ASSERT_TRUE(engine.SetDataBaseEngineSink(&sink));
+  ASSERT_TRUE(engine.StartService());
+  for (WORD id = 1; id <= 3; ++id) ASSERT_TRUE(engine.PostDataBaseRequest(id, 0, nullptr, 0));
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(engine.ConcludeService());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(gaveUp.load());
+  EXPECT_TRUE(trace.Has(u"数据库引擎：停止时 300 毫秒内未能处理完请求，还有 2 个记录，不再等待数据库连接恢复",
+                        TraceLevel_Exception));
+  std::vector<DWORD> delivered;
+  for (const auto& call : sink.Calls())
+    if (call.op == "Request") delivered.push_back(call.id);
+  EXPECT_EQ(delivered, (std::vector<DWORD>{1, 2, 3}));
+  EXPECT_FALSE(CDataBaseEngine::IsGivingUpOnThisThread());  // only the engine's worker is told
 }

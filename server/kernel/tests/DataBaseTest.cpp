@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "CAttemperEngine.h"
 #include "CDataBase.h"
 #include "CDataBaseAide.h"
 #include "CDataBaseEngine.h"
+#include "LinkCutter.h"
 #include "SharedCluster.h"
 #include "RecordingAttemperSink.h"
 #include "RecordingTraceService.h"
@@ -283,34 +286,133 @@ TEST_F(DataBaseObject, ASecondLossOfTheSameRequestRaisesKind1) {
   EXPECT_EQ(e->GetExceptionType(), SQLException_Connect);
   EXPECT_NE(std::u16string(e->GetExceptionDescribe()).find(u"0x80004005"), std::u16string::npos);
   EXPECT_EQ(clock.sleeps, 0);
-  // The rule starts afresh: the next request finds the link down, reconnects once the
-  // interval has passed and runs.
+  // The rule starts afresh: the next request finds the link down, reconnects after the
+  // first short wait (the last attempt was just made) and runs.
   aide.ResetParameter();
   aide.AddParameter(u"@nTimes", INT(2));
   LONG result = 0;
   EXPECT_EQ(Raised([&] { result = aide.ExecuteProcess(u"halvik_die", false); }), nullptr);
   EXPECT_EQ(result, 5);
-  EXPECT_EQ(clock.sleeps, 31);
+  EXPECT_EQ(clock.TickMs(), CDataBase::kFirstRetryWait);
 }
 
+// While the server is down the request waits: attempts at once, then 0.25 s apart, each
+// wait twice the one before up to the rule's longest; once the server is back the
+// request runs within that longest wait.
 TEST_F(DataBaseObject, WhileTheServerIsDownTheRequestWaitsAndRunsOnceItIsBack) {
-  SteppingClock clock;
-  database.SetReconnectRule(1, 30);
-  Echo(1);
-  Cluster().StopServer();
-  int restartedAt = 0;
-  clock.onSleep = [&](int n) {
-    if (n == 45) {  // more than one interval later
-      Cluster().StartServer();
-      restartedAt = n;
-    }
+  struct Case {
+    DWORD longestSeconds;
+    std::uint64_t backAtMs;    // on the clock, from the loss
+    std::uint64_t servedAtMs;  // the attempt that finds it back
+    std::size_t attempts;
+  } cases[] = {
+      // 0, 0.25, 0.75, 1.75, 2.75, 3.75, 4.75, 5.75
+      {1, 5000, 5750, 8},
+      // 0, 0.25, 0.75, 1.75, 3.75, 7.75
+      {30, 5000, 7750, 6},
+      // ..., 15.75, 31.75, 61.75, 91.75, 121.75: never more than 30 s apart
+      {30, 100000, 121750, 11},
   };
-  Echo(4);
-  EXPECT_EQ(restartedAt, 45);
-  EXPECT_EQ(database.GetRecordCount(), 4u);
-  // Attempts 31 s apart on the clock: at 0, 31 and 62 (after the restart).
-  EXPECT_EQ(clock.sleeps, 62);
-  EXPECT_EQ(CountLines(trace, u"尝试重新连接数据库...", TraceLevel_Exception), 3u);
+  for (const Case& c : cases) {
+    SteppingClock clock;
+    database.SetReconnectRule(1, c.longestSeconds);
+    Echo(1);
+    trace.Clear();
+    Cluster().StopServer();
+    bool back = false;
+    clock.onSleep = [&](int) {
+      if (!back && clock.TickMs() >= c.backAtMs) {
+        Cluster().StartServer();
+        back = true;
+      }
+    };
+    Echo(4);
+    EXPECT_TRUE(back) << c.longestSeconds << " " << c.backAtMs;
+    EXPECT_EQ(database.GetRecordCount(), 4u);
+    EXPECT_EQ(clock.TickMs(), c.servedAtMs) << c.longestSeconds << " " << c.backAtMs;
+    EXPECT_LE(clock.TickMs() - c.backAtMs, c.longestSeconds * 1000u);
+    EXPECT_EQ(CountLines(trace, u"尝试重新连接数据库...", TraceLevel_Exception), c.attempts);
+  }
+}
+
+// At a stop the database engine gives up waiting: a request that waits for a server that
+// is gone fails with kind 1 instead of holding the stop.
+TEST(DataBaseEngineStop, ARequestWaitingForAServerThatIsGoneGivesUpWhenTheEngineStops) {
+  RecordingTraceService trace;
+  class Sink : public IDataBaseEngineSink {
+   public:
+    void Release() override {}
+    void* QueryInterface(const GUID& guid, DWORD ver) override {
+      QUERYINTERFACE(IDataBaseEngineSink, guid, ver);
+      QUERYINTERFACE_IUNKNOWNEX(IDataBaseEngineSink, guid, ver);
+      return nullptr;
+    }
+    bool OnDataBaseEngineStart(IUnknownEx*) override {
+      Connect(database, Cluster().Settings());
+      return true;
+    }
+    bool OnDataBaseEngineConclude(IUnknownEx*) override { return true; }
+    bool OnDataBaseEngineTimer(DWORD, DWORD) override { return true; }
+    bool OnDataBaseEngineControl(WORD, VOID*, WORD) override { return true; }
+    bool OnDataBaseEngineRequest(WORD, DWORD, VOID*, WORD) override {
+      try {
+        database.ExecuteSentence(u"SELECT 1", false);
+        outcome = SQLException_None;
+      } catch (IDataBaseException* e) {
+        outcome = e->GetExceptionType();
+      }
+      return true;
+    }
+    CDataBase database;
+    std::atomic<int> outcome{-1};
+  } sink;
+  CDataBaseEngine engine;
+  engine.SetConcludeTimeLimit(500);
+  ASSERT_TRUE(engine.SetDataBaseEngineSink(&sink));
+  ASSERT_TRUE(engine.StartService());
+  Cluster().StopServer();
+  ASSERT_TRUE(engine.PostDataBaseRequest(1, 0, nullptr, 0));
+  auto started = std::chrono::steady_clock::now();
+  engine.ConcludeService();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(sink.outcome.load(), SQLException_Connect);
+  Cluster().StartServer();
+}
+
+// A write whose link breaks around its COMMIT runs again only when the server says it
+// did not commit: either way it is in the database once, and the caller gets its answer.
+TEST_F(DataBaseObject, AWriteWhoseLinkBreaksAroundItsCommitIsAppliedOnce) {
+  struct Case {
+    LinkCutter::Cut cut;
+    const char16_t* note;
+    bool replayed;
+  } cases[] = {
+      {LinkCutter::Cut::AfterCommitAnswered, u"cut after the commit", false},
+      {LinkCutter::Cut::BeforeCommit, u"cut before the commit", true},
+  };
+  LinkCutter cutter(Cluster().Port());
+  db::ConnectionSettings s = Cluster().Settings();
+  s.port = cutter.Port();
+  CDataBase relayed;
+  Connect(relayed, s);
+  CDataBaseAide writer(&relayed);
+  for (const Case& c : cases) {
+    trace.Clear();
+    cutter.Arm(c.cut);
+    writer.ResetParameter();
+    writer.AddParameter(u"@strText", c.note);
+    LONG id = 0;
+    EXPECT_EQ(Raised([&] { id = writer.ExecuteProcess(u"halvik_note", false); }), nullptr);
+    EXPECT_EQ(cutter.Cuts(), 1);
+    std::string text = win32::Utf16ToUtf8(c.note);
+    EXPECT_EQ(Cluster().AdminValue("SELECT count(*) FROM halvik_notes WHERE note = '" + text + "'"), "1") << text;
+    EXPECT_EQ(Cluster().AdminValue("SELECT id FROM halvik_notes WHERE note = '" + text + "'"), std::to_string(id))
+        << text;
+    EXPECT_EQ(CountLines(trace, u"数据库连接断开前 halvik_note 已提交，不再重复执行", TraceLevel_Warning),
+              c.replayed ? 0u : 1u)
+        << text;
+    EXPECT_EQ(CountLines(trace, u"重新连接数据库成功！", TraceLevel_Warning), 1u) << text;
+  }
 }
 
 TEST(DataBaseEngineEndToEnd, ARequestRunsAProcedureAndItsResultArrivesAsDispatchEvent3) {
