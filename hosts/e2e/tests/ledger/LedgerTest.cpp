@@ -72,29 +72,29 @@ struct LedgerRun {
 };
 
 const LedgerRun kRuns[] = {
-    {"Beasts", 7401,
+    {"Beasts", 7501,
      "[Room]\nName=飞禽走兽\nModule=BeastsServer\nKindID=124\nTableCount=1\nCellScore=1\nServerRule=0x400000\n" +
          kRobots + "Count=3\n",
      nullptr, ledger::BeastsGuests, 2, 60, 0, false, true, true, true, true},
-    {"Shark", 7402, "[Room]\nName=金鲨银鲨\nModule=SharkServer\nKindID=601\nTableCount=1\nCellScore=1\nServerRule=0\n"
+    {"Shark", 7502, "[Room]\nName=金鲨银鲨\nModule=SharkServer\nKindID=601\nTableCount=1\nCellScore=1\nServerRule=0\n"
                     "[Robots]\nCount=0\n",
      nullptr, ledger::SharkGuests, 2, 60, 0, false, true, true, true, true},
-    {"FishOne", 7403,
+    {"FishOne", 7503,
      "[Room]\nName=捕鱼\nModule=FishOneServer\nKindID=8001\nTableCount=2\nCellScore=1\nServerRule=0\n"
      "[Robots]\nCount=0\n[Module]\nIdleSeconds=0\nLotteryCatches=20\n",
      nullptr, ledger::FishOneGuests, 2, 30, 0, false, true, true, true, true},
-    {"FishTwo", 7404,
+    {"FishTwo", 7504,
      "[Room]\nName=捕鱼\nModule=FishTwoServer\nKindID=2001\nTableCount=2\nCellScore=1\nServerRule=0x400000\n" +
          kRobots + "Count=3\n",
      nullptr, ledger::FishTwoGuests, 2, 30, 0, false, true, true, true, true},
-    {"Slot", 7405, "[Room]\nName=slot\nModule=SlotServer\nKindID=2030\nTableCount=3\nCellScore=1\nServerRule=0\n"
+    {"Slot", 7505, "[Room]\nName=slot\nModule=SlotServer\nKindID=2030\nTableCount=3\nCellScore=1\nServerRule=0\n"
                    "[Robots]\nCount=0\n",
      nullptr, ledger::SlotGuests, 2, 40, 0, false, true, true, true, true},
-    {"GomokuWithItsFee", 7406,
+    {"GomokuWithItsFee", 7506,
      "[Room]\nName=五子棋\nModule=GomokuServer\nKindID=402\nTableCount=2\nCellScore=10\nServerRule=0\n"
      "[Robots]\nCount=0\n",
      nullptr, [] { return ledger::GomokuGuests(GuestDigest()); }, 2, 40, 0, true, true, true, true, true},
-    {"KnockOutMatch", 7407,
+    {"KnockOutMatch", 7507,
      "[Room]\nName=淘汰赛\nTableCount=2\nCellScore=10\nServerType=4\nServerRule=0x400000\n" + kRobots + "Count=8\n",
      [] {
        return std::string(
@@ -103,7 +103,7 @@ const LedgerRun kRuns[] = {
            "[Award]\nCount=3\nRank1Gold=300\nRank2Gold=200\nRank3Gold=100\n");
      },
      ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
-    {"RankingMatch", 7408,
+    {"RankingMatch", 7508,
      "[Room]\nName=排名赛\nTableCount=2\nCellScore=10\nServerType=4\nServerRule=0x400000\n" + kRobots + "Count=7\n",
      [] { return RankingMatch(82); }, ledger::MatchGuests, 2, 60, 400, true, true, true, true, true},
 };
