@@ -38,14 +38,15 @@ std::u16string GuestDigest() {
   return win32::Utf8ToUtf16(dbtest::SharedCluster().AdminValue("SELECT upper(md5('ledger-guest'))"));
 }
 
-// A timed ranking match whose sign-up closes (and play starts) one to two minutes from now
-// and lasts two minutes; empty when that would pass midnight.
+// A timed ranking match whose sign-up closes (and play starts) four to five minutes from now
+// and lasts two minutes, so the room's last start is well within the sign-up; empty when
+// that would pass midnight.
 std::string RankingMatch(int matchId) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  if (local.tm_hour == 23 && local.tm_min >= 50) return "";
-  int start = local.tm_hour * 60 + local.tm_min + 2;
+  if (local.tm_hour == 23 && local.tm_min >= 45) return "";
+  int start = local.tm_hour * 60 + local.tm_min + 5;
   char window[160];
   std::snprintf(window, sizeof window, "SignUpStartTime1=%d:%d\nSignUpEndTime1=%d:%d\n", local.tm_hour, local.tm_min,
                 start / 60, start % 60);
@@ -105,7 +106,7 @@ const LedgerRun kRuns[] = {
      ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
     {"RankingMatch", 7508,
      "[Room]\nName=排名赛\nTableCount=2\nCellScore=10\nServerType=4\nServerRule=0x400000\n" + kRobots + "Count=7\n",
-     [] { return RankingMatch(82); }, ledger::MatchGuests, 2, 60, 400, true, true, true, true, true},
+     [] { return RankingMatch(82); }, ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
 };
 
 void PrintTo(const LedgerRun& run, std::ostream* out) { *out << run.name; }
