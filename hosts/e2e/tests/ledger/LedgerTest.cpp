@@ -116,7 +116,7 @@ class Ledger : public roomtest::RoomFixture, public ::testing::WithParamInterfac
   void SetUp() override {
     const LedgerRun& run = GetParam();
     std::string guests;
-    for (int i = 0; i <= run.guests; ++i)  // the last is the late guest who drops
+    for (int i = 0; i < run.guests + 3; ++i)  // three late guests who drop
       guests += std::string(i ? ", " : "") + "(" + std::to_string(kFirstGuest + i) + ", 'ledger" + std::to_string(i) +
                 "', upper(md5('ledger-guest')), " + std::to_string(kGuestScore) + ")";
     PrepareRoom("ledger", "DELETE FROM match_results; DELETE FROM match_signups; DELETE FROM match_entries; ",
@@ -180,24 +180,46 @@ class Ledger : public roomtest::RoomFixture, public ::testing::WithParamInterfac
       ASSERT_TRUE(server_->Advance(250)) << server_->ErrorText();
     }
   }
-  // The late guest: one logon that drops before its answer, then one that enters, waits for
-  // the table, sends the request that moves his score and drops before its answer.
-  void DropMidRequest() {
-    const DWORD late = kFirstGuest + GetParam().guests;
-    {
-      RoomClient gone(server_->port());
-      gone.SendLogon(late, GuestDigest());
-      gone.Close();
-    }
-    ASSERT_TRUE(server_->Advance(2000));
-    std::unique_ptr<RoomClient> guest = LogOn(late);
+  // A logon whose connection drops before its answer.
+  void LogOnAndDrop(DWORD user) {
+    RoomClient gone(server_->port());
+    gone.SendLogon(user, GuestDigest());
+    gone.Close();
+  }
+  // A late guest logs on and takes his place; back once his table has answered, or after
+  // ten seconds (a match whose group is full names no fee).
+  std::unique_ptr<RoomClient> EnterLate(DWORD user) {
+    std::unique_ptr<RoomClient> guest = LogOn(user);
     script_->Enter(*guest);
-    ASSERT_TRUE(server_->Advance(1000));
-    ASSERT_TRUE(roomtest::StepUntil(*server_, {guest.get()}, [&] {
-      return guest->Find(MDM_GF_FRAME, SUB_GF_GAME_SCENE) != nullptr || guest->Find(MDM_GR_MATCH, SUB_GR_MATCH_FEE) != nullptr;
-    }, 10));
+    EXPECT_TRUE(server_->Advance(1000));
+    roomtest::StepUntil(*server_, {guest.get()}, [&] {
+      return guest->Find(MDM_GF_FRAME, SUB_GF_GAME_SCENE) != nullptr ||
+             guest->Find(MDM_GR_MATCH, SUB_GR_MATCH_FEE) != nullptr;
+    }, 10);
+    return guest;
+  }
+  // The guest sends the request that moves his score and drops before its answer.
+  void ActAndDrop(std::unique_ptr<RoomClient> guest) {
     script_->Act(*guest);
     guest->Close();
+  }
+  // The late guests: the first drops a logon, then enters and drops in the middle of his
+  // request; with the database away, the second drops in the middle of his request and the
+  // third drops his logon, both answered only once the database is back.
+  DWORD LateGuest(int n) const { return kFirstGuest + GetParam().guests + n; }
+  void DropMidRequest() {
+    LogOnAndDrop(LateGuest(0));
+    ASSERT_TRUE(server_->Advance(2000));
+    ActAndDrop(EnterLate(LateGuest(0)));
+  }
+  void RestartTheDatabase() {
+    std::unique_ptr<RoomClient> waiting = EnterLate(LateGuest(1));
+    WaitQuiet();
+    cluster().StopServer();
+    ActAndDrop(std::move(waiting));
+    LogOnAndDrop(LateGuest(2));
+    ASSERT_NO_FATAL_FAILURE(Play(3));
+    cluster().StartServer();
   }
   // In a match room: plays on until every fee a guest paid has come back or been matched
   // by his rank, at most `seconds`; so the room stops and is killed between matches.
@@ -245,10 +267,7 @@ TEST_P(Ledger, EveryScoreIsExplainedByWhatTheRoomRecorded) {
   }
   ASSERT_NO_FATAL_FAILURE(Play(run.seconds / 2));
   if (run.databaseRestart) {
-    WaitQuiet();
-    cluster().StopServer();
-    ASSERT_NO_FATAL_FAILURE(Play(3));
-    cluster().StartServer();
+    ASSERT_NO_FATAL_FAILURE(RestartTheDatabase());
   }
   ASSERT_NO_FATAL_FAILURE(Play(run.seconds / 2));
   ASSERT_NO_FATAL_FAILURE(PlayUntilSettled(run.settleSeconds));
