@@ -51,7 +51,7 @@ std::string RankingMatch(int matchId) {
   std::snprintf(window, sizeof window, "SignUpStartTime1=%d:%d\nSignUpEndTime1=%d:%d\n", local.tm_hour, local.tm_min,
                 start / 60, start % 60);
   return "[MatchOption]\nMatchID=" + std::to_string(matchId) +
-         "\nMatchName=骰子排名赛\nUserCount=8\nAndroidUserCount=8\nInitalBase=10\nInitalScore=1000\nFee=7\n"
+         "\nMatchName=骰子排名赛\nUserCount=12\nAndroidUserCount=8\nInitalBase=10\nInitalScore=1000\nFee=7\n"
          "SecRoundCount=1\nIsTimeMatch=1\nMatchLastTime=120\nTableUserCount=4\n"
          "[Award]\nCount=2\nRank1Gold=50\nRank2Gold=20\n[TimeConfig]\nCount=1\n" +
          std::string(window);
@@ -105,7 +105,7 @@ const LedgerRun kRuns[] = {
      },
      ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
     {"RankingMatch", 7508,
-     "[Room]\nName=排名赛\nTableCount=2\nCellScore=10\nServerType=4\nServerRule=0x400000\n" + kRobots + "Count=7\n",
+     "[Room]\nName=排名赛\nTableCount=3\nCellScore=10\nServerType=4\nServerRule=0x400000\n" + kRobots + "Count=7\n",
      [] { return RankingMatch(82); }, ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
 };
 
