@@ -18,3 +18,16 @@ function(halvik_test)
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;${T_ENV}")
 endfunction()
 
+
+# halvik_game_data(GAME GENERATOR [datakit options...])
+# The game's placeholder data beside the program, written again whenever the datakit changes
+# (not only when the game's own program is linked again).
+function(halvik_game_data GAME GENERATOR)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${GENERATOR}_data.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND datakit --only ${GENERATOR} ${ARGN} ${HALVIK_BIN_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS datakit WORKING_DIRECTORY ${HALVIK_BIN_DIR} COMMENT "${GAME}'s data" VERBATIM)
+  add_custom_target(${GENERATOR}_data ALL DEPENDS ${stamp})
+  add_dependencies(${GAME} ${GENERATOR}_data)
+endfunction()

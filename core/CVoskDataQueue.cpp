@@ -1,13 +1,42 @@
 #include "CVoskDataQueue.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
+
+namespace {
+
+// A buffer of this size or more is mapped on its own and unmapped when freed, so what a
+// flood grew goes back to the system at once. Taken from the allocator, it would raise
+// the allocator's own mapping threshold and then stay in the arena of whichever thread
+// grew it. Under the address checker its allocator keeps the buffer, checks its bounds
+// and gives large blocks back itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr DWORD kMappedBufferSize = 0xFFFFFFFF;
+#else
+constexpr DWORD kMappedBufferSize = 128 * 1024;
+#endif
+
+BYTE* AllocateBuffer(DWORD dwSize) {
+  if (dwSize < kMappedBufferSize) return new (std::nothrow) BYTE[dwSize];
+  void* p = ::mmap(nullptr, dwSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<BYTE*>(p);
+}
+
+void FreeBuffer(BYTE* pBuffer, DWORD dwSize) {
+  if (pBuffer == nullptr) return;
+  if (dwSize < kMappedBufferSize) delete[] pBuffer;
+  else ::munmap(pBuffer, dwSize);
+}
+
+}  // namespace
 
 CVoskDataQueue::CVoskDataQueue()
     : m_dwInsertPos(0), m_dwTerminalPos(0), m_dwDataQueryPos(0), m_dwDataSize(0), m_dwDataPacketCount(0),
       m_dwBufferSize(0), m_pDataQueueBuffer(nullptr) {}
 
-CVoskDataQueue::~CVoskDataQueue() { delete[] m_pDataQueueBuffer; }
+CVoskDataQueue::~CVoskDataQueue() { FreeBuffer(m_pDataQueueBuffer, m_dwBufferSize); }
 
 bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
   bool grow = false;
@@ -30,7 +59,7 @@ bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
     growth = m_dwBufferLimit > m_dwBufferSize ? m_dwBufferLimit - m_dwBufferSize : 0;
     if (m_dwDataSize + dwNeedSize > m_dwBufferSize + growth) return false;
   }
-  BYTE* buffer = new (std::nothrow) BYTE[m_dwBufferSize + growth];
+  BYTE* buffer = AllocateBuffer(m_dwBufferSize + growth);
   if (buffer == nullptr) return false;
 
   DWORD upper = m_dwTerminalPos - m_dwDataQueryPos;
@@ -41,8 +70,8 @@ bool CVoskDataQueue::RectifyBuffer(DWORD dwNeedSize) {
   m_dwInsertPos = m_dwDataSize;
   m_dwTerminalPos = m_dwDataSize;
   m_dwDataQueryPos = 0;
+  FreeBuffer(m_pDataQueueBuffer, m_dwBufferSize);
   m_dwBufferSize += growth;
-  delete[] m_pDataQueueBuffer;
   m_pDataQueueBuffer = buffer;
   return true;
 }
@@ -143,7 +172,7 @@ VOID CVoskDataQueue::RemoveData(bool bFreeMemory) {
   m_dwDataSize = 0;
   m_dwDataPacketCount = 0;
   if (bFreeMemory) {
-    delete[] m_pDataQueueBuffer;
+    FreeBuffer(m_pDataQueueBuffer, m_dwBufferSize);
     m_pDataQueueBuffer = nullptr;
     m_dwBufferSize = 0;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "EngineKeyNames.h"
+#include "KeyNames.h"
 
 struct HGE_Impl::InputEvent {
   hgeInputRecord event{};
@@ -230,4 +230,4 @@ bool HGE_Impl::Input_KeyReleased(int key) { return key >= 0 && key < 256 && (key
 bool HGE_Impl::Input_KeyHeld(int key) {
   return key >= 0 && key < 256 && (scriptHeld_[key] || platform_->KeyHeld(key));
 }
-const char* HGE_Impl::Input_KeyLabel(int key) { return EngineKeyName(key); }
+const char* HGE_Impl::Input_KeyLabel(int key) { return KeyName(key); }

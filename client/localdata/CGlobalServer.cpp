@@ -102,6 +102,24 @@ void CGlobalServer::GetServerItemName(WORD wIndex, TCHAR szServerName[32]) {
   ReadFileString(u"ServerInfo", szKey, szServerName, 32, kServerInfoFile);
 }
 
+std::vector<std::u16string> CGlobalServer::GetServerItemNames(WORD& wSkipped) {
+  const WORD count = GetItemCount();
+  std::vector<std::u16string> names;
+  wSkipped = count;
+  TCHAR szPath[260];
+  if (count == 0 || !FilePath(kServerInfoFile, szPath)) return names;
+  // Only the numbered names the file has are read.
+  const std::vector<bool> held = win32::NumberedKeys(u"ServerInfo", u"ItemDescribe", count, szPath);
+  for (std::size_t i = 1; i <= count; ++i) {
+    if (!held[i]) continue;
+    TCHAR szName[32] = {};
+    GetServerItemName(WORD(i - 1), szName);
+    if (szName[0] != 0) names.emplace_back(szName);
+  }
+  wSkipped = WORD(count - names.size());
+  return names;
+}
+
 bool CGlobalServer::GetServerItemInfo(LPCTSTR pszServerName, tagServerItem& ServerItem) {
   ServerItem.wServerPort = kDefaultServerPort;
   ServerItem.dwServerAddr = kNoServerAddr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "LocalDataDefine.h"
 #include "types.h"
 
@@ -31,6 +34,10 @@ class CGlobalServer {
   WORD GetItemCount();
   // Index from 0.
   void GetServerItemName(WORD wIndex, TCHAR szServerName[32]);
+  // The names of entries 1 to the item count, in order, as far as the file holds them:
+  // a numbered name the file lacks, or one that cannot be read, is left out and counted
+  // in wSkipped. The file is read once, whatever the count says.
+  std::vector<std::u16string> GetServerItemNames(WORD& wSkipped);
   // False without a name, or when the entry has neither an address nor a host name.
   bool GetServerItemInfo(LPCTSTR pszServerName, tagServerItem& ServerItem);
 

@@ -1,6 +1,7 @@
 #include "GfxImage.h"
 
 #include "GfxJpegReader.h"
+#include "GfxPixelDataScan.h"
 #include "GfxPngScan.h"
 
 #include <stb/stb_image.h>
@@ -154,8 +155,12 @@ bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
     case GfxImageKind::Png:
       if (!GfxPngScan::Sound(p, size)) return false;
       break;
+    case GfxImageKind::Tga:
+      if (!GfxPixelDataScan::Tga(p, size)) return false;
+      break;
     case GfxImageKind::Bmp:
-    case GfxImageKind::Tga: break;
+      if (!GfxPixelDataScan::Bmp(p, size)) return false;
+      break;
     case GfxImageKind::Unknown: return false;
   }
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;

@@ -47,9 +47,6 @@ struct ResDesc {
   virtual void Free(HGE* hge) = 0;
   // Whether Get has made something that Free would destroy.
   virtual bool IsLoaded() const = 0;
-  // Engine objects (sprites, fonts, emitters ...) are made by the cache; engine handles
-  // (textures, sounds ...) are the engine's.
-  virtual bool HoldsObject() const { return false; }
 
   const int kind;
   std::string name;  // at most 127 characters
@@ -133,7 +130,6 @@ struct RSprite final : ResDesc {
   std::uintptr_t Get(hgeResourceCache& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return sprite != nullptr; }
-  bool HoldsObject() const override { return true; }
   SpriteParams p;
   std::unique_ptr<hgeSprite> sprite;
 };
@@ -143,7 +139,6 @@ struct RAnimation final : ResDesc {
   std::uintptr_t Get(hgeResourceCache& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return anim != nullptr; }
-  bool HoldsObject() const override { return true; }
   SpriteParams p;
   int frames = 1;
   float fps = 12.0f;
@@ -156,7 +151,6 @@ struct RFont final : ResDesc {
   std::uintptr_t Get(hgeResourceCache& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return font != nullptr; }
-  bool HoldsObject() const override { return true; }
   bool mipmap = false;
   int blend = BLEND_DEFAULT;
   DWORD color = 0xFFFFFFFFu;
@@ -169,7 +163,6 @@ struct RParticle final : ResDesc {
   std::uintptr_t Get(hgeResourceCache& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return emitter != nullptr; }
-  bool HoldsObject() const override { return true; }
   std::string sprite;  // name of a Sprite resource
   std::unique_ptr<hgeEmitter> emitter;
 };
@@ -179,7 +172,6 @@ struct RDistort final : ResDesc {
   std::uintptr_t Get(hgeResourceCache& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return grid != nullptr; }
-  bool HoldsObject() const override { return true; }
   float x = 0, y = 0, w = 0, h = 0;
   int cols = 2, rows = 2;
   int blend = BLEND_DEFAULT;
@@ -193,6 +185,5 @@ struct RStringTable final : ResDesc {
   std::uintptr_t Get(hgeResourceCache& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return table != nullptr; }
-  bool HoldsObject() const override { return true; }
   std::unique_ptr<hgeTextTable> table;
 };

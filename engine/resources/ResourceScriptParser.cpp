@@ -1,11 +1,14 @@
 #include "ResourceScriptParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "GfxImage.h"
 #include "hgeResourceCache.h"
 #include "hgeScriptReader.h"
+#include "hgeWarpGrid.h"
 
 namespace {
 
@@ -27,6 +30,18 @@ class Values {
   }
   hgeScriptReader& r_;
 };
+
+// A count the script gives, taken when it lies in [low, high]; otherwise the script is
+// told (the count is the current token) and the value before it stays.
+bool Counted(hgeScriptReader& r, long long value, long long low, long long high) {
+  if (value >= low && value <= high) return true;
+  r.ReportError("Unsupported value ", ".");
+  return false;
+}
+
+// The largest picture the engine makes: a side of a texture or target, and its texels.
+constexpr int kMaxSide = GfxImageDecoder::kMaxSide;
+constexpr long long kMaxTexels = static_cast<long long>(GfxImageDecoder::kMaxDecodedBytes / 4);
 
 // Reads the parameters of a block until it ends; accept reads the values of a parameter
 // it takes and returns false for one it does not.
@@ -198,10 +213,16 @@ void ResourceScriptParser::ParseBlock(hgeScriptReader& r, int kind, const std::s
       ReadParameters(r, [&](int code) {
         switch (code) {
           case TTPAR_RESGROUP: d->resgroup = v.Int(); return true;
-          case TTPAR_SIZE:
-            d->width = v.Int();
-            d->height = v.Int();
+          case TTPAR_SIZE: {
+            const int width = v.Int();
+            const bool widthOk = Counted(r, width, 1, kMaxSide);
+            const int height = v.Int();
+            if (widthOk && Counted(r, height, 1, std::min<long long>(kMaxSide, kMaxTexels / width))) {
+              d->width = width;
+              d->height = height;
+            }
             return true;
+          }
           case TTPAR_ZBUFFER: d->zbuffer = v.Bool(); return true;
           default: return false;
         }
@@ -227,7 +248,12 @@ void ResourceScriptParser::ParseBlock(hgeScriptReader& r, int kind, const std::s
       }
       ReadParameters(r, [&](int code) {
         switch (code) {
-          case TTPAR_FRAMES: d->frames = v.Int(); return true;
+          case TTPAR_FRAMES: {
+            // a frame is at least one texel wide, across the widest texture
+            const int frames = v.Int();
+            if (Counted(r, frames, 1, kMaxSide)) d->frames = frames;
+            return true;
+          }
           case TTPAR_FPS: d->fps = v.Float(); return true;
           case TTPAR_MODE: d->mode = r.ReadAnimationMode(d->mode); return true;
           default: return SpriteParameter(code, v, r, *d, d->p);
@@ -301,10 +327,16 @@ void ResourceScriptParser::ParseBlock(hgeScriptReader& r, int kind, const std::s
             d->w = v.Float();
             d->h = v.Float();
             return true;
-          case TTPAR_MESH:
-            d->cols = v.Int();
-            d->rows = v.Int();
+          case TTPAR_MESH: {
+            const int cols = v.Int();
+            const bool colsOk = Counted(r, cols, 1, hgeWarpGrid::kMaxNodes);
+            const int rows = v.Int();
+            if (colsOk && Counted(r, rows, 1, hgeWarpGrid::kMaxNodes / cols)) {
+              d->cols = cols;
+              d->rows = rows;
+            }
             return true;
+          }
           case TTPAR_BLENDMODE: d->blend = r.ReadBlendMode(d->blend); return true;
           case TTPAR_COLOR: d->color = v.Hex(); return true;
           case TTPAR_ZORDER: d->z = v.Float(); return true;

@@ -17,16 +17,7 @@ hgeResourceCache::~hgeResourceCache() {
 }
 
 void hgeResourceCache::LoadScript(const char* scriptname) {
-  for (auto& list : lists_) {
-    for (auto& desc : list) {
-      if (desc->HoldsObject() && desc->IsLoaded()) {
-        retired_.push_back(std::move(desc));
-      } else {
-        desc->Free(hge_);
-      }
-    }
-    list.clear();
-  }
+  ReleaseAll();
   if (scriptname == nullptr) return;
   ResourceScriptParser(*this).Parse(scriptname, nullptr);
   // the record of parsed scripts lives only during one parse
@@ -38,8 +29,6 @@ void hgeResourceCache::ReleaseAll() {
     for (auto& desc : list) desc->Free(hge_);
     list.clear();
   }
-  for (auto& desc : retired_) desc->Free(hge_);
-  retired_.clear();
 }
 
 bool hgeResourceCache::CreateGroup(int group) {

@@ -20,9 +20,8 @@ class hgeResourceCache {
   hgeResourceCache(const hgeResourceCache&) = delete;
   hgeResourceCache& operator=(const hgeResourceCache&) = delete;
 
-  // Replaces every declaration by those of the script. Objects made for the old
-  // declarations stay alive until ReleaseAll or the cache's end, so a caller that kept
-  // one holds no dangling pointer; their engine handles are released.
+  // Frees every resource, then declares those of the script: objects handed out for the
+  // old declarations are gone, so each reload holds one set only.
   void LoadScript(const char* scriptname);
   // Frees every resource and forgets every declaration.
   void ReleaseAll();
@@ -51,5 +50,4 @@ class hgeResourceCache {
 
   HGE* hge_;
   std::deque<std::unique_ptr<ResDesc>> lists_[RESTYPES];  // newest first
-  std::vector<std::unique_ptr<ResDesc>> retired_;         // objects of earlier scripts
 };

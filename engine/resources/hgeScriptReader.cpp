@@ -81,8 +81,8 @@ int hgeScriptReader::NextToken() {
     const char* begin = pos_;
     while (IsDigit(*pos_) || *pos_ == '.' || *pos_ == '-') ++pos_;
     if (IsHexLetter(*pos_)) {
-      // a colour: it runs on over every hex digit, so 80FF00FF stays one value
-      while (IsHexLetter(*pos_) || IsDigit(*pos_)) ++pos_;
+      // a colour that begins with digits runs on over letters only: 80FF00FF is 80FF and 00FF
+      while (IsHexLetter(*pos_)) ++pos_;
       SetText(begin, pos_);
       return code_ = TTSTRING;
     }

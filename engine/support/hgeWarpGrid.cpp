@@ -1,7 +1,7 @@
 #include "hgeWarpGrid.h"
 
 hgeWarpGrid::hgeWarpGrid(int cols, int rows)
-    : nRows(rows > 0 ? rows : 0), nCols(cols > 0 ? cols : 0), cellw(0), cellh(0), tx(0), ty(0),
+    : nRows(Fits(cols, rows) ? rows : 0), nCols(Fits(cols, rows) ? cols : 0), cellw(0), cellh(0), tx(0), ty(0),
       width(0), height(0), quad{}, hge(hgeCreate(HGE_VERSION)) {
   quad.tex = 0;
   quad.blend = BLEND_COLORMUL | BLEND_ALPHABLEND | BLEND_ZWRITE;

@@ -9,6 +9,13 @@
 
 class hgeWarpGrid {
  public:
+  // Most vertices a grid has: its cells are drawn as quads, and one batch of the device
+  // holds 16384 of them.
+  static constexpr int kMaxNodes = 16384;
+  // Whether a grid of cols x rows vertices can be made.
+  static bool Fits(long long cols, long long rows) { return cols > 0 && rows > 0 && cols * rows <= kMaxNodes; }
+
+  // A grid past kMaxNodes is made empty (no vertices).
   hgeWarpGrid(int cols, int rows);
   ~hgeWarpGrid();
   hgeWarpGrid(const hgeWarpGrid&) = delete;

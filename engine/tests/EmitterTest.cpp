@@ -123,15 +123,21 @@ TEST_F(EmitterTest, UnreadableOrShortFileLeavesAZeroDescription) {
 TEST_F(EmitterTest, EmissionRoundsToNearestAndCarries) {
   struct Case {
     int emission;
+    float dt;
     std::vector<int> counts;
   };
-  const Case cases[] = {{30, {1, 1, 1, 1}}, {45, {2, 1, 2, 1}}, {0, {0, 0}}};
+  // 5 x 0.5 is exactly 2.5: a half goes to the even neighbour, and the half owed carries.
+  const Case cases[] = {{30, 1.0f / 30.0f, {1, 1, 1, 1}},
+                        {45, 1.0f / 30.0f, {2, 1, 2, 1}},
+                        {0, 1.0f / 30.0f, {0, 0}},
+                        {5, 0.5f, {2, 3, 2, 3}},
+                        {7, 0.5f, {4, 3, 4, 3}}};
   for (const Case& c : cases) {
     hgeEmitter e(StillInfo(c.emission, -1.0f));
     e.Start();
     int before = 0;
     for (size_t k = 0; k < c.counts.size(); ++k) {
-      e.Update(1.0f / 30.0f);
+      e.Update(c.dt);
       EXPECT_EQ(e.GetParticlesAlive() - before, c.counts[k]) << c.emission << " step " << k;
       before = e.GetParticlesAlive();
     }

@@ -152,6 +152,26 @@ TEST(GfxImageDecoder, RefusesHostilePicturesBeforeDecoding) {
       {"TGA of 17000 x 17000", TgaHead(17000, 17000, 2, 20)},
       {"run-length TGA of 14406 x 24889", TgaHead(14406, 24889, 10, 80)},
       {"TGA of 16384 x 8192 (512 MiB decoded)", TgaHead(16384, 8192, 2, 24)},
+      // Within the size rule, but the data holds none of the pixels: the decode work is
+      // bounded by the data as memory is by the size.
+      {"18-byte TGA header of 8192 x 8192", TgaHead(8192, 8192, 2, 18)},
+      {"TGA of 1024 x 1024, one pixel short", TgaHead(1024, 1024, 2, 18 + 1024 * 1024 * 3 - 1)},
+      {"run-length TGA of 8192 x 8192 in 80 bytes", TgaHead(8192, 8192, 10, 80)},
+      {"grey TGA of 4096 x 4096 in 1000 bytes", [] { Bytes t = TgaHead(4096, 4096, 3, 1000); t[16] = 8;
+                                                     return t; }()},
+      {"TGA whose image name runs past the data", [] { Bytes t = TgaHead(1, 1, 2, 21); t[0] = 200;
+                                                       return t; }()},
+      {"BMP header of 2173 x 14592 in 57 bytes", BmpHead(2173, 14592, 57)},
+      {"BMP of 1024 x 1024, one row short", BmpHead(1024, 1024, 54 + 1024 * 3 * 1023)},
+      {"old-header BMP of 4000 x 4000 with no pixels", [] { Bytes b = Text("BM");
+                                                            b.resize(30, 0);
+                                                            Put(b, 10, 26, 4);
+                                                            Put(b, 14, 12, 4);
+                                                            Put(b, 18, 4000, 2);
+                                                            Put(b, 20, 4000, 2);
+                                                            Put(b, 22, 1, 2);
+                                                            Put(b, 24, 24, 2);
+                                                            return b; }()},
       {"BMP of 16318224 x 16", BmpHead(16318224, 16, 151)},
       {"PNG whose pixel chunk says it holds 1 GiB", Png(2, 2, Bytes(10, 0), 0x40000000)},
       {"PNG of 16 x 16 whose pixels inflate to 400 MiB", [] { Bytes z = Deflated(size_t{400} << 20);
@@ -189,11 +209,44 @@ TEST(GfxImageDecoder, DecodesTheFormatsGameDataUses) {
   ASSERT_TRUE(GfxImageDecoder::Decode(tga.data(), tga.size(), t));
   EXPECT_EQ(t.argb[1], 0xFF405060u);
 
+  // Run-length: one run packet gives both pixels; colour-mapped: indices into the map
+  // behind an image name.
+  Bytes rle = TgaHead(2, 1, 10, 18);
+  rle.insert(rle.end(), {0x81, 0x30, 0x20, 0x10});
+  GfxImage r;
+  ASSERT_TRUE(GfxImageDecoder::Decode(rle.data(), rle.size(), r));
+  EXPECT_EQ(r.argb[0], 0xFF102030u);
+  EXPECT_EQ(r.argb[1], 0xFF102030u);
+  Bytes mapped = TgaHead(2, 1, 1, 18);
+  mapped[0] = 3;                        // image name of 3 bytes
+  mapped[1] = 1;                        // has a colour map
+  mapped[5] = 2, mapped[7] = 24;        // of two 24-bit entries
+  mapped[16] = 8;                       // 8-bit indices
+  mapped.insert(mapped.end(), {'a', 'b', 'c', 0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 1, 0});
+  GfxImage m8;
+  ASSERT_TRUE(GfxImageDecoder::Decode(mapped.data(), mapped.size(), m8));
+  EXPECT_EQ(m8.argb[0], 0xFF405060u);
+  EXPECT_EQ(m8.argb[1], 0xFF102030u);
+  mapped.pop_back();  // one index short
+  EXPECT_FALSE(GfxImageDecoder::Decode(mapped.data(), mapped.size(), m8));
+
   Bytes bmp = BmpHead(1, 1, 58);
   bmp[54] = 0x33, bmp[55] = 0x22, bmp[56] = 0x11;
   GfxImage m;
   ASSERT_TRUE(GfxImageDecoder::Decode(bmp.data(), bmp.size(), m));
   EXPECT_EQ(m.argb[0], 0xFF112233u);
+  // Two rows of one pixel each, padded to four bytes.
+  Bytes two = BmpHead(1, 2, 62);
+  two[54] = 0x33, two[55] = 0x22, two[56] = 0x11, two[58] = 0x66, two[59] = 0x55, two[60] = 0x44;
+  GfxImage t2;
+  ASSERT_TRUE(GfxImageDecoder::Decode(two.data(), two.size(), t2));
+  EXPECT_EQ(t2.argb[1], 0xFF112233u);  // bottom row first in the file
+  EXPECT_EQ(t2.argb[0], 0xFF445566u);
+  two.pop_back();  // the last row's padding may be missing
+  EXPECT_TRUE(GfxImageDecoder::Decode(two.data(), two.size(), t2));
+  EXPECT_EQ(t2.argb[0], 0xFF445566u);
+  two.pop_back();  // a pixel may not
+  EXPECT_FALSE(GfxImageDecoder::Decode(two.data(), two.size(), t2));
 }
 
 TEST(GfxTextureStore, AddKeepsTheSideLimitOfMake) {

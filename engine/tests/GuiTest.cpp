@@ -132,6 +132,24 @@ TEST_F(GuiTest, AHeldButtonKeepsTheMouse) {
   EXPECT_FALSE(b->IsHovered());
 }
 
+// A press whose release never came (the mouse is not held any more) ends when the mouse
+// leaves: coming back shows the hover face, not a pressed one.
+TEST_F(GuiTest, APressEndsWhenTheMouseLeaves) {
+  hgeAnimation face(faceTex_, 4, 10, 0, 0, 100, 50);
+  auto* b = new gui::Button(8, &face, 0, 0);
+  gui_->AddControl(b);
+  Frame({Move(10, 10)});
+  EXPECT_EQ(Frame({{hgemsg::LButtonDown, 0, hgemsg::MakeLParam(10, 10)}}), 8);
+  EXPECT_TRUE(b->IsPressed());
+  Frame({Move(300, 300)});  // the frame of the press still holds the mouse
+  Frame();
+  EXPECT_FALSE(b->IsHovered());
+  EXPECT_FALSE(b->IsPressed());
+  EXPECT_EQ(face.GetFrame(), 0);
+  Frame({Move(10, 10)});
+  EXPECT_EQ(face.GetFrame(), 1);
+}
+
 TEST_F(GuiTest, ArrowKeysMoveTheFocusOverFocusableControls) {
   struct Case {
     int navmode, focus, key, expected;

@@ -5,9 +5,11 @@
 
 #include "FontFilesKit.h"
 #include "HeadlessEngine.h"
+#include "hgeBitmapFont.h"
 #include "hgeEmitterInfo.h"
 #include "hgeResourceCache.h"
 #include "hgeScriptReader.h"
+#include "hgeWarpGrid.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ TEST_F(Cache, MessagesOfBrokenScripts) {
       {"Sprite s { blendmode = FORWARD }", "line 1: Unsupported value 'FORWARD'."},
       {"Sprite s {", "line 1: '}' missed, '<EOF>' encountered."},
       {"Include \"none.res\"", "line 1: Script 'none.res' not found."},
+      // a colour that begins with digits is cut where digits follow its letters
+      {"Sprite s { color = 80FF0040 }", "line 1: Unsupported resource parameter '0040'."},
   };
   for (const Case& c : cases) {
     std::string name = Script("broken.res", c.text);
@@ -59,7 +63,7 @@ TEST_F(Cache, MessagesOfBrokenScripts) {
 TEST_F(Cache, BaseResourcesAndParameters) {
   std::string name = Script("base.res",
                             "Texture tex { filename = $ resgroup = 3 }\n"
-                            "Sprite s1 { texture = tex rect = 1, 2, 30, 20 hotspot = 4, 5 color = 80FF0040\n"
+                            "Sprite s1 { texture = tex rect = 1, 2, 30, 20 hotspot = 4, 5 color = C0FF0040\n"
                             "  zorder = 0.25 flip = true, false blendmode = COLORADD, ZWRITE resgroup = 3 }\n"
                             "Sprite s2 : s1 { rect = 10, 0, 8, 8 }\n"
                             "Sprite s3 { amplify = 9 zorder = 0.75 }\n"
@@ -73,7 +77,7 @@ TEST_F(Cache, BaseResourcesAndParameters) {
   EXPECT_FLOAT_EQ(x, 10.0f);
   EXPECT_FLOAT_EQ(w, 8.0f);
   EXPECT_EQ(s2->GetTexture(), cache.GetTexture("tex"));
-  EXPECT_EQ(s2->GetColor(2), 0x80FF0040u);  // one value, digits after the letters too
+  EXPECT_EQ(s2->GetColor(2), 0xC0FF0040u);  // begins with a letter: one value
   EXPECT_FLOAT_EQ(s2->GetDepth(3), 0.25f);
   EXPECT_EQ(s2->GetBlendMode(), BLEND_COLORADD | BLEND_ALPHABLEND | BLEND_ZWRITE);
   float hx, hy;
@@ -171,7 +175,7 @@ TEST_F(Cache, GroupsCreateStopAtTheFirstFailureAndPurge) {
   EXPECT_FALSE(loaded(RES_TEXTURE, "late"));
 }
 
-TEST_F(Cache, HandedOutObjectsOutliveLoadScript) {
+TEST_F(Cache, ParticlesAndWhatAReloadFrees) {
   hgeEmitterInfo info{};
   info.nEmission = 50;
   info.fLifetime = -1;
@@ -180,11 +184,13 @@ TEST_F(Cache, HandedOutObjectsOutliveLoadScript) {
   BYTE rec[kEmitterRecordSize];
   WriteEmitterInfo(info, rec);
   std::string psi = Write("p.psi", std::string(reinterpret_cast<char*>(rec), sizeof rec));
+  std::string fnt = Write("f.fnt", "[HGEFONT]\r\nBitmap=pic.dds\r\nChar=41,0,0,5,7,0,0\r\n");
   std::string name = Script("first.res",
                             "Texture tex { filename = $ }\nSprite s { texture = tex rect = 0,0,8,8 }\n"
                             "Particle p { filename = \"" + psi + "\" sprite = s }\n"
                             "Particle lone { filename = \"" + psi + "\" sprite = nosuch }\n"
-                            "Particle gone { filename = \"none.psi\" sprite = s }\n");
+                            "Particle gone { filename = \"none.psi\" sprite = s }\n"
+                            "Font f { filename = \"" + fnt + "\" }\n");
   std::string other = Script("second.res", "Sprite s { rect = 0,0,4,4 }\n");
   hgeResourceCache cache(name.c_str());
   hgeSprite* s = cache.GetSprite("s");
@@ -203,17 +209,79 @@ TEST_F(Cache, HandedOutObjectsOutliveLoadScript) {
   lone->Render();
   hge_->Gfx_FinishScene();
 
+  // A reload frees every object of the old script, whose own texture goes with it; the
+  // font's texture shows it. Reloading again and again holds one set only.
+  auto* font = reinterpret_cast<hgeBitmapFont*>(cache.FindDescriptor(RES_FONT, "f")->Get(cache));
+  ASSERT_NE(font, nullptr);
+  const HTEXTURE fontTexture = font->GetTexture();
+  ASSERT_EQ(hge_->Texture_Width(fontTexture), 64);
+  std::vector<HTEXTURE> older;
+  for (int round = 0; round < 3; ++round) {
+    cache.LoadScript(name.c_str());
+    EXPECT_EQ(hge_->Texture_Width(fontTexture), 0) << round;
+    for (HTEXTURE t : older) EXPECT_EQ(hge_->Texture_Width(t), 0) << round;
+    font = reinterpret_cast<hgeBitmapFont*>(cache.FindDescriptor(RES_FONT, "f")->Get(cache));
+    ASSERT_NE(font, nullptr);
+    older.push_back(font->GetTexture());
+  }
   cache.LoadScript(other.c_str());
   EXPECT_NE(cache.GetSprite("s"), nullptr);
   EXPECT_EQ(cache.FindDescriptor(RES_TEXTURE, "tex"), nullptr);
-  // the old objects are still there to use
-  EXPECT_FLOAT_EQ(s->GetWidth(), 8.0f);
-  p->Start();
-  p->Update(0.1f);
-  ASSERT_TRUE(hge_->Gfx_BeginScene(0));
-  p->Render();
-  hge_->Gfx_FinishScene();
-  EXPECT_EQ(p->GetParticlesAlive(), 5);
+  EXPECT_EQ(cache.FindDescriptor(RES_FONT, "f"), nullptr);
+  EXPECT_EQ(hge_->Texture_Width(older.back()), 0);
+}
+
+// Counts a script gives are bounded by what the engine makes and draws; one past the
+// bounds is told and the value before it stays.
+TEST_F(Cache, CountsPastWhatTheEngineDrawsAreRefused) {
+  struct Case {
+    const char* block;
+    const char* refused;  // the token the log names, or null when taken
+    int a, b;             // columns and rows, frames, or width and height afterwards
+  };
+  const Case cases[] = {
+      {"Distortion d { mesh = 4000, 4000 }", "4000", 2, 2},
+      {"Distortion d { mesh = 2147483647, 2 }", "2147483647", 2, 2},
+      {"Distortion d { mesh = 0, 3 }", "0", 2, 2},
+      {"Distortion d { mesh = 3, -1 }", "-1", 2, 2},
+      {"Distortion d { mesh = 128, 128 }", nullptr, 128, 128},
+      {"Distortion d { mesh = 16384, 1 }", nullptr, 16384, 1},
+      {"Distortion d { mesh = 16385, 1 }", "16385", 2, 2},
+      {"Animation a { frames = -3 }", "-3", 1, 0},
+      {"Animation a { frames = 0 }", "0", 1, 0},
+      {"Animation a { frames = 2000000000 }", "2000000000", 1, 0},
+      {"Animation a { frames = 16384 }", nullptr, 16384, 0},
+      {"Target t { size = 0, 16 }", "0", 256, 256},
+      {"Target t { size = 16384, 16384 }", "16384", 256, 256},
+      {"Target t { size = 20000, 1 }", "20000", 256, 256},
+      {"Target t { size = 8192, 8192 }", nullptr, 8192, 8192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::string name = Script("counts.res", c.block);
+    const size_t logged = Log().size();
+    hgeResourceCache cache(name.c_str());
+    const std::string said = Log().substr(logged);
+    if (c.refused) {
+      EXPECT_NE(said.find(name + ", line 1: Unsupported value '" + c.refused + "'."), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.find("Unsupported"), std::string::npos) << said;
+    }
+    if (auto* d = static_cast<RDistort*>(cache.FindDescriptor(RES_DISTORT, "d"))) {
+      EXPECT_EQ(d->cols, c.a);
+      EXPECT_EQ(d->rows, c.b);
+      auto* grid = reinterpret_cast<hgeWarpGrid*>(d->Get(cache));
+      ASSERT_NE(grid, nullptr);
+      EXPECT_EQ(grid->GetCols(), c.a);
+    } else if (auto* a = static_cast<RAnimation*>(cache.FindDescriptor(RES_ANIMATION, "a"))) {
+      EXPECT_EQ(a->frames, c.a);
+    } else {
+      auto* t = static_cast<RTarget*>(cache.FindDescriptor(RES_TARGET, "t"));
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->width, c.a);
+      EXPECT_EQ(t->height, c.b);
+    }
+  }
 }
 
 TEST_F(Cache, LongNamesAreBounded) {

@@ -32,8 +32,9 @@ TEST(ScriptReader, TokenTable) {
         {TTEQUALS, "="}, {TTSTRING, "a b.png"}, {TTCLOSEBLOCK, "}"}}},
       {"rect=0,-1.5,.25", {{TTPAR_RECT, "rect"}, {TTEQUALS, "="}, {TTNUMBER, "0"}, {TTSEPARATOR, ","},
                             {TTNUMBER, "-1.5"}, {TTSEPARATOR, ","}, {TTNUMBER, ".25"}}},
-      // a number running into hex letters is a colour string over all its hex digits
-      {"80FFFFFF 80FF00FF FF80FF00 12.5AB", {{TTSTRING, "80FFFFFF"}, {TTSTRING, "80FF00FF"},
+      // a number running into hex letters is a string over those letters only; a word
+      // that begins with a letter runs to its end
+      {"80FFFFFF 80FF00FF FF80FF00 12.5AB", {{TTSTRING, "80FFFFFF"}, {TTSTRING, "80FF"}, {TTSTRING, "00FF"},
                                               {TTSTRING, "FF80FF00"}, {TTSTRING, "12.5AB"}}},
       // keywords match by prefix; quotes keep a name whole
       {"sprites.res \"sprites.res\" fps_text", {{TTPAR_SPRITE, "sprite"}, {TTSTRING, "s.res"},

@@ -535,6 +535,12 @@ TEST_F(SupportTest, WarpGridWithoutTextureOrCells) {
   line.SetSourceRect(0, 0, 16, 8);
   EXPECT_EQ(line.GetNode(0, 2)->x, 0);
   EXPECT_EQ(line.GetNode(0, 2)->y, 8);
+  // Past the vertices one batch draws: an empty grid, nothing allocated.
+  hgeWarpGrid huge(4000, 4000);
+  EXPECT_EQ(huge.GetCols(), 0);
+  EXPECT_EQ(huge.GetNode(0, 0), nullptr);
+  hgeWarpGrid widest(hgeWarpGrid::kMaxNodes, 1);
+  EXPECT_NE(widest.GetNode(hgeWarpGrid::kMaxNodes - 1, 0), nullptr);
   hgeWarpGrid none(0, -2);
   none.SetSourceRect(0, 0, 16, 8);
   none.Clear(0, 0.5f);

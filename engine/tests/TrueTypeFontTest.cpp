@@ -52,6 +52,9 @@ TEST_F(TrueTypeFontTest, MeasuresLinesAndFallsBackForMissingGlyphs) {
   EXPECT_EQ(font.CharWidth(' '), 12.0f);
   EXPECT_EQ(font.CharWidth(0x1F600), 24.0f);
   EXPECT_EQ(font.CharWidth(0x0378), 12.0f);
+  // Up to 8191 a missing glyph is narrow, above it full width.
+  EXPECT_EQ(font.CharWidth(0x1FFF), 12.0f);
+  EXPECT_EQ(font.CharWidth(0x2000), 24.0f);
   hgeTrueTypeFont odd(kFont, 25.0f);
   EXPECT_EQ(odd.CharWidth(0x0378), 12.0f);  // 12.5 to the even neighbour
 

@@ -5,6 +5,7 @@
 #include "BeastsTexts.h"
 #include "CControlRules.h"
 #include "CStringMessage.h"
+#include "CGameResource.h"
 #include "CGlobalUnits.h"
 #include "GameDialogs.h"
 #include "clock.h"
@@ -35,7 +36,8 @@ CGameClientEngine::CGameClientEngine() = default;
 
 bool CGameClientEngine::OnEngineInit() {
   CGlobalUnits::GetInstance()->SetOptionFlag(false);
-  return m_pIClientKernel && m_pIClientKernel->SetGameAttribute(KIND_ID, GAME_PLAYER, VERSION_CLIENT, nullptr, u"Skellan");
+  HICON icon = CGameResource::LoadIcon(IDI_GAME_ICON);
+  return m_pIClientKernel && m_pIClientKernel->SetGameAttribute(KIND_ID, GAME_PLAYER, VERSION_CLIENT, icon, u"Skellan");
 }
 
 bool CGameClientEngine::OnEngineReset() {

@@ -12,6 +12,8 @@
 inline constexpr WORD KIND_ID = BEASTS_KIND_ID;
 inline constexpr WORD GAME_PLAYER = BEASTS_PLAYERS;
 inline constexpr DWORD VERSION_CLIENT = BEASTS_VERSION_CLIENT;
+// The window icon among the game's resources.
+inline constexpr UINT IDI_GAME_ICON = 102;
 
 // Engine window messages.
 inline constexpr UINT IDM_PLACE_JETTON = WM_USER + 200;

@@ -381,6 +381,15 @@ void CGameClientView::UpdateCursor(POINT point) {
     if (kChipValues[k] == m_lChipValue) m_uCursorID = kChipCursor[k];
 }
 
+BOOL CGameClientView::OnSetCursor(POINT point) {
+  UpdateCursor(point);
+  if (m_uCursorID == IDC_ARROW_CURSOR) return FALSE;
+  HCURSOR cursor = CGameResource::LoadCursor(m_uCursorID);
+  if (cursor == nullptr) return FALSE;
+  SetWindowCursor(this, cursor);
+  return TRUE;
+}
+
 void CGameClientView::OnLButtonDown(UINT, POINT point) {
   bool hit = ButtonDown(point);
   bool requested = false;

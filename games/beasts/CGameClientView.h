@@ -116,6 +116,8 @@ class CGameClientView : public CDrovenViewGDI, private IResultRingHost {
   void OnLButtonDown(UINT flags, POINT point) override;
   void OnLButtonUp(UINT flags, POINT point) override;
   void OnMouseMove(UINT flags, POINT point) override;
+  // Shows the chosen chip's cursor over the areas while bets are taken.
+  BOOL OnSetCursor(POINT point) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* msg) override;

@@ -1,12 +1,23 @@
 #include "CPathTable.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FishSettings.h"
 
 namespace {
+
+// One number of a point as "%f" reads it: white space and a sign may lead; only a finite
+// number counts.
+bool ParseNumber(std::string_view part, float& value) {
+  while (!part.empty() && (part.front() == '\t' || part.front() == '\v' || part.front() == '\f' || part.front() == '\r'))
+    part.remove_prefix(1);
+  if (part.size() > 1 && part.front() == '+' && part[1] != '-' && part[1] != '+') part.remove_prefix(1);
+  auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+  return ec == std::errc() && ptr == part.data() + part.size() && std::isfinite(value);
+}
 
 // "(x,y,d)" in the C locale; a carriage return at the end is ignored.
 bool ParsePoint(std::string_view token, PathPoint& point) {
@@ -17,9 +28,7 @@ bool ParsePoint(std::string_view token, PathPoint& point) {
   for (int i = 0; i < 3; ++i) {
     std::size_t end = i < 2 ? token.find(',') : token.size();
     if (end == std::string_view::npos) return false;
-    std::string_view part = token.substr(0, end);
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), values[i]);
-    if (ec != std::errc() || ptr != part.data() + part.size()) return false;
+    if (!ParseNumber(token.substr(0, end), values[i])) return false;
     token = i < 2 ? token.substr(end + 1) : std::string_view();
   }
   point = {values[0], values[1], values[2]};
@@ -51,6 +60,11 @@ bool CPathTable::ParsePathText(std::string_view text, float sx, float sy, FishPa
   return true;
 }
 
+bool CPathTable::ReadPath(std::string_view text, float sx, float sy, FishPath& out) {
+  return ParsePathText(text, sx, sy, out) && out.size() >= static_cast<std::size_t>(kPathMinPoints) &&
+         out.size() <= static_cast<std::size_t>(kPathMaxPoints);
+}
+
 bool CPathTable::Load(HGE* hge, const char* packName, const std::string& password, float sx, float sy) {
   if (hge == nullptr || !hge->Pack_Attach(packName, password.c_str())) {
     if (hge) hge->System_WriteLog("path.dat load error!");
@@ -68,9 +82,7 @@ bool CPathTable::Load(HGE* hge, const char* packName, const std::string& passwor
       break;
     }
     FishPath path;
-    ok = ParsePathText(std::string_view(static_cast<const char*>(data), size), sx, sy, path) &&
-         path.size() >= static_cast<std::size_t>(kPathMinPoints) &&
-         path.size() <= static_cast<std::size_t>(kPathMaxPoints);
+    ok = ReadPath(std::string_view(static_cast<const char*>(data), size), sx, sy, path);
     hge->File_Release(data);
     if (ok) paths_.push_back(std::move(path));
   }

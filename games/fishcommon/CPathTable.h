@@ -27,6 +27,8 @@ class CPathTable {
 
   // One path file's text: false for a token that is no "(x,y,direction)" point.
   static bool ParsePathText(std::string_view text, float sx, float sy, FishPath& out);
+  // One path file: its points, 100 to 1000 of them.
+  static bool ReadPath(std::string_view text, float sx, float sy, FishPath& out);
 
  private:
   std::vector<FishPath> paths_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "FishRecords.h"
 #include "GameLinkRecords.h"
 #include "GameUserManager.h"
 #include "ProcMsgWnd.h"
@@ -74,7 +75,6 @@ struct tagServerAttributeBlock {
 inline constexpr WORD kSocketSendLimit = 16376;
 inline constexpr WORD kServerTypeMatch = 0x0004;
 inline constexpr WORD kSystemMessageClose = 0x0200;
-inline constexpr DWORD kUserRightStock = 0x20000000;
 
 class ClientKernel final : public IProcessMessageSink, public IGameUserManagerSink {
  public:

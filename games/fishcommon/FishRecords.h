@@ -11,6 +11,8 @@ inline constexpr WORD MDM_GF_FISH = 200;
 inline constexpr int kMaxCatchIds = 300;
 inline constexpr int kCircleFish = 30;
 inline constexpr DWORD kChooseTarget = 0xFFFFFFFF;
+// The user right whose holders hear the table's stock (110).
+inline constexpr DWORD kUserRightStock = 0x20000000;
 // The fixed heads of the variable-length catch group and scene switch.
 inline constexpr WORD kCatchGroupHeadBytes = 34;
 inline constexpr WORD kSceneSwitchHeadBytes = 16;

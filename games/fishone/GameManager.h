@@ -184,6 +184,8 @@ class GameManager final : public IClientKernelSink {
   bool OnSubCatchFish(const BYTE* d, WORD s);
   bool OnSubSceneSwitchEnd(const BYTE* d, WORD s);
   bool OnSubFishCircle(const BYTE* d, WORD s);
+  // The ring effect of a circle of fish at its centre (window pixels, unflipped).
+  void PlaceCircleRing(float x, float y);
   bool OnSubTimeSync(const BYTE* d, WORD s);
   bool OnSubSeatOption(const BYTE* d, WORD s);
   bool OnSubInnerFish(const BYTE* d, WORD s);

@@ -172,10 +172,11 @@ bool GameManager::OnSubUserFire(const BYTE* d, WORD) {
     if (chosen && chosen->GetKind() == 21) target = 0;
   }
   if (target != 0 && target != kChooseTarget) {
+    // The fish's lock point within the middle 90 % x 85 % of the window.
     Fish* fish = layers_.fish->FindFish(target);
-    PathPoint p;
-    bool inside = fish && fish->GetPathPosition(p) && std::fabs(p.x - width_ / 2.0f) < 0.45f * width_ &&
-                  std::fabs(p.y - height_ / 2.0f) < 0.425f * height_;
+    float x = 0, y = 0;
+    bool inside = fish && fish->GetLockPoint(x, y) && std::fabs(x - width_ / 2.0f) < 0.45f * width_ &&
+                  std::fabs(y - height_ / 2.0f) < 0.425f * height_;
     if (!inside) target = 0;
   }
   if (switching) target = 0;
@@ -196,10 +197,8 @@ bool GameManager::OnSubUserFire(const BYTE* d, WORD) {
   layers_.cannons->SetCannonTypeRecoil(f.chair, f.bulletKind);
   layers_.sounds->PlayEffect(f.bulletKind < 4 ? 3 : 9);
   SeatPoint seat = layers_.cannons->GetSeatPoint(f.chair);
-  if (targetFish) {
-    PathPoint p;
-    if (targetFish->GetPathPosition(p)) angle = GetLineAngle(p.x, p.y, seat.x, seat.y);
-  }
+  float lockX = 0, lockY = 0;
+  if (targetFish && targetFish->GetLockPoint(lockX, lockY)) angle = GetLineAngle(lockX, lockY, seat.x, seat.y);
   layers_.cannons->SetCannonAngle(f.chair, angle);
   SeatPoint muzzle{};
   layers_.cannons->GetCannonPosition(f.chair, &muzzle);
@@ -397,7 +396,19 @@ bool GameManager::OnSubFishCircle(const BYTE* d, WORD) {
     fish->SetDepth(0.551f);
     fish->SetHittable(true);
   }
+  PlaceCircleRing(c.centreX * sx_, c.centreY * sy_);
   return true;
+}
+
+void GameManager::PlaceCircleRing(float x, float y) {
+  FishParticles* particles = layers_.fish->World().particles;
+  const int ring = particles ? particles->Find("Volumetric Ring") : 0;
+  if (ring <= 0) return;
+  SetEffectPosition("Volumetric Ring", x, y);
+  const SeatPoint at = flipped_ ? MirrorPoint(x, y) : SeatPoint{x, y};
+  particles->SetScale(ring, 0.6f * sx_);
+  particles->SetState(ring, 0);
+  particles->Move(ring, at.x, at.y, 0.549f, true);
 }
 
 bool GameManager::OnSubTimeSync(const BYTE* d, WORD) {

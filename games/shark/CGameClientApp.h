@@ -8,4 +8,6 @@ class CGameClientApp : public CDrovenApp {
   BOOL InitInstance() override;
   // An engine only for frame versions 6.0.x.0 with x at least 1.
   CDrovenEngine* CreateEngineInstance(DWORD frameVersion) override;
+  // The view's design screen, whole: its ring and buttons stand at fixed places on it.
+  SIZE GetFrameSize() const override;
 };

@@ -16,7 +16,7 @@ namespace {
 constexpr const char16_t* kChipButtons[6] = {u"IDB_IMAGE_JETTON_10000000", u"IDB_IMAGE_JETTON_10000",
                                              u"IDB_IMAGE_JETTON_100000",   u"IDB_IMAGE_JETTON_1000",
                                              u"IDB_IMAGE_JETTON_1000000",  u"IDB_IMAGE_JETTON_100"};
-constexpr int kDesignWidth = 1366, kDesignHeight = 768;
+constexpr int kDesignWidth = CGameClientView::kDesignWidth, kDesignHeight = CGameClientView::kDesignHeight;
 constexpr float kFlightStep = 60.0f;
 
 }  // namespace

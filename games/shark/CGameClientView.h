@@ -55,6 +55,10 @@ struct CPictureButton {
 
 class CGameClientView : public CDrovenViewGDI {
  public:
+  // The screen the layout is drawn for: the ring, the repeat button and the chips' flight
+  // stand at fixed places on it.
+  static constexpr int kDesignWidth = 1366, kDesignHeight = 768;
+
   CGameClientView();
   ~CGameClientView() override;
 

@@ -21,8 +21,9 @@ class ClientKernel final {
   ClientKernel& operator=(const ClientKernel&) = delete;
 
   // False without a command line, or when the link window cannot be made. A
-  // "/Transmittal:" that names no window is logged and the game runs alone.
-  bool InitClientKernel(const WCHAR* commandLine) { return m_Link.InitClientKernel(commandLine); }
+  // "/Transmittal:" that names no window, or whose value is too long to be one, is told
+  // and the game runs alone.
+  bool InitClientKernel(const WCHAR* commandLine);
   static bool SearchCommandLine(const WCHAR* commandLine, const WCHAR* key, WCHAR* value, std::size_t capacity);
 
   IGameUserItem* GetMeUserItem() const { return m_Link.GetMeUserItem(); }

@@ -3,9 +3,11 @@
 # through it. gameserver (a private PostgreSQL cluster, the game's module and robots) <->
 # lobby --auto <-> the game client. Without a display the client runs under Xvfb, plays
 # from its input script (scripts/<game>.script beside this program) and a screenshot is
-# written to demo-out/ every few seconds. With a display the person plays; --autoplay
+# written to demo-out/ (HALVIK_DEMO_OUT) every few seconds, HALVIK_DEMO_SHOT_WIDTH pixels
+# wide when set. With a display the person plays; --autoplay
 # plays the script there too. A script of one's own: HALVIK_INPUT_SCRIPT=FILE. Ctrl-C
-# stops everything.
+# stops everything; the guest's score at the start and at the end, as the database holds
+# it, is told then.
 # An input script (HALVIK_INPUT_SCRIPT) lists input by the game's frame number, one item a
 # line: "FRAME mouse X Y", "FRAME button left|right|middle down|up", "FRAME key NAME
 # down|up" (NAME as the engine labels keys: Space, A, F7, Left Arrow), "FRAME char C",
@@ -40,10 +42,40 @@ done
 work=$(mktemp -d /tmp/halvik-demo.XXXXXX)
 out=${HALVIK_DEMO_OUT:-$PWD/demo-out}
 pids=()
+# first_line FILE PID: the file's first whole line once it is written (a minute at most),
+# empty when PID ends first.
+first_line() {
+  local line=""
+  for _ in $(seq 1 600); do
+    [ "$(wc -l < "$1" 2>/dev/null || echo 0)" -ge 1 ] && line=$(head -n 1 "$1") && break
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$line"
+}
+guest="" start_score="" database=""
+# The guest's score as the private database holds it (its socket folder lets the local
+# administrator in); empty when it cannot be read.
+score_of_guest() {
+  [ -n "$guest" ] && [ -n "$database" ] || return 0
+  psql "$database" -U postgres -XtAq -c "SELECT score FROM game_users WHERE user_id = $guest" 2>/dev/null
+}
+# The guest's number once the lobby has logged on.
+find_guest() {
+  [ -n "$guest" ] && return 0
+  guest=$(sed -n 's/^lobby: logged on as user \([0-9][0-9]*\)$/\1/p' "$work/lobby.out" 2>/dev/null | head -n 1)
+  [ -n "$guest" ] && start_score=$(score_of_guest)
+  return 0
+}
 cleanup() {
   trap - INT TERM EXIT
   # Newest first, each gone before the next: the lobby ends its game before the display goes.
   for ((i=${#pids[@]}-1; i>=0; i--)); do
+    if [ "$i" -eq 0 ] && [ -n "$guest" ]; then
+      # The lobby is gone: the table has written what the guest left with.
+      sleep 1
+      echo "halvik-demo: guest $guest's score in the database: ${start_score:-?} at the start, $(score_of_guest || true) at the end"
+    fi
     kill -TERM "${pids[i]}" 2>/dev/null
     wait "${pids[i]}" 2>/dev/null
   done
@@ -57,32 +89,34 @@ trap 'exit 130' INT TERM
 export HALVIK_PACKET_KEY=${HALVIK_PACKET_KEY:-$(head -c 12 /dev/urandom | base64 | tr '+/' 'xy' | head -c 16)}
 export HALVIK_GUEST_PASSWORD=${HALVIK_GUEST_PASSWORD:-$(head -c 18 /dev/urandom | base64)}
 
-"$bin/gameserver" --room "$bin/rooms/$room" > "$work/gameserver.out" 2> "$work/gameserver.log" &
+# Its own session: a Ctrl-C reaches it only through the cleanup, once the guest has left and
+# the guest's score is read.
+setsid "$bin/gameserver" --room "$bin/rooms/$room" > "$work/gameserver.out" 2> "$work/gameserver.log" &
 pids+=($!)
-port=""
-for _ in $(seq 1 600); do
-  port=$(head -n 1 "$work/gameserver.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.1
-done
+port=$(first_line "$work/gameserver.out" "${pids[0]}")
 if [ -z "$port" ]; then
   echo "halvik-demo: gameserver did not start:" >&2
   tail -n 20 "$work/gameserver.log" >&2
   exit 1
 fi
+database=$(sed -n 's/^database //p' "$work/gameserver.out" 2>/dev/null | head -n 1)
 echo "halvik-demo: gameserver on port $port ($room); its trace: $work/gameserver.log"
 "$bin/lobby" --set-server Demo "127.0.0.1:$port" --data "$work" || exit 1
 
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 shots=""
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  # Its own session: Ctrl-C reaches it only through the cleanup, after the game.
-  setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # Xvfb takes a free display itself and names it, a line, once it listens (several demos
+  # may start at once). Its own session: Ctrl-C reaches it only through the cleanup.
+  setsid Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   pids+=($!)
+  n=$(first_line "$work/display" "${pids[-1]}")
+  if [ -z "$n" ]; then
+    echo "halvik-demo: Xvfb did not start:" >&2
+    tail -n 5 "$work/xvfb.log" >&2
+    exit 1
+  fi
   export DISPLAY=":$n"
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   mkdir -p "$out"
   shots=yes
   autoplay=yes
@@ -99,16 +133,20 @@ elif [ -n "$autoplay" ]; then
   fi
 fi
 
-"$bin/lobby" --auto Demo --data "$work" &
+# The lobby's lines go to the terminal and to a file, where the guest's number is found.
+: > "$work/lobby.out"  # there before tail looks for it
+"$bin/lobby" --auto Demo --data "$work" >> "$work/lobby.out" 2>&1 &
 lobby=$!
 pids+=($lobby)
+tail -n +1 -f --pid="$lobby" "$work/lobby.out" &
 count=0
 while kill -0 "$lobby" 2>/dev/null; do
   sleep 3
+  find_guest
   if [ -n "$shots" ] && kill -0 "$lobby" 2>/dev/null; then
     count=$((count + 1))
     file=$(printf '%s/shot-%03d.png' "$out" "$count")
-    "$bin/halvik-screenshot" "$file" 2>/dev/null && echo "halvik-demo: $file"
+    "$bin/halvik-screenshot" "$file" ${HALVIK_DEMO_SHOT_WIDTH:-} 2>/dev/null && echo "halvik-demo: $file"
   fi
 done
 wait "$lobby"

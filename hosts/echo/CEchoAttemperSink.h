@@ -22,10 +22,13 @@ class CEchoAttemperSink : public IAttemperEngineSink {
   bool OnEventTCPSocketLink(WORD, INT) override { return true; }
   bool OnEventTCPSocketShut(WORD, BYTE) override { return true; }
   bool OnEventTCPSocketRead(WORD, DWORD, VOID*, WORD) override { return true; }
-  bool OnEventTCPNetworkBind(DWORD, DWORD) override { return true; }
+  // Names the dispatch thread "dispatch" at the first connection, so its CPU time can
+  // be told apart from the engine's other threads (the network benchmark reads it).
+  bool OnEventTCPNetworkBind(DWORD, DWORD) override;
   bool OnEventTCPNetworkShut(DWORD, DWORD, DWORD) override { return true; }
   bool OnEventTCPNetworkRead(DWORD dwCommand, VOID* pData, WORD wDataSize, DWORD dwSocketID) override;
 
  private:
   ITCPNetworkEngine* m_pNetworkEngine;
+  bool m_bThreadNamed = false;  // dispatch thread only
 };

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "CGameItemContainer.h"
-#include "CTraceService.h"
 #include "DataBaseRequests.h"
 #include "PersonalRoomProtocol.h"
 #include "RoomProtocol.h"
@@ -224,9 +223,7 @@ bool CAttemperEngineSink::OnEventTCPNetworkRead(DWORD dwCommand, VOID* pData, WO
       if (m_pPersonal) return OnPersonal(sub, pData, wDataSize, dwSocketID);
       return false;
     default:
-      CTraceService::TraceString(FormatString(u"未知的消息：main=%u sub=%u，连接关闭", main, sub).c_str(),
-                                 TraceLevel_Warning);
-      return false;
+      return false;  // the dispatch engine tells the refusal and closes the connection
   }
 }
 
@@ -451,8 +448,16 @@ bool CAttemperEngineSink::OnFrame(WORD wSubCmdID, VOID* pData, WORD wDataSize, D
       return table->OnUserGameOption(user);
     case SUB_GF_USER_READY:
       return table == nullptr || table->OnUserReady(user);
-    case SUB_GF_USER_CHAT:
-      return wDataSize >= offsetof(CMD_GF_UserChat, szChatString) && wDataSize <= sizeof(CMD_GF_UserChat);
+    case SUB_GF_USER_CHAT: {
+      // The head, then as many characters as its length says (terminator included) and
+      // no byte more: at most 127 characters and the terminator.
+      constexpr WORD head = offsetof(CMD_GF_UserChat, szChatString);
+      if (wDataSize < head) return false;
+      WORD length = 0;
+      std::memcpy(&length, pData, sizeof length);
+      return length >= 1 && length <= sizeof(CMD_GF_UserChat::szChatString) / sizeof(WCHAR) &&
+             wDataSize == head + length * sizeof(WCHAR);
+    }
     default:
       return false;
   }

@@ -143,7 +143,11 @@ int main(int argc, char** argv) {
     CServiceUnits units(config, settings);
     if (units.Start(static_cast<WORD>(port), tables, error)) {
       std::printf("%u\n", unsigned(units.Port()));
-      if (cluster) std::printf("database postgresql://127.0.0.1:%u/halvik\n", unsigned(cluster->Port()));
+      // Over TCP it asks a password; through its socket folder (reached only by the folder's
+      // owner) it lets the local administrator in, as the demo reads the players' scores.
+      if (cluster)
+        std::printf("database postgresql://127.0.0.1:%u/halvik?host=%s\n", unsigned(cluster->Port()),
+                    cluster->Folder().c_str());
       std::fflush(stdout);
       if (window)
         window->Run(signals);

@@ -71,14 +71,14 @@ void LobbyWindow::FillServers(const std::string& dataFolder) {
   CGlobalServer list = dataFolder.empty() ? CGlobalServer() : CGlobalServer(folder.c_str());
   TCHAR last[32] = {};
   list.GetLastServerName(last);
-  WORD count = list.GetItemCount();
-  for (WORD i = 0; i < count; ++i) {
-    TCHAR name[32] = {};
-    list.GetServerItemName(i, name);
-    if (name[0] != 0) servers_->addItem(FromWide(name, 32));
-  }
+  WORD skipped = 0;
+  for (const std::u16string& name : list.GetServerItemNames(skipped))
+    servers_->addItem(FromWide(name.c_str(), 32));
   int index = servers_->findText(FromWide(last, 32));
   if (index >= 0) servers_->setCurrentIndex(index);
+  if (skipped > 0)
+    OnLobbyStatus("the server list names " + std::to_string(list.GetItemCount()) + " servers; " +
+                  std::to_string(skipped) + " of them are not in the file and were skipped");
 }
 
 void LobbyWindow::LogOn() {

@@ -20,8 +20,11 @@ bool CDFontEx::DrawTextW(CWnd*, CDC* dc, int size, int weight, const std::u16str
     left = x - extent.cx / 2;
   else if (format & DT_RIGHT)
     left = x - extent.cx;
-  RECT rect{left, y, left + extent.cx, y + extent.cy};
-  return font.DrawText(dc, text, &rect, colour, (format & ~(DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_NOCLIP);
+  const int top = (format & DT_VCENTER) ? y - extent.cy / 2 : y;
+  // The box is the text's own extent: nothing is cut from its end.
+  RECT rect{left, top, left + extent.cx, top + extent.cy};
+  return font.DrawText(dc, text, &rect, colour,
+                       (format & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_END_ELLIPSIS)) | DT_SINGLELINE | DT_NOCLIP);
 }
 
 bool CDFontEx::DrawTextW(CWnd*, CDC* dc, int size, int weight, const std::u16string& text, RECT* rect,

@@ -3,6 +3,7 @@
 #include "CDrovenEngine.h"
 #include "CDrovenFrameWnd.h"
 #include "CGlobalUnits.h"
+#include "CScriptedInput.h"
 #include "CWinApp.h"
 #include "text.h"
 
@@ -26,7 +27,12 @@ int CDrovenApp::Run(int argc, char** argv) {
   }
   m_CommandLine = commandLine;
   CWinApp app(argc, argv);
-  if (InitInstance()) app.Run();
+  if (InitInstance()) {
+    // A script of input (HALVIK_INPUT_SCRIPT) plays the game as a person would.
+    CScriptedInput input;
+    input.PlayFromEnvironment();
+    app.Run();
+  }
   return ExitInstance();
 }
 
@@ -46,8 +52,9 @@ BOOL CDrovenApp::InitInstance() {
   } else {
     m_pMainWnd = m_pFrame;
     CFrameWnd::SetMainWnd(m_pFrame);
+    const SIZE size = GetFrameSize();
     m_pFrame->Create(nullptr, nullptr, WS_VISIBLE | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                     RECT{0, 0, 1024, 768});
+                     RECT{0, 0, size.cx, size.cy});
     CD3DSound::GetInstance()->CreateD3DSound(nullptr);
     if (m_DrovenService.CreateDrovenService(m_CommandLine)) return TRUE;
     failure = u"内核引擎创建失败";

@@ -1,6 +1,7 @@
 // Base of a frame game's application (one global object). Run makes the
 // dialog layer's application, then InitInstance, the message loop while it
-// succeeded, and ExitInstance. The standard start-up makes the frame's own
+// succeeded (playing the input script HALVIK_INPUT_SCRIPT names, when one is
+// set: CScriptedInput), and ExitInstance. The standard start-up makes the frame's own
 // window holding the game view; a game with its own window overrides both.
 // Threads: the user-interface thread.
 #pragma once
@@ -27,6 +28,8 @@ class CDrovenApp {
   virtual int ExitInstance();
   // A new frame window (no system window yet), or null.
   virtual CFrameWnd* CreateFrameWindow();
+  // The inner size of the standard frame window: the size the game's view lays out on.
+  virtual SIZE GetFrameSize() const { return SIZE{1024, 768}; }
   // A new engine for the frame's version word, or null when the game cannot
   // serve that version.
   virtual CDrovenEngine* CreateEngineInstance(DWORD frameVersion) = 0;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,9 +107,33 @@ IpAddressWidget::IpAddressWidget(QWidget* parent) : QWidget(parent) {
     fields[i]->setMaxLength(3);
     fields[i]->setAlignment(Qt::AlignCenter);
     fields[i]->setValidator(new QRegularExpressionValidator(kByte, fields[i]));
+    fields[i]->installEventFilter(this);
+    // typed, not set by the program: a full field hands on
+    connect(fields[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+      if (text.size() == 3 && fields[i]->cursorPosition() == 3) Advance(i);
+    });
     layout->addWidget(fields[i], 1);
   }
   setFocusProxy(fields[0]);
+}
+
+bool IpAddressWidget::Advance(std::size_t index) {
+  if (index + 1 >= fields.size()) return false;
+  fields[index + 1]->setFocus(Qt::TabFocusReason);
+  fields[index + 1]->selectAll();
+  return true;
+}
+
+bool IpAddressWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (watched != fields[i] || key->text() != QStringLiteral(".")) continue;
+      if (!fields[i]->text().isEmpty()) Advance(i);
+      return true;  // a dot is never a field's text
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 int IpAddressWidget::Filled() const {

@@ -46,7 +46,9 @@ class EditValidator : public QValidator {
   qsizetype length_ = 0;  // of the text as it stands
 };
 
-// Four fields of 0 to 255 separated by dots.
+// Four fields of 0 to 255 separated by dots. Typing moves on as in the system's address
+// control: "." goes to the next field (in a blank field it is ignored), and a field that
+// has its three digits hands on to the next, so 10.1.2.3 typed in one go fills all four.
 class IpAddressWidget : public QWidget {
  public:
   explicit IpAddressWidget(QWidget* parent);
@@ -57,6 +59,13 @@ class IpAddressWidget : public QWidget {
   void Clear();
   QString Text() const;
   std::array<QLineEdit*, 4> fields;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Focus to the field after index, its text selected; false after the last.
+  bool Advance(std::size_t index);
 };
 
 // A row of tabs over a framed display area in which the owner places pages.

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ bool SystemResolve(const std::string& name, DWORD& address) {
 
 std::mutex g_resolverLock;
 NameResolver g_resolver;
+// Lookup threads that have not finished, the ones no caller waits for any more too.
+std::atomic<int> g_running{0};
 
 // What the lookup thread and the waiting caller share; the last of them frees it.
 struct Lookup {
@@ -57,18 +60,26 @@ bool LookUpIPv4(const std::string& name, DWORD& address, DWORD timeoutMs) {
     std::lock_guard<std::mutex> guard(g_resolverLock);
     resolver = g_resolver ? g_resolver : NameResolver(&SystemResolve);
   }
+  if (g_running.fetch_add(1) >= kMaxNameLookups) {
+    --g_running;
+    return false;
+  }
   auto lookup = std::make_shared<Lookup>();
   try {
     std::thread([lookup, resolver, name] {
       DWORD found = 0;
       bool resolved = resolver(name, found);
-      std::lock_guard<std::mutex> guard(lookup->lock);
-      lookup->resolved = resolved;
-      lookup->address = found;
-      lookup->finished = true;
-      lookup->done.notify_all();
+      {
+        std::lock_guard<std::mutex> guard(lookup->lock);
+        lookup->resolved = resolved;
+        lookup->address = found;
+        lookup->finished = true;
+        lookup->done.notify_all();
+      }
+      --g_running;
     }).detach();
   } catch (const std::system_error&) {
+    --g_running;
     return false;
   }
   std::unique_lock<std::mutex> guard(lookup->lock);

@@ -1,6 +1,7 @@
 // Host names to IPv4 addresses without holding the caller (a window thread) beyond a time
 // limit: the system's resolver runs on a thread of its own, which finishes in the
-// background when the caller has stopped waiting. Any thread.
+// background when the caller has stopped waiting. At most kMaxNameLookups such threads
+// run at once, so a resolver that hangs holds no more than that. Any thread.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,8 @@
 namespace win32 {
 
 inline constexpr DWORD kNameLookupTimeoutMs = 5000;
+// Lookups running at once; past them a name fails at once, without a thread.
+inline constexpr int kMaxNameLookups = 4;
 
 // A dotted address at once; a name through the resolver, within `timeoutMs`. The address
 // in network byte order; false when the name does not resolve in time.

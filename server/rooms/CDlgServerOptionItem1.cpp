@@ -170,6 +170,8 @@ bool CDlgServerOptionItem1::SaveInputInfo() {
     refusal = u"游戏数据库地址格式不正确，请重新输入游戏数据库地址";
   else if (option.wTableCount == 0 || option.wTableCount > 512)
     refusal = u"游戏桌子数目无效，请重新输入游戏桌子数目，有效数值范围为 1 - 512";
+  else if (option.wKindID == 0)  // a room of kind 0 is listed under no kind
+    refusal = u"挂接类型不能为空，请输入挂接类型";
   if (refusal) {
     ShowModuleMessage(refusal);
     return false;

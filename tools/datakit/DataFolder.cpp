@@ -30,6 +30,13 @@ DataFolder::DataFolder(std::string root, std::string prefix) : root_(std::move(r
 
 std::string DataFolder::EngineName(std::string_view rel) const { return prefix_ + Slashed(rel, '\\'); }
 
+std::string DataFolder::QuotedName(std::string_view rel) const {
+  std::string out(1, '"');
+  out += EngineName(rel);
+  out += '"';
+  return out;
+}
+
 std::string DataFolder::DiskPath(std::string_view rel) const { return (fs::path(root_) / Slashed(rel, '/')).string(); }
 
 bool DataFolder::Fail(const std::string& what) {

@@ -15,6 +15,8 @@ class DataFolder {
 
   // The engine's name of a file of this folder; rel uses '\' or '/'.
   std::string EngineName(std::string_view rel) const;
+  // The engine's name in double quotes, as resource scripts write file names.
+  std::string QuotedName(std::string_view rel) const;
   std::string DiskPath(std::string_view rel) const;
 
   // Writes (replaces) a file; false with an error on failure.

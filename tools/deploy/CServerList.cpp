@@ -85,10 +85,19 @@ void CServerList::RemoveAll() {
 void CServerList::Load(const std::u16string& path, IToolPrompt& prompt) {
   m_servers.clear();
   // The count as the client reads it: a 16-bit number.
-  INT count = INT(GetPrivateProfileIntW(kServerInfo, u"ItemCount", 0, path.c_str()));
+  const INT declared = INT(GetPrivateProfileIntW(kServerInfo, u"ItemCount", 0, path.c_str()));
+  INT count = declared;
   if (count < 0) count = 0;
   if (count > 0xFFFF) count = 0xFFFF;
+  // Only the servers the file names are loaded; a count past them is told, not filled
+  // with empty servers.
+  const std::vector<bool> named = win32::NumberedKeys(kServerInfo, u"ItemDescribe", count, path.c_str());
+  int skipped = 0;
   for (int i = 1; i <= count; ++i) {
+    if (!named[std::size_t(i)]) {
+      ++skipped;
+      continue;
+    }
     tagServer server;
     server.strServerName = XorDecryptText(ReadValue(kServerInfo, ItemKey(i).c_str(), path), prompt);
     std::u16string section = MD5Text(server.strServerName);
@@ -97,6 +106,11 @@ void CServerList::Load(const std::u16string& path, IToolPrompt& prompt) {
     m_servers.push_back(std::move(server));
   }
   m_modified = false;
+  if (skipped > 0)
+    prompt.Message(FormatString(u"服务器列表记录了%d个服务器，文件中只有%d个服务器的名称，其余%d个已跳过：", declared,
+                                GetCount(), skipped) +
+                       path,
+                   u"服务器列表不完整", IToolPrompt::Icon::Warning);
 }
 
 bool CServerList::Save(const std::u16string& path, IToolPrompt& prompt) {

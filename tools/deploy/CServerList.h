@@ -22,7 +22,7 @@ struct tagServer {
 class CServerList {
  public:
   // The file name the client reads; found in a folder whatever its case.
-  static constexpr std::u16string_view kFileName = u"ServerInfo.INI";
+  static constexpr std::u16string_view kFileName = u"ServerInfo.ini";
   // Longest name or domain the client reads back.
   static constexpr std::size_t kMaxText = 31;
 
@@ -43,7 +43,8 @@ class CServerList {
   bool IsModified() const { return m_modified; }
 
   // Replaces the list with the file's servers. Scrambled texts that cannot be read
-  // tell so through the prompt and load empty; loading goes on.
+  // tell so through the prompt and load empty; loading goes on. Numbered servers the
+  // file has no name for are skipped, and the prompt tells how many.
   void Load(const std::u16string& path, IToolPrompt& prompt);
   // Writes the list into the file; false (told through the prompt) when the file could
   // not be written.

@@ -73,6 +73,24 @@ TEST_F(GlobalServer, EntriesAreFoundByTheDigestOfTheirName) {
   EXPECT_FALSE(server.GetServerItemInfo(u"Bare", item));
 }
 
+// A count far past the names the file holds lists the held ones and counts the rest,
+// reading the file once rather than once per count.
+TEST_F(GlobalServer, NamesAreListedAsFarAsTheFileHoldsThem) {
+  CGlobalServer server(work16().c_str());
+  WORD skipped = 7;
+  EXPECT_TRUE(server.GetServerItemNames(skipped).empty());
+  EXPECT_EQ(skipped, 0);
+  ASSERT_TRUE(server.WriteFileValue(u"ServerInfo", u"ItemCount", 99999, CGlobalServer::kServerInfoFile));
+  ASSERT_TRUE(server.WriteFileString(u"ServerInfo", u"ItemDescribe1", u"一区", CGlobalServer::kServerInfoFile));
+  ASSERT_TRUE(server.WriteFileString(u"ServerInfo", u"ITEMDESCRIBE3", u"三区", CGlobalServer::kServerInfoFile));
+  ASSERT_TRUE(server.WriteFileString(u"ServerInfo", u"ItemDescribe04", u"不算", CGlobalServer::kServerInfoFile));
+  WritePrivateProfileStringW(u"ServerInfo", u"ItemDescribe5", u"zz", win32::Utf8ToUtf16(work() + "/ServerInfo.INI").c_str());
+  EXPECT_EQ(server.GetItemCount(), WORD(99999));  // the count as the file has it, in 16 bits
+  const std::vector<std::u16string> names = server.GetServerItemNames(skipped);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"一区", u"三区"}));
+  EXPECT_EQ(skipped, WORD(WORD(99999) - 2));  // the unreadable fifth is skipped too
+}
+
 TEST_F(GlobalServer, TheLastServerAddressIsStoredFirstOctetLow) {
   CGlobalServer server(work16().c_str());
   DWORD address = 192u | (168u << 8) | (1u << 16) | (200u << 24);

@@ -3,6 +3,12 @@
 // receiver sends each record back inside its handling), against the same exchanges over
 // a plain Unix-domain socket pair measured in the same run. The two take turns in short
 // stretches, so a busy machine slows both alike. Prints each ratio.
+//
+// A send back inside the handling is itself a send that waits for its answer, so one
+// both-ways exchange makes four crossings in a row (record, record back, its answer, the
+// answer) where the plain socket's echo makes two. The last row puts the link's both-ways
+// exchange beside a socket pair making the same four crossings: what the link itself costs
+// per crossing.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -66,15 +72,24 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-// The socket's far end: reads a size word and the bytes; answers one byte, or the bytes.
+constexpr std::uint32_t kSocketEcho = 0x10000, kSocketAnsweredEcho = 0x20000;
+
+// The socket's far end: reads a size word and the bytes; answers one byte, or the bytes,
+// or the bytes and, once they are answered with one byte, one byte more.
 int RunSocketPeer(int fd) {
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    std::uint32_t head;  // size | both-ways bit
+    std::uint32_t head;  // size | echo bits
     if (!ReadAll(fd, &head, 4)) return 0;
     std::uint32_t size = head & 0xFFFF;
     if (!ReadAll(fd, buffer.data(), size)) return 1;
-    bool ok = head & 0x10000 ? WriteAll(fd, buffer.data(), size) : WriteAll(fd, "k", 1);
+    bool ok;
+    if (head & kSocketAnsweredEcho) {
+      char answer;
+      ok = WriteAll(fd, buffer.data(), size) && ReadAll(fd, &answer, 1) && WriteAll(fd, "k", 1);
+    } else {
+      ok = head & kSocketEcho ? WriteAll(fd, buffer.data(), size) : WriteAll(fd, "k", 1);
+    }
     if (!ok) return 1;
   }
 }
@@ -127,13 +142,15 @@ int main(int argc, char** argv) {
   CMirreth link;
   if (!link.SetMirrethSink(static_cast<IUnknownEx*>(&sink)) || !link.InitializeLink()) return 1;
 
-  std::printf("%-22s %14s %14s %7s\n", "exchange", "link rec/s", "socket rec/s", "ratio");
+  std::printf("%-26s %14s %14s %7s\n", "exchange", "link rec/s", "socket rec/s", "ratio");
   for (WORD size : {WORD(64), WORD(8192)}) {
     std::vector<BYTE> data(size, 0x5A);
-    for (bool both : {false, true}) {
+    // 0: one way, 1: both ways, 2: both ways against the socket's four crossings.
+    for (int exchange : {0, 1, 2}) {
+      const bool both = exchange != 0;
       const long before = sink.echoes;
       std::vector<char> back(size);
-      const std::uint32_t head = size | (both ? 0x10000u : 0u);
+      const std::uint32_t head = size | (exchange == 1 ? kSocketEcho : exchange == 2 ? kSocketAnsweredEcho : 0u);
       const int stretch = std::max(1, rounds / kStretches);
       double linkSeconds = 0, socketSeconds = 0;
       int done = 0;
@@ -146,14 +163,16 @@ int main(int argc, char** argv) {
         for (int i = 0; i < stretch; ++i) {
           if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], data.data(), size)) return 1;
           if (!ReadAll(pair[0], back.data(), both ? size : 1)) return 1;
+          if (exchange == 2 && (!WriteAll(pair[0], "k", 1) || !ReadAll(pair[0], back.data(), 1))) return 1;
         }
         socketSeconds += Seconds(start);
       }
       if (both && sink.echoes - before != done) return 1;
       double linkRate = done / linkSeconds, socketRate = done / socketSeconds;
-      char name[32];
-      std::snprintf(name, sizeof name, "%u B %s", unsigned(size), both ? "both ways" : "one way");
-      std::printf("%-22s %14.0f %14.0f %7.2f\n", name, linkRate, socketRate, linkRate / socketRate);
+      char name[40];
+      std::snprintf(name, sizeof name, "%u B %s", unsigned(size),
+                    exchange == 0 ? "one way" : exchange == 1 ? "both ways" : "both, 4 crossings");
+      std::printf("%-26s %14.0f %14.0f %7.2f\n", name, linkRate, socketRate, linkRate / socketRate);
     }
   }
   link.SendCommand(peer, 1, kStop, nullptr, 0);

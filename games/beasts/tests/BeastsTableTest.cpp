@@ -53,6 +53,11 @@ struct BeastsTable : ::testing::Test {
       SaveStrip(data + "/" + chip + ".png", 4 * 60, 40, QColor(20, 200, 20));
     for (int a = 1; a <= 8; ++a)
       SaveStrip(data + "/BASE_ANIMAL_" + std::to_string(a) + ".png", 40, 40, QColor(0, 0, 0));
+    // The 100,000 chip's cursor and the window icon.
+    std::filesystem::create_directories(data + "/cursor");
+    std::filesystem::create_directories(data + "/icon");
+    SaveStrip(data + "/cursor/119.png", 32, 32, QColor(20, 200, 20));
+    SaveStrip(data + "/icon/102.png", 32, 32, QColor(10, 10, 200));
     CGameResource::SetDataFolder(data);
     ui::SetScreenMetrics(SIZE{1024, 768}, RECT{0, 0, 1024, 768});
     previous = win32::SetClockSource(&clock);
@@ -286,6 +291,11 @@ TEST_F(BeastsTable, ARoundOfBettingThroughTheMouse) {
   View().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(area3.x, area3.y));
   EXPECT_EQ(View().GetHoveredArea(), 3);
   EXPECT_EQ(View().GetCursorID(), 119u);
+  View().SendMessage(WM_SETCURSOR, 0, MAKELPARAM(area3.x, area3.y));
+  ASSERT_NE(CGameResource::LoadCursor(119), nullptr);
+  EXPECT_EQ(GetWindowCursor(&View()), CGameResource::LoadCursor(119));  // the chip follows the mouse
+  ASSERT_NE(CGameResource::LoadIcon(102), nullptr);
+  EXPECT_EQ(GetProgramIcon(), CGameResource::LoadIcon(102));
   View().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(area3.x, area3.y));
   clock.Advance(299);
   View().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(area3.x, area3.y));  // within 300 ms

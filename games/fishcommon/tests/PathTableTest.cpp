@@ -20,6 +20,12 @@ TEST(PathTable, PathFileText) {
       {"a zero byte ends the text", std::string("(1,2,0.5)\n\0(3,4,0.25)", 21), 1, 1, true, 1},
       {"a token that is no point", "(1,2,0.5)\n(1;2;3)\n", 1, 1, false, 0},
       {"a token of 128 characters", "(1,2," + std::string(120, '1') + ")", 1, 1, false, 0},
+      {"a plus sign, as %f reads it", "(+1.0,2,+0.5)", 1, 1, true, 1},
+      {"white space after the bracket and a comma", "(\t1,\t2,3)", 1, 1, true, 1},
+      {"two signs", "(+-1,2,3)", 1, 1, false, 0},
+      {"infinity", "(inf,2,3)", 1, 1, false, 0},
+      {"not a number", "(1,nan,3)", 1, 1, false, 0},
+      {"a sign without a number", "(+,2,3)", 1, 1, false, 0},
   };
   for (const Case& c : cases) {
     FishPath path;
@@ -34,6 +40,18 @@ TEST(PathTable, PathFileText) {
   EXPECT_FLOAT_EQ(half[0].y, 450);
   EXPECT_FLOAT_EQ(half[0].direction, 1.5f);
   EXPECT_EQ(CPathTable::GetInstance().GetPath(0), nullptr);  // nothing loaded
+}
+
+TEST(PathTable, APathHoldsOneHundredToOneThousandPoints) {
+  const auto points = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "(" + std::to_string(i) + ",450,0)\n";
+    return text;
+  };
+  for (auto [n, ok] : {std::pair{99, false}, {100, true}, {1000, true}, {1001, false}}) {
+    FishPath path;
+    EXPECT_EQ(CPathTable::ReadPath(points(n), 1, 1, path), ok) << n;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "FishOneShell.h"
 #include "FishKinds.h"
 #include "FishShows.h"
+#include "FishBench.h"
 #include "FishOneTestKit.h"
 #include "GameManager.h"
 #include "SeatLayout.h"
@@ -254,6 +255,47 @@ TEST_F(GameMessages, TracesFormationsAndRanges) {
   EXPECT_EQ(game_->Layers().fish->Count(), 5u + 64u + 30u);
 }
 
+TEST_F(GameMessages, EachFormationTakesItsOwnFishCountOnly) {
+  Seat(3);
+  const int counts[8] = {210, 214, 242, 64, 236, 258, 277, 183};
+  for (int formation = 0; formation < 8; ++formation) {
+    SCOPED_TRACE(formation);
+    const int n = counts[formation];
+    EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, SceneSwitchRecord(formation, n - 1)));
+    EXPECT_FALSE(Game(SUB_S_SCENE_SWITCH, SceneSwitchRecord(formation, n + 1)));
+    EXPECT_FALSE(game_->Scene().IsSwitching());
+    ASSERT_TRUE(Game(SUB_S_SCENE_SWITCH, SceneSwitchRecord(formation, n)));
+    EXPECT_TRUE(game_->Scene().IsSwitching());
+    ASSERT_TRUE(Game(SUB_S_SCENE_SWITCH_END, {}));
+    for (int i = 0; i < 600 && game_->Scene().IsSwitching(); ++i) game_->Scene().Update(0.1f);  // it runs its course
+  }
+}
+
+TEST_F(GameMessages, ACircleOfFishStartsItsRingAtTheCentre) {
+  Seat(3);
+  FakeParticles particles;
+  particles.names = {"Volumetric Ring"};
+  game_->Layers().fish->World().particles = &particles;
+  CMD_S_FishCircle circle{};
+  circle.centreX = 400;
+  circle.centreY = 300;
+  circle.count = 2;
+  circle.ids[0] = 801;
+  circle.ids[1] = 802;
+  const bool taken = Game(SUB_S_FISH_CIRCLE, Bytes(circle));
+  game_->Layers().fish->World().particles = nullptr;
+  ASSERT_TRUE(taken);
+  const int ring = particles.Find("Volumetric Ring");
+  ASSERT_GT(ring, 0);
+  const FakeParticles::Emitter& e = particles.emitters[ring];
+  EXPECT_FLOAT_EQ(e.x, 400);
+  EXPECT_FLOAT_EQ(e.y, 300);
+  EXPECT_FLOAT_EQ(e.z, 0.549f);
+  EXPECT_FLOAT_EQ(e.scale, 0.6f);
+  ASSERT_EQ(game_->EffectPositions().count("Volumetric Ring"), 1u);
+  EXPECT_FLOAT_EQ(game_->EffectPositions().at("Volumetric Ring").x, 400);
+}
+
 TEST_F(GameMessages, ClockAndConfiguration) {
   Seat(3);
   EXPECT_EQ(game_->OwnCannonMultiple(), 1);
@@ -496,6 +538,36 @@ TEST_F(WeaponMessages, FireLockCatchCoinsAndChips) {
   EXPECT_EQ(Cannons().GetSeatScore(3), 5000 + 250000 + 40);
   EXPECT_EQ(Shows().Coins().Coins().size(), 21u);
   game_->Worker().Stop();
+}
+
+TEST_F(WeaponMessages, AnotherSeatsShotKeepsItsTargetOnlyWhileTheLockPointIsOnTheScreen) {
+  Seat(3);
+  Lobby(4, 100, UserEnter(8, 2, US_PLAYING, 1));
+  ASSERT_TRUE(game_->Worker().Start());
+  Fish* fish = Trace(18, 600, 450);  // locked 50 ahead of where it swims
+  game_->Worker().Stop();
+  ASSERT_NE(fish, nullptr);
+  const float right = 800.5f + 0.45f * 1601;  // the on-screen test's edge
+  struct Case {
+    float swimsAt;
+    DWORD target;
+  } cases[] = {{right - 60, 600}, {right - 20, 0}};
+  for (const Case& c : cases) {
+    const auto& path = fish->GetPath();
+    std::size_t at = 0;
+    while (at < path.size() && path[at].x < c.swimsAt) ++at;
+    ASSERT_LT(at, path.size());
+    fish->SetPathIndex(static_cast<int>(at));
+    CMD_S_UserFire fire{};
+    fire.chair = 2;
+    fire.bulletID = 50 + c.target;
+    fire.reportingChair = 0xFFFF;
+    fire.multiple = 10;
+    fire.lockFishID = 600;
+    ASSERT_TRUE(Game(SUB_S_USER_FIRE, Bytes(fire)));
+    EXPECT_EQ(game_->Layers().locks->GetLockFishID(2), c.target) << c.swimsAt;
+    EXPECT_EQ(game_->Layers().bullets->Bullets(2).back()->GetLockFishID(), c.target) << c.swimsAt;
+  }
 }
 
 TEST_F(WeaponMessages, SpecialCatchStartsPendingAreaCatch) {

@@ -100,6 +100,10 @@ void GameManager::OnLoaded() {
   BuildFormations();
   if (!StartPathWorker()) WriteKernelLog("the path worker did not start");
   loaded_ = true;
+  if (heldScene_) {
+    auto [status, scene] = *std::exchange(heldScene_, std::nullopt);
+    OnEventSceneMessage(status, false, &scene, sizeof scene);
+  }
   sounds_.NextMusic();
   kernel_.SendGameOption();
 }
@@ -192,7 +196,8 @@ void GameManager::StepOwnSeat(const FrameInput& input, float pulse) {
   const SeatPoint pivot = SeatLayout()[chair].pivot;
   const float angle = GetLineAngle(aimX, aimY, pivot.x * sx_, pivot.y * sy_);
   cannons_.SetCannonAngle(chair, angle);
-  const bool trigger = (input.fireHeld && aimY > 38 * sy_ && aimY < 862 * sy_) || autoFire_;
+  // The mouse fires only with the aim within the play field's band; Space anywhere.
+  const bool trigger = (input.fireHeld && aimY > 38 * sy_ && aimY < 862 * sy_) || input.spaceHeld || autoFire_;
   if (!trigger || !CanFire(chair) || (offSeasonEnd_ != 0 && now_ < offSeasonEnd_)) return;
   if (ownMultiple_ < minMultiple_ || ownMultiple_ > maxMultiple_) {
     ownMultiple_ = minMultiple_;

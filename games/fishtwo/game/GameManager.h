@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "FishRoster.h"
 #include "FishAppearTips.h"
 #include "FishTwoPathSource.h"
+#include "FishTwoRecords.h"
 #include "FishTwoTables.h"
 #include "FrameRules.h"
 #include "GameCommands.h"
@@ -51,7 +53,8 @@ struct FrameInput {
   bool upPressed = false, downPressed = false;
   bool leftPressed = false, leftHeld = false, rightPressed = false, rightHeld = false;
   bool f6Pressed = false, f7Pressed = false;
-  bool fireHeld = false;  // the left button or Space
+  bool fireHeld = false;   // the left button or Space
+  bool spaceHeld = false;  // Space: fires wherever the aim is
   bool ctrlHeld = false, leftButtonPressed = false, leftButtonHeld = false, rightButtonPressed = false;
   bool sPressed = false, qPressed = false, tabPressed = false, f4Pressed = false, f8Pressed = false;
   float mouseX = 0, mouseY = 0;
@@ -265,6 +268,8 @@ class GameManager final : public IClientKernelSink {
   DWORD now_ = 0;
 
   bool loaded_ = false;
+  // A scene that came while loading: read once loading is done.
+  std::optional<std::pair<BYTE, FishTwoSceneRecord>> heldScene_;
   bool formationsBuilt_ = false;
   bool closeRequested_ = false;
   std::string closeReason_;

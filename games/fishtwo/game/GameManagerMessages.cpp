@@ -92,6 +92,11 @@ bool GameManager::OnEventSceneMessage(BYTE status, bool, void* raw, WORD size) {
   if ((status != 0 && status != 100) || size != sizeof(FishTwoSceneRecord)) return false;
   auto scene = Load<FishTwoSceneRecord>(static_cast<const BYTE*>(raw));
   if (scene.tag != 30 || scene.background >= DWORD(kBackgrounds)) return false;
+  if (!loaded_) {
+    // The loading thread still fills what the scene sets: it waits until loading ends.
+    heldScene_.emplace(status, scene);
+    return true;
+  }
   for (int i = 0; i < kFishTwoChairs; ++i) {
     seats_[i].score += scene.seatScore[i];
     seats_[i].base = scene.seatBase[i];

@@ -36,7 +36,8 @@ FrameInput ShellGame::ReadInput() const {
   in.rightHeld = hge->Input_KeyHeld(HGEK_RIGHT);
   in.f6Pressed = hge->Input_KeyPressed(kF6);
   in.f7Pressed = hge->Input_KeyPressed(kF7);
-  in.fireHeld = hge->Input_KeyHeld(HGEK_LBUTTON) || hge->Input_KeyHeld(HGEK_SPACE);
+  in.spaceHeld = hge->Input_KeyHeld(HGEK_SPACE);
+  in.fireHeld = hge->Input_KeyHeld(HGEK_LBUTTON) || in.spaceHeld;
   hge->Input_MousePosition(&in.mouseX, &in.mouseY);
   ReadFrameKeys(hge, in);
   in.focused = focused_;

@@ -11,6 +11,7 @@
 
 #include "CApplyUser.h"
 #include "CDlgHelp.h"
+#include "CGameClientApp.h"
 #include "CGameClientView.h"
 #include "CGameResource.h"
 #include "CRecordingCanvas.h"
@@ -86,6 +87,26 @@ TEST_F(SharkWindows, TheHelpClosesOnlyFromItsCloseButton) {
   const RECT& rule = view.m_rcRule;
   view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(rule.left + 1, rule.top + 1));
   EXPECT_TRUE(shown);
+}
+
+// The standard frame window the game asks for holds the view's whole design screen: every
+// ring cell (114 x 76 apart), bet area, chip button and the fixed repeat button inside it.
+TEST_F(SharkWindows, TheFrameHoldsTheWholeDesignScreen) {
+  const SIZE size = CGameClientApp().GetFrameSize();
+  CGameClientView view;
+  ASSERT_TRUE(view.CreateGameViewWnd(nullptr, 201));
+  view.MoveWindow(0, 0, size.cx, size.cy);
+  auto inside = [&](const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy; };
+  for (int cell = 0; cell < 28; ++cell) {
+    const POINT at = CGameClientView::RingCell(cell);
+    EXPECT_TRUE(inside(RECT{at.x, at.y, at.x + 114, at.y + 76})) << "ring cell " << cell;
+  }
+  for (int area = 1; area <= 11; ++area) EXPECT_TRUE(inside(view.m_rcArea[area])) << "area " << area;
+  for (const CPictureButton& chip : view.m_btJetton) EXPECT_TRUE(inside(chip.rect));
+  EXPECT_TRUE(inside(RECT{880, 615, 1075, 680}));
+  // The own chips fly in from the middle of the bottom edge.
+  EXPECT_EQ(size.cx / 2, 683);
+  EXPECT_EQ(size.cy, 768);
 }
 
 TEST(ListCtrlCl, TheHeaderGradientStopsAtBlackAndTitlesFollowTheirCodes) {

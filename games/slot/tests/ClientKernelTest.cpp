@@ -70,9 +70,27 @@ TEST(SlotKernel, CommandLineSearch) {
   RecordingSink sink;
   ClientKernel kernel(&sink);
   EXPECT_FALSE(kernel.InitClientKernel(nullptr));
-  EXPECT_TRUE(kernel.InitClientKernel((u"Pelk2 /Transmittal:" + std::u16string(32, u'7')).c_str()));
-  EXPECT_TRUE(kernel.IsStandalone());
-  EXPECT_FALSE(kernel.SendSocketData(200, 3));
+  // A value too long to be a window runs alone, told as one that names no window; no
+  // lobby on the command line runs alone without a word.
+  struct Start {
+    std::u16string line;
+    bool told;
+  } starts[] = {
+      {u"Pelk2 /Transmittal:" + std::u16string(32, u'7'), true},
+      {u"Pelk2 /Transmittal:" + std::u16string(33, u'7'), true},
+      {u"Pelk2 /Transmittal:" + std::u16string(31, u'7'), true},  // no such window
+      {u"Pelk2", false},
+  };
+  for (const Start& s : starts) {
+    ClientKernel alone(&sink);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(alone.InitClientKernel(s.line.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = win32::Utf16ToUtf8(s.line);
+    EXPECT_EQ(said, s.told ? "Pelk2: no lobby window in " + line + "\n" : "") << line;
+    EXPECT_TRUE(alone.IsStandalone());
+    EXPECT_FALSE(alone.SendSocketData(200, 3));
+  }
 }
 
 class SlotKernelLink : public ::testing::Test {

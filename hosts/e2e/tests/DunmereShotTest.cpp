@@ -1,6 +1,6 @@
 // Dunmere through the lobby and gameserver with robots at its table, drawn on the
 // offscreen window: once the scene has come and fish swim, a screenshot of the table
-// shows the checkered floor, fish in the open water, and a cannon with its score box at
+// shows the floor in two tones, fish in the open water, and a cannon with its score box at
 // the own seat and at each robot's seat and at no other, told by the placeholder
 // sprites' colours. The samples avoid the places where texts are drawn, so the
 // machine's fonts do not matter.
@@ -126,7 +126,7 @@ TEST_F(DunmereShot, TheTableShowsItsFloorFishAndTheCannonsOfEverySeatedChair) {
     ASSERT_TRUE(taken) << "no screenshot\n" << lobby.Output();
     std::ostringstream seen;
     bool ok = true;
-    // The floor's checks: neighbouring squares (200 x 112.5 design units) differ.
+    // The floor's two tones: samples 200 x 112.5 design units apart are not all alike.
     std::set<std::uint32_t> floor;
     for (int j = 1; j < 7; ++j)
       for (int i = 1; i < 7; ++i) {
@@ -157,7 +157,7 @@ TEST_F(DunmereShot, TheTableShowsItsFloorFishAndTheCannonsOfEverySeatedChair) {
       const unsigned seat = seatOf(chair);
       const float* p = kPivot[seat];
       const int box = shot.Matching(kScoreBox[seat][0], kScoreBox[seat][1], 40,
-                                    SheetColour("score_box" + std::to_string(seat)));
+                                    MarkColour("score_box" + std::to_string(seat)));
       const bool boxShown = box >= 8;
       const int cannon = shot.Vivid(p[0] - 24, p[1] - 24, p[0] + 24, p[1] + 24);
       if (chairs.count(chair) != 0 && (!boxShown || cannon < 20)) {

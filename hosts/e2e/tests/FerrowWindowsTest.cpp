@@ -122,13 +122,13 @@ TEST_F(FerrowWindows, HelpSettingsAndLotteryShowInOneScreenshotAndTheDrawIsAnswe
   // What one screenshot must show: the help, the sound settings and the wheel together.
   auto shows = [](const Picture& shot, std::string& why) {
     why.clear();
-    // The help's background in the middle, the panel's squares: white and blue by turns
-    // along a row. Fish swim over it, so most squares are enough.
+    // The help's background in the middle: the panel's blue along a row, unlike the
+    // water's. Fish swim over it, so most samples are enough.
     int squares = 0;
     std::string seen;
     for (int c = 1; c <= 10; ++c) {
       const std::uint32_t at = shot.At(384.5f + 64.0f * float(c) + 32.0f, 389.0f + 34.7f);
-      squares += Near(at, c % 2 == 0 ? 0xFFFFFF : 0x2060C0, 24);
+      squares += Near(at, 0x2060C0, 24);
       seen += " " + Hex(at);
     }
     if (squares < 7) why += "help:" + seen + "; ";
@@ -143,10 +143,10 @@ TEST_F(FerrowWindows, HelpSettingsAndLotteryShowInOneScreenshotAndTheDrawIsAnswe
     seen.clear();
     for (float dx : {-4.0f, 0.0f, 4.0f}) {
       const std::uint32_t at = shot.At(kWheelX + dx, kWheelY);
-      inside += Near(at, SheetColour("lottery_mask"), 12);
+      inside += Near(at, MarkColour("lottery_mask"), 12);
       seen += " " + Hex(at);
     }
-    if (inside < 2) why += "lottery:" + seen + ", wanted " + Hex(SheetColour("lottery_mask"));
+    if (inside < 2) why += "lottery:" + seen + ", wanted " + Hex(MarkColour("lottery_mask"));
     return why.empty();
   };
   // The screenshots after the lottery opened: each round closes the windows with a click

@@ -177,8 +177,11 @@ TEST(KernelEchoStop, StopsCleanlyWithConnectionsOpen) {
 }
 
 // Peers flooding 16,000-byte packets, half of them reading the echoes and half not,
-// while an honest client keeps asking. Reads of the busiest peers pause while the
-// dispatcher catches up, so memory stays bounded and the honest client is answered.
+// while an honest client asks a fixed number of questions. Reads of the busiest peers
+// pause while the dispatcher catches up, so memory stays bounded, every question is
+// answered, in order and whole, and the honest client goes on after the flood. How fast
+// the answers come is for the bench: the limits here are counts, and the time limits
+// only end a test that hangs.
 TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the thread checker's shadow memory is not the server's";
@@ -194,9 +197,12 @@ TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
   ASSERT_TRUE(started);
 
   constexpr int kPeers = 20;
-  constexpr auto kFlood = std::chrono::seconds(4);
+  constexpr int kQuestions = 40;
+  constexpr std::size_t kFloodBytes = std::size_t(64) << 20;  // at least this much is sent
+  constexpr auto kGiveUp = std::chrono::seconds(180);          // only a hung test gets here
+  const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
   std::atomic<bool> flooding{true};
-  std::atomic<std::size_t> sentBytes{0};
+  std::atomic<std::size_t> sentBytes{0}, echoedBytes{0};
   std::vector<std::thread> peers;
   for (int p = 0; p < kPeers; ++p)
     peers.emplace_back([&, p] {
@@ -204,7 +210,7 @@ TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
       while (flooding) {
         RawPacketClient peer(EchoServerProcess::kTestKey);
         if (!peer.Connect(server.port())) return;
-        timeval limit{0, 200000};  // a blocked send gives up now and then to look at the clock
+        timeval limit{0, 200000};  // a blocked send gives up now and then to look at the flag
         ::setsockopt(peer.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
         std::vector<BYTE> packet = peer.Encode(5, WORD(p), Pattern(16000, BYTE(p)));
         std::atomic<bool> open{true};
@@ -216,6 +222,7 @@ TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
               ssize_t n = ::recv(peer.fd(), sink.data(), sink.size(), MSG_DONTWAIT);
               if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
               if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              else echoedBytes += std::size_t(n);
             }
           });
         std::size_t offset = 0;
@@ -234,37 +241,47 @@ TEST(KernelEchoFlood, FloodingPeersLeaveMemoryBoundedAndHonestClientsAnswered) {
   std::size_t peak = 0;
   long slowest = 0;
   int answered = 0;
-  bool honestOk = true;
+  std::string broken;  // what went wrong with the honest client, if anything
   {
     RawPacketClient honest(EchoServerProcess::kTestKey);
     ASSERT_TRUE(honest.Connect(server.port()));
-    auto end = std::chrono::steady_clock::now() + kFlood;
-    for (WORD sub = 1; std::chrono::steady_clock::now() < end; ++sub) {
-      peak = std::max(peak, server.ResidentBytes());
-      auto asked = std::chrono::steady_clock::now();
+    auto ask = [&](WORD sub) {
       std::vector<BYTE> question = Pattern(100, BYTE(sub));
       RawPacket reply;
-      if (!honest.Send(9, sub, question) || !honest.Receive(reply, 5000) || reply.sub != sub ||
-          reply.data != question) {
-        honestOk = false;
-        break;
-      }
+      auto asked = std::chrono::steady_clock::now();
+      if (!honest.Send(9, sub, question)) return "question " + std::to_string(sub) + " could not be sent";
+      if (!honest.Receive(reply, 60000)) return "question " + std::to_string(sub) + " got no answer";
+      if (reply.main != 9 || reply.sub != sub || reply.data != question)
+        return "question " + std::to_string(sub) + " got another answer (sub " + std::to_string(reply.sub) + ")";
       auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
       slowest = std::max(slowest, long(took.count()));
       ++answered;
+      return std::string();
+    };
+    for (WORD sub = 1; sub <= kQuestions && broken.empty(); ++sub) {
+      peak = std::max(peak, server.ResidentBytes());
+      broken = ask(sub);
       peak = std::max(peak, server.ResidentBytes());
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // The flood goes on until it was a flood, whatever the machine's speed.
+    while (broken.empty() && sentBytes.load() < kFloodBytes && std::chrono::steady_clock::now() < giveUp) {
+      peak = std::max(peak, server.ResidentBytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    peak = std::max(peak, server.ResidentBytes());
+    flooding = false;
+    for (auto& t : peers) t.join();
+    // After the flood the same connection still works.
+    if (broken.empty()) broken = ask(WORD(kQuestions + 1));
   }
-  flooding = false;
-  for (auto& t : peers) t.join();
 
-  EXPECT_TRUE(honestOk);
-  EXPECT_GT(answered, 10);
-  // Every answer came within the receive limit above; how fast is for the bench, not a test.
+  EXPECT_EQ(broken, "");
+  EXPECT_EQ(answered, kQuestions + 1);
   RecordProperty("slowest_answer_ms", std::to_string(slowest));
   EXPECT_LT(peak, std::size_t(256) << 20) << "peak resident memory " << (peak >> 20) << " MiB";
-  EXPECT_GT(sentBytes.load(), std::size_t(64) << 20);  // it was a flood
+  EXPECT_GE(sentBytes.load(), kFloodBytes);  // it was a flood
+  EXPECT_GT(echoedBytes.load(), 0u);         // and the peers that read got echoes
   EXPECT_TRUE(server.Running());
   EXPECT_NE(server.ErrorText().find("网络读取暂停"), std::string::npos);
   EXPECT_EQ(server.Stop(), 0);

@@ -4,12 +4,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "../../modules/dice/DiceProtocol.h"
 #include "GameServerProcess.h"
@@ -162,6 +165,108 @@ TEST_F(GameServer, UsersAndRobotsPlayAndTheScoresReachTheDatabase) {
   for (const char* text : clear) EXPECT_EQ(log.find(win32::Utf16ToUtf8(Digest(text))), std::string::npos);
 }
 
+// A chat is its 10-byte head and as many characters as its length says, terminator
+// included: 10 + 2n bytes with n from 1 to 128. Any other record closes the connection.
+TEST_F(GameServer, AChatMustHoldWhatItsLengthSays) {
+  GameServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
+      << server.ErrorText();
+  auto chat = [](WORD length, std::size_t bytes) {
+    std::vector<BYTE> record(bytes, 0x41);
+    if (bytes >= sizeof length) std::memcpy(record.data(), &length, sizeof length);
+    return record;
+  };
+  struct Case {
+    const char* what;
+    std::vector<BYTE> record;
+    bool taken;
+  } cases[] = {
+      {"127 characters and the terminator", chat(128, 266), true},
+      {"the terminator alone", chat(1, 12), true},
+      {"265 bytes", chat(128, 265), false},
+      {"length 65535 in 12 bytes", chat(65535, 12), false},
+      {"128 characters", chat(129, 268), false},
+      {"length 0", chat(0, 10), false},
+      {"shorter than the head", chat(1, 6), false},
+  };
+  // Those taken stay in the room with users 12 and 13; user 11 comes again after each refusal.
+  DWORD stays = 12;
+  std::vector<std::unique_ptr<RoomClient>> staying;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DWORD user = c.taken ? stays++ : 11;
+    auto client = std::make_unique<RoomClient>(server.port());
+    client->SendLogon(user, Digest(user == 11 ? "secret-a" : user == 12 ? "secret-b" : "secret-c"));
+    ASSERT_NE(client->WaitFor(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, 20000), nullptr) << server.ErrorText();
+    ASSERT_TRUE(client->Send(MDM_GF_FRAME, SUB_GF_USER_CHAT, c.record));
+    if (!c.taken) {
+      EXPECT_TRUE(client->WaitClosed(20000));
+      continue;
+    }
+    // Still there: a seat asked after the chat is given.
+    CMD_GR_UserSitDown sit{0, INVALID_CHAIR};
+    ASSERT_TRUE(client->Send(MDM_GR_USER, SUB_GR_USER_SITDOWN, Bytes(sit)));
+    bool seated = false;
+    for (int i = 0; i < 500 && !seated; ++i) {
+      client->Drain(20);
+      seated = client->Find(MDM_GR_USER, SUB_GR_USER_STATUS, [&](const RawPacket& p) {
+        CMD_GR_UserStatus s = Record<CMD_GR_UserStatus>(p);
+        return s.dwUserID == user && s.cbUserStatus == US_SIT;
+      }) != nullptr;
+    }
+    EXPECT_TRUE(seated);
+    staying.push_back(std::move(client));
+  }
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+// Peers that connect again and again and send packets of commands the room does not know,
+// while honest users log on: every honest logon is answered, each bad connection is
+// closed, and the refusals are traced a line per round, not a line per packet.
+TEST_F(GameServer, AGarbageStormLeavesHonestLogonsAnsweredAndTracesCoalesced) {
+  GameServerProcess server;
+  ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_, "--stepped-clock"}))
+      << server.ErrorText();
+  auto linesOf = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  const auto before = linesOf(server.ErrorText());
+  std::atomic<bool> storming{true};
+  std::atomic<int> refused{0}, badPackets{0};
+  std::vector<std::thread> peers;
+  for (int t = 0; t < 8; ++t)
+    peers.emplace_back([&, t] {
+      for (int round = 0; round < 400 && storming; ++round) {
+        RawPacketClient peer(GameServerProcess::kTestKey);
+        if (!peer.Connect(server.port())) continue;
+        std::vector<BYTE> burst;
+        for (int i = 0; i < 8; ++i) {
+          std::vector<BYTE> one = peer.Encode(WORD(500 + t), WORD(round + i), std::vector<BYTE>(12, BYTE(i)));
+          burst.insert(burst.end(), one.begin(), one.end());
+        }
+        if (!peer.SendRaw(burst)) continue;
+        badPackets += 8;
+        if (peer.WaitClosed(20000)) ++refused;
+      }
+    });
+  // Honest logons while the storm goes on; the room's clock moves, so rounds end.
+  const char* clear[3] = {"secret-a", "secret-b", "secret-c"};
+  for (int i = 0; i < 9; ++i) {
+    RoomClient honest(server.port());
+    honest.SendLogon(DWORD(11 + i % 3), Digest(clear[i % 3]));
+    EXPECT_NE(honest.WaitFor(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, 30000), nullptr) << "logon " << i;
+    honest.Close();
+    ASSERT_TRUE(server.Advance(500));
+  }
+  storming = false;
+  for (auto& p : peers) p.join();
+  ASSERT_TRUE(server.Advance(2000));  // the last round is told
+  EXPECT_GT(badPackets.load(), 400);
+  EXPECT_EQ(refused.load() * 8, badPackets.load());
+  const auto lines = linesOf(server.ErrorText()) - before;
+  EXPECT_LT(lines, 60) << "trace lines for " << badPackets.load() << " bad packets";
+  EXPECT_NE(server.ErrorText().find("本轮另有"), std::string::npos);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST_F(GameServer, WithoutADatabaseItStartsAndStopsAPrivateCluster) {
   GameServerProcess server;
   ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--stepped-clock"})) << server.ErrorText();
@@ -169,6 +274,19 @@ TEST_F(GameServer, WithoutADatabaseItStartsAndStopsAPrivateCluster) {
   ASSERT_TRUE(server.ReadLine(line));
   ASSERT_EQ(line.rfind("database postgresql://127.0.0.1:", 0), 0u) << line;
   int databasePort = std::atoi(line.c_str() + std::strlen("database postgresql://127.0.0.1:"));
+  // Its socket folder, the owner's only, lets the local administrator in without a password.
+  const std::size_t host = line.find("/halvik?host=");
+  ASSERT_NE(host, std::string::npos) << line;
+  const std::string folder = line.substr(host + std::strlen("/halvik?host="));
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all) << folder;
+  db::ConnectionSettings local;
+  local.host = win32::Utf8ToUtf16(folder);
+  local.port = static_cast<WORD>(databasePort);
+  local.database = u"halvik";
+  local.user = u"postgres";
+  db::Connection administrator;
+  EXPECT_NO_THROW(administrator.Open(local));
+  EXPECT_TRUE(administrator.IsOpen());
   RoomClient client(server.port());
   client.SendLogon(11, Digest("secret-a"));
   ASSERT_TRUE(StepUntil(server, {&client}, [&] { return client.Find(MDM_GR_LOGON, SUB_GR_LOGON_FAILURE) != nullptr; }));

@@ -200,8 +200,8 @@ TEST_F(RoomStop, AStopWhileTheDatabaseIsAwayEndsWithinItsLimitAndTracesWhatWasNo
       if (!c.IsRunning()) c.StartServer();
     }
   } restart{cluster};
-  ::unsetenv("DISPLAY");  // the trace goes to standard error
-  ::unsetenv("WAYLAND_DISPLAY");
+  for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    ::unsetenv(display);  // no log window: the trace goes to standard error
   GameServerProcess server;
   ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_})) << server.ErrorText();
   RoomClient alice(server.port());

@@ -17,6 +17,8 @@
 #include "LobbyWindow.h"
 #include "UiTestEnvironment.h"
 #include "module.h"
+#include "profile.h"
+#include "text.h"
 
 namespace {
 
@@ -99,6 +101,25 @@ TEST_F(LobbyWindowTest, ListsTheRoomsTablesAndADoubleClickSits) {
 
   lobby.Quit();
   EXPECT_EQ(lobby.Run(), 0);
+}
+
+// A server list whose count runs far past its names lists the named servers and says
+// how many were skipped.
+TEST_F(LobbyWindowTest, AServerListCountPastItsNamesIsTold) {
+  const std::u16string file = win32::Utf8ToUtf16((folder_ / "ServerInfo.INI").string());
+  ASSERT_TRUE(WritePrivateProfileStringW(u"ServerInfo", u"ItemCount", u"99999", file.c_str()));
+  LobbyOptions options;
+  options.dataFolder = folder_.string();
+  CLobby lobby(options);
+  ASSERT_TRUE(lobby.Prepare());
+  LobbyWindow window(lobby, options.dataFolder);
+  auto* servers = window.findChild<QComboBox*>("servers");
+  auto* status = window.findChild<QLabel*>("status");
+  ASSERT_TRUE(servers && status);
+  ASSERT_EQ(servers->count(), 1);
+  EXPECT_EQ(servers->currentText(), "Road");
+  EXPECT_EQ(status->text().toStdString(),
+            "the server list names 34463 servers; 34462 of them are not in the file and were skipped");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the fish games' tables do alike: the seats (the game's Seat type, with at least
 // `user`, `pending`, `opened` and `bullets`), the score written from the seats, the
 // records sent to every seat whose client has opened the table, the beat and formation
-// timers, a hit report's bullet taken and the time sync answered. Each game's table adds
-// its fish, shots and catches. Dispatch thread only.
+// timers, a hit report's bullet taken and its fish chosen, and the time sync answered.
+// Each game's table adds its fish, shots and catches. Dispatch thread only.
 #pragma once
 
 #include <algorithm>
@@ -118,6 +118,22 @@ class FishTableSink : public ITableFrameSink {
     if (hit.chair != chair || hit.count < 1 || hit.count > 2 || bullet == seat.bullets.end()) return true;
     multiple = bullet->second;
     seat.bullets.erase(bullet);
+    return true;
+  }
+  // The fish a spent bullet hits: its report names one or two ids; each live fish among
+  // them counts once and the bullet's one chance goes to one of them, drawn evenly, so a
+  // report naming more fish (or one fish twice) wins no more than a bullet may. False
+  // when none of them swims.
+  template <typename Pond, typename Random>
+  static bool AimedFish(const CMD_C_HitFish& hit, const Pond& pond, Random&& random, DWORD& fishID) {
+    DWORD live[2];
+    DWORD n = 0;
+    for (DWORD i = 0; i < hit.count && i < 2; ++i) {
+      const DWORD id = hit.ids[i];
+      if (pond.Find(id) != nullptr && std::find(live, live + n, id) == live + n) live[n++] = id;
+    }
+    if (n == 0) return false;
+    fishID = n == 1 ? live[0] : live[static_cast<unsigned>(random()) % n];
     return true;
   }
   // The client's tick back with the server's.

@@ -1,10 +1,11 @@
 #include "CTableFrameSink.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <string>
 
 #include "FishRules.h"
+#include "RoomRules.h"
 #include "ITimerEngine.h"
 #include "RoomProtocol.h"
 #include "clock.h"
@@ -16,30 +17,6 @@ FishPond::RandomSource CTableFrameSink::s_Random;
 namespace {
 
 void PutFloat(INT& slot, float value) { std::memcpy(&slot, &value, 4); }
-
-// A number of the room's module rules: "key=value" lines of text in the custom rule.
-DWORD RuleNumber(const BYTE* rule, std::size_t size, const std::string& key, DWORD fallback) {
-  auto trim = [](std::string s) {
-    const std::size_t first = s.find_first_not_of(" \t\r");
-    const std::size_t last = s.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-  };
-  const std::string text(reinterpret_cast<const char*>(rule), strnlen(reinterpret_cast<const char*>(rule), size));
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || trim(line.substr(0, eq)) != key) continue;
-    const std::string value = trim(line.substr(eq + 1));
-    char* stop = nullptr;
-    const unsigned long long n = std::strtoull(value.c_str(), &stop, 10);
-    if (!value.empty() && value[0] != '-' && *stop == 0 && n <= 0xFFFFFFFFull) return static_cast<DWORD>(n);
-  }
-  return fallback;
-}
 
 // The group catch of the named fish by the pending catch's rule; those taken leave the pond.
 AreaCatches::Group Gather(const AreaCatches::Pending& pending, const std::vector<DWORD>& ids, bool cause,
@@ -67,9 +44,8 @@ int CTableFrameSink::Random() { return s_Random ? s_Random() : win32::Random(); 
 bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
   if (!AttachFrame(pIUnknownEx)) return false;
   if (const tagOstrelOption* option = m_pITableFrame->GetOstrelOption()) {
-    m_dwIdleSeconds = RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "IdleSeconds", 0);
-    m_dwLotteryCatches =
-        RuleNumber(option->cbCustomRule, sizeof option->cbCustomRule, "LotteryCatches", kLotteryCatches);
+    m_dwIdleSeconds = RoomRuleNumber(option, "IdleSeconds", 0);
+    m_dwLotteryCatches = RoomRuleNumber(option, "LotteryCatches", kLotteryCatches);
   }
   return true;
 }
@@ -286,9 +262,10 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
   CMD_C_Fire fire;
   if (!ReadFishRecord(data, size, fire)) return false;
   seat.lastFire = GetTickCount();
-  // A shot the seat cannot pay or past the limit is not confirmed: the client takes its
-  // bullet back on its own.
-  if (fire.multiple < 1 || fire.multiple > kMaxMultiple || seat.score < fire.multiple ||
+  // A shot the seat cannot pay, past the limit or with no real angle is not confirmed:
+  // the client takes its bullet back on its own.
+  const float angle = fire.angle;
+  if (!std::isfinite(angle) || fire.multiple < 1 || fire.multiple > kMaxMultiple || seat.score < fire.multiple ||
       seat.bullets.size() >= std::size_t(kBulletLimit))
     return true;
   CMD_S_UserFire shot{};
@@ -296,10 +273,11 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
   shot.bulletKind = (std::clamp<INT>(fire.cannonType, 0, kBulletKinds - 1) & 3) + (seat.ion != 0 ? 4 : 0);
   shot.bulletID = ++seat.fireCounter;
   shot.chair = shot.reportingChair = chair;
-  shot.angle = fire.angle;
+  shot.angle = angle;
   shot.multiple = fire.multiple;
+  // The fish the shooter locked, for every other seat's lock line; 0 for none.
   const DWORD lock = fire.lockFishID;
-  shot.lockFishID = m_Pond.KindOf(lock) >= 0 ? lock : kChooseTarget;
+  shot.lockFishID = m_Pond.KindOf(lock) >= 0 ? lock : 0;
   shot.cost = -static_cast<LONGLONG>(fire.multiple);
   shot.confirm = 1;
   seat.bullets[shot.bulletID] = fire.multiple;
@@ -317,24 +295,20 @@ bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size)
   CMD_C_HitFish hit;
   INT multiple;
   if (!TakeHit(seat, chair, data, size, hit, multiple)) return false;
-  if (multiple == 0) return true;
-  for (DWORD i = 0; i < hit.count; ++i) {
-    const DWORD fishID = hit.ids[i];
-    if (m_Pond.Find(fishID) == nullptr) continue;
-    if (!m_Pond.Hit(fishID)) {
-      // A multiple fish missed is worth more.
-      if (INT grown = m_Pond.Grow(fishID)) {
-        CMD_S_FishMultiple update{0, fishID, grown};
-        SendOpened(SUB_S_FISH_MULTIPLE, &update, sizeof update);
-      }
-      continue;
+  DWORD fishID;
+  if (multiple == 0 || !AimedFish(hit, m_Pond, Random, fishID)) return true;
+  if (!m_Pond.Hit(fishID)) {
+    // A multiple fish missed is worth more.
+    if (INT grown = m_Pond.Grow(fishID)) {
+      CMD_S_FishMultiple update{0, fishID, grown};
+      SendOpened(SUB_S_FISH_MULTIPLE, &update, sizeof update);
     }
-    const PondFish fish = *m_Pond.Find(fishID);
-    m_Pond.Remove(fishID);
-    Caught(seat, chair, fish, multiple);
-    CountCatch(seat, chair);
     return true;
   }
+  const PondFish fish = *m_Pond.Find(fishID);
+  m_Pond.Remove(fishID);
+  Caught(seat, chair, fish, multiple);
+  CountCatch(seat, chair);
   return true;
 }
 

@@ -52,7 +52,9 @@ bool CAndroidUserItemSink::OnEventGameMessage(WORD wSubCmdID, VOID* pData, WORD 
       m_Token.SetSeed(config.tokenValue);
       m_nMultiple = config.minMultiple > 0 ? config.minMultiple : 1;
       m_pIAndroidUserItem->SetGameTimer(IDI_FIRE, kFireSeconds);
-      return true;
+      // A seat starts with little or nothing: the robot brings its score on.
+      CMD_C_ScoreSync exchange{1, 1};
+      return m_pIAndroidUserItem->SendSocketData(SUB_C_SCORE_SYNC, &exchange, sizeof exchange);
     }
     case SUB_S_TOKEN: {
       if (wDataSize != sizeof(FishTwoToken)) return false;

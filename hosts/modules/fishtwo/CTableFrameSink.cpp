@@ -1,12 +1,14 @@
 #include "CTableFrameSink.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ITimerEngine.h"
 #include "RoomProtocol.h"
 #include "clock.h"
 #include "FishTwoRules.h"
+#include "RoomRules.h"
 #include "crand.h"
 
 unsigned int CTableFrameSink::s_Seed = 1;
@@ -26,7 +28,13 @@ DWORD CTableFrameSink::NewTokenValue() {
   return (static_cast<DWORD>(Random()) << 16) ^ static_cast<DWORD>(Random());
 }
 
-bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) { return AttachFrame(pIUnknownEx); }
+bool CTableFrameSink::InitializeSink(IUnknownEx* pIUnknownEx) {
+  if (!AttachFrame(pIUnknownEx)) return false;
+  const tagOstrelOption* option = m_pITableFrame->GetOstrelOption();
+  m_StartScore = RoomRuleNumber(option, "SeatScore", 0);
+  m_ExchangeLimit = RoomRuleNumber(option, "ExchangeMax", 0);
+  return true;
+}
 
 bool CTableFrameSink::OnActionUserSitDown(WORD wChairID, IServerUserItem* pIServerUserItem, bool bLookonUser) {
   if (bLookonUser || wChairID >= FISHTWO_CHAIRS) return true;
@@ -48,7 +56,10 @@ CTableFrameSink::Seat& CTableFrameSink::Bind(WORD chair, IServerUserItem* user) 
   }
   seat = Seat{};
   seat.user = user;
-  seat.broughtIn = seat.score = user->GetUserScore();
+  // The seat starts with the room's setting at most; the rest stays the user's.
+  const SCORE own = std::max<SCORE>(user->GetUserScore(), 0);
+  seat.broughtIn = seat.score = std::min(m_StartScore, own);
+  seat.balance = own - seat.score;
   seat.tokenValue = NewTokenValue();
   return seat;
 }
@@ -57,7 +68,11 @@ bool CTableFrameSink::OnActionUserStandUp(WORD wChairID, IServerUserItem* pIServ
   if (bLookonUser || wChairID >= FISHTWO_CHAIRS || m_Seats[wChairID].user != pIServerUserItem) return true;
   Seat& seat = m_Seats[wChairID];
   // A special catch still open pays its fish.
-  for (const AreaCatches::Pending& open : m_Special.DropSeat(wChairID)) seat.pending += AreaCatches::Unpaid(open);
+  for (const AreaCatches::Pending& open : m_Special.DropSeat(wChairID)) {
+    const LONGLONG unpaid = AreaCatches::Unpaid(open);
+    seat.pending += unpaid;
+    m_Stock -= unpaid;
+  }
   WriteLeaving(seat, pIServerUserItem);
   seat = Seat{};
   m_pITableFrame->KillGameTimer(IDI_SPECIAL_END + wChairID);
@@ -84,6 +99,7 @@ bool CTableFrameSink::OnEventSendGameScene(WORD wChairID, IServerUserItem* pISer
   m_pITableFrame->SendTableMessage(wChairID, SUB_GF_GAME_SCENE, &scene, sizeof scene, MDM_GF_FRAME);
   if (wChairID < FISHTWO_CHAIRS) SendConfig(wChairID);
   if (!m_bFormation) SendTraces(wChairID, m_Pond.Swimming());
+  if (wChairID < FISHTWO_CHAIRS) SendStock(wChairID);
   return true;
 }
 
@@ -126,6 +142,10 @@ bool CTableFrameSink::OnTimerMessage(DWORD dwTimerID, DWORD) {
     case IDI_BEAT:
       for (WORD i = 0; i < FISHTWO_CHAIRS; ++i) WritePending(i);
       for (const AreaCatches::Pending& late : m_Special.Expire(now)) PayUnanswered(late);
+      if (m_Stock != m_StockSent) {
+        SendStock(INVALID_CHAIR);
+        m_StockSent = m_Stock;
+      }
       if (!m_bFormation) {
         m_Pond.Expire(now);
         SendTraces(INVALID_CHAIR, m_Pond.Spawn(kFishPerBeat, now));
@@ -184,24 +204,56 @@ bool CTableFrameSink::OnGameMessage(WORD wSubCmdID, VOID* pData, WORD wDataSize,
           m_pITableFrame->SendTableData(other, SUB_S_SEAT_OPTION, &answer, sizeof answer);
       return true;
     }
-    case SUB_C_SCORE_SYNC: {
-      CMD_C_ScoreSync asked;
-      if (!ReadFishRecord(pData, wDataSize, asked) || asked.mode > 2) return false;
-      CMD_S_ScoreSync answer{1, asked.mode, chair, seat.score, seat.broughtIn, seat.score};
-      return m_pITableFrame->SendTableData(chair, SUB_S_SCORE_SYNC, &answer, sizeof answer);
-    }
+    case SUB_C_SCORE_SYNC:
+      return OnScoreSync(seat, chair, pData, wDataSize);
     default:
       return false;
+  }
+}
+
+bool CTableFrameSink::OnScoreSync(Seat& seat, WORD chair, const void* data, WORD size) {
+  CMD_C_ScoreSync asked;
+  if (!ReadFishRecord(data, size, asked) || asked.mode > kSyncOnly) return false;
+  // Out takes the seat's score off it, in brings the user's onto it; each at most the
+  // room's limit.
+  const auto limited = [this](SCORE there) { return m_ExchangeLimit > 0 ? std::min(there, m_ExchangeLimit) : there; };
+  SCORE moved = 0;
+  if (asked.mode == kExchangeOut) moved = -limited(seat.score);
+  if (asked.mode == kExchangeIn) moved = limited(seat.balance);
+  if (moved != 0) {
+    seat.score += moved;
+    seat.balance -= moved;
+    seat.broughtIn = std::max<SCORE>(seat.broughtIn + moved, 0);
+    CMD_S_ScoreUpdate update{chair, moved, {}};
+    SendOpened(SUB_S_SCORE_UPDATE, &update, sizeof update);
+    // The seat's client takes the score off the seat to be what an exchange off it moved,
+    // or none after one onto it; only when that is not so does it hear the seat again.
+    const SCORE shown = moved < 0 ? -moved : 0;
+    if (seat.opened && shown == seat.balance) return true;
+  }
+  CMD_S_ScoreSync answer{1, asked.mode, chair, seat.score, seat.broughtIn, seat.balance};
+  return m_pITableFrame->SendTableData(chair, SUB_S_SCORE_SYNC, &answer, sizeof answer);
+}
+
+void CTableFrameSink::SendStock(WORD chair) {
+  CMD_S_StockInfo stock{0, m_Stock};
+  for (WORD c = 0; c < FISHTWO_CHAIRS; ++c) {
+    const Seat& seat = m_Seats[c];
+    if ((chair == INVALID_CHAIR || chair == c) && seat.opened && seat.user != nullptr &&
+        (seat.user->GetUserRight() & kUserRightStock) != 0)
+      m_pITableFrame->SendTableData(c, SUB_S_STOCK_INFO, &stock, sizeof stock);
   }
 }
 
 bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size) {
   FishTwoFire fire;
   if (!ReadFishRecord(data, size, fire)) return false;
-  // Not from this table's client, a shot the seat cannot pay, or past the limit: not
-  // confirmed; the client takes its bullet back on its own.
+  // Not from this table's client, a shot the seat cannot pay, past the limit or with no
+  // real angle: not confirmed; the client takes its bullet back on its own.
   const INT multiple = static_cast<INT>(fire.multiple);
+  const float angle = fire.angle;
   if (fire.token != FireTokenFromSeed(seat.tokenValue) || fire.cannonType >= DWORD(kFishTwoBulletKinds) ||
+      !std::isfinite(angle) ||
       multiple < 1 || multiple > kFishTwoMaxMultiple || seat.score < multiple ||
       seat.bullets.size() >= std::size_t(kFishTwoBulletLimit))
     return true;
@@ -210,10 +262,11 @@ bool CTableFrameSink::OnFire(Seat& seat, WORD chair, const void* data, WORD size
   shot.bulletID = fire.shotCounter != 0 ? fire.shotCounter : ++seat.fireCounter;
   shot.chair = chair;
   shot.reportingChair = 0xFFFF;  // the scene's bullet value
-  shot.angle = fire.angle;
+  shot.angle = angle;
   shot.multiple = multiple;
+  // The fish the shooter locked, for every other seat's lock line; 0 for none.
   const DWORD lock = fire.lockFishID;
-  shot.lockFishID = lock != 0 && m_Pond.KindOf(lock) >= 0 ? lock : kChooseTarget;
+  shot.lockFishID = lock != 0 && m_Pond.KindOf(lock) >= 0 ? lock : 0;
   shot.cost = -static_cast<LONGLONG>(multiple);
   shot.confirm = 1;
   // Ids are the client's own counter: a repeated one replaces nothing.
@@ -227,29 +280,26 @@ bool CTableFrameSink::OnHit(Seat& seat, WORD chair, const void* data, WORD size)
   CMD_C_HitFish hit;
   INT multiple;
   if (!TakeHit(seat, chair, data, size, hit, multiple)) return false;
-  if (multiple == 0) return true;
-  for (DWORD i = 0; i < hit.count; ++i) {
-    const DWORD fishID = hit.ids[i];
-    if (m_Pond.Find(fishID) == nullptr) continue;
-    if (!m_Pond.Hit(fishID)) {
-      // A growing fish missed is worth more.
-      if (INT grown = m_Pond.Grow(fishID)) {
-        CMD_S_FishMultiple update{chair, fishID, grown};
-        SendOpened(SUB_S_FISH_MULTIPLE, &update, sizeof update);
-      }
-      continue;
+  DWORD fishID;
+  if (multiple == 0 || !AimedFish(hit, m_Pond, Random, fishID)) return true;
+  if (!m_Pond.Hit(fishID)) {
+    // A growing fish missed is worth more.
+    if (INT grown = m_Pond.Grow(fishID)) {
+      CMD_S_FishMultiple update{chair, fishID, grown};
+      SendOpened(SUB_S_FISH_MULTIPLE, &update, sizeof update);
     }
-    const FishTwoFish fish = *m_Pond.Find(fishID);
-    m_Pond.Remove(fishID);
-    Caught(seat, chair, fishID, fish.trace.kind, fish.multiple, multiple);
     return true;
   }
+  const FishTwoFish fish = *m_Pond.Find(fishID);
+  m_Pond.Remove(fishID);
+  Caught(seat, chair, fishID, fish.trace.kind, fish.multiple, multiple);
   return true;
 }
 
 void CTableFrameSink::Pay(Seat& seat, LONGLONG amount) {
   seat.score += amount;
   seat.pending += amount;
+  m_Stock -= amount;
 }
 
 void CTableFrameSink::Caught(Seat& seat, WORD chair, DWORD fishID, INT kind, INT fishMultiple, INT bulletMultiple) {

@@ -11,7 +11,7 @@
 
 namespace moduletest {
 
-// Only what a module's table asks of a user: its chair, id and score.
+// Only what a module's table asks of a user: its chair, id, score and rights.
 class SeatedUser : public IServerUserItem {
  public:
   explicit SeatedUser(WORD chair, DWORD userID = 0, SCORE score = 0) : chair_(chair), userID_(userID), score_(score) {}
@@ -39,7 +39,7 @@ class SeatedUser : public IServerUserItem {
   UNUSED(DWORD, GetGameID)
   LPCWSTR GetNickName() override { return u""; }
   UNUSED(BYTE, GetUserStatus)
-  UNUSED(DWORD, GetUserRight)
+  DWORD GetUserRight() override { return right; }
   UNUSED(DWORD, GetMasterRight)
   UNUSED(BYTE, GetMemberOrder)
   UNUSED(BYTE, GetMasterOrder)
@@ -102,6 +102,7 @@ class SeatedUser : public IServerUserItem {
     return true;
   }
   SCORE written = 0;
+  DWORD right = 0;  // the user's rights
 
  private:
   WORD chair_;

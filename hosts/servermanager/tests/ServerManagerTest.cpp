@@ -142,6 +142,7 @@ TEST(ServerManagerTest, CreatesARoomAndStartsItsGameServer) {
     qobject_cast<QPushButton*>(wizard->GetDlgItem(1067)->GetWidget())->click();
     CDlgServerOptionItem* basic = static_cast<CDlgServerWizard*>(wizard)->WizardItem2().GetOptionItem(0);
     basic->SetDlgItemText(1001, u"管理器房间");
+    basic->SetDlgItemText(1022, u"101");  // the kind the room is listed under
     for (QLineEdit* field : basic->GetDlgItem(1017)->GetWidget()->findChildren<QLineEdit*>())
       field->setText(QStringLiteral("7"));
     qobject_cast<QPushButton*>(wizard->GetDlgItem(1076)->GetWidget())->click();

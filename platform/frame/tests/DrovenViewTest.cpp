@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "CBitImage.h"
 #include "CDFontEx.h"
@@ -19,6 +21,9 @@
 #include "CDrovenView.h"
 #include "CGameResource.h"
 #include "CInformation.h"
+#include "CPainterCanvas.h"
+#include "CScriptedInput.h"
+#include "FrameImageImpl.h"
 #include "CSkinButton.h"
 #include "CSkinResourceManager.h"
 #include "CPngImage.h"
@@ -101,6 +106,38 @@ std::string MakeData() {
   for (int y = 0; y < 18; ++y) icons.setPixelColor(10, y, QColor(0, 255, 0));
   icons.save(QString::fromStdString(folder + "/bitmap/123.bmp"));
   return folder;
+}
+
+// Text at a point is drawn whole, however its format asks to cut the end: the text's own
+// extent is its box. Vertically centred formats centre it on the point's y.
+TEST(DrovenFont, TextAtAPointIsDrawnWholeAndCentredOnItsLine) {
+  const struct {
+    const char16_t* text;
+    int size;
+    UINT format;
+  } cases[] = {{u"10,000,000", 20, 0x8026}, {u"擂主:系统守擂", 13, 0x8025}, {u"+1,500", 20, 0x8024},
+               {u"擂主:无人守擂", 13, 0x8024}};
+  auto draw = [](const std::u16string& text, int size, UINT format) {
+    FrameImage image;
+    image.Create(400, 100, RGB(0, 0, 0), "text");
+    {
+      CPainterCanvas canvas(image);
+      CDC dc(&canvas);
+      CDFontEx::DrawTextW(nullptr, &dc, size, 400, text, 200, 50, RGB(255, 255, 255), format);
+    }
+    return *QImageOf(image);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(QString::fromStdU16String(c.text).toUtf8().constData()));
+    const QImage cut = draw(c.text, c.size, c.format);
+    EXPECT_TRUE(cut == draw(c.text, c.size, c.format & ~DT_END_ELLIPSIS)) << "the end was cut";
+    int top = 100, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 400; ++x)
+        if (qGray(cut.pixel(x, y)) > 128) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, top);
+    EXPECT_NEAR((top + bottom) / 2.0, 50.0, c.size / 3.0);
+  }
 }
 
 TEST(DrovenFrame, StartsOnTheLinkAndPaintsItsView) {
@@ -232,6 +269,35 @@ TEST(DrovenFrame, CtrlOInTheViewOpensTheOptionsAndNeverReachesTheView) {
     EXPECT_EQ(counter.letters - letters, c.options ? 0 : 1) << c.key << " " << c.modifiers;
   }
   view->removeEventFilter(&counter);
+  app.ExitInstance();
+}
+
+// An input script plays into the frame's windows as a person's input: the mouse scaled
+// from the script's space to the main window, the click to the view under it, Ctrl+O
+// through the window's key handling, a shot of the window to a file.
+TEST(DrovenFrame, AnInputScriptClicksTypesAndShoots) {
+  ScriptedLobby lobby;
+  PictureApp app;
+  app.SetCommandLine(lobby.CommandLine());
+  ASSERT_TRUE(app.InitInstance());
+  QWidget* frame = app.GetMainWnd()->GetWidget();
+  ASSERT_TRUE(uitest::PumpUntil([&] { return frame->isVisible(); }));
+  const std::string shot = linktest::PrivateRuntimeDir::Path() + "/script shot.png";
+  const std::string file = linktest::PrivateRuntimeDir::Path() + "/play.script";
+  std::ofstream(file) << "size 2048 1536\n0 mouse 200 300\n1 button left down\n2 button left up\n"
+                         "3 key Ctrl down\n4 key O down\n5 key O up\n6 key Ctrl up\n7 shot " + shot + "\n"
+                         "8 jump\n";
+  ::setenv("HALVIK_INPUT_SCRIPT", file.c_str(), 1);
+  CScriptedInput input;
+  ASSERT_TRUE(input.PlayFromEnvironment());
+  ::unsetenv("HALVIK_INPUT_SCRIPT");
+  ASSERT_TRUE(uitest::PumpUntil([&] { return input.GetTick() > 9; }));
+  EXPECT_EQ(app.engine->view.lastClick.x, 100);
+  EXPECT_EQ(app.engine->view.lastClick.y, 150);
+  EXPECT_EQ(app.engine->optionsShown, 1);
+  const QImage picture(QString::fromStdString(shot));
+  EXPECT_EQ(picture.size(), frame->size());
+  input.Stop();
   app.ExitInstance();
 }
 

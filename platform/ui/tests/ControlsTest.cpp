@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -149,6 +150,30 @@ TEST_F(ControlsTest, AddressFieldHoldsEveryAddressAndKnowsWhenBlank) {
   QTest::keyClicks(first, QStringLiteral("256"));  // above a byte: the last digit is refused
   EXPECT_EQ(1, address.GetAddress(value));
   EXPECT_EQ(25u << 24, value);
+}
+
+// Typed as one runs: a dot moves to the next field, three digits move on by themselves,
+// a dot in a blank field is ignored.
+TEST_F(ControlsTest, AddressFieldMovesOnAtDotsAndFullFields) {
+  CIPAddressCtrl address;
+  ASSERT_TRUE(address.Create(0, RECT{0, 0, 160, 24}, &host_, 81));
+  QWidget* window = address.GetWidget()->window();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto type = [&](const QString& text) {
+    address.ClearAddress();
+    address.GetWidget()->findChildren<QLineEdit*>().at(0)->setFocus();
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    DWORD value = 0;
+    address.GetAddress(value);
+    return value;
+  };
+  EXPECT_EQ(type(QStringLiteral("10.1.2.3")), MAKEIPADDRESS(10, 1, 2, 3));
+  EXPECT_EQ(type(QStringLiteral("192168100254")), MAKEIPADDRESS(192, 168, 100, 254));
+  EXPECT_EQ(type(QStringLiteral("192.168.1.1")), MAKEIPADDRESS(192, 168, 1, 1));  // no second move after 192
+  EXPECT_EQ(type(QStringLiteral(".7..8")), MAKEIPADDRESS(7, 8, 0, 0));
+  EXPECT_EQ(type(QStringLiteral("1.2.3.4.5")), MAKEIPADDRESS(1, 2, 3, 45));
 }
 
 TEST_F(ControlsTest, TabsTellOnlyTheUsersChoiceAndGiveTheirDisplayArea) {

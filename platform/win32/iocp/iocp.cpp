@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -419,6 +420,25 @@ int ListenSocket::Accept(DWORD& peerAddress, WORD& peerPort) {
     }
   }
   return -1;
+}
+
+namespace {
+// A listening socket's TCP state tells its queue: the limit in place of the selective
+// acknowledgements, the connections waiting in place of the unacknowledged ones.
+bool ListenQueueInfo(int fd, tcp_info& info) {
+  socklen_t length = sizeof(info);
+  return fd >= 0 && ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0;
+}
+}  // namespace
+
+int ListenSocket::QueueLimit() const {
+  tcp_info info{};
+  return ListenQueueInfo(fd_, info) ? int(info.tcpi_sacked) : -1;
+}
+
+int ListenSocket::QueueLength() const {
+  tcp_info info{};
+  return ListenQueueInfo(fd_, info) ? int(info.tcpi_unacked) : -1;
 }
 
 void ListenSocket::Wake() {

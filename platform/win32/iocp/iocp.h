@@ -152,6 +152,10 @@ class ListenSocket {
   void Wake();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // The most connections the system keeps waiting for an accept, and how many wait
+  // now; -1 when it cannot tell.
+  int QueueLimit() const;
+  int QueueLength() const;
   // Counts the failed accepts that were waited out (for tests).
   DWORD TransientErrors() const { return transient_.load(); }
   // Called on the accepting thread once when descriptors run out, with the error, and

@@ -59,22 +59,22 @@ ReadState ReadRequest(Connection& connection) {
   // request: one read takes a small request whole. Bytes past it are a peer out of step.
   constexpr std::size_t kReadAhead = 16384;
   std::vector<BYTE>& buffer = connection.buffer;
+  std::size_t& filled = connection.filled;
   for (;;) {
     std::size_t want = kReadAhead;
-    if (buffer.size() >= sizeof(tagLinkRequest)) {
+    if (filled >= sizeof(tagLinkRequest)) {
       tagLinkRequest head;
       std::memcpy(&head, buffer.data(), sizeof(head));
       if (head.dwMagic != kLinkRequestMagic || head.cbData > kLinkMaxCopyData || head.dwTarget != connection.handle)
         return ReadState::Refused;
       std::size_t total = sizeof(head) + head.cbData;
-      if (buffer.size() > total) return ReadState::Refused;
-      if (buffer.size() == total) return ReadState::Whole;
-      want = total - buffer.size();
+      if (filled > total) return ReadState::Refused;
+      if (filled == total) return ReadState::Whole;
+      want = total - filled;
     }
-    std::size_t had = buffer.size();
-    buffer.resize(had + want);
-    ssize_t n = recv(connection.fd, buffer.data() + had, want, 0);
-    buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (buffer.size() < filled + want) buffer.resize(filled + want);
+    ssize_t n = recv(connection.fd, buffer.data() + filled, want, 0);
+    if (n > 0) filled += static_cast<std::size_t>(n);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadState::Partial;
     if (n <= 0) return ReadState::Closed;  // a probe, or a peer gone before its request was whole
@@ -397,7 +397,8 @@ void LinkHub::Deliver(const std::shared_ptr<Inbox>& inbox, PendingSend& item) {
   DWORD status = kLinkStatusNoWindow;
   if (item.local != nullptr && IsWindow(item.local) &&
       GetWindowThreadProcessId(item.local, nullptr) == GetCurrentThreadId()) {
-    COPYDATASTRUCT data{item.dwData, static_cast<DWORD>(item.data.size()), item.data.empty() ? nullptr : item.data.data()};
+    const DWORD size = static_cast<DWORD>(item.requestSize - sizeof(tagLinkRequest));
+    COPYDATASTRUCT data{item.dwData, size, size == 0 ? nullptr : item.request.data() + sizeof(tagLinkRequest)};
     result = SendMessageW(item.local, WM_COPYDATA, static_cast<WPARAM>(item.sender), reinterpret_cast<LPARAM>(&data));
     status = kLinkStatusDelivered;
   }
@@ -411,6 +412,7 @@ void LinkHub::Answer(const std::shared_ptr<Inbox>& inbox, PendingSend& item, DWO
     connection.handle = item.target;
     connection.pid = item.peer;
     connection.verifiedSender = item.verifiedSender;
+    connection.buffer = std::move(item.request);
     Keep(inbox, std::move(connection), item.keptKey);
   } else {
     Reply(item.fd, status, result);
@@ -436,7 +438,7 @@ void LinkHub::Keep(const std::shared_ptr<Inbox>& inbox, Connection connection, s
     close(connection.fd);
     return;
   }
-  connection.buffer.clear();
+  connection.filled = 0;
   inbox->kept.emplace(kept, std::move(connection));
 }
 
@@ -551,7 +553,8 @@ PendingSend LinkHub::Prepare(Connection connection, std::shared_ptr<Inbox>* inbo
   } else if (head.dwSender != 0 && OwnedBy(head.dwSender, connection.pid)) {
     item.sender = item.verifiedSender = head.dwSender;
   }
-  item.data.assign(connection.buffer.begin() + sizeof(head), connection.buffer.end());
+  item.requestSize = connection.filled;
+  item.request = std::move(connection.buffer);
   std::lock_guard<std::mutex> guard(lock_);
   auto it = endpoints_.find(head.dwTarget);
   if (it != endpoints_.end()) {

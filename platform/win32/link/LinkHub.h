@@ -31,7 +31,10 @@ struct PendingSend {
   pid_t peer = 0;           // the sending process
   DWORD verifiedSender = 0;  // a sender handle already found to be the peer's
   DWORD dwData = 0;
-  std::vector<BYTE> data;
+  // The whole request as read, head first; the connection's read buffer, handed back
+  // to it with the answer so the next request reads into the same memory.
+  std::vector<BYTE> request;
+  std::size_t requestSize = 0;
   std::uint64_t keptKey = 0;  // its key among the thread's kept connections, 0 when new
 };
 
@@ -41,7 +44,10 @@ struct Connection {
   DWORD handle = 0;  // the link handle it reached
   pid_t pid = 0;
   DWORD verifiedSender = 0;
-  std::vector<BYTE> buffer;  // the request read so far
+  // The request read so far: its first `filled` bytes. The buffer only grows, so
+  // requests after the first read into memory already there.
+  std::vector<BYTE> buffer;
+  std::size_t filled = 0;
 };
 
 enum class ReadState { Partial, Whole, Closed, Refused };

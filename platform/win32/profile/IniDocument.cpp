@@ -81,7 +81,9 @@ IniDocument IniDocument::Parse(const std::string& bytes) {
     doc.m_encoding = IniEncoding::Gbk;
     text = GbkToUtf16(bytes);
   }
-  doc.m_crlf = text.find(u"\r\n") != std::u16string::npos;
+  // Line ends as the file has them; a file without any (a new one) gets CR LF, as the
+  // system's profile writer writes.
+  doc.m_crlf = text.find(u"\r\n") != std::u16string::npos || text.find(u'\n') == std::u16string::npos;
   doc.m_finalNewline = text.empty() || text.back() == u'\n';
   std::size_t start = 0;
   while (start < text.size()) {

@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -89,10 +90,42 @@ std::u16string Default(LPCWSTR text) {
 }  // namespace
 
 namespace win32 {
+std::vector<bool> NumberedKeys(LPCWSTR section, std::u16string_view prefix, int count, LPCWSTR file) {
+  std::vector<bool> held(std::size_t(count > 0 ? count : 0) + 1, false);
+  std::optional<IniDocument> doc = Load(file);
+  if (!doc || section == nullptr) return held;
+  for (const std::u16string& key : doc->KeyNames(section)) {
+    if (key.size() <= prefix.size() || key.size() > prefix.size() + 9) continue;
+    long long number = 0;
+    bool digits = true;
+    for (char16_t c : std::u16string_view(key).substr(prefix.size())) {
+      digits = digits && c >= u'0' && c <= u'9';
+      number = number * 10 + (c - u'0');
+    }
+    if (!digits || number < 1 || number > count) continue;
+    const std::u16string written = std::u16string(prefix) + Utf8ToUtf16(std::to_string(number));
+    if (lstrcmpiW(key.c_str(), written.c_str()) == 0) held[std::size_t(number)] = true;
+  }
+  return held;
+}
+
 std::string ProfilePath(LPCWSTR path) {
   std::string out = Utf16ToUtf8(path == nullptr ? u"" : path);
   for (char& c : out)
     if (c == '\\') c = '/';
+  // File names have no case on the system these files come from: when the name is not
+  // there as written, a file of the folder that differs only in case is the one meant.
+  std::error_code error;
+  const std::filesystem::path wanted(out);
+  if (out.empty() || std::filesystem::exists(wanted, error) || !wanted.has_filename()) return out;
+  const std::u16string name = Utf8ToUtf16(wanted.filename().string());
+  const std::filesystem::path folder = wanted.has_parent_path() ? wanted.parent_path() : ".";
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (lstrcmpiW(Utf8ToUtf16(it->path().filename().string()).c_str(), name.c_str()) == 0 &&
+        it->is_regular_file(error))
+      return wanted.has_parent_path() ? (wanted.parent_path() / it->path().filename()).string()
+                                      : it->path().filename().string();
+  }
   return out;
 }
 }  // namespace win32

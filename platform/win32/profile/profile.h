@@ -1,11 +1,15 @@
 // Private-profile (ini) files: sections and keys without case, defaults, results cut to
-// the caller's buffer, a null key or value deletes. Paths are UTF-16; '\' reads as '/'.
+// the caller's buffer, a null key or value deletes. Paths are UTF-16; '\' reads as '/', and
+// a file name matches whatever its case.
 // Files are read as UTF-8, UTF-16LE with a BOM, or code page 936, and written back in
-// their own encoding (new files UTF-8). A write replaces the file atomically under a lock,
-// so a crash never leaves half a file and two writers lose nothing. Any thread.
+// their own encoding and line ends (new files UTF-8 with CR LF). A write replaces the file
+// atomically under a lock, so a crash never leaves half a file and two writers lose
+// nothing. Any thread.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "types.h"
 
@@ -27,6 +31,11 @@ BOOL WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lp
 DWORD GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName);
 
 namespace win32 {
-// The Linux path of a profile or registry path given as UTF-16 ('\' becomes '/').
+// Which of the keys "<prefix>1" to "<prefix><count>" the section holds (element n, key
+// names without case, the number as "%d" writes it, so "Item01" is not "Item1"), from one
+// read of the file; count + 1 elements.
+std::vector<bool> NumberedKeys(LPCWSTR section, std::u16string_view prefix, int count, LPCWSTR file);
+// The Linux path of a profile or registry path given as UTF-16 ('\' becomes '/'); a file
+// whose name is there only in another case is that file.
 std::string ProfilePath(LPCWSTR path);
 }  // namespace win32

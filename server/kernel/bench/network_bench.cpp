@@ -6,7 +6,9 @@
 // --pair alternates rounds of kernelecho and a second server (the epoll loop, or another
 // program that prints its port on its first line, e.g. an older kernelecho) over the
 // same client and prints each cell's paired-median ratio; then times N accepts and reads
-// both servers' resident memory with N idle connections.
+// both servers' resident memory with N idle connections. "A disp us" is the CPU time
+// kernelecho's dispatch thread spent per message (microseconds, median of the rounds).
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -73,7 +75,50 @@ std::vector<BYTE> Request(std::size_t payload) {
   return wire;
 }
 
-PingPongResult Measure(WORD port, int connections, const std::vector<BYTE>& request, double seconds) {
+// CPU seconds the server's dispatch thread (the one the echo host names "dispatch") has
+// used so far; -1 when it is not found.
+double DispatchCpuSeconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (dir == nullptr) return -1;
+  double seconds = -1;
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string task = tasks + "/" + entry->d_name;
+    char name[32] = {};
+    if (FILE* f = std::fopen((task + "/comm").c_str(), "r")) {
+      if (std::fgets(name, sizeof name, f) == nullptr) name[0] = 0;
+      std::fclose(f);
+    }
+    if (std::strcmp(name, "dispatch\n") != 0) continue;
+    FILE* f = std::fopen((task + "/stat").c_str(), "r");
+    if (f == nullptr) break;
+    char line[1024] = {};
+    if (std::fgets(line, sizeof line, f) != nullptr) {
+      // After the name in parentheses: state, then fields 4..; utime and stime are 14 and 15.
+      const char* at = std::strrchr(line, ')');
+      unsigned long long utime = 0, stime = 0;
+      if (at != nullptr &&
+          std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) == 2)
+        seconds = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    }
+    std::fclose(f);
+    break;
+  }
+  ::closedir(dir);
+  return seconds;
+}
+
+// The dispatch thread's CPU time per message of a run, in microseconds (0 when unknown).
+double DispatchMicrosPerMessage(double before, double after, std::uint64_t messages) {
+  if (before < 0 || after < 0 || messages == 0) return 0;
+  return (after - before) * 1e6 / double(messages);
+}
+
+// With `dispatchOf`, the dispatch thread's CPU time of that server before and after the
+// measured run.
+PingPongResult Measure(WORD port, int connections, const std::vector<BYTE>& request, double seconds,
+                       const pid_t* dispatchOf = nullptr, double* cpuBefore = nullptr, double* cpuAfter = nullptr) {
   PingPongClient client;
   if (!client.Connect(port, connections)) {
     std::fprintf(stderr, "connect failed at %d connections\n", connections);
@@ -81,7 +126,9 @@ PingPongResult Measure(WORD port, int connections, const std::vector<BYTE>& requ
   }
   int threads = connections < 4 ? connections : 4;
   client.Run(request, 0.3, threads);  // warm-up
+  if (dispatchOf != nullptr) *cpuBefore = DispatchCpuSeconds(*dispatchOf);
   PingPongResult result = client.Run(request, seconds, threads);
+  if (dispatchOf != nullptr) *cpuAfter = DispatchCpuSeconds(*dispatchOf);
   client.CloseAll();
   return result;
 }
@@ -153,6 +200,13 @@ void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
               name, clients.Count(), count, static_cast<unsigned long long>(greeted.roundTrips),
               connected ? double(greeted.roundTrips) / seconds : 0.0, idle / 1024.0, before / 1024.0,
               pid > 0 ? "" : ", the whole bench process");
+  if (pid > 0 && clients.Count() > 0) {
+    // Once a link-keeping round has passed, idle connections hold no receive buffers.
+    clients.Hold(12.0, 8);
+    long held = ResidentKiB(pid);
+    std::printf("  %s: after 12 s idle resident %6.1f MiB: %.2f KiB per idle connection\n", name, held / 1024.0,
+                double(held - before) / clients.Count());
+  }
   clients.CloseAll();
 }
 
@@ -189,8 +243,8 @@ int Pair(int argc, char** argv) {
   const char* name = other.empty() ? "epoll loop" : other.c_str();
   std::printf("kernelecho (A) against %s (B): %d alternating rounds of %.1f s per cell; load average %.1f on %u cores\n",
               name, rounds, seconds, LoadAverage(), std::thread::hardware_concurrency());
-  std::printf("%-6s %-6s | %12s | %12s | %6s %6s %6s | errors\n", "conns", "bytes", "A msg/s", "B msg/s", "ratio",
-              "min", "max");
+  std::printf("%-6s %-6s | %12s | %12s | %6s %6s %6s | %9s | errors\n", "conns", "bytes", "A msg/s", "B msg/s",
+              "ratio", "min", "max", "A disp us");
   std::vector<int> sessions = {1, 100, 1000};
   if (const char* only = std::getenv("NETWORK_BENCH_SESSIONS")) sessions = {std::atoi(only)};
   for (int connections : sessions) {
@@ -204,18 +258,25 @@ int Pair(int argc, char** argv) {
       std::vector<BYTE> request = Request(payload);
       a.Run(request, 0.2, threads);  // warm-up
       b.Run(request, 0.2, threads);
-      std::vector<double> am, bm, ratios;
+      std::vector<double> am, bm, ratios, dispatch;
       std::uint64_t ae = 0, be = 0;
       for (int r = 0; r < rounds; ++r) {
         // Alternating which goes first cancels a drift in the machine's load.
         PingPongResult x, y;
-        if (r % 2 == 0) {
+        double cpuBefore = 0, cpuAfter = 0;
+        auto runA = [&] {
+          cpuBefore = DispatchCpuSeconds(kernel.pid);
           x = a.Run(request, seconds, threads);
+          cpuAfter = DispatchCpuSeconds(kernel.pid);
+        };
+        if (r % 2 == 0) {
+          runA();
           y = b.Run(request, seconds, threads);
         } else {
           y = b.Run(request, seconds, threads);
-          x = a.Run(request, seconds, threads);
+          runA();
         }
+        dispatch.push_back(DispatchMicrosPerMessage(cpuBefore, cpuAfter, x.roundTrips));
         double xm = double(x.roundTrips) / x.seconds, ym = double(y.roundTrips) / y.seconds;
         am.push_back(xm);
         bm.push_back(ym);
@@ -223,10 +284,10 @@ int Pair(int argc, char** argv) {
         ae += x.errors;
         be += y.errors;
       }
-      std::printf("%-6d %-6zu | %12.0f | %12.0f | %6.2f %6.2f %6.2f | %llu/%llu\n", connections, payload, Median(am),
-                  Median(bm), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()), static_cast<unsigned long long>(ae),
-                  static_cast<unsigned long long>(be));
+      std::printf("%-6d %-6zu | %12.0f | %12.0f | %6.2f %6.2f %6.2f | %9.2f | %llu/%llu\n", connections, payload,
+                  Median(am), Median(bm), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), Median(dispatch),
+                  static_cast<unsigned long long>(ae), static_cast<unsigned long long>(be));
       std::fflush(stdout);
     }
     a.CloseAll();
@@ -277,16 +338,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "servers did not start\n");
     return 1;
   }
-  std::printf("\n%-6s %-6s | %12s %9s | %12s %9s | %6s | errors\n", "conns", "bytes", "kernel msg/s", "MB/s",
-              "base msg/s", "MB/s", "ratio");
+  std::printf("\n%-6s %-6s | %12s %9s %9s | %12s %9s | %6s | errors\n", "conns", "bytes", "kernel msg/s", "MB/s",
+              "disp us", "base msg/s", "MB/s", "ratio");
   for (int connections : {1, 100, 1000}) {
     for (std::size_t payload : {64u, 1024u, 16000u}) {
       std::vector<BYTE> request = Request(payload);
-      PingPongResult k = Measure(kernel.port, connections, request, seconds);
+      double cpuBefore = 0, cpuAfter = 0;
+      PingPongResult k = Measure(kernel.port, connections, request, seconds, &kernel.pid, &cpuBefore, &cpuAfter);
       PingPongResult b = Measure(baselinePort, connections, request, seconds);
       double km = double(k.roundTrips) / k.seconds, bm = double(b.roundTrips) / b.seconds;
-      std::printf("%-6d %-6zu | %12.0f %9.1f | %12.0f %9.1f | %6.2f | %llu/%llu\n", connections, payload, km,
-                  km * double(payload) / 1e6, bm, bm * double(payload) / 1e6, bm > 0 ? km / bm : 0.0,
+      std::printf("%-6d %-6zu | %12.0f %9.1f %9.2f | %12.0f %9.1f | %6.2f | %llu/%llu\n", connections, payload, km,
+                  km * double(payload) / 1e6, DispatchMicrosPerMessage(cpuBefore, cpuAfter, k.roundTrips), bm,
+                  bm * double(payload) / 1e6, bm > 0 ? km / bm : 0.0,
                   static_cast<unsigned long long>(k.errors), static_cast<unsigned long long>(b.errors));
       std::fflush(stdout);
     }

@@ -301,8 +301,8 @@ void CDataBase::ReconnectAfter(const db::Error& failure) {
 }
 
 void CDataBase::GiveUpReconnect(const db::Error* pComError) {
-  m_dwConnectCount = 0;
   if (pComError == nullptr) throw u"数据库连接异常";
+  m_dwConnectCount = 0;
   OnADOException(SQLException_Connect, *pComError);
 }
 

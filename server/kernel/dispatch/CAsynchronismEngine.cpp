@@ -104,12 +104,16 @@ bool CAsynchronismEngine::InsertRequest(WORD wRequestID, VOID* pBuffer, WORD wDa
   // A sink that was never registered could be gone by the time its record is handed over.
   if (!m_bService || FindSink(sink) < 0) return false;
   if (!m_DataStorage.InsertData(wRequestID, pBuffer, wDataSize)) return false;
-  if (!m_ControlWnd.PostMessage(kNoticeMessage, wRequestID, reinterpret_cast<LPARAM>(sink))) {
+  if (!PostNotice(wRequestID, sink)) {
     // Notices and records pair in order: only this record, which has no notice, goes.
     m_DataStorage.TakeBackData();
     return false;
   }
   return true;
+}
+
+bool CAsynchronismEngine::PostNotice(WORD wRequestID, IAsynchronismEngineSink* pSink) {
+  return m_ControlWnd.PostMessage(kNoticeMessage, wRequestID, reinterpret_cast<LPARAM>(pSink)) != FALSE;
 }
 
 bool CAsynchronismEngine::OnMessageThreadStart() {

@@ -67,6 +67,11 @@ class VANTOR_API CAsynchronismEngine : public IAsynchronismEngine {
   bool UnRegisterAsynchronismEngineSink(IUnknownEx* pIUnknownEx) override;
   virtual bool IsValid() { return true; }
 
+ protected:
+  // Posts the notice of a record just queued to the control window; false when it
+  // cannot be posted.
+  virtual bool PostNotice(WORD wRequestID, IAsynchronismEngineSink* pSink);
+
  private:
   bool OnMessageThreadStart();
   void OnMessageThreadConclude();

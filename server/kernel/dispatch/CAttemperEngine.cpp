@@ -98,6 +98,8 @@ bool CAttemperEngine::StartService() {
 bool CAttemperEngine::ConcludeService() {
   m_bService = false;
   m_QueueService.ConcludeService();
+  m_RefusedReads.TraceNow();
+  m_ClosingSockets.clear();
   // The read events still queued are gone with the queue.
   if (m_bReporting && m_pNetworkBacklog != nullptr) m_pNetworkBacklog->SetReadReports(false);
   m_bReporting = false;
@@ -215,6 +217,8 @@ bool CAttemperEngine::OnEventTCPNetworkRead(DWORD dwSocketID, DWORD dwCommand, V
 }
 
 void CAttemperEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) {
+  // The timer thread's pass tells the last round of refused reads, outside the lock.
+  if (wIdentifier == EVENT_TIMER) m_RefusedReads.TraceIfOver();
   CVoskDataLocker locker(m_CriticalSection);
   try {
     DispatchEvent(wIdentifier, pData, wDataSize);
@@ -322,6 +326,7 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
       if (wDataSize != sizeof(head) + head.wDataSize) return;
       ReadTaken report(m_pNetworkBacklog, head.dwSocketID, head.wDataSize);
       if (m_pIAttemperEngineSink == nullptr) return;
+      if (m_ClosingSockets.count(head.dwSocketID) != 0) return;  // refused before: it is closing
       bool taken = false;
       try {
         taken = m_pIAttemperEngineSink->OnEventTCPNetworkRead(head.dwCommand, After(pData, sizeof(head)),
@@ -331,8 +336,16 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
                        CommandSub(head.dwCommand));
       }
       if (!taken) {
-        TraceFormatted(TraceLevel_Warning, u"将要关闭socket:%u,main=%u sub=%u", head.dwSocketID,
-                       CommandMain(head.dwCommand), CommandSub(head.dwCommand));
+        // The first of a round is told as it stands, the others by their count.
+        if (m_RefusedReads.Count())
+          TraceFormatted(TraceLevel_Warning, u"将要关闭socket:%u,main=%u sub=%u", head.dwSocketID,
+                         CommandMain(head.dwCommand), CommandSub(head.dwCommand));
+        // Should the set grow past any real count of connections, forgetting is harmless.
+        if (m_ClosingSockets.size() >= kMaxClosingSockets) m_ClosingSockets.clear();
+        try {
+          m_ClosingSockets.insert(head.dwSocketID);
+        } catch (...) {
+        }
         if (m_pITCPNetworkEngine != nullptr) m_pITCPNetworkEngine->CloseSocket(head.dwSocketID);
       }
       return;
@@ -341,6 +354,7 @@ void CAttemperEngine::DispatchEvent(WORD wIdentifier, VOID* pData, WORD wDataSiz
       if (wDataSize != sizeof(tagNetworkShutEvent)) return;
       if (m_pIAttemperEngineSink == nullptr) return;
       auto head = ReadHead<tagNetworkShutEvent>(pData);
+      m_ClosingSockets.erase(head.dwSocketID);
       try {
         m_pIAttemperEngineSink->OnEventTCPNetworkShut(head.dwClientAddr, head.dwActiveTime, head.dwSocketID);
       } catch (...) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "CQueueService.h"
 #include "CQueueServiceEvent.h"
+#include "CTraceRound.h"
 #include "CVoskArray.h"
 #include "IAttemperEngine.h"
 #include "ITCPNetworkEngine.h"
@@ -55,6 +58,8 @@ class VANTOR_API CAttemperEngine : public IAttemperEngine,
   bool OnEventTCPNetworkRead(DWORD dwSocketID, DWORD dwCommand, VOID* pData, WORD wDataSize) override;
 
   bool IsRunning() const { return m_bService; }
+  // Closing connections remembered at most (each is forgotten at its shut event).
+  static constexpr std::size_t kMaxClosingSockets = 65536;
 
  private:
   IUnknownEx* Unknown() { return static_cast<IUnknownEx*>(static_cast<IAttemperEngine*>(this)); }
@@ -71,4 +76,9 @@ class VANTOR_API CAttemperEngine : public IAttemperEngine,
   bool m_bReporting = false;  // it was told reports come (between start and stop)
   IAttemperEngineSink* m_pIAttemperEngineSink = nullptr;
   CVoskArray<DWORD> m_BoundSockets;  // ids bound through the synchronous entries
+  // Connections whose read the sink refused: closing, so the reads of theirs still queued
+  // are dropped unseen until their shut event. Dispatch lock.
+  std::unordered_set<DWORD> m_ClosingSockets;
+  // Refused reads are traced one line per round with their count.
+  CTraceRound m_RefusedReads{u"将要关闭socket：本轮另有 %u 个连接的数据被拒绝", TraceLevel_Warning};
 };

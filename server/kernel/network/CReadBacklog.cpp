@@ -14,6 +14,7 @@ void CReadBacklog::SetCounting(bool bCounting) {
     m_Slots.clear();
     m_dwTotal = 0;
     m_dwBusySlots = 0;
+    m_dwConnections = 0;
   }
 }
 
@@ -30,11 +31,12 @@ bool CReadBacklog::OnPosted(WORD wIndex, WORD wRound, DWORD dwBytes) {
   if (slot.wRound != wRound) {
     Drop(slot);
     slot.wRound = wRound;
+    ++m_dwConnections;
   }
   if (slot.dwBytes == 0) ++m_dwBusySlots;
   slot.dwBytes += dwBytes;
   m_dwTotal += dwBytes;
-  if (ULONGLONG(m_dwTotal) + m_dwSendQueued <= m_dwLimit) return false;
+  if (ULONGLONG(m_dwTotal) + m_dwSendQueued <= Limit()) return false;
   // At or above the average of the connections that have bytes waiting.
   if (ULONGLONG(slot.dwBytes) * m_dwBusySlots < m_dwTotal) return false;
   m_bPaused = true;
@@ -74,13 +76,33 @@ void CReadBacklog::OnClosed(WORD wIndex) {
 
 bool CReadBacklog::IsDrained() const {
   CVoskDataLocker lock(m_Lock);
-  return ULONGLONG(m_dwTotal) + m_dwSendQueued <= m_dwLimit / 2;
+  return ULONGLONG(m_dwTotal) + m_dwSendQueued <= Limit() / 2;
+}
+
+bool CReadBacklog::TakePauseNotice() {
+  CVoskDataLocker lock(m_Lock);
+  if (!m_bPaused || m_bPauseNoticed) return false;
+  m_bPauseNoticed = true;
+  return true;
+}
+
+DWORD CReadBacklog::GetCurrentLimit() const {
+  CVoskDataLocker lock(m_Lock);
+  return DWORD(Limit());
+}
+
+// Under the lock.
+ULONGLONG CReadBacklog::Limit() const {
+  const ULONGLONG grown = ULONGLONG(m_dwLimit / kSharedConnections) * m_dwConnections;
+  const ULONGLONG most = ULONGLONG(m_dwLimit) * kMostGrowth;
+  return grown <= m_dwLimit ? m_dwLimit : grown < most ? grown : most;
 }
 
 // Under the lock.
 bool CReadBacklog::TakeResume() {
-  if (!m_bPaused || ULONGLONG(m_dwTotal) + m_dwSendQueued > m_dwLimit / 2) return false;
+  if (!m_bPaused || ULONGLONG(m_dwTotal) + m_dwSendQueued > Limit() / 2) return false;
   m_bPaused = false;
+  m_bPauseNoticed = false;
   return true;
 }
 
@@ -90,7 +112,9 @@ void CReadBacklog::Clear() {
   m_dwTotal = 0;
   m_dwSendQueued = 0;
   m_dwBusySlots = 0;
+  m_dwConnections = 0;
   m_bPaused = false;
+  m_bPauseNoticed = false;
 }
 
 void CReadBacklog::Drop(Slot& slot) {
@@ -98,6 +122,7 @@ void CReadBacklog::Drop(Slot& slot) {
     m_dwTotal -= slot.dwBytes;
     --m_dwBusySlots;
   }
+  if (slot.wRound != 0) --m_dwConnections;
   slot.dwBytes = 0;
   slot.wRound = 0;
 }

@@ -2,7 +2,10 @@
 // item, plus the sends that wait for the engine's queue thread, and the rule that pauses
 // reading: past the limit, a connection whose own waiting read bytes are at least the
 // average of those that have any stops being read; once everything has drained to half
-// the limit, the paused ones are read again. Any thread; one lock.
+// the limit, the paused ones are read again. The limit holds for up to
+// kSharedConnections connections with bytes counted; each one more brings its share of
+// it (up to kMostGrowth times the limit), so a thousand connections with a large packet
+// each in flight are not paused round after round. Any thread; one lock.
 #pragma once
 
 #include <vector>
@@ -13,6 +16,8 @@
 class CReadBacklog {
  public:
   static constexpr DWORD kDefaultLimit = 8u << 20;
+  static constexpr DWORD kSharedConnections = 256;
+  static constexpr DWORD kMostGrowth = 8;
 
   explicit CReadBacklog(DWORD dwLimit = kDefaultLimit) : m_dwLimit(dwLimit) {}
   CReadBacklog(const CReadBacklog&) = delete;
@@ -20,6 +25,8 @@ class CReadBacklog {
 
   void SetLimit(DWORD dwLimit);
   DWORD GetLimit() const { return m_dwLimit; }
+  // The limit in force for the connections counted now.
+  DWORD GetCurrentLimit() const;
   // Counting is on while a dispatcher reports what it takes; off clears every count.
   void SetCounting(bool bCounting);
   bool IsCounting() const;
@@ -35,6 +42,9 @@ class CReadBacklog {
   void OnClosed(WORD wIndex);
   // True when the total is down to half the limit (paused connections may be read).
   bool IsDrained() const;
+  // True for the first pause since the last resume: a pausing episode is told once,
+  // however many connections it stops.
+  bool TakePauseNotice();
   // Forget every count (the engine starts or stops).
   void Clear();
 
@@ -48,13 +58,16 @@ class CReadBacklog {
   };
   bool TakeResume();
   void Drop(Slot& slot);
+  ULONGLONG Limit() const;  // under the lock
 
   mutable CCriticalSection m_Lock;
   DWORD m_dwLimit;
   bool m_bCounting = false;
   bool m_bPaused = false;  // some connection was told to stop since the last resume
+  bool m_bPauseNoticed = false;  // that episode was told
   DWORD m_dwTotal = 0;      // read bytes
   DWORD m_dwSendQueued = 0;
   DWORD m_dwBusySlots = 0;  // slots with bytes waiting
+  DWORD m_dwConnections = 0;  // slots with a connection counted
   std::vector<Slot> m_Slots;
 };

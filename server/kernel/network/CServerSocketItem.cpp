@@ -12,20 +12,7 @@
 #include "CTraceService.h"
 #include "clock.h"
 
-void* CServerSocketItem::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
-}
-
-void* CServerSocketItem::operator new(std::size_t size) {
-  void* p = operator new(size, std::nothrow);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void CServerSocketItem::operator delete(void* p, std::size_t size) noexcept {
-  if (p != nullptr) ::munmap(p, size);
-}
+void CServerSocketItem::RecvBufferUnmap::operator()(BYTE* p) const noexcept { ::munmap(p, kRecvBufferSize); }
 
 CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                                      win32::CompletionPort* pCompletionPort)
@@ -82,37 +69,74 @@ void CServerSocketItem::ResumeRecv() {
   RecvData();
 }
 
+namespace {
+// What a worker reads into while its connection holds no part of a packet: one buffer
+// for every connection the thread serves, so a connection has a buffer of its own only
+// while the rest of a packet is awaited.
+BYTE* ThreadRecvBuffer() {
+  static thread_local std::unique_ptr<BYTE[]> buffer;
+  if (buffer == nullptr) buffer.reset(new (std::nothrow) BYTE[CServerSocketItem::kRecvBufferSize]);
+  return buffer.get();
+}
+}  // namespace
+
 bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, WORD wRountID) {
   if (m_hSocket == INVALID_SOCKET || pRecvOverLapped != &m_OverLappedRecv) return false;
   if (wRountID != m_wRountID) return false;  // left over from an earlier connection
   m_dwRecvTickCount = GetTickCount();
-  ssize_t read = ::recv(m_hSocket, m_cbRecvBuf + m_dwRecvSize, kRecvBufferSize - m_dwRecvSize, 0);
+  BYTE* stream = m_dwRecvSize > 0 ? m_pRecvBuf.get() : ThreadRecvBuffer();
+  if (stream == nullptr) return FailRecvBuffer();
+  ssize_t read = ::recv(m_hSocket, stream + m_dwRecvSize, kRecvBufferSize - m_dwRecvSize, 0);
   if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return RecvData();
   if (read <= 0) {
     CloseSocket(m_wRountID);
     return true;
   }
-  m_dwRecvSize += DWORD(read);
-  if (!DecodeStream()) {
+  DWORD size = m_dwRecvSize + DWORD(read);
+  if (!DecodeStream(stream, size)) {
     CloseSocket(m_wRountID);
     return false;
   }
   if (m_hSocket == INVALID_SOCKET || wRountID != m_wRountID) return true;
+  // The start of a packet waits for its rest in the connection's own buffer.
+  if (size > 0 && stream != m_pRecvBuf.get()) {
+    if (m_pRecvBuf == nullptr) {
+      void* mapped = ::mmap(nullptr, kRecvBufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (mapped == MAP_FAILED) return FailRecvBuffer();
+      m_pRecvBuf.reset(static_cast<BYTE*>(mapped));
+    }
+    std::memcpy(m_pRecvBuf.get(), stream, size);
+  }
+  m_dwRecvSize = size;
   return RecvData();
 }
 
-bool CServerSocketItem::DecodeStream() {
+bool CServerSocketItem::FailRecvBuffer() {
+  CTraceService::TraceFormat(TraceLevel_Exception, u"接收缓冲申请失败，连接关闭：SocketID=%u",
+                             static_cast<unsigned>(GetSocketID()));
+  CloseSocket(m_wRountID, true);
+  return false;
+}
+
+bool CServerSocketItem::GiveBackRecvBuffer() {
+  if (m_pRecvBuf == nullptr || m_dwRecvSize != 0) return false;
+  m_pRecvBuf.reset();
+  return true;
+}
+
+bool CServerSocketItem::DecodeStream(BYTE* stream, DWORD& size) {
   BYTE packet[kPacketBufferSize];
   WORD round = m_wRountID;
-  while (m_dwRecvSize >= sizeof(tagPacketHead)) {
-    if (CheckPacketHead(m_cbRecvBuf) != PacketFault::None) return false;
-    WORD wire = WORD(m_cbRecvBuf[2] | (m_cbRecvBuf[3] << 8));
-    if (m_dwRecvSize < wire) break;
-    std::memcpy(packet, m_cbRecvBuf, wire);
+  // The four clear bytes tell a bad head: it is refused before the rest arrives.
+  while (size >= 4) {
+    if (CheckPacketHead(stream) != PacketFault::None) return false;
+    WORD wire = WORD(stream[2] | (stream[3] << 8));
+    if (size < wire) break;
+    std::memcpy(packet, stream, wire);
     // A partial last block is deciphered whole: no stale bytes in it.
     std::memset(packet + wire, 0, std::min<std::size_t>(16, sizeof(packet) - wire));
-    m_dwRecvSize -= wire;
-    std::memmove(m_cbRecvBuf, m_cbRecvBuf + wire, m_dwRecvSize);
+    size -= wire;
+    std::memmove(stream, stream + wire, size);
 
     tagPacketCommand command{};
     BYTE* data = nullptr;
@@ -213,15 +237,19 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
     }
     buffer = QueueNewSendBuffer();
   }
-  if (buffer == nullptr) return false;  // no buffer to be had: the packet is dropped
+  if (buffer == nullptr) {
+    // No buffer to be had: the packet is dropped. When part of it went out already, the
+    // peer would read the next packet as its rest: the connection goes.
+    if (rest != packet) CloseSocket(m_wRountID, true);
+    return false;
+  }
   std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, rest, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
 
   if (wasIdle) {
     DWORD result = StartSend();
     if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      // As for any other failed send: the connection goes with its buffers.
-      OnSendCompleted(m_OverLappedSendActive[0], 0, m_wRountID, true);
+      OnSendFailed();
       return false;
     }
   }
@@ -242,20 +270,34 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
     return true;
   }
   if (bFailed) {  // the peer went away with part of the buffer unsent
-    FreeQueuedSends();
-    CloseSocket(m_wRountID);
+    OnSendFailed();
     return false;
   }
   if (m_OverLappedSendActive.GetItemCount() > 0) {
     DWORD result = StartSend();
     if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      FreeQueuedSends();
-      CloseSocket(m_wRountID);
+      OnSendFailed();
       return false;
     }
   }
+  // Everything went: the buffers a burst needed go back, but for a few.
+  if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends();
   (void)dwThancferred;
   return true;
+}
+
+void CServerSocketItem::TrimFreeSends() {
+  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
+    INT last = m_OverLappedSendFree.GetItemCount() - 1;
+    delete m_OverLappedSendFree[last];
+    m_OverLappedSendFree.RemoveAt(last);
+  }
+}
+
+void CServerSocketItem::OnSendFailed() {
+  // What waits cannot follow what was lost: the connection goes with its buffers.
+  FreeQueuedSends();
+  CloseSocket(m_wRountID, true);
 }
 
 bool CServerSocketItem::CloseSocket(WORD wRountID, bool bImmediately) {
@@ -291,6 +333,7 @@ bool CServerSocketItem::AllowBatchSend(WORD wRountID, bool bAllowBatch) {
 void CServerSocketItem::ResetSocketData() {
   if (++m_wRountID == 0) m_wRountID = 1;  // round 0 with index 0 would read as "every socket"
   m_dwRecvSize = 0;
+  m_pRecvBuf.reset();
   m_dwClientAddr = 0;
   m_dwConnectTime = 0;
   m_dwRecvTickCount = 0;
@@ -302,9 +345,5 @@ void CServerSocketItem::ResetSocketData() {
   m_bRecvPaused = false;
   m_bPauseTold = false;
   FreeQueuedSends();
-  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
-    INT last = m_OverLappedSendFree.GetItemCount() - 1;
-    delete m_OverLappedSendFree[last];
-    m_OverLappedSendFree.RemoveAt(last);
-  }
+  TrimFreeSends();
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include "CVoskArray.h"
@@ -75,7 +76,8 @@ class CServerSocketItem {
   // Send buffers one connection may have waiting (4 MiB): a peer that never reads is
   // closed instead of growing the server without end.
   static constexpr INT kMaxQueuedSends = 256;
-  // Idle send buffers an item keeps between connections; a flood's extra ones are freed.
+  // Idle send buffers an item keeps between connections and once its sends have all
+  // gone; a flood's extra ones are freed.
   static constexpr INT kKeptFreeSends = 4;
 
   CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
@@ -83,12 +85,6 @@ class CServerSocketItem {
   ~CServerSocketItem();
   CServerSocketItem(const CServerSocketItem&) = delete;
   CServerSocketItem& operator=(const CServerSocketItem&) = delete;
-  // Items live in pages of their own: an idle connection keeps resident only the page
-  // its fields and the start of its receive buffer share.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* p, std::size_t size) noexcept;
-
   // Starts a connection on an idle item and puts its socket on the completion port
   // (the item is the completion key). Returns the socket id, or 0 when the socket
   // could not be put on the port (then it is closed and reported as closed).
@@ -99,6 +95,11 @@ class CServerSocketItem {
   bool PauseRecv();
   void ResumeRecv();
   bool IsRecvPaused() const { return m_bRecvPaused; }
+  // A connection reads into its worker's buffer and has one of its own only while the
+  // start of a packet waits for the rest; once that is through, it gives it back here
+  // (true when it did), so an idle connection costs little memory.
+  bool GiveBackRecvBuffer();
+  bool HasRecvBuffer() const { return m_pRecvBuf != nullptr; }
   // A receive or send finished; `wRountID` is the round it was started in (a late one
   // from an earlier connection is refused).
   bool OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD dwThancferred, WORD wRountID);
@@ -142,8 +143,15 @@ class CServerSocketItem {
   // while entry 0 is under way, else the error of a start that failed.
   DWORD StartSend();
   void FreeQueuedSends();
-  // Decodes what the stream buffer holds; false for a malformed packet.
-  bool DecodeStream();
+  // A send failed or could not start: the connection closes with its queued sends.
+  void OnSendFailed();
+  // Frees the idle send buffers beyond the few an item keeps.
+  void TrimFreeSends();
+  // Decodes the whole packets of the `size` bytes at `stream`, leaving the start of a
+  // packet at its front (size tells how much); false for a malformed packet.
+  bool DecodeStream(BYTE* stream, DWORD& size);
+  // No receive buffer could be had: the connection goes, and says so.
+  bool FailRecvBuffer();
 
   DWORD m_dwClientAddr = 0;
   DWORD m_dwConnectTime = 0;
@@ -167,7 +175,9 @@ class CServerSocketItem {
   IServerSocketItemSink* const m_pIServerSocketItemSink;
   win32::CompletionPort* const m_pCompletionPort;
   win32::IoChannel m_Channel;
-  // Last, so the fields above share a page with its start: an idle connection keeps
-  // little of it resident.
-  BYTE m_cbRecvBuf[kRecvBufferSize];
+  // Mapped on its own, so that giving it back returns its pages to the system at once.
+  struct RecvBufferUnmap {
+    void operator()(BYTE* p) const noexcept;
+  };
+  std::unique_ptr<BYTE[], RecvBufferUnmap> m_pRecvBuf;  // kRecvBufferSize bytes, or none
 };

@@ -255,11 +255,14 @@ bool CTCPNetworkEngine::OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD w
     m_ReadBacklog.OnTaken(LOWORD(socketId), HIWORD(socketId), bytes);
     return false;
   }
-  if (pause && pServerSocketItem->PauseRecv()) {
-    CTraceService::TraceFormat(TraceLevel_Warning, u"网络读取暂停：SocketID=%u，等待调度 %u 字节（上限 %u）",
+  // One line per pausing episode: the connections it stops after the first are not told.
+  if (pause && pServerSocketItem->PauseRecv() && m_ReadBacklog.TakePauseNotice()) {
+    CTraceService::TraceFormat(TraceLevel_Warning,
+                               u"网络读取暂停：SocketID=%u，等待调度 %u 字节（上限 %u，共等待 %u 字节）",
                                static_cast<unsigned>(socketId),
                                static_cast<unsigned>(m_ReadBacklog.GetWaitingBytes(LOWORD(socketId))),
-                               static_cast<unsigned>(m_ReadBacklog.GetLimit()));
+                               static_cast<unsigned>(m_ReadBacklog.GetCurrentLimit()),
+                               static_cast<unsigned>(m_ReadBacklog.GetWaitingBytes()));
   }
   return true;
 }
@@ -475,6 +478,9 @@ void CTCPNetworkEngine::OnDetectSocket() {
   for (CServerSocketItem* item : items) {
     CVoskDataLocker lock(item->GetSignedLock());
     if (!item->IsValidSocket()) continue;
+    // A connection holding no partial packet gives its receive buffer back until its
+    // next data: an idle one costs its item and the system's socket, little more.
+    item->GiveBackRecvBuffer();
     DWORD received = item->GetRecvTickCount();
     WORD round = item->GetRountID();
     if (item->IsRecvPaused()) {

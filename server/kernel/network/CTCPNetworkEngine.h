@@ -5,6 +5,8 @@
 // to the host's thread.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -46,7 +48,11 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
                                      public IServerSocketItemSink,
                                      public IQueueServiceSink {
  public:
-  static constexpr int kListenBacklog = 200;
+  // Connections the system keeps waiting for an accept: its maximum. A smaller queue
+  // drops a burst of connects, and each dropped client then waits out a one-second
+  // retransmission while the server has cores to spare; the accept thread empties the
+  // queue without sleeping between connections.
+  static constexpr int kListenBacklog = SOMAXCONN;
   static constexpr WORD kMaxSendSize = 16376;
   static constexpr DWORD kShutDownDelay = 200;         // ms a marked connection may still finish
   static constexpr DWORD kDetectMinInterval = 9000;    // ms

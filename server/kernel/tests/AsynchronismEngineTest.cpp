@@ -236,4 +236,43 @@ TEST(AsynchronismEngine, ConcludeWithoutInsertsAndReentrantInserts) {
   EXPECT_TRUE(engine.ConcludeService());
 }
 
+// An engine whose notices can be made to fail, as when the control window is gone.
+class FailingNoticeEngine : public CAsynchronismEngine {
+ public:
+  bool failNotices = false;
+
+ protected:
+  bool PostNotice(WORD wRequestID, IAsynchronismEngineSink* pSink) override {
+    return !failNotices && CAsynchronismEngine::PostNotice(wRequestID, pSink);
+  }
+};
+
+TEST(AsynchronismEngine, ANoticeThatCannotBePostedLosesOnlyItsOwnRecord) {
+  TestSink sink;
+  FailingNoticeEngine engine;
+  ASSERT_TRUE(engine.RegisterAsynchronismEngineSink(&sink));
+  // Inserted during a delivery, so the records wait in the queue, whatever threads do.
+  sink.onData = [&](WORD id, const std::string&) {
+    if (id != 1) return;
+    EXPECT_TRUE(Insert(engine, 2, "waits", &sink));
+    EXPECT_TRUE(Insert(engine, 3, "waits too", &sink));
+    engine.failNotices = true;
+    EXPECT_FALSE(Insert(engine, 4, "no notice", &sink));
+    engine.failNotices = false;
+    EXPECT_TRUE(Insert(engine, 5, "after", &sink));
+  };
+  ASSERT_TRUE(engine.StartService());
+  ASSERT_TRUE(Insert(engine, 1, "first", &sink));
+  ASSERT_TRUE(sink.WaitFor(4));
+  auto got = sink.Received();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].id, 2);
+  EXPECT_EQ(got[1].bytes, "waits");
+  EXPECT_EQ(got[2].id, 3);
+  EXPECT_EQ(got[2].bytes, "waits too");
+  EXPECT_EQ(got[3].id, 5);
+  EXPECT_EQ(got[3].bytes, "after");
+  EXPECT_TRUE(engine.ConcludeService());
+}
+
 }  // namespace

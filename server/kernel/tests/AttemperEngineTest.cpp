@@ -11,6 +11,7 @@
 #include "CQueueServiceEvent.h"
 #include "RecordingAttemperSink.h"
 #include "RecordingTraceService.h"
+#include "clock.h"
 
 namespace {
 
@@ -214,7 +215,16 @@ TEST_F(AttemperFixture, ArgumentsReachTheSinkInItsOrder) {
   EXPECT_EQ(custom[0].data, three);
 }
 
+// Installs a manual clock for one test.
+struct ManualClockScope {
+  win32::ManualClock clock;
+  win32::ClockSource* previous;
+  ManualClockScope() : previous(win32::SetClockSource(&clock)) { clock.SetTick(500000); }
+  ~ManualClockScope() { win32::SetClockSource(previous); }
+};
+
 TEST_F(AttemperFixture, RefusedOrThrowingEventsCloseTheirConnectionWithTheExactTrace) {
+  ManualClockScope time;  // each case opens a round of refused reads of its own
   struct Case {
     const char* op;
     Answer answer;
@@ -269,7 +279,45 @@ TEST_F(AttemperFixture, RefusedOrThrowingEventsCloseTheirConnectionWithTheExactT
     }
     size_t expectedLines = (c.exceptionText.empty() ? 0 : 1) + (std::string(c.op) == "NetworkRead" ? 1 : 0);
     EXPECT_EQ(trace.Lines().size(), expectedLines);
+    // The closed connection's shut, as the network engine tells it; the next round.
+    if (c.closesNetwork) Probe(EVENT_TCP_NETWORK_SHUT, Record(tagNetworkShutEvent{0x00050002, 1, 0}));
+    time.clock.Advance(CTraceRound::kDefaultRoundMs);
   }
+}
+
+// Many bad peers: the first refusal of a round is told as it stands, the others by their
+// count once the round is over; a refused connection's reads still queued reach no one.
+TEST_F(AttemperFixture, RefusedReadsAreToldOncePerRoundAndAClosingConnectionIsNotReadAgain) {
+  ManualClockScope time;
+  sink.SetAnswer("NetworkRead", Answer::Refuse);
+  const DWORD first = 0x00010007;
+  auto read = [&](DWORD socket) {
+    return poster.PostRecord(EVENT_TCP_NETWORK_READ, Record(tagNetworkReadEvent{0, 0, socket, MakeCommand(900, 1)}).data(),
+                             WORD(sizeof(tagNetworkReadEvent)), nullptr, 0);
+  };
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(read(first));  // queued before its refusal is seen
+  for (DWORD index = 100; index < 130; ++index) ASSERT_TRUE(read((DWORD(3) << 16) | index));
+  Probe(kMarker, {});
+  EXPECT_EQ(sink.Calls("NetworkRead").size(), 31u);  // once per connection
+  EXPECT_EQ(network.Closed().size(), 31u);
+  EXPECT_EQ(trace.Lines().size(), 1u);
+  EXPECT_TRUE(trace.Has(u"将要关闭socket:65543,main=900 sub=1", TraceLevel_Warning));
+
+  // The timer thread's pass tells the round once it is over.
+  tagTimerPass noTimers{nullptr, nullptr};
+  engine.OnQueueServiceSink(EVENT_TIMER, &noTimers, sizeof noTimers);
+  EXPECT_EQ(trace.Lines().size(), 1u);
+  time.clock.Advance(CTraceRound::kDefaultRoundMs);
+  engine.OnQueueServiceSink(EVENT_TIMER, &noTimers, sizeof noTimers);
+  ASSERT_EQ(trace.Lines().size(), 2u);
+  EXPECT_EQ(trace.Lines()[1].text, u"将要关闭socket：本轮另有 30 个连接的数据被拒绝");
+
+  // Once its shut is told, the index serves a connection that is read again.
+  Probe(EVENT_TCP_NETWORK_SHUT, Record(tagNetworkShutEvent{first, 0, 0}));
+  ASSERT_TRUE(read(first));
+  Probe(kMarker, {});
+  EXPECT_EQ(sink.Calls("NetworkRead").size(), 32u);
+  EXPECT_EQ(trace.Lines().size(), 3u);  // a new round: told at once
 }
 
 TEST_F(AttemperFixture, ReEntryFromASinkCallDoesNotDeadlock) {

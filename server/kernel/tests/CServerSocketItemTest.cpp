@@ -133,6 +133,45 @@ TEST_F(ServerSocketItemTest, SplitAndMergedPacketsAreDispatchedInOrder) {
   EXPECT_EQ(item.GetRecvPacketCount(), 4u);
 }
 
+// A connection has a receive buffer of its own only while the start of a packet waits
+// for its rest; it gives it back once that is through, and what comes next still
+// arrives whole.
+TEST_F(ServerSocketItemTest, AnIdleConnectionGivesItsReceiveBufferBack) {
+  auto giveBack = [&] {
+    CVoskDataLocker lock(item.GetSignedLock());
+    return item.GiveBackRecvBuffer();
+  };
+  std::vector<BYTE> small = Packet(1, 1, {1, 2, 3});
+  Write(small);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 1u);
+  EXPECT_FALSE(item.HasRecvBuffer());  // whole packets need none
+
+  std::vector<BYTE> large = Packet(2, 2, std::vector<BYTE>(3000, 9));
+  std::vector<BYTE> start(large.begin(), large.begin() + 100);
+  start.insert(start.begin(), small.begin(), small.end());  // a whole one, then a start
+  Write(start);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 2u);
+  EXPECT_TRUE(item.HasRecvBuffer());
+  EXPECT_FALSE(giveBack());  // the start of a packet waits in it
+  Write(std::vector<BYTE>(large.begin() + 100, large.begin() + 2000));
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(sink.reads.size(), 2u);
+  Write(std::vector<BYTE>(large.begin() + 2000, large.end()));
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 3u);
+  EXPECT_EQ(sink.reads[2].data, std::vector<BYTE>(3000, 9));
+  EXPECT_TRUE(giveBack());
+  EXPECT_FALSE(item.HasRecvBuffer());
+
+  Write(small);
+  ASSERT_TRUE(Pump());
+  ASSERT_EQ(sink.reads.size(), 4u);
+  EXPECT_EQ(sink.reads[3].data, (std::vector<BYTE>{1, 2, 3}));
+  EXPECT_TRUE(item.IsValidSocket());
+}
+
 TEST_F(ServerSocketItemTest, MoreThan64KiBHeldAtOnceIsCountedWhole) {
   int big = 1 << 20;
   ::setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &big, sizeof(big));
@@ -184,6 +223,8 @@ TEST_F(ServerSocketItemTest, HostileHeadsCloseTheConnection) {
       {"W 16373 would overrun the packet buffer", {5, 0, 0xF5, 0x3F, 0, 0, 0, 0}},
       {"W 16385", {5, 0, 0x01, 0x40, 0, 0, 0, 0}},
       {"W 7", {5, 0, 7, 0, 0, 0, 0, 0}},
+      {"W 3, its four clear bytes alone", {5, 0, 3, 0}},
+      {"W 16385, its four clear bytes alone", {5, 0, 0x01, 0x40}},
       {"version 4", badVersion},
       {"size check", badSize},
   };
@@ -304,6 +345,68 @@ TEST_F(ServerSocketItemTest, ASendThatCannotStartClosesTheConnection) {
   EXPECT_FALSE(item.IsValidSocket());
   EXPECT_EQ(sink.closes, 1);
   EXPECT_EQ(item.GetQueuedSendCount(), 0);
+}
+
+// A send waits behind one under way; the one under way finishes, the peer goes, and the
+// waiting send cannot start: the connection closes with what it had queued.
+TEST_F(ServerSocketItemTest, AQueuedSendThatCannotStartClosesTheConnection) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  std::vector<BYTE> big(16000, 2);
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    for (int i = 0; i < 1000 && item.GetQueuedSendCount() == 0; ++i)
+      ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 1, item.GetRountID()));
+    ASSERT_EQ(item.GetQueuedSendCount(), 1);  // under way, not all taken by the socket
+    ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 2, item.GetRountID()));
+    ASSERT_EQ(item.GetQueuedSendCount(), 2);  // waits behind it
+  }
+  // The peer reads until the first one has gone; its completion is held back.
+  win32::Completion done{};
+  bool finished = false;
+  std::vector<BYTE> received(1 << 16);
+  for (int i = 0; i < 1000 && !finished; ++i) {
+    while (::recv(peer, received.data(), received.size(), MSG_DONTWAIT) > 0) {
+    }
+    finished = port.GetCompletion(done, 10) && done.overlapped != nullptr;
+  }
+  ASSERT_TRUE(finished);
+  ::close(peer);
+  peer = -1;
+  CVoskDataLocker lock(item.GetSignedLock());
+  item.OnSendCompleted(static_cast<COverLappedSend*>(COverLapped::FromOverlapped(done.overlapped)), done.bytes,
+                       WORD(done.tag));
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 1);
+  EXPECT_EQ(item.GetQueuedSendCount(), 0);
+}
+
+// A burst to a slow reader needs many send buffers; once they have all gone, the item
+// keeps only a few of them, though the connection stays.
+TEST_F(ServerSocketItemTest, ABurstsSendBuffersGoBackOnceItHasGone) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  std::vector<BYTE> big(16000, 4);
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    for (int i = 0; i < 2000 && item.GetQueuedSendCount() < 24; ++i)
+      ASSERT_TRUE(item.SendData(big.data(), 16000, 1, 1, item.GetRountID()));
+    ASSERT_GE(item.GetQueuedSendCount(), 24);
+  }
+  std::vector<BYTE> received(1 << 16);
+  for (int i = 0; i < 20000; ++i) {
+    {
+      CVoskDataLocker lock(item.GetSignedLock());
+      if (item.GetQueuedSendCount() == 0) break;
+    }
+    while (::recv(peer, received.data(), received.size(), MSG_DONTWAIT) > 0) {
+    }
+    Pump(10);
+  }
+  CVoskDataLocker lock(item.GetSignedLock());
+  ASSERT_EQ(item.GetQueuedSendCount(), 0);
+  EXPECT_TRUE(item.IsValidSocket());
+  EXPECT_LE(item.GetFreeSendCount(), CServerSocketItem::kKeptFreeSends);
 }
 
 TEST_F(ServerSocketItemTest, APausedItemPostsNoReceiveUntilResumed) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -317,6 +324,49 @@ TEST_F(NetworkEngineTest, StopsWithOpenConnectionsAndStartsAgain) {
   ASSERT_EQ(binds.size(), 2u);
   EXPECT_EQ(binds[1].SocketId() & 0xFFFF, 0u);  // the item is kept for the next start
   EXPECT_EQ(binds[1].SocketId() >> 16, 3u);     // and its round moved on by two
+}
+
+// The engine's listen queue is the system's largest: a burst of connects far past a
+// couple of hundred waits whole for the accept thread, and the accepts take every one of
+// them without sleeping in between.
+TEST(NetworkEngineListenQueue, ABurstWaitsWholeAndTheAcceptsTakeItAll) {
+  win32::ListenSocket listener;
+  ASSERT_TRUE(listener.Open(0, CTCPNetworkEngine::kListenBacklog, false));
+  int systemMost = SOMAXCONN;
+  if (FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+    if (std::fscanf(file, "%d", &systemMost) != 1) systemMost = SOMAXCONN;
+    std::fclose(file);
+  }
+  EXPECT_EQ(listener.QueueLimit(), std::min(SOMAXCONN, systemMost));
+
+  constexpr int kBurst = 600;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(listener.Port());
+  std::vector<int> clients;
+  for (int i = 0; i < kBurst; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    clients.push_back(fd);
+    int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ASSERT_TRUE(rc == 0 || errno == EINPROGRESS);
+  }
+  for (int i = 0; i < 10000 && listener.QueueLength() < kBurst; ++i) ::usleep(1000);  // up to 10 s
+  const int waiting = listener.QueueLength();
+  EXPECT_EQ(waiting, kBurst);
+  int taken = 0;
+  for (int i = 0; i < waiting; ++i) {
+    DWORD peer = 0;
+    WORD port = 0;
+    int fd = listener.Accept(peer, port);
+    if (fd < 0) break;
+    ::close(fd);
+    ++taken;
+  }
+  EXPECT_EQ(taken, waiting);
+  EXPECT_EQ(listener.QueueLength(), 0);
+  for (int fd : clients) ::close(fd);
 }
 
 TEST(NetworkEngineFactory, AnswersItsInterfacesByVersion) {

@@ -68,6 +68,20 @@ class SteppingClock : public win32::ManualClock {
   win32::ClockSource* previous_;
 };
 
+// The plumbing of a host's database sink in these tests; start and requests are each test's.
+class TestDataBaseSink : public IDataBaseEngineSink {
+ public:
+  void Release() override {}
+  void* QueryInterface(const GUID& guid, DWORD ver) override {
+    QUERYINTERFACE(IDataBaseEngineSink, guid, ver);
+    QUERYINTERFACE_IUNKNOWNEX(IDataBaseEngineSink, guid, ver);
+    return nullptr;
+  }
+  bool OnDataBaseEngineConclude(IUnknownEx*) override { return true; }
+  bool OnDataBaseEngineTimer(DWORD, DWORD) override { return true; }
+  bool OnDataBaseEngineControl(WORD, VOID*, WORD) override { return true; }
+};
+
 class DataBaseObject : public ::testing::Test {
  protected:
   void SetUp() override { Connect(database, Cluster().Settings()); }
@@ -339,21 +353,12 @@ TEST_F(DataBaseObject, WhileTheServerIsDownTheRequestWaitsAndRunsOnceItIsBack) {
 // is gone fails with kind 1 instead of holding the stop.
 TEST(DataBaseEngineStop, ARequestWaitingForAServerThatIsGoneGivesUpWhenTheEngineStops) {
   RecordingTraceService trace;
-  class Sink : public IDataBaseEngineSink {
+  class Sink : public TestDataBaseSink {
    public:
-    void Release() override {}
-    void* QueryInterface(const GUID& guid, DWORD ver) override {
-      QUERYINTERFACE(IDataBaseEngineSink, guid, ver);
-      QUERYINTERFACE_IUNKNOWNEX(IDataBaseEngineSink, guid, ver);
-      return nullptr;
-    }
     bool OnDataBaseEngineStart(IUnknownEx*) override {
       Connect(database, Cluster().Settings());
       return true;
     }
-    bool OnDataBaseEngineConclude(IUnknownEx*) override { return true; }
-    bool OnDataBaseEngineTimer(DWORD, DWORD) override { return true; }
-    bool OnDataBaseEngineControl(WORD, VOID*, WORD) override { return true; }
     bool OnDataBaseEngineRequest(WORD, DWORD, VOID*, WORD) override {
       try {
         database.ExecuteSentence(u"SELECT 1", false);
@@ -423,14 +428,8 @@ TEST(DataBaseEngineEndToEnd, ARequestRunsAProcedureAndItsResultArrivesAsDispatch
   ASSERT_TRUE(attemper.StartService());
 
   // The host's database sink: one database object, used on the engine's worker.
-  class Sink : public IDataBaseEngineSink {
+  class Sink : public TestDataBaseSink {
    public:
-    void Release() override {}
-    void* QueryInterface(const GUID& guid, DWORD ver) override {
-      QUERYINTERFACE(IDataBaseEngineSink, guid, ver);
-      QUERYINTERFACE_IUNKNOWNEX(IDataBaseEngineSink, guid, ver);
-      return nullptr;
-    }
     bool OnDataBaseEngineStart(IUnknownEx*) override {
       database = static_cast<IDataBase*>(CreateDataBase(IID_IDataBase, VER_KERNEL));
       if (database == nullptr) return false;
@@ -443,8 +442,6 @@ TEST(DataBaseEngineEndToEnd, ARequestRunsAProcedureAndItsResultArrivesAsDispatch
       database = nullptr;
       return true;
     }
-    bool OnDataBaseEngineTimer(DWORD, DWORD) override { return true; }
-    bool OnDataBaseEngineControl(WORD, VOID*, WORD) override { return true; }
     bool OnDataBaseEngineRequest(WORD wRequestID, DWORD dwContextID, VOID* pData, WORD wDataSize) override {
       requestThread = GetCurrentThreadId();
       INT n = 0;

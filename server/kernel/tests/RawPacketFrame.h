@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,13 +68,15 @@ class RawPacketFrame {
     return true;
   }
 
-  // True once the peer on fd has closed (end of stream or reset); data it still sends
-  // before that is skipped.
+  // True once the peer on fd has closed (end of stream or reset) within the time limit;
+  // data it still sends before that is skipped.
   static bool WaitClosed(int fd, int milliseconds) {
     BYTE buffer[4096];
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, milliseconds) <= 0) return false;
+      if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return false;
       if (::recv(fd, buffer, sizeof(buffer), 0) <= 0) return true;
     }
   }

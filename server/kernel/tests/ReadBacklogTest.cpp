@@ -49,6 +49,36 @@ TEST_F(Backlog, ClosedOrReusedConnectionsNoLongerCount) {
   EXPECT_EQ(backlog.GetWaitingBytes(), 100u);
 }
 
+// However many connections an episode stops, it is told once; the next episode again.
+TEST_F(Backlog, APauseIsToldOncePerEpisode) {
+  EXPECT_FALSE(backlog.TakePauseNotice());  // nothing paused yet
+  ASSERT_FALSE(backlog.OnPosted(1, 7, 500));
+  ASSERT_TRUE(backlog.OnPosted(2, 7, 600));
+  EXPECT_TRUE(backlog.TakePauseNotice());
+  ASSERT_TRUE(backlog.OnPosted(3, 7, 700));  // a second connection of the same episode
+  EXPECT_FALSE(backlog.TakePauseNotice());
+  ASSERT_FALSE(backlog.OnTaken(2, 7, 600));
+  ASSERT_TRUE(backlog.OnTaken(3, 7, 700));  // drained to half: the episode is over
+  ASSERT_TRUE(backlog.OnPosted(1, 7, 600));
+  EXPECT_TRUE(backlog.TakePauseNotice());
+}
+
+// Past its share of connections the limit grows with each one counted, up to a bound,
+// and shrinks again as they close.
+TEST(BacklogLimit, GrowsWithTheConnectionsBeyondItsShare) {
+  constexpr DWORD kShare = CReadBacklog::kSharedConnections;
+  CReadBacklog backlog(kShare * 100);  // each connection past the share brings 100 bytes
+  backlog.SetCounting(true);
+  const WORD connections = WORD(2 * kShare);
+  for (WORD i = 1; i <= connections; ++i) EXPECT_FALSE(backlog.OnPosted(i, 1, 100)) << i;
+  EXPECT_EQ(backlog.GetCurrentLimit(), 2 * kShare * 100);
+  EXPECT_TRUE(backlog.OnPosted(1, 1, 100));  // past the grown limit, and above the average
+  for (WORD i = 1; i <= connections; ++i) backlog.OnClosed(i);
+  EXPECT_EQ(backlog.GetCurrentLimit(), kShare * 100);
+  for (WORD i = 1; i <= WORD(20 * kShare); ++i) backlog.OnPosted(i, 2, 1);
+  EXPECT_EQ(backlog.GetCurrentLimit(), CReadBacklog::kMostGrowth * kShare * 100);
+}
+
 TEST_F(Backlog, WithoutReportsNothingPauses) {
   backlog.SetCounting(false);
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(backlog.OnPosted(1, 7, 16000));

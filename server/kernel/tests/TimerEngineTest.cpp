@@ -1,10 +1,13 @@
 // Timer engine passes driven by hand through a real attemper engine, and the kernel log.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -316,6 +319,40 @@ TEST_F(ManualTime, LowTimerIdsAndTheDumpIdAreLogged) {
                                 line("timer:10049,200,175,3"));
   std::filesystem::remove(file);
   // Other test programs running at the same time may have logged into it meanwhile.
+  if (made) std::filesystem::remove_all(kernel);
+}
+
+// The log file is a pipe nobody reads: a line written to it waits. The timer engine's
+// lines (written while it holds its lock, often inside the dispatch lock) go through
+// the log writer's thread, so killing and sweeping timers does not wait for the file.
+TEST_F(ManualTime, TimerLinesDoNotWaitForTheFile) {
+  FlushKernelLog();
+  std::string kernel = win32::ProgramFolder() + "/Kernel";
+  bool made = std::filesystem::create_directories(kernel);
+  std::string file = kernel + "/TimerKernel_07_04_05.log";
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  int pipe = ::open(file.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(pipe, 0);
+  std::vector<char> fill(4096, 'x');
+  while (::write(pipe, fill.data(), fill.size()) > 0) {
+  }
+  CTimerEngine timer;
+  ASSERT_TRUE(timer.SetTimer(98, 100, 2, 0));
+  auto done = std::async(std::launch::async, [&] {
+    timer.KillTimer(98);
+    timer.OnTimerThreadPass();  // sweeps it: a second line
+  });
+  bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  // Drained until every line is written, however the calls went.
+  auto drain = std::async(std::launch::async, [&] { FlushKernelLog(); });
+  while (drain.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready ||
+         done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    while (::read(pipe, fill.data(), fill.size()) > 0) {
+    }
+  EXPECT_TRUE(returned) << "the timer engine waited for its log file";
+  ::close(pipe);
+  std::filesystem::remove(file);
   if (made) std::filesystem::remove_all(kernel);
 }
 

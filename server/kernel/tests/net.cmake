@@ -14,3 +14,7 @@ halvik_test(NAME kernel_network_engine_tests LABEL integration
 if(TARGET kernel_network_engine_tests)
   target_include_directories(kernel_network_engine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endif()
+halvik_test(NAME kernel_send_buffer_failure_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/SendBufferFailureTest.cpp
+  LIBS Vantor
+  ENV HALVIK_PACKET_KEY=0123456789ABCDEF)

@@ -123,7 +123,10 @@ TEST_F(OptionPagesTest, BasicPageChecksInOrderWithTheirTexts) {
       {"all ones", [&] { address("255.255.255.255"); }, u"游戏数据库地址格式不正确，请重新输入游戏数据库地址"},
       {"no tables", [&] { address("10.0.0.9"); }, u"游戏桌子数目无效，请重新输入游戏桌子数目，有效数值范围为 1 - 512"},
       {"513 tables", [&] { page.SetDlgItemText(1010, u"513"); }, u"游戏桌子数目无效，请重新输入游戏桌子数目，有效数值范围为 1 - 512"},
-      {"512 tables", [&] { page.SetDlgItemText(1010, u"512"); }, u""},
+      // a room of kind 0 would run listed under no kind
+      {"512 tables, kind left empty", [&] { page.SetDlgItemText(1010, u"512"); }, u"挂接类型不能为空，请输入挂接类型"},
+      {"kind 0", [&] { page.SetDlgItemText(1022, u"0"); }, u"挂接类型不能为空，请输入挂接类型"},
+      {"kind given", [&] { page.SetDlgItemText(1022, u"33"); }, u""},
   };
   for (const Case& c : cases) {
     Messages::Clear();
@@ -133,6 +136,7 @@ TEST_F(OptionPagesTest, BasicPageChecksInOrderWithTheirTexts) {
     EXPECT_EQ(c.message, LastMessage()) << c.what;
   }
   EXPECT_EQ(512, option_.wTableCount);
+  EXPECT_EQ(33, option_.wKindID);
   EXPECT_EQ(u"10.0.0.9", std::u16string(option_.szDataBaseAddr));
 
   // The type: nothing selected refuses after the name.
@@ -166,11 +170,15 @@ TEST_F(OptionPagesTest, BasicPageKeepsScoresWholeAndShowsTheStoredOption) {
   page.SetDlgItemText(1028, u"");
   QTest::keyClicks(page.GetDlgItem(1028)->GetWidget(), QStringLiteral("999999999"));
   page.GetDlgItem(1017)->GetWidget()->findChildren<QLineEdit*>()[0]->setText(QStringLiteral("10"));
+  // The module's own kind, not shown, is refused as any empty kind until it is typed.
+  EXPECT_FALSE(page.SaveItemData());
+  EXPECT_EQ(u"挂接类型不能为空，请输入挂接类型", LastMessage());
+  page.SetDlgItemText(1022, u"101");
   EXPECT_TRUE(page.SaveItemData()) << std::string(LastMessage().begin(), LastMessage().end());
   EXPECT_EQ(INT64_MIN, option_.lRestrictScore);
   EXPECT_EQ(999999999, option_.lServiceScore);
   EXPECT_EQ(0, option_.wRevenueRatio);
-  EXPECT_EQ(0, option_.wKindID);
+  EXPECT_EQ(101, option_.wKindID);
   EXPECT_EQ(u"10.255.255.255", std::u16string(option_.szDataBaseAddr));
 }
 

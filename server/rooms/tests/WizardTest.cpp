@@ -77,6 +77,12 @@ TEST_F(WizardTest, NewRoomPicksAModuleThenStoresItsOptions) {
     EXPECT_EQ(u"10.0.0.1", basic->GetDlgItem(1017)->GetWindowText());
     basic->SetDlgItemText(1001, u"新房间");
     basic->SetDlgItemText(1012, u"6200");
+    // The kind left empty: refused, the wizard stays, nothing is stored.
+    Click(wizard, 1076);
+    EXPECT_EQ(u"挂接类型不能为空，请输入挂接类型", Messages::Texts().back());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ("0", roomtest::AdminValue("SELECT count(*) FROM game_rooms"));
+    basic->SetDlgItemText(1022, u"301");
     Click(wizard, 1076);
   });
   ASSERT_TRUE(wizard.CreateGameServer());
@@ -86,9 +92,10 @@ TEST_F(WizardTest, NewRoomPicksAModuleThenStoresItsOptions) {
   EXPECT_EQ(6200, option.wServerPort);
   EXPECT_NE(0u, option.dwServerRule & SR_ALLOW_ANDROID_ATTEND);  // the module's adjustment
   EXPECT_EQ(7, option.cbCustomRule[0]);
-  EXPECT_EQ("新房间|6200|101|10.0.0.1|TestGameDB",
-            roomtest::AdminValue("SELECT server_name || '|' || server_port || '|' || game_id || '|' || database_addr || "
-                                 "'|' || database_name FROM game_rooms WHERE server_id = " +
+  EXPECT_EQ(301, option.wKindID);
+  EXPECT_EQ("新房间|6200|101|301|10.0.0.1|TestGameDB",
+            roomtest::AdminValue("SELECT server_name || '|' || server_port || '|' || game_id || '|' || kind_id || '|' || "
+                                 "database_addr || '|' || database_name FROM game_rooms WHERE server_id = " +
                                  std::to_string(option.wServerID)));
 }
 
@@ -116,8 +123,8 @@ TEST_F(WizardTest, DoubleClickOnAnInstalledModuleMovesOnAndEscapeCancels) {
 TEST_F(WizardTest, ExistingRoomOpensAtTheOptionsAndARefusingPageComesToTheFront) {
   std::u16string machine = roomtest::Machine();
   std::string id = roomtest::AdminValue(
-      "INSERT INTO game_rooms (game_id, server_name, table_count, server_port, service_machine, database_addr, "
-      "database_name, revenue_ratio, server_type) VALUES (102, '百人房', 1, 0, '" +
+      "INSERT INTO game_rooms (game_id, kind_id, server_name, table_count, server_port, service_machine, "
+      "database_addr, database_name, revenue_ratio, server_type) VALUES (102, 7, '百人房', 1, 0, '" +
       std::string(machine.begin(), machine.end()) + "', '10.1.1.1', 'BigGameDB', 5, 2) RETURNING server_id");
   CDlgServerItem list;
   ASSERT_TRUE(list.OpenGameServer(static_cast<WORD>(std::stoi(id))));
@@ -180,6 +187,7 @@ TEST_F(WizardTest, GoingBackToAnotherModuleRebuildsTheTabsAndRefusalsKeepItOpen)
     EXPECT_EQ(u"", basic->GetDlgItemText(1008));  // nothing to propose from "BigGameDB"
     qobject_cast<QComboBox*>(basic->GetDlgItem(1008)->GetWidget())->setCurrentIndex(0);
     basic->SetDlgItemText(1012, u"6300");  // taken on this machine
+    basic->SetDlgItemText(1022, u"102");
     Click(wizard, 1076);
     EXPECT_EQ(u"此服务器上已有游戏房间使用这个监听端口，请更换端口！", Messages::Texts().back());
     EXPECT_TRUE(shown->isVisible());

@@ -91,8 +91,8 @@ void SoundNames(Script& s) {
     s.Sound(e);
 }
 
-std::string ContentScript(const DataFolder& f, DunmereVariant variant) {
-  Script s{f, "dunmere", "; fish game two: every resource the game declares\n"};
+Script ContentScript(const DataFolder& f, DunmereVariant variant) {
+  Script s{f, "dunmere", "; fish game two: every resource the game declares\n", {}};
   s.text += "Texture sheet { filename = " + s.Quoted("dunmere\\images\\sheet.png") + " }\n";
   s.text += "Texture panel { filename = " + s.Quoted("dunmere\\images\\panel.png") + " }\n";
   ScreenNames(s);
@@ -108,7 +108,7 @@ std::string ContentScript(const DataFolder& f, DunmereVariant variant) {
     const std::string line = "Sprite scene_bg3 { texture = floor rect = 0, 0, 400, 225 }\n";
     s.text.erase(s.text.find(line), line.size());
   }
-  return s.text;
+  return s;
 }
 
 bool WritePathPack(DataFolder& f, DunmereVariant variant) {
@@ -138,7 +138,7 @@ DATAKIT_GENERATOR(Dunmere);
 bool GenerateDunmere(DataFolder& f, DunmereVariant variant) {
   return fishdata::WriteGameData(f, "dunmere",
                                  {"logo.png", 0xFF20A060u, 0xFF102848u, 0xFF183868u, 0x20FFFFFFu, 0x10FFFFFFu,
-                                  0xFF602040u, 0xFFE0A020u},
+                                  0xFF602040u, 0xFFE0A020u, "Dunmere"},
                                  ContentScript(f, variant),
                                  {"Small Fishes", "Star4", "Fire5", "Electric Sphere", "定海", "海啸来袭爆炸",
                                   "一网打尽爆炸", "鱼雷爆炸", "Whirlpool", "Explosion2", "Green Loose", "Round Dance",

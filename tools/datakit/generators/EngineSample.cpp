@@ -16,7 +16,7 @@ class EngineSample final : public DataGenerator {
   const char* Description() const override { return "sample resources of every kind (enginedata)"; }
 
   bool Generate(DataFolder& f) const override {
-    auto name = [&](const char* rel) { return "\"" + f.EngineName(rel) + "\""; };
+    auto name = [&](const char* rel) { return f.QuotedName(rel); };
     const std::string sheet = "enginedata\\images\\sheet.png";
     bool ok = f.Write(sheet, Png(128, 64, 0xFFFFFFFFu, 0xFF3080F0u, 8)) &&
               f.Write("enginedata\\images\\spark.png", Png(16, 16, 0xFFFFFFFFu, 0xFFFFFFFFu)) &&

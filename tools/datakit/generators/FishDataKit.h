@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Art.h"
+#include "Canvas.h"
 #include "DataFolder.h"
+#include "FishLooks.h"
 #include "FishSettings.h"
 #include "ParticleManifest.h"
 #include "Placeholders.h"
@@ -18,33 +22,34 @@
 
 namespace fishdata {
 
-// Cells of 64 pixels on the sheet; each name starts at a cell of its own choosing, so
-// different pictures differ in colour.
+// Cells of 64 pixels on the sheet the bosses' deaths are cut from.
 inline constexpr int kSheetCells = 12;
 
-inline int FirstCell(const std::string& name, int frames) {
-  unsigned hash = 2166136261u;
-  for (unsigned char ch : name) hash = (hash ^ ch) * 16777619u;
-  const int room = kSheetCells - (frames < kSheetCells ? frames : kSheetCells) + 1;
-  return int(hash % unsigned(room));
-}
-
-// One placeholder per name: sprites and animations cut from one sheet of 64-pixel cells.
+// The resource script: each sprite and animation over a picture of its own (drawn as
+// what its name stands for), kept here until the game's data is written.
 struct Script {
   const DataFolder& f;
   std::string folder;  // "ferrow", "dunmere"
   std::string text;
-  std::string Quoted(const std::string& rel) const { return "\"" + f.EngineName(rel) + "\""; }
+  std::vector<std::pair<std::string, std::string>> pictures;  // relative path, PNG bytes
+  std::string Quoted(const std::string& rel) const { return f.QuotedName(rel); }
+  // Declares the texture of one name's own picture of `frames` cells.
+  std::string OwnTexture(const std::string& name, int frames) {
+    const std::string rel = folder + "\\images\\art\\" + name + ".png";
+    pictures.emplace_back(rel, FishLook(name, frames));
+    text += "Texture art_" + name + " { filename = " + Quoted(rel) + " }\n";
+    return "art_" + name;
+  }
   void Sprite(const std::string& name, const char* texture = "sheet", int width = 64) {
-    const int x = width == 64 && std::string(texture) == "sheet" ? 64 * FirstCell(name, 1) : 0;
-    text += "Sprite " + name + " { texture = " + texture + " rect = " + std::to_string(x) + ", 0, " +
-            std::to_string(width) + ", 64 hotspot = 32, 32 }\n";
+    const std::string source = width == 64 && std::string(texture) == "sheet" ? OwnTexture(name, 1) : texture;
+    text += "Sprite " + name + " { texture = " + source + " rect = 0, 0, " + std::to_string(width) +
+            ", 64 hotspot = 32, 32 }\n";
   }
   // `loop` false: played once and then stopped (a dying picture).
   void Animation(const std::string& name, int frames, bool loop = true) {
-    text += "Animation " + name + " { texture = sheet rect = " + std::to_string(64 * FirstCell(name, frames)) +
-            ", 0, 64, 64 frames = " + std::to_string(frames) + " fps = 10 mode = FORWARD, " +
-            (loop ? "LOOP" : "NOLOOP") + " hotspot = 32, 32 }\n";
+    text += "Animation " + name + " { texture = " + OwnTexture(name, frames) + " rect = 0, 0, 64, 64 frames = " +
+            std::to_string(frames) + " fps = 10 mode = FORWARD, " + (loop ? "LOOP" : "NOLOOP") +
+            " hotspot = 32, 32 }\n";
   }
   void Sound(const std::string& name) {
     text += "Sound " + name + " { filename = " + Quoted(folder + "\\sounds\\tone.wav") + " }\n";
@@ -85,7 +90,7 @@ inline void SeatWeaponNames(Script& s, int seats) {
                         "spr_ice_frame0", "spr_ice_frame1"})
     s.Sprite(n);
   // The chip strip: 62 rows of one chip each.
-  s.text += "Sprite jetton { texture = sheet rect = 0, 0, 32, 62 hotspot = 16, 62 }\n";
+  s.text += "Sprite jetton { texture = " + s.OwnTexture("jetton", 1) + " rect = 0, 0, 32, 62 hotspot = 16, 62 }\n";
 }
 
 // The particle kit's effects the game looks up by name: the shell's three, and the
@@ -110,20 +115,25 @@ inline bool WriteParticles(DataFolder& f, const std::string& folder, std::initia
 }
 
 // The colours of a game's plain pictures: panel, floor and water two-tone, the logo on
-// black, the loading bar one colour.
+// black with the game's name, the loading bar one colour.
 struct ImageColours {
   const char* logoFile;  // in the images folder (fish game one names its PNG ".jpg")
   std::uint32_t panel, floorDark, floorLight, waterA, waterB, logo, bar;
+  const char* title;
 };
 
 // The sheet the script cuts from and the plain pictures beside it.
 inline bool WriteImages(DataFolder& f, const std::string& folder, const ImageColours& c) {
   const std::string images = folder + "\\images\\";
+  // Quiet grounds, so what stands on them reads.
+  Canvas panel(768, 64), floor(400, 225, c.floorDark), water(64, 64, c.waterA), logo(400, 225, 0xFF000000u);
+  art::Panel(panel, panel.Whole(), c.panel);
+  floor.Ellipse(200, 112, 180, 90, c.floorLight);
+  water.Line(0, 32, 64, 32, 2, c.waterB);
+  art::Label(logo, logo.Whole().Inset(40), c.logo, c.title);
   return f.Write(images + "sheet.png", placeholder::ShapeStrip(64, kSheetCells)) &&
-         f.Write(images + "panel.png", placeholder::Png(768, 64, 0xFFFFFFFFu, c.panel, 12)) &&
-         f.Write(images + "floor.png", placeholder::Png(400, 225, c.floorDark, c.floorLight, 8)) &&
-         f.Write(images + "water.png", placeholder::Png(64, 64, c.waterA, c.waterB, 4)) &&
-         f.Write(images + c.logoFile, placeholder::Png(400, 225, 0xFF000000u, c.logo, 4)) &&
+         f.Write(images + "panel.png", panel.Png()) && f.Write(images + "floor.png", floor.Png()) &&
+         f.Write(images + "water.png", water.Png()) && f.Write(images + c.logoFile, logo.Png()) &&
          f.Write(images + "loading_bar.png", placeholder::Png(11, 8, c.bar, c.bar));
 }
 
@@ -186,9 +196,12 @@ inline bool WriteStunts(DataFolder& f, const std::string& folder) {
 // A game's data but its path pack: pictures, settings and sounds, the resource script,
 // the particle effects and the stunts.
 inline bool WriteGameData(DataFolder& f, const std::string& folder, const ImageColours& colours,
-                          const std::string& script, std::initializer_list<const char*> particles) {
+                          const Script& script, std::initializer_list<const char*> particles) {
+  for (const auto& [rel, png] : script.pictures)
+    if (!f.Write(rel, png)) return false;
   return WriteImages(f, folder, colours) && WriteSettingsAndSounds(f, folder) &&
-         f.Write(folder + "\\content.txt", script) && WriteParticles(f, folder, particles) && WriteStunts(f, folder);
+         f.Write(folder + "\\content.txt", script.text) && WriteParticles(f, folder, particles) &&
+         WriteStunts(f, folder);
 }
 
 }  // namespace fishdata

@@ -38,8 +38,8 @@ void WeaponNames(Script& s) {
   for (int i = 1; i <= 19; ++i) s.Sprite(Numbered("fish55_%d", i));
 }
 
-std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
-  Script s{f, "ferrow", "; fish game one: every resource the game declares\n"};
+Script ContentScript(const DataFolder& f, FishOneVariant variant) {
+  Script s{f, "ferrow", "; fish game one: every resource the game declares\n", {}};
   s.text += "Texture sheet { filename = " + s.Quoted("ferrow\\images\\sheet.png") + " }\n";
   s.text += "Texture panel { filename = " + s.Quoted("ferrow\\images\\panel.png") + " }\n";
   s.text += "Texture floor { filename = " + s.Quoted("ferrow\\images\\floor.png") + " }\n";
@@ -101,7 +101,7 @@ std::string ContentScript(const DataFolder& f, FishOneVariant variant) {
                         "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"})
     s.Sound(e);
   WeaponNames(s);
-  return s.text;
+  return s;
 }
 
 bool WritePathPack(DataFolder& f, FishOneVariant variant) {
@@ -123,7 +123,7 @@ DATAKIT_GENERATOR(FishOne);
 bool GenerateFishOne(DataFolder& f, FishOneVariant variant) {
   return fishdata::WriteGameData(f, "ferrow",
                                  {"logo.jpg", 0xFF2060C0u, 0xFF103050u, 0xFF184070u, 0x18FFFFFFu, 0x00FFFFFFu,
-                                  0xFF204080u, 0xFF30C030u},
+                                  0xFF204080u, 0xFF30C030u, "Ferrow"},
                                  ContentScript(f, variant),
                                  {"Plumelets", "Circle of Flame", "wkbg", "Small Fishes", "Whirlpool", "Explosion2",
                                   "Green Loose", "Star4", "定海", "海啸来袭爆炸", "Round Dance", "一网打尽爆炸",

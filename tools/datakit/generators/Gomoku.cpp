@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Art.h"
+#include "Canvas.h"
 #include "DataGenerator.h"
 #include "Placeholders.h"
 
@@ -87,36 +89,13 @@ Picture Stones() {
   return p;
 }
 
-// Digits 0-9 and a colon as bars of a seven-segment face, cell 11 left empty.
-Picture Digits() {
-  const int w = 12, h = 18;
-  static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-  Picture p(w * 12, h, kKey);
-  for (int d = 0; d < 10; ++d) {
-    const int x = d * w;
-    const unsigned char s = kSegments[d];
-    if (s & 0x01) p.Fill(x + 2, 1, 8, 2, 0xFFE060);
-    if (s & 0x02) p.Fill(x + 9, 2, 2, 7, 0xFFE060);
-    if (s & 0x04) p.Fill(x + 9, 9, 2, 7, 0xFFE060);
-    if (s & 0x08) p.Fill(x + 2, 15, 8, 2, 0xFFE060);
-    if (s & 0x10) p.Fill(x + 1, 9, 2, 7, 0xFFE060);
-    if (s & 0x20) p.Fill(x + 1, 2, 2, 7, 0xFFE060);
-    if (s & 0x40) p.Fill(x + 2, 8, 8, 2, 0xFFE060);
-  }
-  p.Fill(10 * w + 5, 5, 2, 2, 0xFFE060);
-  p.Fill(10 * w + 5, 11, 2, 2, 0xFFE060);
-  return p;
-}
-
 // A button strip: normal, pressed, hovered, disabled.
-Picture Button(std::uint32_t rgb) {
-  Picture p(4 * 80, 30, rgb);
-  const std::uint32_t tone[4] = {rgb, 0x303030, 0xFFFFFF, 0x808080};
-  for (int k = 0; k < 4; ++k) {
-    p.Fill(k * 80 + 3, 3, 74, 24, k == 0 ? rgb : tone[k]);
-    p.Frame(k * 80, 0, 80, 30, 0x202020);
-  }
-  return p;
+const std::vector<art::ButtonState> kButtonFrames = {art::ButtonState::Normal, art::ButtonState::Pressed,
+                                                     art::ButtonState::Hover, art::ButtonState::Disabled};
+
+std::string Button(const char* caption, std::uint32_t rgb) {
+  // Drawn whole: the buttons show their bitmap without a colour key.
+  return art::ButtonStrip(80, 30, kButtonFrames, caption, 0xFF000000u | rgb, 0xFF202020u).Bmp(kKey);
 }
 
 class Gomoku final : public DataGenerator {
@@ -137,30 +116,31 @@ class Gomoku final : public DataGenerator {
     Picture back(1024, 768, 0x244634);
     back.Frame(0, 0, 1024, 768, 0x102018);
     Picture focus(190, 10, 0xFFD700);
-    Picture ready(64, 32, 0x30A030);
-    ready.Frame(0, 0, 64, 32, 0xFFFFFF);
+    Canvas ready(64, 32);
+    art::Label(ready, ready.Whole(), 0xFF30A030u, "准备");
+    // Digits 0 to 9 and a colon, the twelfth cell left empty.
     struct Bitmap {
       int id;
-      Picture picture;
-    } bitmaps[] = {{164, panel},
-                   {167, marker},
-                   {170, Board()},
-                   {171, Stones()},
-                   {174, Digits()},
-                   {180, score},
-                   {190, code},
-                   {152, Button(0x2E8B57)},
-                   {153, Button(0x4682B4)},
-                   {154, Button(0xB22222)},
-                   {155, Button(0xDAA520)},
-                   {188, Button(0x8B4513)},
-                   {189, Button(0x6A5ACD)},
-                   {191, Button(0x708090)}};
+      std::string bytes;
+    } bitmaps[] = {{164, panel.Bmp()},
+                   {167, marker.Bmp()},
+                   {170, Board().Bmp()},
+                   {171, Stones().Bmp()},
+                   {174, art::DigitStrip(12, 18, "0123456789: ", 0xFFFFE060u).Bmp(kKey)},
+                   {180, score.Bmp()},
+                   {190, code.Bmp()},
+                   {152, Button("开始", 0x2E8B57)},
+                   {153, Button("求和", 0x4682B4)},
+                   {154, Button("认输", 0xB22222)},
+                   {155, Button("悔棋", 0xDAA520)},
+                   {188, Button("踢人", 0x8B4513)},
+                   {189, Button("新密码", 0x6A5ACD)},
+                   {191, Button("结束", 0x708090)}};
     for (const Bitmap& b : bitmaps)
-      if (!f.Write("data\\Wendle\\bitmap\\" + std::to_string(b.id) + ".bmp", b.picture.Bmp())) return false;
+      if (!f.Write("data\\Wendle\\bitmap\\" + std::to_string(b.id) + ".bmp", b.bytes)) return false;
     if (!f.Write("data\\Wendle\\VIEW_BACK.png", back.PngKeyed()) ||
         !f.Write("data\\Wendle\\FOCUS_USER.png", focus.PngKeyed()) ||
-        !f.Write("data\\Wendle\\USER_READY.png", ready.PngKeyed()))
+        !f.Write("data\\Wendle\\USER_READY.png", ready.Png()))
       return false;
     // Cursors over the board (150 nothing to choose, 151 a cell to choose) and the icon.
     Picture off(32, 32, kKey);

@@ -160,6 +160,27 @@ TEST_F(DataKit, DunmereDyingPicturesPlayOnceAndEachEffectIsNamedOnce) {
   }
 }
 
+// A frame game reads its data from data/<program>/ beside the program (CGameResource); a
+// file written at <program>/ would meet the program itself in the same folder.
+TEST_F(DataKit, FrameGamesWriteIntoTheirDataFolders) {
+  const struct {
+    const char* generator;
+    const char* program;
+  } games[] = {{"beasts", "Skellan"}, {"gomoku", "Wendle"}, {"shark", "Shark"}};
+  for (const auto& game : games) {
+    SCOPED_TRACE(game.generator);
+    DataFolder folder(root_.string(), prefix_);
+    const DataGenerator* generator = FindGenerator(game.generator);
+    ASSERT_NE(generator, nullptr);
+    ASSERT_TRUE(generator->Generate(folder)) << folder.Error();
+    ASSERT_FALSE(folder.Files().empty());
+    const std::string wanted = std::string("data\\") + game.program + "\\";
+    for (const std::string& file : folder.Files()) EXPECT_EQ(file.rfind(wanted, 0), 0u) << file;
+    EXPECT_TRUE(std::filesystem::is_directory(root_ / "data" / game.program));
+    EXPECT_FALSE(std::filesystem::exists(root_ / game.program));
+  }
+}
+
 TEST_F(DataKit, AnEncryptedPackResolves) {
   DataFolder folder = Generate();
   ASSERT_TRUE(folder.Pack("engine.zip", folder.Files(), "pack secret")) << folder.Error();

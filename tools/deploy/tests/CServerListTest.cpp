@@ -103,22 +103,61 @@ TEST_F(ServerListTest, DeletingEveryServerIsSaved) {
 }
 
 TEST_F(ServerListTest, OddValuesInTheFile) {
-  // An address of -1, a missing numbered name, a scrambled text that cannot be read.
+  // An address of -1, a missing numbered name (skipped, and told), a scrambled text that
+  // cannot be read (an empty name).
   std::u16string digest = MD5Text(u"甲");
   std::u16string emptyDigest = MD5Text(u"");
   std::string ini = "[ServerInfo]\nItemCount=3\nItemDescribe1=" + win32::Utf16ToUtf8(XorEncryptText(u"甲", prompt_)) +
                     "\nItemDescribe3=00FF\n[" + win32::Utf16ToUtf8(digest) + "]\nServerAddr=-1\n[" +
                     win32::Utf16ToUtf8(emptyDigest) + "]\nServerAddr=16885952\n";
-  Spill(dir_ / "ServerInfo.INI", ini);
+  Spill(dir_ / "ServerInfo.ini", ini);
   CServerList list;
   list.Load(File(), prompt_);
-  ASSERT_EQ(list.GetCount(), 3);
+  ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.GetAt(0).strServerName, u"甲");
   EXPECT_EQ(list.GetAt(0).strServerAddr, kBadNumberText);
   EXPECT_EQ(list.GetAt(1).strServerName, u"");
   EXPECT_EQ(list.GetAt(1).strServerAddr, u"192.168.1.1");  // the section of the empty name
-  EXPECT_EQ(list.GetAt(2).strServerName, u"");
-  EXPECT_EQ(prompt_.Texts(), std::vector<std::u16string>{u"解密字符不能少于64个哦~亲"});
+  EXPECT_EQ(prompt_.Texts(), (std::vector<std::u16string>{
+                                 u"解密字符不能少于64个哦~亲",
+                                 u"服务器列表记录了3个服务器，文件中只有2个服务器的名称，其余1个已跳过：" + File()}));
+}
+
+// A count far past what the file names loads the named servers only, and says how many
+// were skipped.
+TEST_F(ServerListTest, ACountPastTheNamedServersIsTold) {
+  std::string ini = "[ServerInfo]\nItemCount=99999\nITEMDESCRIBE1=" +
+                    win32::Utf16ToUtf8(XorEncryptText(u"一区", prompt_)) + "\nItemDescribe2=" +
+                    win32::Utf16ToUtf8(XorEncryptText(u"二区", prompt_)) + "\nItemDescribe02=" +
+                    win32::Utf16ToUtf8(XorEncryptText(u"不算", prompt_)) + "\n";
+  Spill(dir_ / "ServerInfo.ini", ini);
+  CServerList list;
+  list.Load(File(), prompt_);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetAt(0).strServerName, u"一区");
+  EXPECT_EQ(list.GetAt(1).strServerName, u"二区");
+  ASSERT_EQ(prompt_.shown.size(), 1u);
+  EXPECT_EQ(prompt_.shown[0].text, u"服务器列表记录了99999个服务器，文件中只有2个服务器的名称，其余65533个已跳过：" + File());
+  EXPECT_EQ(prompt_.shown[0].caption, u"服务器列表不完整");
+  EXPECT_FALSE(list.IsModified());
+  // A whole file tells nothing.
+  RecordingPrompt quiet;
+  ASSERT_TRUE(list.Save(File(), quiet));
+  list.Load(File(), quiet);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(quiet.shown.empty());
+}
+
+// The file is written as the system's profile calls write it: CR LF line ends, under
+// the name the client's installer ships.
+TEST_F(ServerListTest, SavedFileHasCrLfLineEndsAndItsName) {
+  EXPECT_EQ(CServerList::kFileName, u"ServerInfo.ini");
+  ASSERT_TRUE(Three().Save(File(), prompt_));
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir_ / "ServerInfo.ini"));
+  const std::string bytes = Slurp(dir_ / "ServerInfo.ini");
+  ASSERT_NE(bytes.find("\r\n"), std::string::npos);
+  for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+    ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "bare LF at " << at;
 }
 
 TEST_F(ServerListTest, SameNameSharesOneSection) {
@@ -133,7 +172,7 @@ TEST_F(ServerListTest, SameNameSharesOneSection) {
 }
 
 TEST_F(ServerListTest, UnwritableFileIsReported) {
-  std::filesystem::create_directory(dir_ / "ServerInfo.INI");
+  std::filesystem::create_directory(dir_ / "ServerInfo.ini");
   CServerList list = Three();
   EXPECT_FALSE(list.Save(File(), prompt_));
   ASSERT_EQ(prompt_.shown.size(), 1u);
@@ -145,7 +184,7 @@ TEST_F(ServerListTest, FoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(CServerList::LocateFile(Folder()), u"");
   Spill(dir_ / "serverinfo.ini", "[ServerInfo]\n");
   EXPECT_EQ(CServerList::LocateFile(Folder()), Folder() + u"/serverinfo.ini");
-  Spill(dir_ / "ServerInfo.INI", "[ServerInfo]\n");
+  Spill(dir_ / "ServerInfo.ini", "[ServerInfo]\n");
   EXPECT_EQ(CServerList::LocateFile(Folder()), File());
 }
 

@@ -86,7 +86,7 @@ class DialogsTest : public KitTest {
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
   }
   QWidget* Page(CDialog& page) { return page.GetWidget(); }
-  std::u16string IniFile() const { return win32::Utf8ToUtf16((Kit() / "ServerInfo.INI").string()); }
+  std::u16string IniFile() const { return win32::Utf8ToUtf16((Kit() / "ServerInfo.ini").string()); }
 
   CServerList servers_;
   int editIndex_ = -1;

@@ -56,6 +56,22 @@ TEST(GameManagerLoading, MessagesBeforeLoadingAreDropped) {
   EXPECT_FALSE(game.OnEventGameMessage(300, 1, junk.data(), 3));
 }
 
+TEST(GameManagerLoading, ASceneThatComesWhileLoadingIsReadWhenLoadingEnds) {
+  GameManager game;
+  ASSERT_TRUE(game.Initialize(u"Dunmere"));
+  FishTwoSceneRecord scene{};
+  scene.tag = 31;
+  EXPECT_FALSE(game.OnEventSceneMessage(0, false, &scene, sizeof scene)) << "a bad one is refused at once";
+  scene.tag = 30;
+  scene.seatScore[2] = 700;
+  ASSERT_TRUE(game.OnEventSceneMessage(0, false, &scene, sizeof scene));
+  EXPECT_FALSE(game.SceneReady());
+  EXPECT_EQ(game.Seat(2).score, 0);
+  game.OnLoaded();
+  EXPECT_TRUE(game.SceneReady());
+  EXPECT_EQ(game.Seat(2).score, 700);
+}
+
 TEST_F(Messages, ConfigurationKeepsTheToken) {
   FishTwoConfig config{};
   config.tokenValue = 123456;

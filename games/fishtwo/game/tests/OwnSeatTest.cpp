@@ -35,6 +35,35 @@ class OwnSeat : public ::testing::Test {
                                               .maxMultiple = 100,
                                               .bulletSpeed = 15}));
   }
+  // A fish along the middle of the screen with its path: one the own seat may fire at.
+  void SwimmingFish() {
+    FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
+    ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
+    TableFish* fish = game.Fish().Find(31);
+    ASSERT_NE(fish, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(fish->HasHandoff());
+  }
+  // The shots sent in a dozen steps of the input.
+  std::size_t ShotsWhile(const FrameInput& input) {
+    const std::size_t before = Count(SUB_C_FIRE);
+    for (int step = 0; step < 12; ++step, now_ += 33) game.OnFrame(now_, 1.0f / 30, input);
+    return Count(SUB_C_FIRE) - before;
+  }
+  // The server's score update for a chair.
+  bool Update(WORD chair, LONGLONG amount) {
+    CMD_S_ScoreUpdate update{chair, amount, {}};
+    return game.OnEventGameMessage(200, SUB_S_SCORE_UPDATE, &update, sizeof update);
+  }
+  // The modes of the score syncs sent, in order.
+  std::vector<int> SyncModes() const {
+    std::vector<int> modes;
+    for (const Sent& s : sent)
+      if (s.sub == SUB_C_SCORE_SYNC && s.data.size() == 2) modes.push_back(s.data[1]);
+    return modes;
+  }
+  DWORD now_ = 1000;
   std::size_t Count(WORD sub) const {
     std::size_t n = 0;
     for (const Sent& s : sent) n += s.sub == sub;
@@ -45,14 +74,7 @@ class OwnSeat : public ::testing::Test {
 };
 
 TEST_F(OwnSeat, HoldingFireShootsAndTheBulletReportsItsHit) {
-  // A fish along the middle of the screen.
-  FishTwoTrace trace{{1500, 450, 100, 450, 0, 0}, 2, 3, 31, 0, 0, 0};
-  ASSERT_TRUE(game.OnEventGameMessage(200, 101, &trace, sizeof trace));
-  TableFish* fish = game.Fish().Find(31);
-  ASSERT_NE(fish, nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fish->HasHandoff() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_TRUE(fish->HasHandoff());
+  ASSERT_NO_FATAL_FAILURE(SwimmingFish());
 
   FrameInput hold;
   hold.fireHeld = true;
@@ -125,6 +147,75 @@ TEST_F(OwnSeat, WithoutAShotTheGameLeavesAfterSeventySeconds) {
   EXPECT_EQ(steps, 2121);
   // The time sync went out once a second meanwhile.
   EXPECT_NEAR(static_cast<double>(Count(SUB_C_TIME_SYNC)), 70.0, 1.0);
+}
+
+TEST_F(OwnSeat, TheMouseFiresWithinItsBandAndSpaceAnywhere) {
+  ASSERT_NO_FATAL_FAILURE(SwimmingFish());
+  struct Case {
+    const char* name;
+    bool space;
+    float mouseY;
+    bool fires;
+  } cases[] = {
+      {"the button, aim in the band", false, 450, true},
+      {"the button, aim above the band", false, 30, false},
+      {"the button, aim below the band", false, 880, false},
+      {"Space, aim above the band", true, 30, true},
+      {"Space, aim below the band", true, 880, true},
+  };
+  for (const Case& c : cases) {
+    FrameInput hold;
+    hold.fireHeld = true;  // the button or Space
+    hold.spaceHeld = c.space;
+    hold.leftButtonHeld = !c.space;
+    hold.mouseX = 800;
+    hold.mouseY = c.mouseY;
+    EXPECT_EQ(ShotsWhile(hold) > 0, c.fires) << c.name;
+  }
+}
+
+TEST_F(OwnSeat, ExchangesGoOutAndTheScoreUpdateMovesTheSeatAndTheScoreShownOffIt) {
+  ASSERT_NO_FATAL_FAILURE(SwimmingFish());
+  // Left takes the seat's score off, Right and F6 bring the user's on.
+  for (auto key : {&FrameInput::leftPressed, &FrameInput::rightPressed, &FrameInput::f6Pressed}) {
+    FrameInput press;
+    press.*key = true;
+    game.OnFrame(now_ += 33, 1.0f / 30, press);
+    game.OnFrame(now_ += 33, 1.0f / 30, FrameInput{});
+  }
+  EXPECT_EQ(SyncModes(), (std::vector<int>{0, 1, 1}));
+
+  // The table's answers (103): the change is the seat's; for the own seat an exchange off
+  // it shows what moved as the score off the seat, one onto it shows none.
+  struct Case {
+    WORD chair;
+    LONGLONG amount, seat, shown;
+  } answers[] = {{7, -1000, 0, 1000}, {7, 400, 400, 0}, {7, -150, 250, 150}, {3, -50, 250, 150}, {7, 600, 850, 0}};
+  for (const Case& a : answers) {
+    ASSERT_TRUE(Update(a.chair, a.amount));
+    EXPECT_EQ(game.Seat(7).score, a.seat) << a.amount;
+    EXPECT_EQ(game.OwnDisplayedScore(), a.shown) << a.amount;
+  }
+  EXPECT_EQ(game.Seat(3).score, -50);
+  EXPECT_FALSE(Update(8, 1)) << "no such chair";
+}
+
+TEST_F(OwnSeat, NoShotWhileTheSeatHasLessThanTheMultiple) {
+  ASSERT_NO_FATAL_FAILURE(SwimmingFish());
+  FrameInput hold;
+  hold.fireHeld = hold.spaceHeld = true;
+  hold.mouseX = 800;
+  hold.mouseY = 450;
+  ASSERT_EQ(game.OwnMultiple(), 1);
+  struct Case {
+    LONGLONG change, seat;
+    bool fires;
+  } steps[] = {{-999, 1, true}, {-1, 0, false}, {5, 5, true}};
+  for (const Case& c : steps) {
+    ASSERT_TRUE(Update(7, c.change));
+    ASSERT_EQ(game.Seat(7).score, c.seat);
+    EXPECT_EQ(ShotsWhile(hold) > 0, c.fires) << "seat " << c.seat;
+  }
 }
 
 }  // namespace

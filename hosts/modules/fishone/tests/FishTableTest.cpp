@@ -3,6 +3,7 @@
 // table's messages is driven and read back as the bytes the client reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -11,6 +12,7 @@
 #include "FishRules.h"
 #include "LoadedModule.h"
 #include "RecordingTable.h"
+#include "ShotReturn.h"
 #include "clock.h"
 
 namespace {
@@ -74,7 +76,12 @@ class FishTable : public ::testing::Test {
   DWORD Fire(INT multiple = 10) {
     CMD_C_Fire fire{0, 0.5f, multiple, kChooseTarget, 0};
     EXPECT_TRUE(Send(SUB_C_FIRE, &fire, sizeof fire));
-    return As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE).back()).bulletID;
+    const auto shots = Of(SUB_S_USER_FIRE);
+    if (shots.empty()) {
+      ADD_FAILURE() << "the shot was not confirmed";
+      return 0;
+    }
+    return As<CMD_S_UserFire>(shots.back()).bulletID;
   }
   // Shoots at the fish; `draws` decide the hit and what follows.
   void Shoot(DWORD fish, std::initializer_list<int> draws, INT multiple = 10) {
@@ -230,6 +237,102 @@ TEST_F(FishTable, PlainCatchPaysTheSeatAndMayGiveTheIonCannon) {
   const std::size_t catches = Of(SUB_S_CATCH_FISH).size();
   Shoot(Add(9), {1});
   EXPECT_EQ(Of(SUB_S_CATCH_FISH).size(), catches);
+}
+
+TEST_F(FishTable, AHitReportIsTheOneChanceOfItsBulletSharedByTheFishItNames) {
+  // Kind 8 is worth 10: a draw of 0 catches it, 1 misses; with two fish named the first
+  // draw picks which one is tried.
+  struct Case {
+    const char* name;
+    int first, second;  // 0: fish a, 1: fish b, 2: a fish no more there; -1 none
+    std::initializer_list<int> draws;
+    int caught;  // as named, -1 none
+  } cases[] = {
+      {"one fish", 0, -1, {0, 1}, 0},
+      {"the same fish twice is tried once", 0, 0, {1, 0, 1}, -1},
+      {"two fish: the one drawn alone is tried", 0, 1, {0, 1, 0, 1}, -1},
+      {"two fish: the second drawn", 0, 1, {1, 0, 1}, 1},
+      {"one gone, one there: no draw", 2, 0, {0, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.sent.clear();
+    const DWORD gone = Add(8);
+    sink->Pond().Remove(gone);
+    const DWORD fish[3] = {Add(8), Add(8), gone};
+    const DWORD bullet = Fire(1);
+    g_script.next.assign(c.draws);
+    CMD_C_HitFish hit{0, 0, bullet, 1, c.second < 0 ? 1u : 2u, {fish[c.first], c.second < 0 ? 0 : fish[c.second]}};
+    ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
+    const auto catches = Of(SUB_S_CATCH_FISH);
+    ASSERT_EQ(catches.size(), c.caught < 0 ? 0u : 1u);
+    if (c.caught >= 0) {
+      EXPECT_EQ(+As<CMD_S_CatchFish>(catches[0]).fishID, fish[c.caught]);
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(sink->Pond().Find(fish[i]) == nullptr, i == c.caught) << "fish " << i;
+    sink->Pond().Remove(fish[0]);
+    sink->Pond().Remove(fish[1]);
+  }
+
+  // The first report spends the bullet: a second one for it, or one for a bullet never
+  // confirmed, is not tried at all.
+  table.sent.clear();
+  const DWORD fish = Add(8);
+  const DWORD bullet = Fire(1);
+  g_script.next = {1};
+  CMD_C_HitFish hit{0, 0, bullet, 1, 1, {fish, 0}};
+  ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
+  for (DWORD id : {bullet, bullet + 100}) {
+    g_script.next = {0, 1};
+    CMD_C_HitFish again{0, 0, id, 1, 1, {fish, 0}};
+    ASSERT_TRUE(Send(SUB_C_HIT_FISH, &again, sizeof again));
+    EXPECT_TRUE(Of(SUB_S_CATCH_FISH).empty()) << id;
+    EXPECT_EQ(g_script.next.size(), 2u) << "nothing drawn for " << id;
+  }
+}
+
+TEST_F(FishTable, TheReturnPerUnitStaysNearOneWhateverTheReportsName) {
+  CTableFrameSink::SetRandomSource(nullptr);  // the table's seeded source
+  moduletest::ExpectReturnNearOne(
+      {[this] { return sink->SeatScore(0); }, [this] { return Add(8); },  // worth 10
+       [this](DWORD fish) { return sink->Pond().Find(fish) != nullptr; },
+       [this](INT stake) {
+         table.sent.clear();
+         return Fire(stake);
+       },
+       [this](const CMD_C_HitFish& hit) { EXPECT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit)); }},
+      20000, 1, 0.1);
+}
+
+TEST_F(FishTable, ShotsAreToldWithTheShootersLockAndARealAngle) {
+  const DWORD fish = Add(5);
+  struct Case {
+    const char* name;
+    DWORD sent, told;
+  } locks[] = {{"none", 0, 0}, {"a fish swimming", fish, fish}, {"a fish not there", 999999, 0}, {"the ask to choose", kChooseTarget, 0}};
+  for (const Case& c : locks) {
+    table.sent.clear();
+    CMD_C_Fire fire{0, 0.5f, 10, c.sent, 0};
+    ASSERT_TRUE(Send(SUB_C_FIRE, &fire, sizeof fire));
+    for (WORD chair : {0, 1}) {
+      int heard = 0;
+      for (const auto& s : table.sent)
+        if (s.sub == SUB_S_USER_FIRE && s.chair == chair) {
+          EXPECT_EQ(+As<CMD_S_UserFire>(s.data).lockFishID, c.told) << c.name << " to chair " << chair;
+          ++heard;
+        }
+      EXPECT_EQ(heard, 1) << c.name;
+    }
+  }
+  // An angle that is no number is out of range like any other field: not confirmed, not paid.
+  table.sent.clear();
+  const SCORE before = sink->SeatScore(0);
+  for (float angle : {std::nanf(""), INFINITY, -INFINITY}) {
+    CMD_C_Fire fire{0, angle, 10, 0, 0};
+    ASSERT_TRUE(Send(SUB_C_FIRE, &fire, sizeof fire));
+  }
+  EXPECT_TRUE(Of(SUB_S_USER_FIRE).empty());
+  EXPECT_EQ(sink->SeatScore(0), before);
 }
 
 TEST_F(FishTable, TheFreezeFishStopsTheFishForAWhile) {

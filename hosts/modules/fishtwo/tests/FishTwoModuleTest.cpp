@@ -30,6 +30,12 @@ class FishTwoModule : public ::testing::Test {
     auto config = Of(SUB_S_GAME_CONFIG, chair);
     ASSERT_EQ(config.size(), 1u);
     token[chair] = FireTokenFromSeed(As<FishTwoConfig>(config[0].data).tokenValue);
+    ASSERT_TRUE(ExchangeIn(chair));
+  }
+  // The seat starts empty: the user's score is brought on.
+  bool ExchangeIn(WORD chair) {
+    CMD_C_ScoreSync in{1, 1};
+    return Send(SUB_C_SCORE_SYNC, &in, sizeof in, chair);
   }
   std::vector<RecordingTable::Sent> Of(WORD sub, WORD chair = 0) const {
     std::vector<RecordingTable::Sent> found;
@@ -153,6 +159,7 @@ TEST_F(FishTwoModule, ARobotsSceneMayComeBeforeItsSeat) {
   ASSERT_TRUE(sink->OnEventSendGameScene(3, &table.users[3], 0, true));
   token[3] = FireTokenFromSeed(As<FishTwoConfig>(Of(SUB_S_GAME_CONFIG, 3).at(0).data).tokenValue);
   ASSERT_TRUE(sink->OnActionUserSitDown(3, &table.users[3], false));
+  ASSERT_TRUE(ExchangeIn(3));
   ASSERT_TRUE(Fire(10, 1, 3));
   EXPECT_EQ(Of(SUB_S_USER_FIRE, 3).size(), 1u);
   // The beat reaches it: its seat stayed open.

@@ -4,6 +4,7 @@
 // as the bytes the client reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -11,6 +12,7 @@
 #include "LoadedModule.h"
 #include "MessageReaders.h"
 #include "RecordingTable.h"
+#include "ShotReturn.h"
 #include "clock.h"
 
 namespace {
@@ -40,6 +42,7 @@ class FishTwoTable : public ::testing::Test {
     clock_.SetTick(100000);
     g_script = Script{};
     CTableFrameSink::SetRandomSource([] { return g_script.Draw(); });
+    std::strcpy(reinterpret_cast<char*>(table.option.cbCustomRule), rule_);
     sink = new CTableFrameSink();
     ASSERT_TRUE(sink->InitializeSink(&table));
     for (WORD chair = 0; chair < 2; ++chair) {
@@ -47,6 +50,10 @@ class FishTwoTable : public ::testing::Test {
       table.sent.clear();
       ASSERT_TRUE(sink->OnEventSendGameScene(chair, &table.users[chair], 0, true));
       token_[chair] = FireTokenFromSeed(As<FishTwoConfig>(Of(SUB_S_GAME_CONFIG, chair).at(0)).tokenValue);
+      if (!exchangeIn_) continue;
+      // The seat starts empty: the user's score is brought on.
+      ASSERT_TRUE(Exchange(CTableFrameSink::kExchangeIn, chair));
+      ASSERT_EQ(sink->SeatScore(chair), 100000);
     }
     table.sent.clear();
   }
@@ -65,11 +72,21 @@ class FishTwoTable : public ::testing::Test {
   bool Send(WORD sub, const void* data, std::size_t size, WORD chair = 0) {
     return sink->OnGameMessage(sub, const_cast<void*>(data), static_cast<WORD>(size), &table.users[chair]);
   }
+  bool Exchange(BYTE mode, WORD chair = 0) {
+    CMD_C_ScoreSync asked{1, mode};
+    return Send(SUB_C_SCORE_SYNC, &asked, sizeof asked, chair);
+  }
   DWORD Add(INT kind) { return sink->Pond().Add(kind, GetTickCount()); }
+  // A shot of chair 0; whether it was confirmed.
+  bool Fire(INT multiple, float angle = 0.5f, DWORD lock = 0) {
+    const std::size_t before = Of(SUB_S_USER_FIRE).size();
+    FishTwoFire fire{token_[0], 0, angle, DWORD(multiple), lock, ++shots_};
+    EXPECT_TRUE(Send(SUB_C_FIRE, &fire, sizeof fire));
+    return Of(SUB_S_USER_FIRE).size() > before;
+  }
   // A confirmed shot of chair 0 hitting the fish; `draws` decide the hit and what follows.
   void Shoot(DWORD fish, std::initializer_list<int> draws) {
-    FishTwoFire fire{token_[0], 0, 0.5f, DWORD(kBullet), 0, ++shots_};
-    ASSERT_TRUE(Send(SUB_C_FIRE, &fire, sizeof fire));
+    ASSERT_TRUE(Fire(kBullet));
     g_script.next.assign(draws);
     CMD_C_HitFish hit{0, 0, shots_, DWORD(kBullet), 1, {fish, 0}};
     ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
@@ -98,6 +115,8 @@ class FishTwoTable : public ::testing::Test {
     return group;
   }
 
+  const char* rule_ = "";
+  bool exchangeIn_ = true;
   win32::ManualClock clock_;
   win32::ClockSource* previous_ = nullptr;
   RecordingTable table{2, FISHTWO_CHAIRS};
@@ -345,6 +364,223 @@ TEST_F(FishTwoTable, BeatFishSwimOnLinesAndCurvesOrThePathTable) {
   ASSERT_EQ(Of(SUB_S_FISH_TRACE, 1).size(), 1u);
   EXPECT_EQ(Of(SUB_S_FISH_TRACE, 1)[0].size(), 3 * sizeof(FishTwoTrace));
   EXPECT_EQ(Of(SUB_S_FISH_TRACE_TIMED, 1).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FishTwoTable, AHitReportIsTheOneChanceOfItsBulletSharedByTheFishItNames) {
+  // Kind 8 is worth 10: a draw of 0 catches it, 1 misses; with two fish named the first
+  // draw picks which one is tried.
+  struct Case {
+    const char* name;
+    int first, second;  // 0: fish a, 1: fish b; -1 none
+    std::initializer_list<int> draws;
+    int caught;  // as named, -1 none
+  } cases[] = {
+      {"one fish", 0, -1, {0, 1}, 0},
+      {"the same fish twice is tried once", 0, 0, {1, 0, 1}, -1},
+      {"two fish: the one drawn alone is tried", 0, 1, {0, 1, 0, 1}, -1},
+      {"two fish: the second drawn", 0, 1, {1, 0, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.sent.clear();
+    const DWORD fish[2] = {Add(8), Add(8)};
+    ASSERT_TRUE(Fire(1));
+    g_script.next.assign(c.draws);
+    CMD_C_HitFish hit{0, 0, shots_, 1, c.second < 0 ? 1u : 2u, {fish[c.first], c.second < 0 ? 0 : fish[c.second]}};
+    ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
+    ASSERT_EQ(Of(SUB_S_CATCH_FISH).size(), c.caught < 0 ? 0u : 1u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(sink->Pond().Find(fish[i]) == nullptr, i == c.caught) << "fish " << i;
+    for (DWORD id : fish) sink->Pond().Remove(id);
+  }
+  // The first report spends the bullet: a second one for it is not tried.
+  table.sent.clear();
+  const DWORD fish = Add(8);
+  ASSERT_TRUE(Fire(1));
+  g_script.next = {1};
+  CMD_C_HitFish hit{0, 0, shots_, 1, 1, {fish, 0}};
+  ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
+  g_script.next = {0, 1};
+  ASSERT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit));
+  EXPECT_TRUE(Of(SUB_S_CATCH_FISH).empty());
+  EXPECT_EQ(g_script.next.size(), 2u) << "nothing drawn";
+}
+
+TEST_F(FishTwoTable, TheReturnPerUnitStaysNearOneWhateverTheReportsName) {
+  CTableFrameSink::SetRandomSource(nullptr);  // the table's seeded source
+  moduletest::ExpectReturnNearOne(
+      {[this] { return sink->SeatScore(0); }, [this] { return Add(8); },  // worth 10
+       [this](DWORD fish) { return sink->Pond().Find(fish) != nullptr; },
+       [this](INT stake) {
+         table.sent.clear();
+         EXPECT_TRUE(Fire(stake));
+         return shots_;
+       },
+       [this](const CMD_C_HitFish& hit) { EXPECT_TRUE(Send(SUB_C_HIT_FISH, &hit, sizeof hit)); }},
+      20000, 1, 0.1);
+}
+
+TEST_F(FishTwoTable, ShotsAreToldWithTheShootersLockAndARealAngle) {
+  const DWORD fish = Add(5);
+  struct Case {
+    const char* name;
+    DWORD sent, told;
+  } locks[] = {{"none", 0, 0}, {"a fish swimming", fish, fish}, {"a fish not there", 999999, 0}, {"the ask to choose", kChooseTarget, 0}};
+  for (const Case& c : locks) {
+    table.sent.clear();
+    ASSERT_TRUE(Fire(kBullet, 0.5f, c.sent)) << c.name;
+    for (WORD chair : {0, 1}) {
+      ASSERT_EQ(Of(SUB_S_USER_FIRE, chair).size(), 1u) << c.name;
+      EXPECT_EQ(+As<CMD_S_UserFire>(Of(SUB_S_USER_FIRE, chair)[0]).lockFishID, c.told) << c.name << " to " << chair;
+    }
+  }
+  // An angle that is no number is out of range like any other field: not confirmed, not paid.
+  const SCORE before = sink->SeatScore(0);
+  for (float angle : {std::nanf(""), INFINITY, -INFINITY}) EXPECT_FALSE(Fire(kBullet, angle)) << angle;
+  EXPECT_EQ(sink->SeatScore(0), before);
+}
+
+// Seats as the room gives them: nothing on them until the player exchanges.
+class FreshFishTwoTable : public FishTwoTable {
+ protected:
+  FreshFishTwoTable() { exchangeIn_ = false; }
+  // The last of a record the chair heard, and how many it heard.
+  template <typename T>
+  T Last(WORD sub, WORD chair, std::size_t& heard) const {
+    const auto found = Of(sub, chair);
+    heard = found.size();
+    return found.empty() ? T{} : As<T>(found.back());
+  }
+  // After one exchange: the change every seat heard (0 none) and whether the own seat
+  // heard the seat again (160).
+  LONGLONG Moved(BYTE mode, bool& synced) {
+    table.sent.clear();
+    EXPECT_TRUE(Exchange(mode));
+    std::size_t heard = 0, others = 0;
+    const auto update = Last<CMD_S_ScoreUpdate>(SUB_S_SCORE_UPDATE, 0, heard);
+    const auto other = Last<CMD_S_ScoreUpdate>(SUB_S_SCORE_UPDATE, 1, others);
+    EXPECT_EQ(heard, others);
+    EXPECT_EQ(+other.amount, +update.amount);
+    EXPECT_EQ(+update.chair, 0);
+    std::size_t syncs = 0;
+    Last<CMD_S_ScoreSync>(SUB_S_SCORE_SYNC, 0, syncs);
+    EXPECT_TRUE(Of(SUB_S_SCORE_SYNC, 1).empty()) << "only the own seat hears 160";
+    synced = syncs > 0;
+    return heard == 0 ? 0 : update.amount;
+  }
+  CMD_S_ScoreSync Synced() {
+    table.sent.clear();
+    EXPECT_TRUE(Exchange(CTableFrameSink::kSyncOnly));
+    std::size_t heard = 0;
+    const auto sync = Last<CMD_S_ScoreSync>(SUB_S_SCORE_SYNC, 0, heard);
+    EXPECT_EQ(heard, 1u);
+    return sync;
+  }
+};
+
+TEST_F(FreshFishTwoTable, ExchangesMoveTheScoreBothWaysAndOnlyTheCatchesAreWritten) {
+  EXPECT_EQ(sink->SeatScore(0), 0);
+  EXPECT_FALSE(Fire(1)) << "nothing on the seat";
+  bool synced = true;
+  // In: all the user has; the client's rule (an exchange in shows nothing off the seat)
+  // is right, so 103 alone answers.
+  EXPECT_EQ(Moved(CTableFrameSink::kExchangeIn, synced), 100000);
+  EXPECT_FALSE(synced);
+  EXPECT_EQ(sink->SeatScore(0), 100000);
+  Shoot(Add(5), {0, 1});  // paid 10, won 70
+  EXPECT_EQ(Moved(CTableFrameSink::kExchangeIn, synced), 0) << "nothing more to bring";
+  EXPECT_TRUE(synced);
+  // Out: the whole seat; what the client shows off the seat is what moved.
+  EXPECT_EQ(Moved(CTableFrameSink::kExchangeOut, synced), -100060);
+  EXPECT_FALSE(synced);
+  EXPECT_EQ(sink->SeatScore(0), 0);
+  const CMD_S_ScoreSync sync = Synced();
+  EXPECT_EQ(+sync.mode, CTableFrameSink::kSyncOnly);
+  EXPECT_EQ(+sync.seatScore, 0);
+  EXPECT_EQ(+sync.balance, 100060);
+  EXPECT_EQ(+sync.broughtIn, 0);
+  EXPECT_FALSE(Fire(1));
+  // In and out again, then leave: the user's score takes the catch less the shot, once.
+  EXPECT_EQ(Moved(CTableFrameSink::kExchangeIn, synced), 100060);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  EXPECT_EQ(Moved(CTableFrameSink::kExchangeOut, synced), -100060);
+  ASSERT_TRUE(sink->OnActionUserStandUp(0, &table.users[0], false));
+  EXPECT_EQ(table.scores.at(0).lScore + table.users[0].written, 60);
+  EXPECT_EQ(table.scores.size(), 1u);
+}
+
+class LimitedFishTwoTable : public FreshFishTwoTable {
+ protected:
+  LimitedFishTwoTable() { rule_ = "SeatScore=500\nExchangeMax=300\n"; }
+};
+
+TEST_F(LimitedFishTwoTable, TheRoomSetsWhatASeatStartsWithAndWhatOneExchangeMoves) {
+  EXPECT_EQ(sink->StartScore(), 500);
+  EXPECT_EQ(sink->ExchangeLimit(), 300);
+  EXPECT_EQ(sink->SeatScore(0), 500);
+  bool synced = false;
+  // Part of what there is moves: the client's rule would show the wrong score off the
+  // seat, so the seat is told again.
+  EXPECT_EQ(Moved(CTableFrameSink::kExchangeIn, synced), 300);
+  ASSERT_TRUE(synced);
+  auto sync = As<CMD_S_ScoreSync>(Of(SUB_S_SCORE_SYNC).back());
+  EXPECT_EQ(+sync.seatScore, 800);
+  EXPECT_EQ(+sync.balance, 100000 - 800);
+  EXPECT_EQ(+sync.mode, CTableFrameSink::kExchangeIn);
+  for (LONGLONG expected : {-300, -300, -200, 0}) EXPECT_EQ(Moved(CTableFrameSink::kExchangeOut, synced), expected);
+  EXPECT_EQ(+Synced().balance, 100000);
+  // A user with less than the room's start: the seat starts with what he has.
+  ASSERT_TRUE(sink->OnActionUserStandUp(1, &table.users[1], false));
+  table.users[1] = moduletest::SeatedUser(1, 1001, 200);
+  ASSERT_TRUE(sink->OnActionUserSitDown(1, &table.users[1], false));
+  EXPECT_EQ(sink->SeatScore(1), 200);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  EXPECT_TRUE(table.scores.empty()) << "exchanges write nothing";
+}
+
+class SmallSeatFishTwoTable : public FreshFishTwoTable {
+ protected:
+  SmallSeatFishTwoTable() { rule_ = "SeatScore=15\n"; }
+};
+
+TEST_F(SmallSeatFishTwoTable, ASeatPaysForEachShotItFiresAndNoMore) {
+  struct Step {
+    INT multiple;
+    bool confirmed;
+    SCORE left;
+  } steps[] = {{10, true, 5}, {10, false, 5}, {6, false, 5}, {5, true, 0}, {1, false, 0}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(Fire(s.multiple), s.confirmed) << s.multiple;
+    EXPECT_EQ(sink->SeatScore(0), s.left) << s.multiple;
+  }
+}
+
+TEST_F(FishTwoTable, TheStockGoesToUsersWithThatRight) {
+  table.users[1].right = kUserRightStock;
+  const auto stockOf = [this](WORD chair) { return Of(SUB_S_STOCK_INFO, chair); };
+  Shoot(Add(5), {1});  // a miss: the table keeps the shot
+  EXPECT_EQ(sink->Stock(), kBullet);
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  ASSERT_EQ(stockOf(1).size(), 1u);
+  const auto stock = As<CMD_S_StockInfo>(stockOf(1)[0]);
+  EXPECT_EQ(+stock.kind, 0);
+  EXPECT_EQ(+stock.value, kBullet);
+  EXPECT_TRUE(stockOf(0).empty());
+  // Told again only when it changed; a catch pays out of it.
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  EXPECT_EQ(stockOf(1).size(), 1u);
+  Shoot(Add(5), {0, 1});
+  ASSERT_TRUE(sink->OnTimerMessage(CTableFrameSink::IDI_BEAT, 0));
+  ASSERT_EQ(stockOf(1).size(), 2u);
+  EXPECT_EQ(+As<CMD_S_StockInfo>(stockOf(1)[1]).value, 2 * kBullet - 7 * kBullet);
+  // A holder opening the table hears it at once.
+  table.sent.clear();
+  ASSERT_TRUE(sink->OnEventSendGameScene(1, &table.users[1], 0, true));
+  EXPECT_EQ(stockOf(1).size(), 1u);
+  EXPECT_TRUE(stockOf(0).empty());
 }
 
 }  // namespace

@@ -154,6 +154,30 @@ TEST(LinkSend, OtherThreadIsServedInTheOwnersLoop) {
   EXPECT_EQ(recorder.records[0].sender, reinterpret_cast<WPARAM>(workerHandle));
 }
 
+// A kept connection reads each request into the memory of the one before: a smaller or
+// empty request after a large one still arrives with exactly its own bytes.
+TEST(LinkSend, RequestsOfEverySizeOnOneConnectionArriveWhole) {
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  const std::string texts[] = {std::string(20000, 'a'), "bcd", "", std::string(5000, 'e'), "f"};
+  std::atomic<bool> done{false};
+  int delivered = 0;
+  std::thread worker([&] {
+    for (const std::string& text : texts) {
+      COPYDATASTRUCT data{0x301, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
+      LRESULT answer = 0;
+      delivered += win32::LinkSendMessage(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), &answer) &&
+                   answer == 77;
+    }
+    done = true;
+  });
+  EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(delivered, 5);
+  ASSERT_EQ(recorder.records.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(recorder.records[i].text, texts[i]) << i;
+}
+
 // Frames outside the rules get a refusal and reach no window.
 TEST(LinkSend, BadFramesAreRefused) {
   Recorder recorder;

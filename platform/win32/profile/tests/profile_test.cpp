@@ -174,13 +174,45 @@ TEST_F(ProfileFile, WritesKeepLayoutAndDeleteWithNulls) {
   EXPECT_EQ(Get(u"A", u"k2"), u"v2");
 }
 
+// New files are UTF-8 with CR LF line ends, as the system's writer makes them; a file
+// with bare LF ends keeps them.
 TEST_F(ProfileFile, NewFilesAreUtf8AndBackslashPathsWork) {
   std::u16string backslashed = wpath_;
   for (char16_t& c : backslashed)
     if (c == u'/') c = u'\\';
   EXPECT_TRUE(WritePrivateProfileStringW(u"音量", u"名字", u"中文值", backslashed.c_str()));
-  EXPECT_EQ(ReadBytes(), "[音量]\n名字=中文值\n");
+  EXPECT_EQ(ReadBytes(), "[音量]\r\n名字=中文值\r\n");
   EXPECT_EQ(Get(u"音量", u"名字"), u"中文值");
+  WriteBytes("");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"x", u"1", wpath_.c_str()));
+  EXPECT_EQ(ReadBytes(), "[A]\r\nx=1\r\n");
+  WriteBytes("[A]\nx=1\n");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"y", u"2", wpath_.c_str()));
+  EXPECT_EQ(ReadBytes(), "[A]\nx=1\ny=2\n");
+}
+
+// A file is found whatever the case of its name, and written in place: two programs that
+// name one file in two cases share it.
+TEST_F(ProfileFile, FileNamesHaveNoCase) {
+  WriteBytes("[A]\r\nx=1\r\n");
+  const std::u16string other = win32::Utf8ToUtf16(dir_ + "/TEST.INI");
+  WCHAR value[8] = {};
+  GetPrivateProfileStringW(u"A", u"x", u"", value, 8, other.c_str());
+  EXPECT_EQ(std::u16string(value), u"1");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"y", u"2", other.c_str()));
+  EXPECT_EQ(ReadBytes(), "[A]\r\nx=1\r\ny=2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/TEST.INI"));
+  EXPECT_EQ(win32::ProfilePath(other.c_str()), path_);
+  // A name that no file has in any case stays as written.
+  EXPECT_EQ(win32::ProfilePath(u"/no/such/Folder/A.ini"), "/no/such/Folder/A.ini");
+}
+
+TEST_F(ProfileFile, NumberedKeysAreFoundInOneRead) {
+  WriteBytes("[S]\r\nItem1=a\r\nITEM3=\r\nItem04=b\r\nItem5x=c\r\nItem9=d\r\nOther2=e\r\n[T]\r\nItem2=f\r\n");
+  const std::vector<bool> held = win32::NumberedKeys(u"s", u"Item", 5, wpath_.c_str());
+  EXPECT_EQ(held, (std::vector<bool>{false, true, false, true, false, false}));  // 9 is past the count
+  EXPECT_EQ(win32::NumberedKeys(u"S", u"Item", 0, wpath_.c_str()), std::vector<bool>{false});
+  EXPECT_EQ(win32::NumberedKeys(u"S", u"Item", 2, u"/no/such.ini"), (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(ProfileFile, Utf16AndCp936FilesKeepTheirEncoding) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "EngineKeyNames.h"
-#include "HGE.h"
+#include "KeyNames.h"
 
 namespace {
+
+// The mouse buttons' virtual-key codes.
+constexpr int kLeftButton = 0x01, kRightButton = 0x02, kMiddleButton = 0x04;
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -69,9 +71,9 @@ std::string ReadItem(const std::vector<std::string_view>& w, std::string_view li
   if (what == "button") {
     item.kind = ScriptedInput::Kind::Button;
     if (w.size() != 4 || !upDown(w[3])) return "button wants left|right|middle down|up";
-    if (w[2] == "left") item.key = HGEK_LBUTTON;
-    else if (w[2] == "right") item.key = HGEK_RBUTTON;
-    else if (w[2] == "middle") item.key = HGEK_MBUTTON;
+    if (w[2] == "left") item.key = kLeftButton;
+    else if (w[2] == "right") item.key = kRightButton;
+    else if (w[2] == "middle") item.key = kMiddleButton;
     else return "button wants left|right|middle down|up";
     return {};
   }
@@ -81,9 +83,9 @@ std::string ReadItem(const std::vector<std::string_view>& w, std::string_view li
     // A name may have words of its own ("Left Arrow").
     std::string name(w[2]);
     for (size_t i = 3; i + 1 < w.size(); ++i) name += " " + std::string(w[i]);
-    item.key = EngineKeyCode(name);
+    item.key = KeyCodeOfName(name);
     if (item.key <= 0) return "no key is named \"" + name + "\"";
-    if (item.key == HGEK_LBUTTON || item.key == HGEK_RBUTTON || item.key == HGEK_MBUTTON)
+    if (item.key == kLeftButton || item.key == kRightButton || item.key == kMiddleButton)
       return "the mouse's buttons are for button";
     return {};
   }

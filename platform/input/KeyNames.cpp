@@ -1,4 +1,4 @@
-#include "EngineKeyNames.h"
+#include "KeyNames.h"
 
 #include <cctype>
 
@@ -30,9 +30,9 @@ static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == 256);
 
 }  // namespace
 
-const char* EngineKeyName(int key) { return key >= 0 && key < 256 ? kKeyNames[key] : "?"; }
+const char* KeyName(int key) { return key >= 0 && key < 256 ? kKeyNames[key] : "?"; }
 
-int EngineKeyCode(std::string_view name) {
+int KeyCodeOfName(std::string_view name) {
   if (name.empty() || name == "?") return -1;
   for (int key = 0; key < 256; ++key) {
     std::string_view label = kKeyNames[key];
