@@ -12,10 +12,21 @@ namespace {
 class FishTwo : public FishGuest {
  public:
   FishTwo() : FishGuest(0x060B0000) {}
+  // A seat starts empty: the guest brings his score in, and every twenty seconds takes
+  // the seat's score out and brings it in again.
+  void Enter(roomtest::RoomClient& guest) override {
+    FishGuest::Enter(guest);
+    Exchange(guest, kIn);
+  }
+  void Step(const std::vector<roomtest::RoomClient*>& guests, unsigned tick) override {
+    FishGuest::Step(guests, tick);
+    if (tick % 80 == 40)
+      for (roomtest::RoomClient* g : guests) Exchange(*g, kOut), Exchange(*g, kIn);
+  }
   void Act(roomtest::RoomClient& guest) override {
     const FireToken& token = tokens_[&guest];
     if (!token.Known()) return;
-    FishTwoFire fire{token.Value(), 0, 0.0f, DWORD(multiple_), 0, ++shots_};
+    FishTwoFire fire{token.Value(), 0, 0.5f, DWORD(multiple_), 0, ++shots_};
     guest.Send(MDM_GF_GAME, SUB_C_FIRE, roomtest::Bytes(fire));
   }
 
@@ -34,6 +45,10 @@ class FishTwo : public FishGuest {
   }
 
  private:
+  static constexpr BYTE kOut = 0, kIn = 1;
+  static void Exchange(roomtest::RoomClient& guest, BYTE mode) {
+    guest.Send(MDM_GF_GAME, SUB_C_SCORE_SYNC, roomtest::Bytes(CMD_C_ScoreSync{1, mode}));
+  }
   std::map<const roomtest::RoomClient*, FireToken> tokens_;
   INT multiple_ = 1;
 };
