@@ -7,6 +7,9 @@
 -- the visit has shown no sign of life for 12 hours: no logon and no score write, as a
 -- room gone for good leaves it. Such a visit is closed by the next logon with leave reason 2.
 --
+-- Result 4, as the room's own refusals of a user it cannot take: a guest client then tries
+-- its next account.
+--
 -- The user's row is locked first, so two logons of one user (in two rooms, at the same
 -- moment) are taken one after the other: the second sees the first's visit, once
 -- committed, and is refused.
@@ -41,7 +44,7 @@ BEGIN
   SELECT server_id INTO held FROM user_inout
     WHERE user_id = dwuserid AND leave_time IS NULL ORDER BY inout_index DESC LIMIT 1;
   IF FOUND THEN
-    return_value := 3;
+    return_value := 4;
     IF held = wserverid THEN
       strerrordescribe := '您已经在此房间中了！';
     ELSE

@@ -109,10 +109,10 @@ TEST_F(PlatformProcedures, AnOpenVisitHoldsTheUserInEveryRoomUntilHeLeaves) {
     const std::u16string* reason;
   } cases[] = {
       {"", 1, 0, nullptr},
-      {"", 1, 3, &here},
-      {"", 2, 3, &elsewhere},
+      {"", 1, 4, &here},
+      {"", 2, 4, &elsewhere},
       {"UPDATE user_inout SET leave_time = now() WHERE leave_time IS NULL", 2, 0, nullptr},
-      {"", 1, 3, &elsewhere},
+      {"", 1, 4, &elsewhere},
       // The room of server 2 went quiet: the visit opened 13 hours ago and wrote nothing since.
       {"UPDATE user_inout SET enter_time = now() - interval '13 hours' WHERE leave_time IS NULL", 1, 0, nullptr},
       // Old, but a score write of the visit an hour ago shows its room is alive.
@@ -120,7 +120,7 @@ TEST_F(PlatformProcedures, AnOpenVisitHoldsTheUserInEveryRoomUntilHeLeaves) {
        "INSERT INTO game_score_records (user_id, server_id, inout_index, score, grade, insure, revenue, win_count,"
        " lost_count, draw_count, flee_count, play_seconds, written_at) SELECT 11, 1, inout_index, 0, 0, 0, 0, 0, 0,"
        " 0, 0, 0, now() - interval '1 hour' FROM user_inout WHERE leave_time IS NULL",
-       2, 3, &elsewhere},
+       2, 4, &elsewhere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " / server " + std::to_string(c.server));
@@ -166,7 +166,7 @@ TEST_F(PlatformProcedures, TwoLogonsAtOnceLetOneUserInOnce) {
   first.ExecuteStatement(u"COMMIT");
   other.join();
   EXPECT_TRUE(waiting);
-  EXPECT_EQ(second, 3);
+  EXPECT_EQ(second, 4);
   WCHAR reason[128] = {};
   aide.GetParameter(u"@strErrorDescribe", reason, 128);
   EXPECT_EQ(std::u16string(reason), u"您正在其他游戏房间中，请先退出该房间后再次尝试登录！");
