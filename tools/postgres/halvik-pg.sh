@@ -41,7 +41,10 @@ make_folder() {
   [ ! -e "$dir" ] || [ -z "$(ls -A "$dir")" ] || die "$dir is not empty"
   mkdir -p "$dir"
   chmod 0700 "$dir"
-  [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
+  if [ "$(id -u)" = 0 ]; then
+    chown postgres:postgres "$dir"
+    /usr/sbin/runuser -u postgres -- test -w "$dir" || die "the user postgres cannot reach $dir (a folder above it is closed)"
+  fi
   (cd "$dir" && pwd)
 }
 # Starts the server of DIR on a free port (a few tries: another program may take it first).
