@@ -113,6 +113,7 @@ class GameServerProcess {
     return text.str();
   }
   WORD port() const { return port_; }
+  pid_t Pid() const { return pid_; }
 
  private:
   void Close() {
