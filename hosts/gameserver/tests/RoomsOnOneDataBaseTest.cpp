@@ -4,25 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../modules/dice/DiceProtocol.h"
-#include "GameServerProcess.h"
 #include "RoomClient.h"
 #include "RoomFixture.h"
-#include "RoomProtocol.h"
-#include "SharedCluster.h"
+#include "RoomSet.h"
 #include "text.h"
 
 namespace {
 
-using roomtest::Bytes;
 using roomtest::Record;
 using roomtest::RoomClient;
+using roomtest::RoomSet;
 
 constexpr int kRooms = 3, kGuests = 6, kRounds = 3;
 constexpr DWORD kFirstGuest = 31;
@@ -37,15 +32,7 @@ class RoomsOnOneDataBase : public roomtest::RoomFixture {
       users += std::string(g ? "," : "") + "(" + std::to_string(kFirstGuest + g) + ", 'guest" + std::to_string(g) +
                "', upper(md5('pw" + std::to_string(g) + "')), " + std::to_string(kStartScore) + ")";
     PrepareRoom("rooms", "", users, "");
-    for (int r = 0; r < kRooms; ++r) {
-      std::string file = folder_ + "/room-" + std::to_string(r) + ".ini";
-      std::ofstream(file) << "[Room]\nServerID=" << 21 + r << "\nName=房间" << r
-                          << "\nTableCount=6\nCellScore=10\nServerRule=0x400000\n"
-                             "[Robots]\nCount=6\nScore=5000\nMinStay=600\nMaxStay=600\nSeatSeconds=1\n";
-      rooms_[r] = std::make_unique<GameServerProcess>();
-      ASSERT_TRUE(rooms_[r]->Start({"--port", "0", "--room", file, "--database", uri_, "--stepped-clock"}))
-          << rooms_[r]->ErrorText();
-    }
+    ASSERT_TRUE(rooms_.Start(folder_, uri_, 21, kRooms));
   }
 
   std::u16string Digest(int guest) {
@@ -53,25 +40,7 @@ class RoomsOnOneDataBase : public roomtest::RoomFixture {
   }
   std::string Score(DWORD user) { return Admin("SELECT score FROM game_users WHERE user_id = " + std::to_string(user)); }
 
-  // Steps every room's clock a quarter second at a time, reading the clients, until `done`.
-  bool StepUntil(const std::vector<RoomClient*>& clients, const std::function<bool()>& done, int seconds = 60) {
-    for (int i = 0; i < seconds * 4; ++i) {
-      for (RoomClient* c : clients) c->Drain(5);
-      if (done()) return true;
-      for (auto& room : rooms_)
-        if (!room->Advance(250)) return false;
-    }
-    return false;
-  }
-  static bool Answered(const RoomClient& c) {
-    return c.Find(MDM_GR_LOGON, SUB_GR_LOGON_FINISH) || c.Find(MDM_GR_LOGON, SUB_GR_LOGON_FAILURE);
-  }
-  static std::u16string Refusal(const RoomClient& c) {
-    const RawPacket* p = c.Find(MDM_GR_LOGON, SUB_GR_LOGON_FAILURE);
-    return p ? std::u16string(Record<CMD_GR_RequestFailure>(*p).szDescribe) : std::u16string();
-  }
-
-  std::array<std::unique_ptr<GameServerProcess>, kRooms> rooms_;
+  RoomSet rooms_;
 };
 
 TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp) {
@@ -87,14 +56,14 @@ TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp
     std::vector<RoomClient*> all;
     for (int g = 0; g < kGuests; ++g)
       for (int k = 0; k < 2; ++k) {
-        tries[g][k] = std::make_unique<RoomClient>(rooms_[(g + round + k) % kRooms]->port());
+        tries[g][k] = std::make_unique<RoomClient>(rooms_.Room((g + round + k) % kRooms).port());
         all.push_back(tries[g][k].get());
       }
     for (int g = 0; g < kGuests; ++g)
       for (auto& c : tries[g]) c->SendLogon(kFirstGuest + g, Digest(g));
-    ASSERT_TRUE(StepUntil(all, [&] {
+    ASSERT_TRUE(rooms_.StepUntil(all, [&] {
       for (RoomClient* c : all)
-        if (!Answered(*c)) return false;
+        if (!RoomSet::Answered(*c)) return false;
       return true;
     }));
     std::vector<RoomClient*> in(kGuests);
@@ -108,7 +77,7 @@ TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp
           in[g] = tries[g][k].get();
           roomOf[g] = (g + round + k) % kRooms;
         } else {
-          EXPECT_EQ(Refusal(*tries[g][k]), kElsewhere);
+          EXPECT_EQ(RoomSet::Refusal(*tries[g][k]), kElsewhere);
         }
       }
       ASSERT_EQ(taken, 1);
@@ -121,46 +90,23 @@ TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp
       EXPECT_EQ(brought, before[g]);
     }
 
-    // Each sits at a table of his own, the robots join him, and they play a game.
-    for (int g = 0; g < kGuests; ++g) {
-      CMD_GR_UserSitDown sit{static_cast<WORD>(g), INVALID_CHAIR};
-      in[g]->Send(MDM_GR_USER, SUB_GR_USER_SITDOWN, Bytes(sit));
-      CMD_GF_GameOption option{0, VERSION_FRAME, 0};
-      in[g]->Send(MDM_GF_FRAME, SUB_GF_GAME_OPTION, Bytes(option));
-      in[g]->Send(MDM_GF_FRAME, SUB_GF_USER_READY);
-    }
-    ASSERT_TRUE(StepUntil(all, [&] {
-      for (int g = 0; g < kGuests; ++g) {
-        if (!in[g]->Find(MDM_GF_GAME, SUB_S_GAME_START)) return false;
-      }
-      return true;
-    }));
-    // While he plays, a third room refuses him too.
+    // Each sits at a table of his own, the robots join him, and they play a game; while
+    // he plays, a third room refuses him too.
     std::vector<std::unique_ptr<RoomClient>> third;
     std::vector<RoomClient*> thirds;
     for (int g = 0; g < kGuests; ++g) {
-      third.push_back(std::make_unique<RoomClient>(rooms_[(roomOf[g] + 2) % kRooms]->port()));
+      third.push_back(std::make_unique<RoomClient>(rooms_.Room((roomOf[g] + 2) % kRooms).port()));
       thirds.push_back(third.back().get());
-      third.back()->SendLogon(kFirstGuest + g, Digest(g));
-      in[g]->Send(MDM_GF_GAME, SUB_C_ROLL);
     }
-    std::vector<RoomClient*> watched = thirds;
-    watched.insert(watched.end(), in.begin(), in.end());
-    ASSERT_TRUE(StepUntil(watched, [&] {
-      for (int g = 0; g < kGuests; ++g)
-        if (!Answered(*thirds[g]) || !in[g]->Find(MDM_GF_GAME, SUB_S_GAME_END)) return false;
-      return true;
-    }));
-    for (RoomClient* c : thirds) EXPECT_EQ(Refusal(*c), kElsewhere);
+    ASSERT_TRUE(rooms_.PlayOneGame(
+        in, [&] {
+          for (int g = 0; g < kGuests; ++g) thirds[g]->SendLogon(kFirstGuest + g, Digest(g));
+        },
+        thirds));
+    for (RoomClient* c : thirds) EXPECT_EQ(RoomSet::Refusal(*c), kElsewhere);
     // The game's result reaches the database before he leaves.
     for (int g = 0; g < kGuests; ++g) {
-      CMD_S_GameEnd end = Record<CMD_S_GameEnd>(*in[g]->Find(MDM_GF_GAME, SUB_S_GAME_END));
-      SCORE mine = 0;
-      for (const RawPacket& p : in[g]->seen)
-        if (p.main == MDM_GR_USER && p.sub == SUB_GR_USER_STATUS &&
-            Record<CMD_GR_UserStatus>(p).dwUserID == kFirstGuest + g && Record<CMD_GR_UserStatus>(p).wTableID == g &&
-            Record<CMD_GR_UserStatus>(p).wChairID < DICE_CHAIRS)
-          mine = end.lScore[Record<CMD_GR_UserStatus>(p).wChairID];
+      SCORE mine = RoomSet::ScoreOfLastGame(*in[g], kFirstGuest + g, static_cast<WORD>(g));
       EXPECT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = " + std::to_string(kFirstGuest + g),
                                std::to_string(before[g] + mine)))
           << Score(kFirstGuest + g) << " after " << before[g] << " and " << mine;
@@ -170,7 +116,9 @@ TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp
     for (auto& c : third) c->Close();
   }
 
-  for (auto& room : rooms_) EXPECT_EQ(room->Stop(), 0) << room->ErrorText();
+  // The guests have left; then the rooms stop.
+  EXPECT_TRUE(WaitForValue("SELECT count(*) FROM user_inout WHERE user_id < 1000 AND leave_time IS NULL", "0"));
+  EXPECT_TRUE(rooms_.Stop());
 
   // From PostgreSQL alone: every score is its start and its recorded changes; each guest
   // played every round, in more than one room; no guest's visit is open; no two visits of
