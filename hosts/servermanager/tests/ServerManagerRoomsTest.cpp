@@ -2,10 +2,8 @@
 // game servers started together on one database and stopped together.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameServerProcess.h"
 #include "PlatformSchema.h"
 #include "SharedCluster.h"
 #include "db/Connection.h"
@@ -21,58 +20,6 @@
 #include "text.h"
 
 namespace {
-
-// Runs servermanager with these arguments, its standard output read through a pipe.
-class ServerManagerRun {
- public:
-  explicit ServerManagerRun(const std::vector<std::string>& arguments) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::setenv("HALVIK_PACKET_KEY", "0123456789ABCDEF", 1);
-      std::string program = win32::ProgramFolder() + "/servermanager";
-      std::vector<char*> argv{const_cast<char*>("servermanager")};
-      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    out_ = out[0];
-  }
-  ~ServerManagerRun() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) ::close(out_);
-  }
-  bool ReadLine(std::string& line, int milliseconds = 120000) {
-    line.clear();
-    char c;
-    pollfd p{out_, POLLIN, 0};
-    while (::poll(&p, 1, milliseconds) > 0 && ::read(out_, &c, 1) == 1) {
-      if (c == '\n') return true;
-      line += c;
-    }
-    return false;
-  }
-  // Signals it (0: none) and waits for its end; its exit status.
-  int Wait(int signal = 0) {
-    if (signal != 0) ::kill(pid_, signal);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
 
 bool Accepts(WORD port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -109,8 +56,9 @@ TEST(ServerManagerRooms, StoresRoomsFromRoomFilesAndRunsTheirGameServersTogether
   // Stored for this machine, each with an id of its own; a module that cannot load stores nothing.
   std::vector<std::string> ids;
   {
-    ServerManagerRun create({"--database", uri, "--module", "DiceServer.dll", "--create-room", files[0],
-                             "--create-room", files[1]});
+    GameServerProcess create("servermanager");
+    ASSERT_TRUE(create.Launch({"--database", uri, "--module", "DiceServer.dll", "--create-room", files[0],
+                               "--create-room", files[1]}));
     for (int i = 0; i < 2; ++i) {
       std::string line;
       ASSERT_TRUE(create.ReadLine(line));
@@ -118,19 +66,22 @@ TEST(ServerManagerRooms, StoresRoomsFromRoomFilesAndRunsTheirGameServersTogether
       ids.push_back(line.substr(5, line.find(' ', 5) - 5));
       EXPECT_EQ(line.substr(line.find(' ', 5) + 1), files[i]);
     }
-    EXPECT_EQ(create.Wait(), 0);
+    EXPECT_EQ(create.Stop(0), 0);
   }
   EXPECT_NE(ids[0], ids[1]);
   EXPECT_EQ(cluster.AdminValue("SELECT string_agg(server_name || ':' || table_count, ',' ORDER BY server_id) FROM game_rooms"),
             "骰子0:2,骰子1:3");
   {
-    ServerManagerRun bad({"--database", uri, "--create-room", folder + "/bad.ini"});
-    EXPECT_EQ(bad.Wait(), 1);
+    GameServerProcess bad("servermanager");
+    ASSERT_TRUE(bad.Launch({"--database", uri, "--create-room", folder + "/bad.ini"}));
+    EXPECT_EQ(bad.Stop(0), 1);
+    EXPECT_NE(bad.ErrorText().find("NoSuchServer"), std::string::npos) << bad.ErrorText();
   }
   EXPECT_EQ(cluster.AdminValue("SELECT count(*) FROM game_rooms"), "2");
 
   // Both rooms run at once, each on its own port, and stop with servermanager.
-  ServerManagerRun run({"--database", uri, "--room", ids[0], "--room", ids[1]});
+  GameServerProcess run("servermanager");
+  ASSERT_TRUE(run.Launch({"--database", uri, "--room", ids[0], "--room", ids[1]}));
   std::vector<WORD> ports;
   for (int i = 0; i < 2; ++i) {
     std::string line;
@@ -141,7 +92,7 @@ TEST(ServerManagerRooms, StoresRoomsFromRoomFilesAndRunsTheirGameServersTogether
   EXPECT_NE(ports[0], ports[1]);
   for (WORD port : ports) EXPECT_TRUE(Accepts(port)) << port;
   EXPECT_EQ(cluster.AdminValue("SELECT count(DISTINCT server_id) FROM android_accounts"), "2");
-  EXPECT_EQ(run.Wait(SIGTERM), 0);
+  EXPECT_EQ(run.Stop(SIGTERM), 0);
   for (WORD port : ports) EXPECT_FALSE(Accepts(port)) << port;
   std::filesystem::remove_all(folder);
 }
