@@ -4,7 +4,7 @@
 // 2, 4, 8 (or the M given) it prints per room and in total: logons/s, score writes/s, the
 // database's transactions/s (pg_stat_database), p50/p99 of a logon (client: sent to logon
 // finished) and of a score write (game end seen by the player to the commit of its record,
-// track_commit_timestamp) and the CPU of each room (percent of one core).
+// track_commit_timestamp), the CPU of each room and of the database (percent of one core).
 //   rooms_bench [--players K] [--seconds S] [--rooms M ...]
 // Every loop is bounded in time; traffic stays on 127.0.0.1.
 #include <signal.h>
@@ -69,6 +69,29 @@ double CpuSeconds(pid_t pid) {
   for (int i = 3; i <= 15 && fields >> field; ++i)
     if (i == 14 || i == 15) ticks += std::atof(field.c_str());
   return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of the database server: the postmaster and the processes it started.
+double DataBaseCpuSeconds(const std::string& clusterFolder) {
+  std::ifstream pidFile(clusterFolder + "/data/postmaster.pid");
+  pid_t postmaster = 0;
+  pidFile >> postmaster;
+  if (postmaster <= 0) return 0;
+  double total = CpuSeconds(postmaster);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == postmaster) total += CpuSeconds(std::atoi(name.c_str()));
+  }
+  return total;
 }
 
 // One bench player: visits of a few games each until the end time.
@@ -184,7 +207,7 @@ class RoomsBench {
                                                            static_cast<WORD>((p - 1) / 2)));
     std::vector<double> cpu0;
     for (auto& s : servers) cpu0.push_back(CpuSeconds(s->Pid()));
-    double xact0 = Xacts(), wall0 = WallSeconds();
+    double xact0 = Xacts(), wall0 = WallSeconds(), database0 = DataBaseCpuSeconds(cluster_.Folder());
     Clock::time_point start = Clock::now(), until = start + std::chrono::duration_cast<Clock::duration>(
                                                                 std::chrono::duration<double>(seconds_));
     std::vector<std::thread> threads;
@@ -192,6 +215,7 @@ class RoomsBench {
       for (auto& p : room) threads.emplace_back([&p, until] { p->Run(until); });
     for (std::thread& t : threads) t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double databaseCpu = 100.0 * (DataBaseCpuSeconds(cluster_.Folder()) - database0) / elapsed;
     double xact1 = Xacts(), wall1 = WallSeconds();  // the players' last writes are in by then
 
     std::vector<RoomResult> results(rooms);
@@ -210,7 +234,7 @@ class RoomsBench {
           std::to_string(wall1)));
     }
     for (auto& s : servers) s->Stop();
-    Print(rooms, results, elapsed, (xact1 - xact0) / elapsed);
+    Print(rooms, results, elapsed, (xact1 - xact0) / elapsed, databaseCpu);
   }
 
  private:
@@ -228,7 +252,8 @@ class RoomsBench {
     for (double v; in >> v;) out.push_back(v);
     return out;
   }
-  void Print(int rooms, const std::vector<RoomResult>& results, double elapsed, double xactsPerSecond) {
+  void Print(int rooms, const std::vector<RoomResult>& results, double elapsed, double xactsPerSecond,
+             double databaseCpu) {
     std::printf("\nM = %d rooms x K = %d players, %.1f s\n", rooms, players_, elapsed);
     std::printf("%-6s %10s %12s %12s %12s %12s %12s %8s\n", "room", "logons/s", "writes/s", "logon p50", "logon p99",
                 "write p50", "write p99", "CPU %");
@@ -247,7 +272,7 @@ class RoomsBench {
     std::printf("%-6s %10.1f %12.1f %10.2fms %10.2fms %10.2fms %10.2fms %8.1f\n", "all", all.logons / elapsed,
                 all.writes / elapsed, Percentile(all.logon, 0.5), Percentile(all.logon, 0.99),
                 Percentile(all.write, 0.5), Percentile(all.write, 0.99), all.cpu);
-    std::printf("database: %.0f transactions/s\n", xactsPerSecond);
+    std::printf("database: %.0f transactions/s, CPU %.1f %% of one core\n", xactsPerSecond, databaseCpu);
     std::fflush(stdout);
   }
 
