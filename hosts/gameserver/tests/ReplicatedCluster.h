@@ -1,6 +1,6 @@
 // A primary and a hot standby of the platform database for the tests, made and run by
-// halvik-pg (beside the test program) in two fresh folders below /tmp, removed at the end.
-// Test thread only.
+// halvik-pg (beside the test program) in two fresh folders below /tmp, removed at the end;
+// a watchdog removes them should the test program die first. Test thread only.
 #pragma once
 
 #include <stdio.h>
@@ -17,12 +17,17 @@ class ReplicatedCluster {
   ReplicatedCluster() {
     primary_ = Folder();
     standby_ = Folder();
+    // Reads its standard input until this program has gone, then removes both.
+    std::string pg = "'" + win32::ProgramFolder() + "/halvik-pg'";
+    std::string watchdog = "read _; " + pg + " remove '" + primary_ + "'; " + pg + " remove '" + standby_ + "'";
+    watchdog_ = ::popen(("/bin/sh -c \"" + watchdog + "\" > /dev/null 2>&1").c_str(), "w");
     Run("primary '" + primary_ + "'");
     Run("standby '" + primary_ + "' '" + standby_ + "'");
   }
   ~ReplicatedCluster() {
     Run("remove '" + primary_ + "'", false);
     Run("remove '" + standby_ + "'", false);
+    if (watchdog_ != nullptr) ::pclose(watchdog_);
   }
   ReplicatedCluster(const ReplicatedCluster&) = delete;
   ReplicatedCluster& operator=(const ReplicatedCluster&) = delete;
@@ -58,4 +63,5 @@ class ReplicatedCluster {
   }
 
   std::string primary_, standby_;
+  FILE* watchdog_ = nullptr;
 };
