@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# halvik-demo --rooms: every game's room on one database (halvik-rooms, beside this program).
 # halvik-demo [--game NAME] [--autoplay]: a local platform and one game client playing
 # through it. gameserver (a private PostgreSQL cluster, the game's module and robots) <->
 # lobby --auto <-> the game client. Without a display the client runs under Xvfb, plays
@@ -17,11 +18,12 @@ set -uo pipefail
 bin=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 game=Ferrow
 autoplay=""
+[ "${1:-}" = "--rooms" ] && exec "$bin/halvik-rooms" "${@:2}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=${2:-}; shift 2 ;;
     --autoplay) autoplay=yes; shift ;;
-    *) echo "usage: halvik-demo [--game Ferrow|Dunmere|Skellan|Pelk2|Wendle|Shark] [--autoplay]" >&2; exit 2 ;;
+    *) echo "usage: halvik-demo [--game Ferrow|Dunmere|Skellan|Pelk2|Wendle|Shark] [--autoplay] | halvik-demo --rooms" >&2; exit 2 ;;
   esac
 done
 case "$game" in

@@ -40,18 +40,38 @@ bool ParseDataBaseUri(const std::string& uri, db::ConnectionSettings& settings, 
   std::string user, password;
   if (!Unescape(login.substr(0, colon), user)) return false;
   if (colon != std::string::npos && !Unescape(login.substr(colon + 1), password)) return false;
-  std::size_t portAt = place.rfind(':');
-  std::string host = place.substr(0, portAt);
-  unsigned long port = 5432;
-  if (portAt != std::string::npos) {
-    char* end = nullptr;
-    std::string digits = place.substr(portAt + 1);
-    port = std::strtoul(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != 0 || port == 0 || port > 65535) return false;
+  // One server, or several (h1:p1,h2:p2): then the first that takes writes is used.
+  std::string host;
+  unsigned long firstPort = 0;
+  std::size_t servers = 0;
+  for (std::size_t from = 0; from <= place.size(); ++servers) {
+    std::size_t comma = place.find(',', from);
+    std::string item = place.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    from = comma == std::string::npos ? place.size() + 1 : comma + 1;
+    std::size_t portAt = item.rfind(':');
+    std::string server = item.substr(0, portAt);
+    unsigned long port = 5432;
+    if (portAt != std::string::npos) {
+      char* end = nullptr;
+      std::string digits = item.substr(portAt + 1);
+      port = std::strtoul(digits.c_str(), &end, 10);
+      if (digits.empty() || *end != 0 || port == 0 || port > 65535) return false;
+    }
+    if (server.empty() || server.find_first_of(" =\\'") != std::string::npos) return false;
+    if (servers == 0) firstPort = port;
+    host += (servers ? "," : "") + server + ":" + std::to_string(port);
   }
-  if (host.empty() || user.empty() || name.empty() || name.find_first_of("/?#") != std::string::npos) return false;
+  if (servers == 1) host = host.substr(0, host.rfind(':'));
+  // Only the one choice of server the rooms need may follow: the one that takes writes.
+  std::size_t query = name.find('?');
+  if (query != std::string::npos) {
+    std::string asked = name.substr(query + 1);
+    if (asked != "target_session_attrs=read-write" && asked != "target_session_attrs=primary") return false;
+    name.resize(query);
+  }
+  if (user.empty() || name.empty() || name.find_first_of("/?#") != std::string::npos) return false;
   settings.host = win32::Utf8ToUtf16(host);
-  settings.port = static_cast<WORD>(port);
+  settings.port = static_cast<WORD>(firstPort);
   settings.user = win32::Utf8ToUtf16(user);
   settings.password = win32::Utf8ToUtf16(password);
   settings.database = win32::Utf8ToUtf16(name);

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "CModuleInfoManager.h"
 #include "PlatformDBLink.h"
@@ -42,6 +43,7 @@ bool DatabaseTarget::ParseUri(const std::string& uri, db::ConnectionSettings& se
   }
   db::ConnectionSettings parsed;
   bool ok = true;
+  std::string ports;
   for (PQconninfoOption* o = options; o->keyword; ++o) {
     if (!o->val) continue;
     std::string key = o->keyword, value = o->val;
@@ -50,6 +52,7 @@ bool DatabaseTarget::ParseUri(const std::string& uri, db::ConnectionSettings& se
     if (key == "user") parsed.user = win32::Utf8ToUtf16(value);
     if (key == "password") parsed.password = win32::Utf8ToUtf16(value);
     if (key == "port") {
+      ports = value;
       int port = std::atoi(value.c_str());
       ok = port > 0 && port < 65536;
       parsed.port = static_cast<WORD>(port);
@@ -57,6 +60,31 @@ bool DatabaseTarget::ParseUri(const std::string& uri, db::ConnectionSettings& se
   }
   PQconninfoFree(options);
   if (!ok) return false;
+  // Several servers (a primary and its standbys): "host:port,host:port", as db::Connection
+  // takes them, each with its own port or all with the one given.
+  std::string hosts = win32::Utf16ToUtf8(parsed.host);
+  if (hosts.find(',') != std::string::npos) {
+    auto split = [](const std::string& list) {
+      std::vector<std::string> out;
+      for (std::size_t from = 0; from <= list.size();) {
+        std::size_t comma = list.find(',', from);
+        out.push_back(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        from = comma == std::string::npos ? list.size() + 1 : comma + 1;
+      }
+      return out;
+    };
+    std::vector<std::string> names = split(hosts), numbers = split(ports);
+    if (numbers.size() != names.size() && numbers.size() > 1) return false;
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string port = numbers.size() == names.size() ? numbers[i] : std::to_string(parsed.port ? parsed.port : 5432);
+      int value = std::atoi(port.c_str());
+      if (names[i].empty() || value <= 0 || value > 65535) return false;
+      joined += (i ? "," : "") + names[i] + ":" + std::to_string(value);
+    }
+    parsed.host = win32::Utf8ToUtf16(joined);
+    if (parsed.port == 0) parsed.port = 5432;
+  }
   if (parsed.host.empty()) parsed.host = u"127.0.0.1";
   settings = parsed;
   return true;
@@ -74,9 +102,14 @@ void DatabaseTarget::Open(const std::string& uri) {
   schema::ApplyPlatformSchema(connection_);
 }
 
-std::string DatabaseTarget::Uri() const {
-  return "postgresql://" + Encode(settings_.user) + ":" + Encode(settings_.password) + "@" + Encode(settings_.host) +
-         ":" + std::to_string(settings_.port) + "/" + Encode(settings_.database);
+std::string DatabaseTarget::Uri() const { return UriOf(settings_); }
+
+std::string DatabaseTarget::UriOf(const db::ConnectionSettings& settings) {
+  std::string login = "postgresql://" + Encode(settings.user) + ":" + Encode(settings.password) + "@";
+  if (settings.host.find(u',') != std::u16string::npos)  // every server with its port
+    return login + win32::Utf16ToUtf8(settings.host) + "/" + Encode(settings.database) +
+           "?target_session_attrs=read-write";
+  return login + Encode(settings.host) + ":" + std::to_string(settings.port) + "/" + Encode(settings.database);
 }
 
 tagDataBaseParameter DatabaseTarget::Parameter() const {

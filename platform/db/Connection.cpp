@@ -29,6 +29,22 @@ void Connection::Open(const ConnectionSettings& settings) {
   password_ = settings.password;
   std::string host = win32::Utf16ToUtf8(settings.host);
   std::string port = std::to_string(settings.port);
+  // Several servers ("h1:p1,h2:p2", a primary and its standbys): libpq's lists of hosts and
+  // ports, and the first server that takes writes is the one used.
+  const bool several = host.find(',') != std::string::npos;
+  if (several) {
+    std::string hosts, ports;
+    for (std::size_t from = 0; from <= host.size();) {
+      std::size_t comma = host.find(',', from);
+      std::string item = host.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      from = comma == std::string::npos ? host.size() + 1 : comma + 1;
+      std::size_t colon = item.rfind(':');
+      hosts += (hosts.empty() ? "" : ",") + item.substr(0, colon);
+      ports += (ports.empty() ? "" : ",") + (colon == std::string::npos ? port : item.substr(colon + 1));
+    }
+    host = hosts;
+    port = ports;
+  }
   std::string database = win32::Utf16ToUtf8(settings.database);
   std::string user = win32::Utf16ToUtf8(settings.user);
   std::string password = win32::Utf16ToUtf8(settings.password);
@@ -36,10 +52,10 @@ void Connection::Open(const ConnectionSettings& settings) {
   // Keepalives let a link that died without a word show as lost within about a minute.
   const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding",
                         "options", "application_name", "keepalives", "keepalives_idle", "keepalives_interval",
-                        "keepalives_count", nullptr};
+                        "keepalives_count", "target_session_attrs", nullptr};
   const char* values[] = {host.c_str(), port.c_str(), database.c_str(), user.c_str(), password.c_str(),
                           timeout.c_str(), "UTF8", "-c DateStyle=ISO,MDY", "Halvik", "1", "30", "10", "3",
-                          nullptr};
+                          several ? "read-write" : "any", nullptr};
   // expand_dbname 0: a database name is only a name, never a connection string.
   conn_ = PQconnectdbParams(keys, values, 0);
   if (conn_ == nullptr) throw Fail(kErrorConnection, u"out of memory while connecting");

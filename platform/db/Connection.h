@@ -14,7 +14,7 @@ struct pg_result;
 namespace db {
 
 struct ConnectionSettings {
-  std::u16string host;  // name or address
+  std::u16string host;  // name or address; or "h1:p1,h2:p2": the first of them that takes writes
   WORD port = 5432;
   std::u16string database;
   std::u16string user;

@@ -22,6 +22,15 @@ TEST(DataBaseUri, ReadsTheFivePartsAndRefusesWhatIsMissing) {
       {"postgresql://h/d", false, "", "", "", "", 0},
       {"postgresql://u:p%4@h/d", false, "", "", "", "", 0},
       {"postgresql://u:p@h/d?sslmode=disable", false, "", "", "", "", 0},
+      // A primary and its standby: the list with every port, the first port apart.
+      {"postgresql://u:p@127.0.0.1:5433,127.0.0.1:5434/d?target_session_attrs=read-write", true,
+       "127.0.0.1:5433,127.0.0.1:5434", "u", "p", "d", 5433},
+      {"postgresql://u:p@a,b:7/d", true, "a:5432,b:7", "u", "p", "d", 5432},
+      {"postgresql://u:p@h:1/d?target_session_attrs=read-write", true, "h", "u", "p", "d", 1},
+      {"postgresql://u:p@a:1,/d", false, "", "", "", "", 0},
+      {"postgresql://u:p@a:1,b:0/d", false, "", "", "", "", 0},
+      {"postgresql://u:p@a b:1/d", false, "", "", "", "", 0},
+      {"postgresql://u:p@a:1,b:2/d?target_session_attrs=any&x=1", false, "", "", "", "", 0},
   };
   for (const Case& c : cases) {
     db::ConnectionSettings s;

@@ -1,5 +1,5 @@
-// Starts gameserver from the program folder with the test packet key and a stepped clock,
-// steps its time and stops it.
+// Starts gameserver (or another program of the program folder, such as servermanager)
+// with the test packet key, reads its output, steps its time (a stepped clock) and stops it.
 #pragma once
 
 #include <fcntl.h>
@@ -20,13 +20,23 @@ class GameServerProcess {
  public:
   static constexpr const char* kTestKey = "0123456789ABCDEF";
 
+  explicit GameServerProcess(std::string program = "gameserver") : program_(std::move(program)) {}
   ~GameServerProcess() {
     Stop();
     if (!errorPath_.empty()) ::unlink(errorPath_.c_str());
   }
 
+  // Starts it and reads the port it prints first.
   bool Start(const std::vector<std::string>& arguments) {
-    errorPath_ = "/tmp/gameserver-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + ".err";
+    if (!Launch(arguments)) return false;
+    std::string line;
+    if (!ReadLine(line, 120000)) return false;
+    port_ = WORD(std::atoi(line.c_str()));
+    return port_ != 0;
+  }
+  // Starts it; its standard output is read with ReadLine, its standard error kept.
+  bool Launch(const std::vector<std::string>& arguments) {
+    errorPath_ = "/tmp/" + program_ + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + ".err";
     int out[2], in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) return false;
     pid_ = ::fork();
@@ -38,8 +48,8 @@ class GameServerProcess {
       ::close(out[0]);
       ::close(in[1]);
       ::setenv("HALVIK_PACKET_KEY", kTestKey, 1);
-      std::string program = win32::ProgramFolder() + "/gameserver";
-      std::vector<char*> argv{const_cast<char*>("gameserver")};
+      std::string program = win32::ProgramFolder() + "/" + program_;
+      std::vector<char*> argv{const_cast<char*>(program_.c_str())};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       ::execv(program.c_str(), argv.data());
@@ -49,10 +59,7 @@ class GameServerProcess {
     ::close(in[0]);
     out_ = out[0];
     in_ = in[1];
-    std::string line;
-    if (!ReadLine(line, 120000)) return false;
-    port_ = WORD(std::atoi(line.c_str()));
-    return port_ != 0;
+    return pid_ > 0;
   }
 
   bool ReadLine(std::string& line, int milliseconds = 60000) {
@@ -76,6 +83,7 @@ class GameServerProcess {
     return false;
   }
 
+  // Sends the signal (0: none, it ends by itself) and waits for the end; the exit status.
   int Stop(int signal = SIGTERM) {
     if (pid_ <= 0) return -1;
     ::kill(pid_, signal);
@@ -121,6 +129,7 @@ class GameServerProcess {
     if (in_ >= 0) ::close(in_);
     out_ = in_ = -1;
   }
+  std::string program_;
   pid_t pid_ = -1;
   int out_ = -1, in_ = -1;
   WORD port_ = 0;

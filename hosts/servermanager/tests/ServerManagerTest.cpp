@@ -42,6 +42,24 @@ TEST(DatabaseTargetTest, UrisReadAndWrittenWithoutLosingAnyCharacter) {
   EXPECT_EQ(5433, s.port);
   EXPECT_FALSE(DatabaseTarget::ParseUri("postgresql://h:99999/d", s));
   EXPECT_FALSE(DatabaseTarget::ParseUri("this is = not", s));
+
+  // A primary and its standby: every server with its port, written back the same way for
+  // the rooms (whose reader takes that form).
+  struct Case {
+    const char* uri;
+    const char16_t* host;
+  } several[] = {
+      {"postgresql://u:p%40@127.0.0.1:5433,127.0.0.1:5434/d?target_session_attrs=read-write",
+       u"127.0.0.1:5433,127.0.0.1:5434"},
+      {"host=a,b port=7 dbname=d user=u password=p@", u"a:7,b:7"},
+  };
+  for (const Case& c : several) {
+    ASSERT_TRUE(DatabaseTarget::ParseUri(c.uri, s)) << c.uri;
+    EXPECT_EQ(c.host, s.host);
+    EXPECT_EQ("postgresql://u:p%40@" + win32::Utf16ToUtf8(c.host) + "/d?target_session_attrs=read-write",
+              DatabaseTarget::UriOf(s));
+  }
+  EXPECT_FALSE(DatabaseTarget::ParseUri("host=a,b,c port=1,2 dbname=d user=u", s));
 }
 
 tagModuleInitParameter SampleRoom() {

@@ -1,6 +1,9 @@
 // The platform's procedures called as the game server calls them: through the kernel's
 // database object and aide, values bound.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "CDataBase.h"
 #include "CDataBaseAide.h"
@@ -41,16 +44,19 @@ class PlatformProcedures : public ::testing::Test {
     return text;
   }
 
-  LONG Logon(DWORD user, const WCHAR* digest) {
-    aide_.ResetParameter();
-    aide_.AddParameter(u"@dwUserID", user);
-    aide_.AddParameter(u"@strPassword", digest);
-    aide_.AddParameter(u"@dwClientAddr", static_cast<DWORD>(0x0100007F));
-    aide_.AddParameter(u"@strMachineID", u"");
-    aide_.AddParameter(u"@wServerID", static_cast<WORD>(1));
-    aide_.AddParameterOutput(u"@strErrorDescribe", text_, 256);
-    return aide_.ExecuteProcess(u"GSP_GR_EfficacyUserID", true);
+  LONG Logon(DWORD user, const WCHAR* digest, WORD server = 1) { return Logon(aide_, text_, user, digest, server); }
+  static LONG Logon(CDataBaseAide& aide, WCHAR (&text)[256], DWORD user, const WCHAR* digest, WORD server) {
+    aide.ResetParameter();
+    aide.AddParameter(u"@dwUserID", user);
+    aide.AddParameter(u"@strPassword", digest);
+    aide.AddParameter(u"@dwClientAddr", static_cast<DWORD>(0x0100007F));
+    aide.AddParameter(u"@strMachineID", u"");
+    aide.AddParameter(u"@wServerID", server);
+    aide.AddParameterOutput(u"@strErrorDescribe", text, 256);
+    return aide.ExecuteProcess(u"GSP_GR_EfficacyUserID", true);
   }
+  // Every visit closed, as when the users have left their rooms.
+  static void LeaveAll() { dbtest::SharedCluster().Admin("UPDATE user_inout SET leave_time = now() WHERE leave_time IS NULL"); }
 
   LONG Bank(const WCHAR* procedure, const WCHAR* name, DWORD user, LONGLONG amount) {
     aide_.ResetParameter();
@@ -86,7 +92,86 @@ TEST_F(PlatformProcedures, LogonTakesTheDigestInEitherCaseAndNothingElse) {
     } else {
       EXPECT_FALSE(Reason().empty());
     }
+    LeaveAll();
   }
+}
+
+// One open visit holds the user in every room on the database; leaving frees him, and so
+// does a visit silent for 12 hours (closed with reason 2), but not one with a recent write.
+TEST_F(PlatformProcedures, AnOpenVisitHoldsTheUserInEveryRoomUntilHeLeaves) {
+  LeaveAll();
+  std::u16string digest = win32::Utf8ToUtf16(Admin("SELECT md5('secret-a')"));
+  const std::u16string here = u"您已经在此房间中了！", elsewhere = u"您正在其他游戏房间中，请先退出该房间后再次尝试登录！";
+  struct Case {
+    const char* before;  // SQL run first (empty: nothing)
+    WORD server;
+    LONG result;
+    const std::u16string* reason;
+  } cases[] = {
+      {"", 1, 0, nullptr},
+      {"", 1, 4, &here},
+      {"", 2, 4, &elsewhere},
+      {"UPDATE user_inout SET leave_time = now() WHERE leave_time IS NULL", 2, 0, nullptr},
+      {"", 1, 4, &elsewhere},
+      // The room of server 2 went quiet: the visit opened 13 hours ago and wrote nothing since.
+      {"UPDATE user_inout SET enter_time = now() - interval '13 hours' WHERE leave_time IS NULL", 1, 0, nullptr},
+      // Old, but a score write of the visit an hour ago shows its room is alive.
+      {"UPDATE user_inout SET enter_time = now() - interval '13 hours' WHERE leave_time IS NULL;"
+       "INSERT INTO game_score_records (user_id, server_id, inout_index, score, grade, insure, revenue, win_count,"
+       " lost_count, draw_count, flee_count, play_seconds, written_at) SELECT 11, 1, inout_index, 0, 0, 0, 0, 0, 0,"
+       " 0, 0, 0, now() - interval '1 hour' FROM user_inout WHERE leave_time IS NULL",
+       2, 4, &elsewhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " / server " + std::to_string(c.server));
+    if (*c.before) dbtest::SharedCluster().Admin(c.before);
+    EXPECT_EQ(Logon(11, digest.c_str(), c.server), c.result);
+    if (c.reason) {
+      EXPECT_EQ(Reason(), *c.reason);
+    }
+    EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE user_id = 11 AND leave_time IS NULL"), "1");
+  }
+  EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE user_id = 11 AND leave_reason = 2"), "1");
+  EXPECT_EQ(Admin("SELECT server_id FROM user_inout WHERE user_id = 11 AND leave_time IS NULL"), "1");
+  dbtest::SharedCluster().Admin("DELETE FROM game_score_records");
+  LeaveAll();
+}
+
+// Two rooms take the same user's logon at the same moment: the second waits for the
+// first's transaction and, once that has committed, is refused.
+TEST_F(PlatformProcedures, TwoLogonsAtOnceLetOneUserInOnce) {
+  LeaveAll();
+  std::string digest = Admin("SELECT md5('secret-a')");
+  db::Connection first;
+  first.Open(dbtest::SharedCluster().Settings());
+  first.ExecuteStatement(u"BEGIN");
+  first.ExecuteStatement(win32::Utf8ToUtf16("CALL gsp_gr_efficacyuserid(NULL, 11, '" + digest + "', 0, '', 1)"));
+
+  CDataBase database;
+  const db::ConnectionSettings s = dbtest::SharedCluster().Settings();
+  database.SetConnectionInfo(s.host.c_str(), s.port, s.database.c_str(), s.user.c_str(), s.password.c_str());
+  database.OpenConnection();
+  CDataBaseAide aide;
+  aide.SetDataBase(&database);
+  WCHAR text[256] = {};
+  LONG second = -100;
+  std::u16string wide = win32::Utf8ToUtf16(digest);
+  std::thread other([&] { second = Logon(aide, text, 11, wide.c_str(), 2); });
+  // The second logon has reached the server and waits on the first's lock.
+  bool waiting = false;
+  for (int i = 0; i < 200 && !waiting; ++i) {
+    waiting = Admin("SELECT count(*) FROM pg_locks WHERE NOT granted") != "0";
+    if (!waiting) ::usleep(50000);
+  }
+  first.ExecuteStatement(u"COMMIT");
+  other.join();
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(second, 4);
+  WCHAR reason[128] = {};
+  aide.GetParameter(u"@strErrorDescribe", reason, 128);
+  EXPECT_EQ(std::u16string(reason), u"您正在其他游戏房间中，请先退出该房间后再次尝试登录！");
+  EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE user_id = 11 AND leave_time IS NULL"), "1");
+  LeaveAll();
 }
 
 TEST_F(PlatformProcedures, BankMovesRefuseNegativeZeroAndTooLargeAmounts) {
