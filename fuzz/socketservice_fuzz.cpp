@@ -14,8 +14,10 @@
 
 namespace {
 
-[[noreturn]] void Stop(const char* why) {
+// Says what the service told the host before stopping, so a stop shows which side hung.
+[[noreturn]] void Stop(const char* why, RecordingAttemperSink& sink) {
   std::fprintf(stderr, "socketservice: %s\n", why);
+  for (const auto& call : sink.Calls()) std::fprintf(stderr, "seen: %s %u\n", call.op.c_str(), unsigned(call.value));
   __builtin_trap();
 }
 
@@ -45,18 +47,15 @@ struct Rig {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Rig* rig = new Rig;  // lives to the end: the engines' threads may still be in it
   rig->sink.Clear();
-  if (!rig->service.Connect(u"127.0.0.1", rig->server.Port())) Stop("the service does not connect");
-  if (!rig->server.Accept()) Stop("no connection reached the server");
-  if (!rig->sink.WaitForCalls("SocketLink", 1)) {
-    for (const auto& call : rig->sink.Calls()) std::fprintf(stderr, "seen: %s\n", call.op.c_str());
-    Stop("no link event");
-  }
+  if (!rig->service.Connect(u"127.0.0.1", rig->server.Port())) Stop("the service does not connect", rig->sink);
+  if (!rig->server.Accept()) Stop("no connection reached the server", rig->sink);
+  if (!rig->sink.WaitForCalls("SocketLink", 1)) Stop("no link event", rig->sink);
   FuzzInput in(data, size);
   while (in.Left() > 0) {
     std::string chunk = in.Take(in.Word() % 20000 + 1);
     if (!rig->server.SendRaw(std::vector<BYTE>(chunk.begin(), chunk.end()))) break;
   }
   rig->server.CloseClient();
-  if (!rig->sink.WaitForCalls("SocketShut", 1)) Stop("no shut event");
+  if (!rig->sink.WaitForCalls("SocketShut", 1)) Stop("no shut event", rig->sink);
   return 0;
 }
