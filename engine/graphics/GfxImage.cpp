@@ -166,6 +166,11 @@ bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(p, static_cast<int>(size), &w, &h, &n) || !WithinLimits(w, h)) return false;
+  // The library turns 16-bit channels into four of them before it narrows them to 8
+  // bits, so such a picture needs twice the texels' bytes at once.
+  if (stbi_is_16_bit_from_memory(p, static_cast<int>(size)) &&
+      static_cast<unsigned long long>(w) * h * 8 > kMaxDecodedBytes)
+    return false;
   int dw = 0, dh = 0;
   stbi_uc* px = stbi_load_from_memory(p, static_cast<int>(size), &dw, &dh, &n, 4);
   if (!px) return false;

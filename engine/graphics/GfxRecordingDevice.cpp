@@ -32,11 +32,20 @@ void GfxRecordingDevice::DestroyTexture(GfxId tex) {
 GfxId GfxRecordingDevice::CreateTarget(int w, int h, bool depth, GfxId* texture) {
   *texture = CreateTexture(w, h, false);
   GfxId id = next_++;
+  targetTextures_[id] = *texture;
   Add(Op::CreateTarget, static_cast<int>(id), w, h, depth);
   return id;
 }
 
-void GfxRecordingDevice::DestroyTarget(GfxId target) { Add(Op::DestroyTarget, static_cast<int>(target)); }
+// The target's texture goes with it, as on a real device.
+void GfxRecordingDevice::DestroyTarget(GfxId target) {
+  auto it = targetTextures_.find(target);
+  if (it != targetTextures_.end()) {
+    textures_.erase(it->second);
+    targetTextures_.erase(it);
+  }
+  Add(Op::DestroyTarget, static_cast<int>(target));
+}
 bool GfxRecordingDevice::BindTarget(GfxId target) {
   Add(Op::BindTarget, static_cast<int>(target));
   return true;

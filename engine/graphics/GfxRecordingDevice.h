@@ -53,4 +53,5 @@ class GfxRecordingDevice final : public IGfxDevice {
   GfxId next_ = 1;
   std::vector<Call> calls_;
   std::map<GfxId, std::vector<std::uint32_t>> textures_;
+  std::map<GfxId, GfxId> targetTextures_;  // target -> its texture
 };

@@ -161,6 +161,7 @@ TEST_F(RendererFixture, ProjectionMapsLogicalSizeOntoTheSurface) {
 TEST_F(RendererFixture, TargetsAreDrawnIntoAndUnknownOnesRefused) {
   auto t = r.TargetMake(64, 32, true);
   ASSERT_NE(t, 0u);
+  EXPECT_EQ(dev.LiveTextures(), 1u);
   auto tex = r.TargetTexture(t);
   EXPECT_EQ(store.Width(tex, false), 64);
   EXPECT_EQ(store.Width(tex, true), 0);
@@ -174,6 +175,8 @@ TEST_F(RendererFixture, TargetsAreDrawnIntoAndUnknownOnesRefused) {
   r.TargetRelease(t);  // unknown now: ignored
   EXPECT_EQ(r.TargetTexture(t), 0u);
   EXPECT_FALSE(store.Known(tex));
+  // the device's texture of the target goes with it
+  EXPECT_EQ(dev.LiveTextures(), 0u);
 }
 
 // Textures made and filled on another thread reach the device only when the
