@@ -218,4 +218,38 @@ TEST_F(MatchRoom, AGuestsRankingGamesLeaveHisBalanceAlone) {
             "0");
 }
 
+// The room stops while a guest's ranking group plays: the group is broken off, so the
+// guest gets his fee back, once, and leaves without a rank; no visit stays open.
+TEST_F(MatchRoom, ARoomStoppedMidMatchGivesTheGuestsFeeBack) {
+  if (!WriteRankingRoom("Fee=7\n", 7)) GTEST_SKIP() << "the window would pass midnight";
+  GameServerProcess server;
+  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
+  RoomClient guest(server.port());
+  ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, guest, 2001));
+  guest.Send(MDM_GR_MATCH, SUB_GR_MATCH_FEE, Confirmation());
+  ASSERT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = 2001", "4993"));
+  // The window closes one to two minutes on; past it, play on until the guest's table has
+  // written one more game of his, well before the ranking's two minutes are over.
+  const std::string games = "SELECT count(*) FROM game_score_records WHERE user_id = 2001";
+  auto playSecond = [&] {
+    guest.Send(MDM_GF_FRAME, SUB_GF_USER_READY);
+    guest.Drain(1);
+    return server.Advance(1000);
+  };
+  for (int second = 0; second < 125; ++second) ASSERT_TRUE(playSecond()) << server.ErrorText();
+  const std::string before = Admin(games);
+  bool played = false;
+  for (int second = 0; second < 40 && !played; ++second) {
+    ASSERT_TRUE(playSecond()) << server.ErrorText();
+    played = Admin(games) != before;
+  }
+  ASSERT_TRUE(played) << server.ErrorText();
+  ASSERT_EQ(Admin("SELECT count(*) FROM match_results WHERE match_id = 74"), "0");
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 2001"), "5000");
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_signups WHERE user_id = 2001 AND refunded_at IS NOT NULL"), "1");
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_results WHERE user_id = 2001"), "0");
+  EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE leave_time IS NULL"), "0");
+}
+
 }  // namespace
