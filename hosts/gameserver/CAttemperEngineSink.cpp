@@ -174,7 +174,8 @@ bool CAttemperEngineSink::OnEventTCPNetworkShut(DWORD, DWORD, DWORD dwSocketID) 
 }
 
 void CAttemperEngineSink::LeaveRoom(IServerUserItem* pIServerUserItem, DWORD dwReason) {
-  if (m_pMatch) m_pMatch->OnUserQuitGame(pIServerUserItem, 0, nullptr, 0);
+  if (m_pMatch)
+    m_pMatch->OnUserQuitGame(pIServerUserItem, m_bClosing ? MATCH_QUIT_ROOM_CLOSED : MATCH_QUIT_BY_USER, nullptr, 0);
   if (CTableFrame* table = TableOf(pIServerUserItem)) table->StandUpUser(pIServerUserItem);
   WriteVariation(pIServerUserItem);
   DWORD userId = pIServerUserItem->GetUserID();

@@ -325,14 +325,21 @@ bool CGameTarnelManager::OnEventEnterMatch(DWORD dwSocketID, void* pData, DWORD 
 
 // --- quitting, leaving and being put out ---------------------------------------------
 
-bool CGameTarnelManager::OnUserQuitGame(IServerUserItem* pIServerUserItem, BYTE, WORD*, DWORD dwContextID) {
+bool CGameTarnelManager::OnUserQuitGame(IServerUserItem* pIServerUserItem, BYTE cbReason, WORD*, DWORD dwContextID) {
   if (pIServerUserItem == nullptr || !InSignUpList(pIServerUserItem)) return false;
   RemoveFromSignUpList(pIServerUserItem);
-  // A group that plays keeps the fee; only the group still signing up refunds it.
+  // A group that plays keeps the fee; only the group still signing up refunds it, and any
+  // group the room breaks off by its end. A group that ended has ranked its users and let
+  // them go: they are in no list here.
+  const bool refundable = m_Config.option.dwFee != 0 && !pIServerUserItem->IsAndroidUser();
+  const bool roomClosed = cbReason == MATCH_QUIT_ROOM_CLOSED;
   std::vector<CChampionshipMatch*> groups = m_ActiveMatches;
   for (CChampionshipMatch* match : groups) {
     if (match == m_pCurrentMatch || !IsActive(match)) continue;
-    if (match->QuitUser(pIServerUserItem, 1) != 0) return true;
+    if (match->QuitUser(pIServerUserItem, 1) != 0) {
+      if (refundable && roomClosed) PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, dwContextID, match);
+      return true;
+    }
   }
   if (m_pCurrentMatch == nullptr || m_pCurrentMatch->QuitUser(pIServerUserItem, 1) == 0) {
     SendMatchInfo(nullptr);
@@ -342,7 +349,7 @@ bool CGameTarnelManager::OnUserQuitGame(IServerUserItem* pIServerUserItem, BYTE,
   // a user who comes back to it pays nothing again.
   int state = m_pCurrentMatch->GetMatchState();
   bool started = state != MatchState_Idle && state != MatchState_SignUp && state != MatchState_WaitTables;
-  if (m_Config.option.dwFee != 0 && !pIServerUserItem->IsAndroidUser() && !started)
+  if (refundable && (!started || roomClosed))
     PostMatchRequest(DBR_GR_MATCH_QUIT, pIServerUserItem, dwContextID, m_pCurrentMatch);
   SendMatchInfo(nullptr);
   return true;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "GameServerProcess.h"
 #include "MatchRecords.h"
@@ -108,6 +109,14 @@ class MatchRoom : public roomtest::RoomFixture {
     EXPECT_EQ(Record<CMD_GR_Match_Fee>(*guest.Find(MDM_GR_MATCH, SUB_GR_MATCH_FEE)).dwMatchFee, 7u);
   }
   static std::vector<BYTE> Confirmation() { return std::vector<BYTE>(4, 0); }
+  // Starts the room and signs guest 2001 up; his fee of 7 is taken.
+  void StartWithAPaidGuest(GameServerProcess& server, std::unique_ptr<RoomClient>& guest) {
+    ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
+    guest = std::make_unique<RoomClient>(server.port());
+    ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, *guest, 2001));
+    guest->Send(MDM_GR_MATCH, SUB_GR_MATCH_FEE, Confirmation());
+    ASSERT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = 2001", "4993"));
+  }
 
   std::string option_;
 };
@@ -195,15 +204,12 @@ TEST_F(MatchRoom, AFeeTakenForAGuestWhoLeftMeanwhileGoesBack) {
 TEST_F(MatchRoom, AGuestsRankingGamesLeaveHisBalanceAlone) {
   if (!WriteRankingRoom("Fee=7\n", 7)) GTEST_SKIP() << "the window would pass midnight";
   GameServerProcess server;
-  ASSERT_TRUE(StartRoom(server)) << server.ErrorText();
-  RoomClient guest(server.port());
-  ASSERT_NO_FATAL_FAILURE(LogOnAndAskForAPlace(server, guest, 2001));
-  guest.Send(MDM_GR_MATCH, SUB_GR_MATCH_FEE, Confirmation());
-  ASSERT_TRUE(WaitForValue("SELECT score FROM game_users WHERE user_id = 2001", "4993"));
+  std::unique_ptr<RoomClient> guest;
+  ASSERT_NO_FATAL_FAILURE(StartWithAPaidGuest(server, guest));
   // The guest is ready for every game of his table until everyone is ranked.
   ASSERT_TRUE(RunUntilRanked(server, 74, 8, 400, [&] {
-    guest.Send(MDM_GF_FRAME, SUB_GF_USER_READY);
-    guest.Drain(1);
+    guest->Send(MDM_GF_FRAME, SUB_GF_USER_READY);
+    guest->Drain(1);
   })) << Admin("SELECT count(*) FROM match_results") << "\n" << server.ErrorText();
   EXPECT_NE(Admin("SELECT count(*) FROM game_score_records WHERE user_id = 2001"), "0");  // he played
   EXPECT_EQ(Admin("SELECT count(*) FROM game_score_records WHERE user_id = 2001 AND (score <> 0 OR revenue <> 0)"),
@@ -216,6 +222,37 @@ TEST_F(MatchRoom, AGuestsRankingGamesLeaveHisBalanceAlone) {
   EXPECT_EQ(Admin("SELECT g.score - (5000 - 7 + r.gold) FROM game_users g JOIN match_results r USING (user_id) "
                   "WHERE user_id = 2001 AND r.match_id = 74"),
             "0");
+}
+
+// The room stops while a guest's ranking group plays: the group is broken off, so the
+// guest gets his fee back, once, and leaves without a rank; no visit stays open.
+TEST_F(MatchRoom, ARoomStoppedMidMatchGivesTheGuestsFeeBack) {
+  if (!WriteRankingRoom("Fee=7\n", 7)) GTEST_SKIP() << "the window would pass midnight";
+  GameServerProcess server;
+  std::unique_ptr<RoomClient> guest;
+  ASSERT_NO_FATAL_FAILURE(StartWithAPaidGuest(server, guest));
+  // The window closes one to two minutes on; past it, play on until the guest's table has
+  // written one more game of his, well before the ranking's two minutes are over.
+  const std::string games = "SELECT count(*) FROM game_score_records WHERE user_id = 2001";
+  auto playSecond = [&] {
+    guest->Send(MDM_GF_FRAME, SUB_GF_USER_READY);
+    guest->Drain(1);
+    return server.Advance(1000);
+  };
+  for (int second = 0; second < 125; ++second) ASSERT_TRUE(playSecond()) << server.ErrorText();
+  const std::string before = Admin(games);
+  bool played = false;
+  for (int second = 0; second < 40 && !played; ++second) {
+    ASSERT_TRUE(playSecond()) << server.ErrorText();
+    played = Admin(games) != before;
+  }
+  ASSERT_TRUE(played) << server.ErrorText();
+  ASSERT_EQ(Admin("SELECT count(*) FROM match_results WHERE match_id = 74"), "0");
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Admin("SELECT score FROM game_users WHERE user_id = 2001"), "5000");
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_signups WHERE user_id = 2001 AND refunded_at IS NOT NULL"), "1");
+  EXPECT_EQ(Admin("SELECT count(*) FROM match_results WHERE user_id = 2001"), "0");
+  EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE leave_time IS NULL"), "0");
 }
 
 }  // namespace

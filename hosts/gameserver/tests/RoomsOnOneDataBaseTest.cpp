@@ -121,8 +121,8 @@ TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp
   EXPECT_TRUE(rooms_.Stop());
 
   // From PostgreSQL alone: every score is its start and its recorded changes; each guest
-  // played every round, in more than one room; no guest's visit is open; no two visits of
-  // one user overlap.
+  // played every round, in more than one room; no visit is open, a robot's neither, as the
+  // rooms closed theirs as they stopped; no two visits of one user overlap.
   EXPECT_EQ(Admin("SELECT count(*) FROM game_users u WHERE NOT is_android AND score <> " + std::to_string(kStartScore) +
                   " + coalesce((SELECT sum(r.score) FROM game_score_records r WHERE r.user_id = u.user_id), 0)"),
             "0");
@@ -133,7 +133,7 @@ TEST_F(RoomsOnOneDataBase, GuestsMoveBetweenRoomsPlayOneScoreAndEveryScoreAddsUp
   EXPECT_EQ(Admin("SELECT count(*) FROM (SELECT user_id FROM user_inout WHERE user_id < 1000 GROUP BY user_id "
                   "HAVING count(DISTINCT server_id) < 2) moved_not"),
             "0");
-  EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE user_id < 1000 AND leave_time IS NULL"), "0");
+  EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE leave_time IS NULL"), "0");
   EXPECT_EQ(Admin("SELECT count(*) FROM user_inout a JOIN user_inout b ON a.user_id = b.user_id AND "
                   "a.inout_index < b.inout_index AND b.enter_time < a.leave_time AND a.enter_time < b.leave_time"),
             "0");

@@ -12,6 +12,12 @@
 
 class CChampionshipMatch;
 
+// OnUserQuitGame's reasons: the user leaves of his own will (or his link is gone), or the
+// room itself ends and breaks off every group, which gives back the fee even of a group
+// that has begun.
+inline constexpr BYTE MATCH_QUIT_BY_USER = 0;
+inline constexpr BYTE MATCH_QUIT_ROOM_CLOSED = 1;
+
 VANTOR_DECLARE_IID(IGameTarnelManager, 0xD513EACE, 0xB67D, 0x43D9, 0x97, 0xFA, 0xD8, 0xA7, 0x9D, 0x31, 0x39, 0x9B);
 
 class IGameTarnelManager : public IUnknownEx {

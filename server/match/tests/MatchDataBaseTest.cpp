@@ -134,6 +134,54 @@ TEST_F(MatchDataBase, ARefundedSignUpDoesNotBlockTheNextOne) {
   EXPECT_EQ(Admin("SELECT count(*) FROM match_signups"), "1");
 }
 
+// A room killed with users signed up left their visits and fees behind; as it starts again
+// it closes its visits and gives back, once, each fee taken in one of them that was neither
+// refunded nor ranked. Other rooms' visits and sign-ups are not touched.
+TEST_F(MatchDataBase, ClosingAKilledRoomsVisitsGivesBackTheFeesTakenInThem) {
+  Admin("INSERT INTO game_users (user_id, nick_name, logon_pass, score) VALUES "
+        "(13, 'carol', upper(md5('c')), 100), (14, 'dave', upper(md5('d')), 100);"
+        "INSERT INTO user_inout (inout_index, user_id, server_id) VALUES "
+        "(9001, 11, 9), (9002, 12, 9), (9003, 13, 9), (9004, 14, 8);");
+  struct Case {
+    const char* name;
+    DWORD user, fee, inout;
+    WORD tickets;
+    const char* after;  // score, items and sign-up state once the room closed its visits
+  } cases[] = {
+      {"signed up in a closed visit: beans and ticket back", 11, 5, 9001, 1, "1000,2,refunded"},
+      {"ranked: the award stands, no refund", 12, 2, 9002, 0, "1,0,live"},
+      {"refunded before: not twice", 13, 7, 9003, 0, "100,0,refunded"},
+      {"another room's visit: not touched", 14, 7, 9004, 0, "93,0,live"},
+  };
+  for (const Case& c : cases) {
+    DBR_GR_MatchSignup r = SignUp(c.user, c.fee, c.tickets);
+    r.dwInoutIndex = c.inout;
+    ASSERT_EQ(Run(DBR_GR_MATCH_FEE, &r, sizeof r).dwResult, MATCH_FEE_OK) << c.name;
+  }
+  Admin("INSERT INTO match_results (match_id, match_no, user_id, rank_no, match_score) VALUES (7, 500, 12, 1, 30)");
+  DBR_GR_MatchSignup quit = SignUp(13, 7, 0);
+  ASSERT_EQ(Run(DBR_GR_MATCH_QUIT, &quit, sizeof quit).dwResult, 0u);
+
+  for (const char* pass : {"first start", "second start"}) {
+    SCOPED_TRACE(pass);
+    WCHAR output[256] = {};
+    aide_.ResetParameter();
+    aide_.AddParameter(u"@wServerID", static_cast<WORD>(9));
+    aide_.AddParameterOutput(u"@strErrorDescribe", output, 256);
+    ASSERT_EQ(aide_.ExecuteProcess(u"GSP_GR_CloseServerVisits", true), 0);
+    EXPECT_EQ(aide_.GetValue_DWORD(u"ClosedCount"), std::string(pass) == "first start" ? 3u : 0u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string user = std::to_string(c.user);
+      EXPECT_EQ(Admin("SELECT u.score || ',' || coalesce((SELECT sum(item_count) FROM user_items i WHERE i.user_id = u.user_id), 0)"
+                      " || ',' || CASE WHEN s.refunded_at IS NULL THEN 'live' ELSE 'refunded' END"
+                      " FROM game_users u JOIN match_signups s USING (user_id) WHERE u.user_id = " + user),
+                c.after);
+    }
+    EXPECT_EQ(Admin("SELECT count(*) FROM user_inout WHERE leave_time IS NULL"), "1");
+  }
+}
+
 TEST_F(MatchDataBase, ResultsAreWrittenOnceWithTheirGold) {
   DBR_GR_MatchReward r{};
   r.dwUserID = 12;

@@ -38,15 +38,15 @@ std::u16string GuestDigest() {
   return win32::Utf8ToUtf16(dbtest::SharedCluster().AdminValue("SELECT upper(md5('ledger-guest'))"));
 }
 
-// A timed ranking match whose sign-up closes (and play starts) four to five minutes from now
-// and lasts two minutes, so the room's last start is well within the sign-up; empty when
-// that would pass midnight.
+// A timed ranking match whose sign-up closes (and play starts) one to two minutes from now
+// and lasts two minutes, so the room's first start (some 145 s of its time) stops it under
+// way; empty when that would pass midnight.
 std::string RankingMatch(int matchId) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  if (local.tm_hour == 23 && local.tm_min >= 45) return "";
-  int start = local.tm_hour * 60 + local.tm_min + 5;
+  if (local.tm_hour == 23 && local.tm_min >= 50) return "";
+  int start = local.tm_hour * 60 + local.tm_min + 2;
   char window[160];
   std::snprintf(window, sizeof window, "SignUpStartTime1=%d:%d\nSignUpEndTime1=%d:%d\n", local.tm_hour, local.tm_min,
                 start / 60, start % 60);
@@ -67,7 +67,8 @@ struct LedgerRun {
   std::function<std::unique_ptr<ledger::GuestScript>()> script;
   int guests;
   int seconds;        // server seconds each start of the room plays
-  int settleSeconds;  // a match room then plays on until no guest's fee is held, at most this long
+  int settleSeconds;  // a match room then plays on until no guest's fee is held, at most this long (0: it
+                      // stops or is killed with the match under way)
   bool playersOnly;   // the games move score between the players only
   bool dropMidRequest, databaseRestart, sigtermMidRound, killBetweenRounds;
 };
@@ -103,10 +104,10 @@ const LedgerRun kRuns[] = {
            "InitalScore=1000\nFee=7\nFirGameCount=0\nSecGameCount=1\nSecRoundCount=2\nRound1=8\nRound2=4\n"
            "[Award]\nCount=3\nRank1Gold=300\nRank2Gold=200\nRank3Gold=100\n");
      },
-     ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
+     ledger::MatchGuests, 2, 60, 0, true, true, true, true, true},
     {"RankingMatch", 7508,
      "[Room]\nName=排名赛\nTableCount=3\nCellScore=10\nServerType=4\nServerRule=0x400000\n" + kRobots + "Count=7\n",
-     [] { return RankingMatch(82); }, ledger::MatchGuests, 2, 60, 700, true, true, true, true, true},
+     [] { return RankingMatch(82); }, ledger::MatchGuests, 2, 140, 0, true, true, true, true, true},
 };
 
 void PrintTo(const LedgerRun& run, std::ostream* out) { *out << run.name; }
@@ -224,6 +225,7 @@ class Ledger : public roomtest::RoomFixture, public ::testing::WithParamInterfac
   // In a match room: plays on until every fee a guest paid has come back or been matched
   // by his rank, at most `seconds`; so the room stops and is killed between matches.
   void PlayUntilSettled(int seconds) {
+    if (seconds == 0) return;  // the room stops with the match under way
     const std::string held =
         "SELECT count(*) FROM match_signups g WHERE g.refunded_at IS NULL AND NOT EXISTS (SELECT 1 FROM "
         "match_results r WHERE r.match_id = g.match_id AND r.match_no = g.match_no AND r.user_id = g.user_id)";
