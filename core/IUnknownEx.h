@@ -1,4 +1,4 @@
-// The component scheme of the kernel: interfaces found by GUID and a 32-bit version
+// The component model every floor shares: interfaces found by GUID and a 32-bit version
 // word, no reference counts (Release = the creator is done with the object).
 #pragma once
 
