@@ -118,11 +118,11 @@ bool CEliminationMatch::OnEventGameEnd(ITableFrame* pITableFrame, WORD, IServerU
   ITableFrameEx* table = FindTable(pITableFrame);
   if (table == nullptr) return false;
   SeatedUsers(pITableFrame, table->UserList);
-  if (m_bClearing) return true;  // a game this group ends itself decides nothing
-  if (table->cbIgnoredGame != 0) {
-    table->cbIgnoredGame = 0;
-    return true;
-  }
+  // The ignore mark belongs to the game that ends now, also when this group ends it itself:
+  // left standing, it would swallow the table's first game of the next round.
+  const bool ignored = table->cbIgnoredGame != 0;
+  table->cbIgnoredGame = 0;
+  if (m_bClearing || ignored) return true;  // a game this group ends itself decides nothing
   if (IsFanMode()) {
     FanModeEnd(table);
     PruneWaitingLists();

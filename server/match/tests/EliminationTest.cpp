@@ -133,6 +133,32 @@ TEST(EliminationMatch, TwelveFromSignUpToTheEnd) {
   EXPECT_TRUE(room.manager.GetFinishedMatches().empty());
 }
 
+// Guests who get ready again after their table's game start a game that decides nothing; the
+// next round ends it, and that table's first game of the new round must count all the same.
+TEST(EliminationMatch, AGameStillRunningAtTheNextRoundDoesNotSwallowThatTablesNextGame) {
+  win32::SeedRandom(5);
+  MatchRoom room(4, 3);
+  ASSERT_TRUE(room.Start(kKnockOut12));
+  for (DWORD id = 1; id <= 12; ++id) ASSERT_TRUE(room.manager.OnUserJoinGame(room.AddUser(id, 0), 0));
+  auto* group = dynamic_cast<CEliminationMatch*>(room.manager.GetActiveMatches().front());
+  ASSERT_NE(group, nullptr);
+  room.Seconds(3);
+  PlayRound(room, {0, 1, 2, 3});
+  ASSERT_EQ(group->GetMatchState(), MatchState_BetweenRounds);
+  ASSERT_TRUE(room.Table(0).StartTableGame());
+  room.Seconds(5);
+  ASSERT_TRUE(room.Fire(217));
+  EXPECT_EQ(room.Table(0).dismissals, 1);
+  ASSERT_EQ(group->GetRound(), 2);
+  ASSERT_EQ(group->GetMatchState(), MatchState_LaterRound);
+  ASSERT_EQ(room.Table(0).Seated(), 3);
+
+  // Round two is the last: table 0's game ends the match five seconds later.
+  ASSERT_TRUE(room.Table(0).StartTableGame());
+  room.Table(0).EndGame({30, -10, -20});
+  EXPECT_TRUE(room.timer.Has(216));
+}
+
 TEST(EliminationMatch, TooFewTablesWaitsAndRetriesOrFallsBack) {
   MatchRoom room(1, 3);
   ASSERT_TRUE(room.Start("[MatchOption]\nMatchID=1\nUserCount=6\nInitalBase=10\nInitalScore=100\nFirGameCount=0\n"
