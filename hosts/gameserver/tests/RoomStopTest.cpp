@@ -37,6 +37,14 @@ std::size_t Count(const RoomClient& client, WORD main, WORD sub) {
   return n;
 }
 
+// Starts the shared cluster again when a test that stopped it ends, however it ends.
+struct RestartWhenDone {
+  dbtest::PostgresCluster& cluster;
+  ~RestartWhenDone() {
+    if (!cluster.IsRunning()) cluster.StartServer();
+  }
+};
+
 class RoomStop : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
@@ -159,12 +167,7 @@ TEST_F(RoomStop, AKilledRoomClosesTheVisitsItLeftOpenWhenItStartsAgain) {
 // answered soon after the database is back, not after a fixed long wait.
 TEST_F(RoomStop, ALogonDuringADatabaseOutageIsAnsweredSoonAfterTheDatabaseReturns) {
   dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-  struct Restart {
-    dbtest::PostgresCluster& c;
-    ~Restart() {
-      if (!c.IsRunning()) c.StartServer();
-    }
-  } restart{cluster};
+  RestartWhenDone restart{cluster};
   std::u16string digest = Digest("secret-b");
   GameServerProcess server;
   ASSERT_TRUE(server.Start({"--port", "0", "--room", room_, "--database", uri_})) << server.ErrorText();
@@ -194,12 +197,7 @@ TEST_F(RoomStop, ALogonDuringADatabaseOutageIsAnsweredSoonAfterTheDatabaseReturn
 // its time limit, says so, and names every write it could not make.
 TEST_F(RoomStop, AStopWhileTheDatabaseIsAwayEndsWithinItsLimitAndTracesWhatWasNotWritten) {
   dbtest::PostgresCluster& cluster = dbtest::SharedCluster();
-  struct Restart {
-    dbtest::PostgresCluster& c;
-    ~Restart() {
-      if (!c.IsRunning()) c.StartServer();
-    }
-  } restart{cluster};
+  RestartWhenDone restart{cluster};
   for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     ::unsetenv(display);  // no log window: the trace goes to standard error
   GameServerProcess server;
