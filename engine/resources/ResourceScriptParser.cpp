@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GfxImage.h"
-#include "hgeResourceCache.h"
+#include "ResourceDescriptors.h"
 #include "hgeScriptReader.h"
 #include "hgeWarpGrid.h"
 
