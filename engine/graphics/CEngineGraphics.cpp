@@ -2,7 +2,7 @@
 
 #include "GfxBitmapFile.h"
 #include "GfxGLDevice.h"
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 #include "GfxRecordingDevice.h"
 #include "text.h"
 
