@@ -167,7 +167,7 @@ class HGE_Impl final : public HGE,
   }
   void Texture_UnlockPixels(HTEXTURE tex) override { graphics_->TextureUnlockPixels(tex); }
 
-  // What the parts' sinks add to the HGE slots above (State_Get*, File_*).
+  // The parts' sinks, beyond the HGE slots above that they share (State_Get*, File_*).
   void PostError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   void WriteLog(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   const char* ProgramFolder() override { return appPath_; }
