@@ -44,9 +44,9 @@ HGE_Impl* HGE_Impl::Instance() {
 
 HGE_Impl::HGE_Impl()
     : platform_(std::make_unique<SdlPlatform>()),
-      files_(std::make_unique<CEngineFiles>(*this)),
-      graphics_(std::make_unique<CEngineGraphics>(*this)),
-      sound_(std::make_unique<CEngineSound>(*this)) {
+      files_(std::make_unique<CEngineFiles>(static_cast<IEngineFilesSink&>(*this))),
+      graphics_(std::make_unique<CEngineGraphics>(static_cast<IEngineGraphicsSink&>(*this))),
+      sound_(std::make_unique<CEngineSound>(static_cast<IEngineSoundSink&>(*this))) {
   std::string folder = win32::ProgramFolder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   CopyCut(appPath_, sizeof(appPath_), win32::Utf16ToGbk(win32::Utf8ToUtf16(folder)).c_str());

@@ -1,6 +1,7 @@
 // The engine object behind HGE: states, start-up and shut-down, the frame loop, the
 // window procedure and input, log, settings file, clock and random numbers; graphics,
-// sound and files are parts it owns and forwards to. One per process (hgeCreate).
+// sound and files are parts it owns and forwards to; each part reaches back only through
+// the sink its own header declares. One per process (hgeCreate).
 // Engine thread only, except the reference count (any thread).
 #pragma once
 
@@ -12,13 +13,15 @@
 #include "CEngineFiles.h"
 #include "CEngineGraphics.h"
 #include "CEngineSound.h"
-#include "EngineContext.h"
 #include "EngineMessages.h"
 #include "EnginePlatform.h"
 #include "HGE.h"
 #include "InputScript.h"
 
-class HGE_Impl final : public HGE, public EngineContext {
+class HGE_Impl final : public HGE,
+                       private IEngineGraphicsSink,
+                       private IEngineSoundSink,
+                       private IEngineFilesSink {
  public:
   // The process's engine; null when none was created.
   static HGE_Impl* Instance();
@@ -164,8 +167,7 @@ class HGE_Impl final : public HGE, public EngineContext {
   }
   void Texture_UnlockPixels(HTEXTURE tex) override { graphics_->TextureUnlockPixels(tex); }
 
-  // EngineContext
-  HGE& Engine() override { return *this; }
+  // The parts' sinks, beyond the HGE slots above that they share (State_Get*, File_*).
   void PostError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   void WriteLog(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   const char* ProgramFolder() override { return appPath_; }

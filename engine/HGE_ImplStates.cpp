@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 #include "HGE_ImplText.h"
 
 using namespace hgeimpl;

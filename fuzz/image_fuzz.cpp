@@ -1,5 +1,5 @@
 // Pictures as game data carries them: through the decoder and into the texture store.
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 #include "GfxTextureStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -59,14 +59,14 @@ size_t LastSeparator(const std::string& text) {
 
 // The program folder is filled in by the engine after this part is made; it is
 // asked for at each use.
-CEngineFiles::CEngineFiles(EngineContext& context) : context_(context) {}
+CEngineFiles::CEngineFiles(IEngineFilesSink& engine) : engine_(engine) {}
 CEngineFiles::~CEngineFiles() { PackDetachAll(); }
 
-std::string CEngineFiles::DiskFolder() { return CPackPaths::EngineToDisk(context_.ProgramFolder()); }
+std::string CEngineFiles::DiskFolder() { return CPackPaths::EngineToDisk(engine_.ProgramFolder()); }
 
 void* CEngineFiles::Fail(const char* filename, const char* reason) {
-  if (reason != nullptr) context_.WriteLog("%s: %s", filename, reason);
-  context_.PostError("资源加载失败: %s", filename);
+  if (reason != nullptr) engine_.WriteLog("%s: %s", filename, reason);
+  engine_.PostError("资源加载失败: %s", filename);
   return nullptr;
 }
 
@@ -132,7 +132,7 @@ void* CEngineFiles::ReadFromDisk(const char* filename, DWORD* size) {
     std::free(data);
     return Fail(filename, "short read");
   }
-  if (!Mine().raw && context_.Engine().State_GetFlag(HGE_DESCRAMBLE)) DescrambleFileData(data, DWORD(done));
+  if (!Mine().raw && engine_.State_GetFlag(HGE_DESCRAMBLE)) DescrambleFileData(data, DWORD(done));
   if (size != nullptr) *size = DWORD(done);
   return data;
 }
@@ -148,20 +148,20 @@ bool CEngineFiles::PackAttach(const char* filename, const char* password) {
     std::shared_lock lock(packsLock_);
     for (const tagPackRecord& pack : packs_) {
       if (pack.szKey == key) {
-        context_.PostError("pack attached already: %s", filename);
+        engine_.PostError("pack attached already: %s", filename);
         return false;
       }
     }
   }
   std::string secret = password != nullptr ? password : "";
   if (secret.size() > kMaxPasswordLength) {
-    context_.PostError("pack password longer than %zu characters: %s", kMaxPasswordLength, filename);
+    engine_.PostError("pack password longer than %zu characters: %s", kMaxPasswordLength, filename);
     return false;
   }
   std::string disk = CPackPaths::EngineToDisk(full);
   CZipPackReader reader;
   if (!reader.Open(disk)) {
-    context_.PostError("not a readable zip pack: %s", filename);
+    engine_.PostError("not a readable zip pack: %s", filename);
     return false;
   }
   reader.Close();
@@ -191,7 +191,7 @@ void CEngineFiles::PackDetachAll() {
 
 char* CEngineFiles::FullPath(const char* filename) {
   char (&out)[260] = Mine().path;
-  if (filename == nullptr) return CopyOut(out, context_.ProgramFolder());
+  if (filename == nullptr) return CopyOut(out, engine_.ProgramFolder());
   auto path = CPackPaths::ResolveOnDisk(DiskFolder(), filename, false);
   return CopyOut(out, path ? CPackPaths::DiskToEngine(*path) : std::string());
 }

@@ -10,15 +10,32 @@
 #include <shared_mutex>
 #include <string>
 
-#include "EngineContext.h"
+#include "HGE.h"
 #include "PackFolderSearch.h"
+
+// What the files part asks of the engine that owns it: the program folder, failures and
+// log lines, and the descrambling state. Any thread that reads files.
+class IEngineFilesSink {
+ public:
+  // The program's folder with a trailing '/', 8-bit.
+  virtual const char* ProgramFolder() = 0;
+  // Writes the text as one log line and makes it the last-error text.
+  virtual void PostError(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  // One log line (dropped when no log file is set).
+  virtual void WriteLog(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  // The engine's states, as the HGE slot of that name gives them.
+  virtual bool State_GetFlag(hgeFlagState state) = 0;
+
+ protected:
+  ~IEngineFilesSink() = default;
+};
 
 class CEngineFiles {
  public:
   // The longest pack password kept; a longer one is refused.
   static constexpr size_t kMaxPasswordLength = 63;
 
-  explicit CEngineFiles(EngineContext& context);
+  explicit CEngineFiles(IEngineFilesSink& engine);
   ~CEngineFiles();
   CEngineFiles(const CEngineFiles&) = delete;
   CEngineFiles& operator=(const CEngineFiles&) = delete;
@@ -62,7 +79,7 @@ class CEngineFiles {
   void* Fail(const char* filename, const char* reason);
   char* Search(const char* mask, bool folders);
 
-  EngineContext& context_;
+  IEngineFilesSink& engine_;
   mutable std::shared_mutex packsLock_;
   std::deque<tagPackRecord> packs_;  // newest first
 };

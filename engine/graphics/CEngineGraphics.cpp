@@ -2,7 +2,7 @@
 
 #include "GfxBitmapFile.h"
 #include "GfxGLDevice.h"
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 #include "GfxRecordingDevice.h"
 #include "text.h"
 
@@ -19,19 +19,18 @@ const GfxVertex* AsGfx(const hgeVertexData* v) { return reinterpret_cast<const G
 std::string EngineToPath(const char* text) { return win32::Utf16ToUtf8(win32::GbkToUtf16(text)); }
 }  // namespace
 
-CEngineGraphics::CEngineGraphics(EngineContext& context) : context_(context) {}
+CEngineGraphics::CEngineGraphics(IEngineGraphicsSink& engine) : engine_(engine) {}
 CEngineGraphics::~CEngineGraphics() { Shutdown(); }
 
 bool CEngineGraphics::Initiate() {
   if (initiated_) return true;
-  HGE& hge = context_.Engine();
-  int w = context_.ActualWidth(), h = context_.ActualHeight();
-  if (SDL_Window* window = context_.Window()) {
+  int w = engine_.ActualWidth(), h = engine_.ActualHeight();
+  if (SDL_Window* window = engine_.Window()) {
     const char* why = "";
-    auto gl = GfxGLDevice::Create(window, w, h, hge.State_GetValue(HGE_FPS) == -1, &why);
+    auto gl = GfxGLDevice::Create(window, w, h, engine_.State_GetValue(HGE_FPS) == -1, &why);
     if (!gl) {
-      context_.PostError("创建D3D设备失败");
-      context_.WriteLog("%s", why);
+      engine_.PostError("创建D3D设备失败");
+      engine_.WriteLog("%s", why);
       return false;
     }
     gl_ = gl.get();
@@ -39,12 +38,12 @@ bool CEngineGraphics::Initiate() {
   } else {
     device_ = std::make_unique<GfxRecordingDevice>(w, h);
   }
-  context_.SetColorDepth(32);
-  context_.WriteLog("模式: %d x %d x %s\n", w, h, "X8R8G8B8");
+  engine_.SetColorDepth(32);
+  engine_.WriteLog("模式: %d x %d x %s\n", w, h, "X8R8G8B8");
   renderer_ = std::make_unique<GfxRenderer>(*device_, textures_,
-                                            [this](const char* t) { context_.PostError("%s", t); });
-  renderer_->Setup(context_.LogicalWidth(), context_.LogicalHeight(), hge.State_GetFlag(HGE_ZBUFFER),
-                   hge.State_GetFlag(HGE_TEXTUREFILTER));
+                                            [this](const char* t) { engine_.PostError("%s", t); });
+  renderer_->Setup(engine_.LogicalWidth(), engine_.LogicalHeight(), engine_.State_GetFlag(HGE_ZBUFFER),
+                   engine_.State_GetFlag(HGE_TEXTUREFILTER));
   renderer_->Clear(0);
   initiated_ = true;
   return true;
@@ -64,10 +63,9 @@ bool CEngineGraphics::Restore(int width, int height) {
   if (!initiated_) return false;
   if (renderer_->InScene()) renderer_->FinishScene();
   if (gl_ && !gl_->ResizeScreen(width, height)) return false;
-  HGE& hge = context_.Engine();
-  renderer_->Setup(context_.LogicalWidth(), context_.LogicalHeight(), hge.State_GetFlag(HGE_ZBUFFER),
-                   hge.State_GetFlag(HGE_TEXTUREFILTER));
-  if (hgeCallback restored = hge.State_GetCallback(HGE_GFXRESTOREFUNC)) return restored();
+  renderer_->Setup(engine_.LogicalWidth(), engine_.LogicalHeight(), engine_.State_GetFlag(HGE_ZBUFFER),
+                   engine_.State_GetFlag(HGE_TEXTUREFILTER));
+  if (hgeCallback restored = engine_.State_GetCallback(HGE_GFXRESTOREFUNC)) return restored();
   return true;
 }
 
@@ -77,20 +75,20 @@ void CEngineGraphics::SetTextureFilter(bool on) {
 
 bool CEngineGraphics::SwitchWindowed(bool windowed) {
   if (!initiated_) return false;
-  if (gl_ && context_.Window()) {
-    if (SDL_SetWindowFullscreen(context_.Window(), windowed ? 0 : SDL_WINDOW_FULLSCREEN) != 0) {
-      context_.PostError("不能找到适配的全屏模式");
+  if (gl_ && engine_.Window()) {
+    if (SDL_SetWindowFullscreen(engine_.Window(), windowed ? 0 : SDL_WINDOW_FULLSCREEN) != 0) {
+      engine_.PostError("不能找到适配的全屏模式");
       return false;
     }
   }
-  context_.SetColorDepth(32);
-  Restore(context_.ActualWidth(), context_.ActualHeight());
+  engine_.SetColorDepth(32);
+  Restore(engine_.ActualWidth(), engine_.ActualHeight());
   return true;
 }
 
 void CEngineGraphics::FrameRateChanged(int, int newFps) {
   if (gl_) gl_->SetVsync(newFps == -1);
-  Restore(context_.ActualWidth(), context_.ActualHeight());
+  Restore(engine_.ActualWidth(), engine_.ActualHeight());
 }
 
 void CEngineGraphics::Resize(int width, int height) { Restore(width, height); }
@@ -102,13 +100,12 @@ void CEngineGraphics::SaveScreenshot(const char* filename) {
     path = EngineToPath(filename);
   } else {
     // Numbered by the files already there, counted through the files part.
-    HGE& hge = context_.Engine();
-    std::string mask = std::string(context_.ProgramFolder()) + "shot???.bmp";
+    std::string mask = std::string(engine_.ProgramFolder()) + "shot???.bmp";
     int count = 0;
-    for (char* f = hge.File_FindFiles(mask.c_str()); f; f = hge.File_FindFiles(nullptr)) ++count;
+    for (char* f = engine_.File_FindFiles(mask.c_str()); f; f = engine_.File_FindFiles(nullptr)) ++count;
     std::string name = GfxBitmapFile::ShotName(count);
-    const char* full = hge.File_FullPath(name.c_str());
-    path = EngineToPath(full && *full ? full : (std::string(context_.ProgramFolder()) + name).c_str());
+    const char* full = engine_.File_FullPath(name.c_str());
+    path = EngineToPath(full && *full ? full : (std::string(engine_.ProgramFolder()) + name).c_str());
   }
   renderer_->SaveScreenshot(path);
 }
@@ -155,26 +152,25 @@ HTEXTURE CEngineGraphics::TargetTexture(HTARGET target) { return renderer_ ? ren
 
 HTEXTURE CEngineGraphics::TextureMake(int width, int height) {
   HTEXTURE t = textures_.Make(width, height);
-  if (!t) context_.PostError("创建纹理失败");
+  if (!t) engine_.PostError("创建纹理失败");
   return t;
 }
 
 HTEXTURE CEngineGraphics::TextureLoadImage(const char* filename, DWORD size, bool mipmap) {
   if (!filename) return 0;
-  HGE& hge = context_.Engine();
   const void* data = filename;
   void* owned = nullptr;
   DWORD length = size;
   if (size == 0) {
-    owned = hge.File_Read(filename, &length);
+    owned = engine_.File_Read(filename, &length);
     if (!owned) return 0;
     data = owned;
   }
   GfxImage image;
   bool ok = GfxImageDecoder::Decode(data, length, image);
-  if (owned) hge.File_Release(owned);
+  if (owned) engine_.File_Release(owned);
   HTEXTURE t = ok ? textures_.Add(std::move(image)) : 0;
-  if (!t) context_.PostError("创建纹理失败");
+  if (!t) engine_.PostError("创建纹理失败");
   else if (mipmap) textures_.SetMipmaps(t, true);
   return t;
 }

@@ -5,23 +5,57 @@
 // the device when the engine thread first draws with them.
 #pragma once
 
-#include "EngineContext.h"
 #include "GfxRenderer.h"
 #include "GfxTextureStore.h"
+#include "HGE.h"
 
 #include <memory>
 
 class GfxGLDevice;
+struct SDL_Window;
+
+// What the graphics part asks of the engine that owns it: failures and log lines, the
+// window and its sizes, the states it draws by, and the files part's reads and search.
+// Engine thread (the file reads: also the loading thread's Texture_LoadImage).
+class IEngineGraphicsSink {
+ public:
+  // Writes the text as one log line and makes it the last-error text.
+  virtual void PostError(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  // One log line (dropped when no log file is set).
+  virtual void WriteLog(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  // The program's folder with a trailing '/', 8-bit.
+  virtual const char* ProgramFolder() = 0;
+  // The engine window, or null before System_Initiate / without a display (headless).
+  virtual SDL_Window* Window() = 0;
+  // Actual (scaled) window size; the logical size the game asked for.
+  virtual int ActualWidth() = 0;
+  virtual int ActualHeight() = 0;
+  virtual int LogicalWidth() = 0;
+  virtual int LogicalHeight() = 0;
+  // Called after a mode switch chose a back-buffer format (16 or 32).
+  virtual void SetColorDepth(int bits) = 0;
+  // The engine's states and files, as the HGE slots of the same names give them.
+  virtual bool State_GetFlag(hgeFlagState state) = 0;
+  virtual int State_GetValue(hgeValueState state) = 0;
+  virtual hgeCallback State_GetCallback(hgeCallbackState state) = 0;
+  virtual void* File_Read(const char* filename, DWORD* size) = 0;
+  virtual void File_Release(void* data) = 0;
+  virtual char* File_FullPath(const char* filename) = 0;
+  virtual char* File_FindFiles(const char* mask) = 0;
+
+ protected:
+  ~IEngineGraphicsSink() = default;
+};
 
 class CEngineGraphics {
  public:
-  explicit CEngineGraphics(EngineContext& context);
+  explicit CEngineGraphics(IEngineGraphicsSink& engine);
   ~CEngineGraphics();
   CEngineGraphics(const CEngineGraphics&) = delete;
   CEngineGraphics& operator=(const CEngineGraphics&) = delete;
 
   // Start-up and shut-down, called by System_Initiate / System_Close. Initiate posts its
-  // own error and returns false on failure. Without a window (context.Window() null) the
+  // own error and returns false on failure. Without a window (engine.Window() null) the
   // part works on a device that draws nothing.
   bool Initiate();
   void Shutdown();
@@ -62,7 +96,7 @@ class CEngineGraphics {
  private:
   bool Restore(int width, int height);
 
-  EngineContext& context_;
+  IEngineGraphicsSink& engine_;
   bool initiated_ = false;
   GfxTextureStore textures_;
   std::unique_ptr<IGfxDevice> device_;

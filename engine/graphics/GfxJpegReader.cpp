@@ -29,15 +29,15 @@ bool Run(jpeg_decompress_struct& info, Failure& failure, jpeg_progress_mgr& prog
   if (setjmp(failure.jump)) return false;
   jpeg_create_decompress(&info);
   info.progress = &progress;
-  info.mem->max_memory_to_use = static_cast<long>(GfxImageDecoder::kMaxDecodedBytes);
+  info.mem->max_memory_to_use = static_cast<long>(GfxImage::kMaxDecodedBytes);
   jpeg_mem_src(&info, p, static_cast<unsigned long>(size));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!GfxImageDecoder::WithinLimits(info.image_width, info.image_height)) return false;
+  if (!GfxImage::WithinLimits(info.image_width, info.image_height)) return false;
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
   const size_t w = info.output_width, h = info.output_height;
-  if (!GfxImageDecoder::WithinLimits(static_cast<long long>(w), static_cast<long long>(h))) return false;
+  if (!GfxImage::WithinLimits(static_cast<long long>(w), static_cast<long long>(h))) return false;
   out.argb.assign(w * h, 0);
   JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                              static_cast<JDIMENSION>(w * 4), 1);

@@ -81,7 +81,7 @@ std::uint32_t* GfxTextureStore::Lock(Handle h, bool readOnly, int x, int y, int 
   auto it = entries_.find(h);
   if (it == entries_.end()) return nullptr;
   Entry& e = it->second;
-  if (e.target || e.locked || !GfxImageDecoder::IsLockable(e.format)) return nullptr;
+  if (e.target || e.locked || !GfxImage::IsLockable(e.format)) return nullptr;
   if (w == 0 || hgt == 0) {
     x = y = 0;
   } else if (x < 0 || y < 0 || w < 0 || hgt < 0 || x + w > e.w || y + hgt > e.h) {

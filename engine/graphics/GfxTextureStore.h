@@ -15,7 +15,7 @@
 class GfxTextureStore {
  public:
   using Handle = std::uint32_t;
-  static constexpr int kMaxSide = GfxImageDecoder::kMaxSide;
+  static constexpr int kMaxSide = GfxImage::kMaxSide;
 
   Handle Make(int w, int h);                 // empty A8R8G8B8, image size 0
   Handle Add(GfxImage&& image);              // from a picture, keeps its size; 0 past the limit

@@ -1,7 +1,5 @@
 #include "ResourceDescriptors.h"
 
-#include "hgeResourceCache.h"
-
 namespace {
 template <class T>
 std::uintptr_t AsNumber(T* p) {
@@ -9,7 +7,7 @@ std::uintptr_t AsNumber(T* p) {
 }
 }  // namespace
 
-std::uintptr_t RResource::Get(hgeResourceCache& cache) {
+std::uintptr_t RResource::Get(IResourceLookup& cache) {
   if (data == nullptr) data = cache.Engine()->File_Read(filename.c_str(), &size);
   return AsNumber(data);
 }
@@ -19,7 +17,7 @@ void RResource::Free(HGE* hge) {
   size = 0;
 }
 
-std::uintptr_t RTexture::Get(hgeResourceCache& cache) {
+std::uintptr_t RTexture::Get(IResourceLookup& cache) {
   if (handle == 0) handle = cache.Engine()->Texture_LoadImage(filename.c_str(), 0, mipmap);
   return handle;
 }
@@ -28,7 +26,7 @@ void RTexture::Free(HGE* hge) {
   handle = 0;
 }
 
-std::uintptr_t REffect::Get(hgeResourceCache& cache) {
+std::uintptr_t REffect::Get(IResourceLookup& cache) {
   if (handle == 0) handle = cache.Engine()->Sound_LoadEffect(filename.c_str(), 0);
   return handle;
 }
@@ -37,7 +35,7 @@ void REffect::Free(HGE* hge) {
   handle = 0;
 }
 
-std::uintptr_t RMusic::Get(hgeResourceCache& cache) {
+std::uintptr_t RMusic::Get(IResourceLookup& cache) {
   if (handle == 0) {
     handle = cache.Engine()->Music_LoadModule(filename.c_str(), 0);
     if (handle != 0) cache.Engine()->Music_SetAmplify(handle, amplify);
@@ -49,7 +47,7 @@ void RMusic::Free(HGE* hge) {
   handle = 0;
 }
 
-std::uintptr_t RStream::Get(hgeResourceCache& cache) {
+std::uintptr_t RStream::Get(IResourceLookup& cache) {
   if (handle == 0) handle = cache.Engine()->Stream_Open(filename.c_str(), 0);
   return handle;
 }
@@ -58,7 +56,7 @@ void RStream::Free(HGE* hge) {
   handle = 0;
 }
 
-std::uintptr_t RTarget::Get(hgeResourceCache& cache) {
+std::uintptr_t RTarget::Get(IResourceLookup& cache) {
   if (handle == 0) handle = cache.Engine()->Target_Make(width, height, zbuffer);
   return handle;
 }
@@ -77,7 +75,7 @@ void Configure(hgeSprite& s, const SpriteParams& p) {
 }
 }  // namespace
 
-std::uintptr_t RSprite::Get(hgeResourceCache& cache) {
+std::uintptr_t RSprite::Get(IResourceLookup& cache) {
   if (!sprite) {
     HTEXTURE tex = cache.GetTexture(filename.c_str(), resgroup);
     sprite = std::make_unique<hgeSprite>(tex, p.x, p.y, p.w, p.h);
@@ -87,7 +85,7 @@ std::uintptr_t RSprite::Get(hgeResourceCache& cache) {
 }
 void RSprite::Free(HGE*) { sprite.reset(); }
 
-std::uintptr_t RAnimation::Get(hgeResourceCache& cache) {
+std::uintptr_t RAnimation::Get(IResourceLookup& cache) {
   if (!anim) {
     HTEXTURE tex = cache.GetTexture(filename.c_str(), resgroup);
     anim = std::make_unique<hgeAnimation>(tex, frames, fps, p.x, p.y, p.w, p.h);
@@ -105,7 +103,7 @@ std::uintptr_t RAnimation::Get(hgeResourceCache& cache) {
 }
 void RAnimation::Free(HGE*) { anim.reset(); }
 
-std::uintptr_t RFont::Get(hgeResourceCache&) {
+std::uintptr_t RFont::Get(IResourceLookup&) {
   if (!font) {
     auto made = std::make_unique<hgeBitmapFont>(filename.c_str(), mipmap);
     if (made->GetTexture() == 0) return 0;  // never drawn with
@@ -123,7 +121,7 @@ std::uintptr_t RFont::Get(hgeResourceCache&) {
 }
 void RFont::Free(HGE*) { font.reset(); }
 
-std::uintptr_t RParticle::Get(hgeResourceCache& cache) {
+std::uintptr_t RParticle::Get(IResourceLookup& cache) {
   if (!emitter) {
     DWORD size = 0;
     void* data = cache.Engine()->File_Read(filename.c_str(), &size);
@@ -140,7 +138,7 @@ std::uintptr_t RParticle::Get(hgeResourceCache& cache) {
 }
 void RParticle::Free(HGE*) { emitter.reset(); }
 
-std::uintptr_t RDistort::Get(hgeResourceCache& cache) {
+std::uintptr_t RDistort::Get(IResourceLookup& cache) {
   if (!grid) {
     grid = std::make_unique<hgeWarpGrid>(cols, rows);
     grid->SetTexture(cache.GetTexture(filename.c_str(), resgroup));
@@ -152,7 +150,7 @@ std::uintptr_t RDistort::Get(hgeResourceCache& cache) {
 }
 void RDistort::Free(HGE*) { grid.reset(); }
 
-std::uintptr_t RStringTable::Get(hgeResourceCache& cache) {
+std::uintptr_t RStringTable::Get(IResourceLookup& cache) {
   if (!table) {
     // the table reads the file itself and keeps no word of a failure
     void* data = cache.Engine()->File_Read(filename.c_str(), nullptr);

@@ -1,6 +1,6 @@
 // The descriptors of a resource script, one class per kind of resource: the parameters a
 // block declared, and the object or engine handle made from them on first request.
-// Owned by the resource cache; one thread.
+// Owned by the resource cache, which they reach only through IResourceLookup; one thread.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,17 @@
 #include "hgeTextTable.h"
 #include "hgeWarpGrid.h"
 
-class hgeResourceCache;
+// What a descriptor's Get may ask of the cache that owns it: the engine, and the texture
+// and sprite resources it is made of (a texture not declared is loaded and declared).
+class IResourceLookup {
+ public:
+  virtual HGE* Engine() const = 0;
+  virtual HTEXTURE GetTexture(const char* name, int group) = 0;
+  virtual hgeSprite* GetSprite(const char* name) = 0;
+
+ protected:
+  ~IResourceLookup() = default;
+};
 
 // Resource kinds; a resource keyword's token code is its kind + 11.
 enum : int {
@@ -42,7 +52,7 @@ struct ResDesc {
   ResDesc& operator=(const ResDesc&) = delete;
 
   // The handle or object as a number, made on the first call; 0 when it cannot be made.
-  virtual std::uintptr_t Get(hgeResourceCache& cache) = 0;
+  virtual std::uintptr_t Get(IResourceLookup& cache) = 0;
   // Destroys what Get made; the next Get makes it again.
   virtual void Free(HGE* hge) = 0;
   // Whether Get has made something that Free would destroy.
@@ -57,7 +67,7 @@ struct ResDesc {
 // Kind 0: a script parsed in this run.
 struct RScript final : ResDesc {
   RScript() : ResDesc(RES_SCRIPT) {}
-  std::uintptr_t Get(hgeResourceCache&) override { return 0; }
+  std::uintptr_t Get(IResourceLookup&) override { return 0; }
   void Free(HGE*) override {}
   bool IsLoaded() const override { return false; }
 };
@@ -65,7 +75,7 @@ struct RScript final : ResDesc {
 // Kinds whose handle comes from one engine call on the file name.
 struct RResource final : ResDesc {
   RResource() : ResDesc(RES_RESOURCE) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return data != nullptr; }
   void* data = nullptr;
@@ -74,7 +84,7 @@ struct RResource final : ResDesc {
 
 struct RTexture final : ResDesc {
   RTexture() : ResDesc(RES_TEXTURE) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return handle != 0; }
   bool mipmap = false;
@@ -83,7 +93,7 @@ struct RTexture final : ResDesc {
 
 struct REffect final : ResDesc {
   REffect() : ResDesc(RES_EFFECT) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return handle != 0; }
   HEFFECT handle = 0;
@@ -91,7 +101,7 @@ struct REffect final : ResDesc {
 
 struct RMusic final : ResDesc {
   RMusic() : ResDesc(RES_MUSIC) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return handle != 0; }
   int amplify = 50;
@@ -100,7 +110,7 @@ struct RMusic final : ResDesc {
 
 struct RStream final : ResDesc {
   RStream() : ResDesc(RES_STREAM) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return handle != 0; }
   HSTREAM handle = 0;
@@ -108,7 +118,7 @@ struct RStream final : ResDesc {
 
 struct RTarget final : ResDesc {
   RTarget() : ResDesc(RES_TARGET) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return handle != 0; }
   int width = 256, height = 256;
@@ -127,7 +137,7 @@ struct SpriteParams {
 
 struct RSprite final : ResDesc {
   RSprite() : ResDesc(RES_SPRITE) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return sprite != nullptr; }
   SpriteParams p;
@@ -136,7 +146,7 @@ struct RSprite final : ResDesc {
 
 struct RAnimation final : ResDesc {
   RAnimation() : ResDesc(RES_ANIMATION) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return anim != nullptr; }
   SpriteParams p;
@@ -148,7 +158,7 @@ struct RAnimation final : ResDesc {
 
 struct RFont final : ResDesc {
   RFont() : ResDesc(RES_FONT) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return font != nullptr; }
   bool mipmap = false;
@@ -160,7 +170,7 @@ struct RFont final : ResDesc {
 
 struct RParticle final : ResDesc {
   RParticle() : ResDesc(RES_PARTICLE) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return emitter != nullptr; }
   std::string sprite;  // name of a Sprite resource
@@ -169,7 +179,7 @@ struct RParticle final : ResDesc {
 
 struct RDistort final : ResDesc {
   RDistort() : ResDesc(RES_DISTORT) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return grid != nullptr; }
   float x = 0, y = 0, w = 0, h = 0;
@@ -182,7 +192,7 @@ struct RDistort final : ResDesc {
 
 struct RStringTable final : ResDesc {
   RStringTable() : ResDesc(RES_STRTABLE) {}
-  std::uintptr_t Get(hgeResourceCache& cache) override;
+  std::uintptr_t Get(IResourceLookup& cache) override;
   void Free(HGE* hge) override;
   bool IsLoaded() const override { return table != nullptr; }
   std::unique_ptr<hgeTextTable> table;

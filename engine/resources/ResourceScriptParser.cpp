@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GfxImage.h"
-#include "hgeResourceCache.h"
+#include "ResourceDescriptors.h"
 #include "hgeScriptReader.h"
 #include "hgeWarpGrid.h"
 
@@ -40,8 +40,8 @@ bool Counted(hgeScriptReader& r, long long value, long long low, long long high)
 }
 
 // The largest picture the engine makes: a side of a texture or target, and its texels.
-constexpr int kMaxSide = GfxImageDecoder::kMaxSide;
-constexpr long long kMaxTexels = static_cast<long long>(GfxImageDecoder::kMaxDecodedBytes / 4);
+constexpr int kMaxSide = GfxImage::kMaxSide;
+constexpr long long kMaxTexels = static_cast<long long>(GfxImage::kMaxDecodedBytes / 4);
 
 // Reads the parameters of a block until it ends; accept reads the values of a parameter
 // it takes and returns false for one it does not.

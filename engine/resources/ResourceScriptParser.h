@@ -2,15 +2,29 @@
 // block parser per kind. Problems go to the engine log and parsing goes on. One thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
-class hgeResourceCache;
+class HGE;
 class hgeScriptReader;
 struct ResDesc;
 
+// Where the parser finds the engine and the declarations made so far, and hands over
+// each new one: the resource cache that runs the parse.
+class IResourceScriptSink {
+ public:
+  virtual HGE* Engine() const = 0;
+  // The first declaration of that kind and name, or null.
+  virtual ResDesc* FindDescriptor(int kind, const char* name) const = 0;
+  virtual void AddDescriptor(std::unique_ptr<ResDesc> desc) = 0;
+
+ protected:
+  ~IResourceScriptSink() = default;
+};
+
 class ResourceScriptParser {
  public:
-  explicit ResourceScriptParser(hgeResourceCache& cache) : cache_(cache) {}
+  explicit ResourceScriptParser(IResourceScriptSink& cache) : cache_(cache) {}
 
   // Parses the script and the scripts it includes; includer reports problems with the
   // script itself (null at the top level).
@@ -19,5 +33,5 @@ class ResourceScriptParser {
  private:
   void ParseBlock(hgeScriptReader& reader, int kind, const std::string& name, ResDesc* base);
 
-  hgeResourceCache& cache_;
+  IResourceScriptSink& cache_;
 };

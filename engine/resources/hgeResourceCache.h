@@ -1,7 +1,8 @@
 // Named resources of resource scripts: parsing declares them, the first request makes
 // them, the cache keeps and frees them. Scripts may include scripts. Objects handed out
 // stay the cache's. One thread at a time (the games load on their loading thread and use
-// the cache on the main thread afterwards).
+// the cache on the main thread afterwards). The cache owns the parser of a load and the
+// descriptors; they reach it only through the interfaces it implements for them.
 #pragma once
 
 #include <deque>
@@ -10,10 +11,9 @@
 
 #include "HGE.h"
 #include "ResourceDescriptors.h"
+#include "ResourceScriptParser.h"
 
-class hgeScriptReader;
-
-class hgeResourceCache {
+class hgeResourceCache final : public IResourceLookup, private IResourceScriptSink {
  public:
   explicit hgeResourceCache(const char* scriptname = nullptr);
   ~hgeResourceCache();
@@ -31,20 +31,19 @@ class hgeResourceCache {
   void Purge(int group);
 
   // Declared, or else loaded from the file of that name and declared in the group.
-  HTEXTURE GetTexture(const char* name, int group = 0);
+  HTEXTURE GetTexture(const char* name, int group = 0) override;
   HEFFECT GetEffect(const char* name, int group = 0);
   HSTREAM GetStream(const char* name, int group = 0);
   // Null when not declared.
-  hgeSprite* GetSprite(const char* name);
+  hgeSprite* GetSprite(const char* name) override;
   hgeAnimation* GetAnimation(const char* name);
 
   // The first descriptor of that kind and name (names compare exactly), or null.
-  ResDesc* FindDescriptor(int kind, const char* name) const;
-  HGE* Engine() const { return hge_; }
+  ResDesc* FindDescriptor(int kind, const char* name) const override;
+  HGE* Engine() const override { return hge_; }
 
  private:
-  friend class ResourceScriptParser;
-  void AddDescriptor(std::unique_ptr<ResDesc> desc);
+  void AddDescriptor(std::unique_ptr<ResDesc> desc) override;
   template <class Desc>
   std::uintptr_t GetOrLoad(int kind, const char* name, int group);
 

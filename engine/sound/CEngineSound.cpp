@@ -72,7 +72,7 @@ struct CEngineSound::Functions {
 
 void CEngineSound::SetLibraryName(const std::string& name) { LibraryName() = name; }
 
-CEngineSound::CEngineSound(EngineContext& context) : context_(context) {}
+CEngineSound::CEngineSound(IEngineSoundSink& engine) : engine_(engine) {}
 CEngineSound::~CEngineSound() { Stop(); }
 
 bool CEngineSound::Bind() {
@@ -126,27 +126,27 @@ bool CEngineSound::Start() {
   if (loaded_) return true;
   library_ = win32::LoadModule(LibraryName());
   if (!library_) {
-    context_.PostError("加载BASS.DLL失败");
+    engine_.PostError("加载BASS.DLL失败");
     return false;
   }
   fn_ = std::make_unique<Functions>();
   fn_->GetVersion = win32::FindFunction<decltype(&BASS_GetVersion)>(library_, "BASS_GetVersion");
   // A library lacking any function counts as the wrong version: nothing missing is called.
   if (!fn_->GetVersion || (fn_->GetVersion() >> 16) < 0x0203 || !Bind()) {
-    context_.PostError("错误的BASS.DLL版本");
+    engine_.PostError("错误的BASS.DLL版本");
     win32::FreeModule(library_);
     library_ = nullptr;
     fn_.reset();
     return false;
   }
-  int rate = context_.Engine().State_GetValue(HGE_SAMPLERATE);
+  int rate = engine_.State_GetValue(HGE_SAMPLERATE);
   silent_ = false;
   if (fn_->Init(-1, static_cast<DWORD>(rate), 0, nullptr, nullptr)) {
     const char* device = fn_->GetDeviceDescription(1);
-    context_.WriteLog("声音设备: %s", device ? device : "");
-    context_.WriteLog("采样率: %ld\n", static_cast<long>(rate));
+    engine_.WriteLog("声音设备: %s", device ? device : "");
+    engine_.WriteLog("采样率: %ld\n", static_cast<long>(rate));
   } else {
-    context_.WriteLog("BASS 初始化失败, 不使用声音");
+    engine_.WriteLog("BASS 初始化失败, 不使用声音");
     fn_->Init(0, static_cast<DWORD>(rate), 0, nullptr, nullptr);
     silent_ = true;
   }
@@ -157,7 +157,7 @@ bool CEngineSound::Start() {
 
 void CEngineSound::ReleaseRecords() {
   for (StreamRecord& r : streams_) {
-    if (r.fileData) context_.Engine().File_Release(r.fileData);
+    if (r.fileData) engine_.File_Release(r.fileData);
   }
   streams_.clear();
 }
@@ -176,10 +176,9 @@ void CEngineSound::Stop() {
 
 void CEngineSound::VolumesChanged() {
   if (!loaded_) return;
-  HGE& e = context_.Engine();
-  fn_->SetConfig(BASS_CONFIG_GVOL_SAMPLE, static_cast<DWORD>(e.State_GetValue(HGE_FXVOLUME)));
-  fn_->SetConfig(BASS_CONFIG_GVOL_MUSIC, static_cast<DWORD>(e.State_GetValue(HGE_MUSVOLUME)));
-  fn_->SetConfig(BASS_CONFIG_GVOL_STREAM, static_cast<DWORD>(e.State_GetValue(HGE_STREAMVOLUME)));
+  fn_->SetConfig(BASS_CONFIG_GVOL_SAMPLE, static_cast<DWORD>(engine_.State_GetValue(HGE_FXVOLUME)));
+  fn_->SetConfig(BASS_CONFIG_GVOL_MUSIC, static_cast<DWORD>(engine_.State_GetValue(HGE_MUSVOLUME)));
+  fn_->SetConfig(BASS_CONFIG_GVOL_STREAM, static_cast<DWORD>(engine_.State_GetValue(HGE_STREAMVOLUME)));
 }
 
 void* CEngineSound::ReadData(const char* filename, DWORD size, DWORD* length) {
@@ -188,11 +187,11 @@ void* CEngineSound::ReadData(const char* filename, DWORD size, DWORD* length) {
     return const_cast<char*>(filename);
   }
   *length = 0;
-  return context_.Engine().File_Read(filename, length);
+  return engine_.File_Read(filename, length);
 }
 
 void CEngineSound::ReleaseData(void* data, DWORD size) {
-  if (!size && data) context_.Engine().File_Release(data);
+  if (!size && data) engine_.File_Release(data);
 }
 
 // A file the sample loader refuses, decoded once through the stream decoder into a sample
@@ -217,12 +216,12 @@ HEFFECT CEngineSound::DecodeEffect(const void* data, DWORD length) {
                                           (info.flags & (BASS_SAMPLE_8BITS | BASS_SAMPLE_FLOAT)) | BASS_SAMPLE_OVER_VOL)
                       : nullptr;
   if (!buffer) {
-    context_.PostError("创建音效失败: 没有足够内存");
+    engine_.PostError("创建音效失败: 没有足够内存");
     return 0;
   }
   std::memcpy(buffer, pcm.data(), have);
   HEFFECT eff = fn_->SampleCreateDone();
-  if (!eff) context_.PostError("创建音效失败");
+  if (!eff) engine_.PostError("创建音效失败");
   return eff;
 }
 
@@ -267,7 +266,7 @@ HMUSIC CEngineSound::LoadModule(const char* filename, DWORD size) {
   if (!data) return 0;
   // The length goes with the block: from memory the library cannot know it otherwise.
   HMUSIC mus = fn_->MusicLoad(TRUE, data, 0, length, kMusicFlags, 0);
-  if (!mus) context_.PostError("加载音乐失败");
+  if (!mus) engine_.PostError("加载音乐失败");
   ReleaseData(data, size);
   return mus;
 }
@@ -350,8 +349,8 @@ HSTREAM CEngineSound::StreamOpen(const char* filename, DWORD size) {
   }
   HSTREAM stream = fn_->StreamCreateFile(TRUE, data, 0, length, 0);
   if (!stream) {
-    context_.PostError("加载音乐流失败");
-    if (record.fileData) context_.Engine().File_Release(record.fileData);
+    engine_.PostError("加载音乐流失败");
+    if (record.fileData) engine_.File_Release(record.fileData);
     return 0;
   }
   record.stream = stream;
@@ -364,7 +363,7 @@ void CEngineSound::StreamClose(HSTREAM stream) {
   for (auto it = streams_.begin(); it != streams_.end(); ++it) {
     if (it->stream != stream) continue;
     fn_->StreamFree(stream);  // before its data goes
-    if (it->fileData) context_.Engine().File_Release(it->fileData);
+    if (it->fileData) engine_.File_Release(it->fileData);
     streams_.erase(it);
     return;
   }

@@ -7,12 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "EngineContext.h"
+#include "HGE.h"
 #include "audio/bass23.h"
+
+// What the sound part asks of the engine that owns it: failures and log lines, the
+// rate and volume states, and file reads. Engine thread.
+class IEngineSoundSink {
+ public:
+  // Writes the text as one log line and makes it the last-error text.
+  virtual void PostError(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  // One log line (dropped when no log file is set).
+  virtual void WriteLog(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  // The engine's states and files, as the HGE slots of the same names give them.
+  virtual int State_GetValue(hgeValueState state) = 0;
+  virtual void* File_Read(const char* filename, DWORD* size) = 0;
+  virtual void File_Release(void* data) = 0;
+
+ protected:
+  ~IEngineSoundSink() = default;
+};
 
 class CEngineSound {
  public:
-  explicit CEngineSound(EngineContext& context);
+  explicit CEngineSound(IEngineSoundSink& engine);
   ~CEngineSound();
   CEngineSound(const CEngineSound&) = delete;
   CEngineSound& operator=(const CEngineSound&) = delete;
@@ -79,7 +96,7 @@ class CEngineSound {
   bool Bind();
   void ReleaseRecords();
 
-  EngineContext& context_;
+  IEngineSoundSink& engine_;
   HMODULE library_ = nullptr;
   std::unique_ptr<Functions> fn_;
   bool loaded_ = false;

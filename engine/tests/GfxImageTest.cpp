@@ -1,7 +1,7 @@
 // Pictures from game data: sizes from the header checked before decoding, formats the
 // engine does not read refused unread, damaged JPEG tables refused. The program runs with
 // an allocation ceiling, so a picture that would allocate past it fails the test.
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 #include "GfxTextureStore.h"
 
 #include <gtest/gtest.h>

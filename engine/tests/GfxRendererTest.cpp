@@ -1,6 +1,6 @@
 // Batching, clip rectangle, scenes and textures on the recording device.
 #include "GfxBitmapFile.h"
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 #include "GfxRecordingDevice.h"
 #include "GfxRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "GfxImage.h"
+#include "GfxImageDecoder.h"
 
 #include "GfxJpegReader.h"
 #include "GfxPixelDataScan.h"
@@ -57,7 +57,7 @@ bool GfxImageDecoder::DecodeDds(const std::uint8_t* p, size_t size, GfxImage& ou
   std::uint32_t h = Rd32(p + 12), w = Rd32(p + 16);
   std::uint32_t pfFlags = Rd32(p + 80), fourcc = Rd32(p + 84), bits = Rd32(p + 88);
   std::uint32_t rm = Rd32(p + 92), gm = Rd32(p + 96), bm = Rd32(p + 100), am = Rd32(p + 104);
-  if (!WithinLimits(w, h)) return false;
+  if (!GfxImage::WithinLimits(w, h)) return false;
   const std::uint8_t* d = p + 128;
   size_t avail = size - 128;
   // The texels must all be there before anything is allocated for them.
@@ -127,11 +127,6 @@ bool GfxImageDecoder::DecodeDds(const std::uint8_t* p, size_t size, GfxImage& ou
   return true;
 }
 
-bool GfxImageDecoder::WithinLimits(long long w, long long h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide &&
-         static_cast<unsigned long long>(w * h) * 4 <= kMaxDecodedBytes;
-}
-
 GfxImageKind GfxImageDecoder::Sniff(const std::uint8_t* p, size_t size) {
   auto starts = [&](const char* sig, size_t n) { return size >= n && std::memcmp(p, sig, n) == 0; };
   if (starts("DDS ", 4)) return GfxImageKind::Dds;
@@ -165,11 +160,11 @@ bool GfxImageDecoder::Decode(const void* data, size_t size, GfxImage& out) {
   }
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
   int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(p, static_cast<int>(size), &w, &h, &n) || !WithinLimits(w, h)) return false;
+  if (!stbi_info_from_memory(p, static_cast<int>(size), &w, &h, &n) || !GfxImage::WithinLimits(w, h)) return false;
   // The library turns 16-bit channels into four of them before it narrows them to 8
   // bits, so such a picture needs twice the texels' bytes at once.
   if (stbi_is_16_bit_from_memory(p, static_cast<int>(size)) &&
-      static_cast<unsigned long long>(w) * h * 8 > kMaxDecodedBytes)
+      static_cast<unsigned long long>(w) * h * 8 > GfxImage::kMaxDecodedBytes)
     return false;
   int dw = 0, dh = 0;
   stbi_uc* px = stbi_load_from_memory(p, static_cast<int>(size), &dw, &dh, &n, 4);
