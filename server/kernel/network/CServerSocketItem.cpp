@@ -201,7 +201,7 @@ void CServerSocketItem::FreeQueuedSends() {
 }
 
 bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID,
-                                 WORD wRountID) {
+                                 WORD wRountID, bool bDeferWrite) {
   if (wRountID != m_wRountID || m_dwRecvPacketCount == 0 || m_hSocket == INVALID_SOCKET) return false;
   if (wDataSize > kPacketMaxData) return false;
 
@@ -210,8 +210,9 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   if (wire == 0) return false;
 
   bool wasIdle = m_OverLappedSendActive.GetItemCount() == 0;
+  bool defer = wasIdle && bDeferWrite;
   const BYTE* rest = packet;
-  if (wasIdle && m_pCompletionPort != nullptr) {
+  if (wasIdle && !defer && m_pCompletionPort != nullptr) {
     // Nothing waits: what the socket takes now needs no send buffer at all.
     DWORD sent = 0;
     DWORD result = m_pCompletionPort->SendNow(m_Channel, packet, DWORD(wire), sent);
@@ -224,11 +225,13 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
     rest += sent;
     wire -= int(sent);
   }
+  // The first buffer is being written once a send started; until then packets join it.
+  INT queued = m_OverLappedSendActive.GetItemCount();
   COverLappedSend* buffer = nullptr;
-  if (m_OverLappedSendActive.GetItemCount() < 2) {
+  if (queued == 0 || (queued == 1 && !m_bSendStartPosted)) {
     buffer = QueueNewSendBuffer();
   } else {
-    buffer = m_OverLappedSendActive[m_OverLappedSendActive.GetItemCount() - 1];
+    buffer = m_OverLappedSendActive[queued - 1];
   }
   if (buffer != nullptr && DWORD(wire) >= kPacketBufferSize - buffer->m_WSABuffer.len) {
     if (m_OverLappedSendActive.GetItemCount() >= kMaxQueuedSends) {
@@ -246,13 +249,32 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, rest, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
 
-  if (wasIdle) {
-    DWORD result = StartSend();
-    if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      OnSendFailed();
-      return false;
-    }
+  if (defer && PostSendStart()) return true;
+  if (wasIdle) return StartSendOrClose();
+  return true;
+}
+
+bool CServerSocketItem::PostSendStart() {
+  m_bSendStartPosted = m_pIServerSocketItemSink->OnSocketSendStart(this);
+  return m_bSendStartPosted;
+}
+
+bool CServerSocketItem::StartSendOrClose() {
+  DWORD result = StartSend();
+  if (result != 0 && result != win32::ERROR_IO_PENDING) {
+    OnSendFailed();
+    return false;
   }
+  return true;
+}
+
+bool CServerSocketItem::OnSendStartTaken(WORD wRountID) {
+  if (wRountID != m_wRountID || !m_bSendStartPosted) return false;  // its sends went at the reset
+  m_bSendStartPosted = false;
+  if (m_hSocket == INVALID_SOCKET || m_OverLappedSendActive.GetItemCount() == 0) return false;
+  if (!StartSendOrClose()) return false;
+  // Everything went at once, as it mostly does: an idle connection keeps no send buffer.
+  if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends(0);
   return true;
 }
 
@@ -273,21 +295,15 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
     OnSendFailed();
     return false;
   }
-  if (m_OverLappedSendActive.GetItemCount() > 0) {
-    DWORD result = StartSend();
-    if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      OnSendFailed();
-      return false;
-    }
-  }
+  if (m_OverLappedSendActive.GetItemCount() > 0 && !StartSendOrClose()) return false;
   // Everything went: the buffers a burst needed go back, but for a few.
   if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends();
   (void)dwThancferred;
   return true;
 }
 
-void CServerSocketItem::TrimFreeSends() {
-  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
+void CServerSocketItem::TrimFreeSends(INT nKept) {
+  while (m_OverLappedSendFree.GetItemCount() > nKept) {
     INT last = m_OverLappedSendFree.GetItemCount() - 1;
     delete m_OverLappedSendFree[last];
     m_OverLappedSendFree.RemoveAt(last);
@@ -344,6 +360,7 @@ void CServerSocketItem::ResetSocketData() {
   m_bAllowBatch = false;
   m_bRecvPaused = false;
   m_bPauseTold = false;
+  m_bSendStartPosted = false;  // a late start finds another round and is refused
   FreeQueuedSends();
   TrimFreeSends();
 }
