@@ -108,9 +108,10 @@ class CServerSocketItem {
   bool OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD dwThancferred, WORD wRountID);
   bool OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD dwThancferred, WORD wRountID, bool bFailed = false);
   // Enciphers the packet into the item's send queue and writes it. bDeferWrite: when
-  // nothing is under way, the write is handed to another thread through the sink (once;
-  // packets that follow before it starts join the same write), so a busy sender does
-  // not wait for the socket. Packets leave in the order they were given either way.
+  // nothing is under way, the packet is queued in the clear and the write handed to
+  // another thread through the sink (once; packets that follow before it starts join the
+  // same write in the clear), which enciphers and writes them, so a busy sender neither
+  // enciphers nor waits for the socket. Packets leave in the order given either way.
   bool SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID, WORD wRountID,
                 bool bDeferWrite = false);
   // The thread the write was handed to starts it; one of an earlier round is refused.
@@ -158,6 +159,15 @@ class CServerSocketItem {
   bool StartSendOrClose();
   // Hands the queued sends' write over; false when no thread took it.
   bool PostSendStart();
+  // The send buffer a packet of `dwWire` bytes joins, a new one queued when needed;
+  // null when none can be had, or with bClosed when the connection went at the cap.
+  COverLappedSend* RoomForSend(DWORD dwWire, bool& bClosed);
+  // Queues a packet in the clear for the thread the write is (or is now) handed to; when
+  // no thread takes it, enciphers and writes here.
+  bool QueueForWriter(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID);
+  // Enciphers every queued packet in place (all are in the clear while a write is
+  // handed over); false when no packet key is configured.
+  bool EncipherQueuedSends();
   void FreeQueuedSends();
   // A send failed or could not start: the connection closes with its queued sends.
   void OnSendFailed();
