@@ -5,7 +5,19 @@
 
 #include <cstring>
 
+namespace {
+// The queue whose sink the calling thread is in, and whether its batch holds a record
+// after the current one.
+thread_local const CQueueService* t_pDeliveringQueue = nullptr;
+thread_local bool t_bBatchHasMore = false;
+}  // namespace
+
 CQueueService::CQueueService() = default;
+
+bool CQueueService::CallerHasRecordsWaiting() {
+  if (t_pDeliveringQueue == nullptr) return false;
+  return t_bBatchHasMore || t_pDeliveringQueue->m_dwWaitingRecords.load(std::memory_order_relaxed) != 0;
+}
 
 CQueueService::~CQueueService() { ConcludeService(); }
 
@@ -66,6 +78,7 @@ bool CQueueService::ConcludeService() {
     // worker stops after this record; the wake-up stays until the next stop or the end.
     CVoskDataLocker locker(m_CriticalSection);
     m_DataStorage.RemoveData(false);
+    m_dwWaitingRecords.store(0, std::memory_order_relaxed);
     m_pQueueServiceSink.store(nullptr);
     return true;
   }
@@ -75,6 +88,7 @@ bool CQueueService::ConcludeService() {
     CVoskDataLocker locker(m_CriticalSection);
     m_pWakeUp.reset();
     m_DataStorage.RemoveData(false);
+    m_dwWaitingRecords.store(0, std::memory_order_relaxed);
   }
   m_pQueueServiceSink.store(nullptr);
   return true;
@@ -92,6 +106,7 @@ bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSi
     kept = false;
   }
   if (!kept) return false;
+  m_dwWaitingRecords.store(m_DataStorage.GetDataPacketCount(), std::memory_order_relaxed);
   win32::Semaphore* wakeUp = nullptr;
   if (m_bWaiting && m_bService.load()) {
     m_bWaiting = false;
@@ -126,6 +141,7 @@ bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) 
     std::memcpy(at, &head, sizeof(head));
     dwUsed += BatchStep(head.wDataSize);
   }
+  m_dwWaitingRecords.store(m_DataStorage.GetDataPacketCount(), std::memory_order_relaxed);
   // A flood's buffer goes back once it has drained; everyday loads keep theirs.
   if (m_DataStorage.GetDataPacketCount() == 0) {
     tagBurthenInfo load{};
@@ -144,11 +160,14 @@ bool CQueueService::DeliverBatch(BYTE* pBuffer, DWORD dwUsed) {
     at += BatchStep(head.wDataSize);
     IQueueServiceSink* sink = m_pQueueServiceSink.load();
     if (sink == nullptr) continue;
+    t_pDeliveringQueue = this;
+    t_bBatchHasMore = at < dwUsed;
     try {
       sink->OnQueueServiceSink(head.wIdentifier, record, head.wDataSize);
     } catch (...) {
       // a failing sink loses only this record
     }
+    t_pDeliveringQueue = nullptr;
   }
   return !m_bStopping.load();
 }

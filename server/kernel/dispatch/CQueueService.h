@@ -38,6 +38,11 @@ class VANTOR_API CQueueService : public IQueueService {
   HANDLE GetThreadHandle() const { return m_QueueServiceThread.GetThreadHandle(); }
   DWORD GetThreadID() const { return m_QueueServiceThread.GetThreadID(); }
   bool IsRunning() const { return m_bService.load(); }
+  // True on a queue's worker while further records wait for it after the one its sink is
+  // handling (later in the same batch, or added to the queue meanwhile); false on every
+  // other thread. A sink may hand slow work to other threads while more records wait and
+  // do it itself for the last one, when a hand-over would only add a wake-up.
+  static bool CallerHasRecordsWaiting();
 
  private:
   // Worker side: waits until records are there and takes, oldest first, as many as the
@@ -58,6 +63,8 @@ class VANTOR_API CQueueService : public IQueueService {
   // set clears it and posts one wake-up. A running worker is never posted to.
   std::unique_ptr<win32::Semaphore> m_pWakeUp;  // exists while started
   bool m_bWaiting = false;
+  // The data queue's record count as of its last change (read without the lock).
+  std::atomic<DWORD> m_dwWaitingRecords{0};
   CQueueServiceThread m_QueueServiceThread;
   CVoskDataQueue m_DataStorage;
 };

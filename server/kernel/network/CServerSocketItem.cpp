@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "CTraceService.h"
+#include "PacketCipher.h"
 #include "clock.h"
 
 void CServerSocketItem::RecvBufferUnmap::operator()(BYTE* p) const noexcept { ::munmap(p, kRecvBufferSize); }
@@ -201,15 +202,16 @@ void CServerSocketItem::FreeQueuedSends() {
 }
 
 bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID,
-                                 WORD wRountID) {
+                                 WORD wRountID, bool bDeferWrite) {
   if (wRountID != m_wRountID || m_dwRecvPacketCount == 0 || m_hSocket == INVALID_SOCKET) return false;
   if (wDataSize > kPacketMaxData) return false;
+  bool wasIdle = m_OverLappedSendActive.GetItemCount() == 0;
+  if (m_bSendStartPosted || (wasIdle && bDeferWrite)) return QueueForWriter(pData, wDataSize, wMainCmdID, wSubCmdID);
 
   BYTE packet[kPacketBufferSize];
   int wire = EncodePacket(wMainCmdID, wSubCmdID, pData, wDataSize, packet);
   if (wire == 0) return false;
 
-  bool wasIdle = m_OverLappedSendActive.GetItemCount() == 0;
   const BYTE* rest = packet;
   if (wasIdle && m_pCompletionPort != nullptr) {
     // Nothing waits: what the socket takes now needs no send buffer at all.
@@ -224,19 +226,9 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
     rest += sent;
     wire -= int(sent);
   }
-  COverLappedSend* buffer = nullptr;
-  if (m_OverLappedSendActive.GetItemCount() < 2) {
-    buffer = QueueNewSendBuffer();
-  } else {
-    buffer = m_OverLappedSendActive[m_OverLappedSendActive.GetItemCount() - 1];
-  }
-  if (buffer != nullptr && DWORD(wire) >= kPacketBufferSize - buffer->m_WSABuffer.len) {
-    if (m_OverLappedSendActive.GetItemCount() >= kMaxQueuedSends) {
-      CloseSocket(m_wRountID, true);
-      return false;
-    }
-    buffer = QueueNewSendBuffer();
-  }
+  bool closed = false;
+  COverLappedSend* buffer = RoomForSend(DWORD(wire), closed);
+  if (closed) return false;
   if (buffer == nullptr) {
     // No buffer to be had: the packet is dropped. When part of it went out already, the
     // peer would read the next packet as its rest: the connection goes.
@@ -245,14 +237,86 @@ bool CServerSocketItem::SendData(const void* pData, WORD wDataSize, WORD wMainCm
   }
   std::memcpy(buffer->m_cbBuffer + buffer->m_WSABuffer.len, rest, DWORD(wire));
   buffer->m_WSABuffer.len += DWORD(wire);
+  if (wasIdle) return StartSendOrClose();
+  return true;
+}
 
-  if (wasIdle) {
-    DWORD result = StartSend();
-    if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      OnSendFailed();
-      return false;
+COverLappedSend* CServerSocketItem::RoomForSend(DWORD dwWire, bool& bClosed) {
+  bClosed = false;
+  // The first buffer is being written once a send started; until then packets join it.
+  INT queued = m_OverLappedSendActive.GetItemCount();
+  COverLappedSend* buffer = nullptr;
+  if (queued == 0 || (queued == 1 && !m_bSendStartPosted)) {
+    buffer = QueueNewSendBuffer();
+  } else {
+    buffer = m_OverLappedSendActive[queued - 1];
+  }
+  if (buffer != nullptr && dwWire >= kPacketBufferSize - buffer->m_WSABuffer.len) {
+    if (m_OverLappedSendActive.GetItemCount() >= kMaxQueuedSends) {
+      CloseSocket(m_wRountID, true);
+      bClosed = true;
+      return nullptr;
+    }
+    buffer = QueueNewSendBuffer();
+  }
+  return buffer;
+}
+
+bool CServerSocketItem::QueueForWriter(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID) {
+  if (wDataSize > 0 && pData == nullptr) return false;
+  if (!AesInitialize()) return false;  // no packet could be enciphered: refused as EncodePacket refuses
+  bool closed = false;
+  COverLappedSend* buffer = RoomForSend(DWORD(PacketWireSize(wDataSize)), closed);
+  if (buffer == nullptr) return false;  // dropped, or the connection went at the cap
+  int wire = BuildPacket(wMainCmdID, wSubCmdID, pData, wDataSize, buffer->m_cbBuffer + buffer->m_WSABuffer.len);
+  buffer->m_WSABuffer.len += DWORD(wire);
+  if (m_bSendStartPosted || PostSendStart()) return true;
+  // No thread took the write: this one enciphers and writes.
+  if (!EncipherQueuedSends()) {
+    OnSendFailed();
+    return false;
+  }
+  return StartSendOrClose();
+}
+
+bool CServerSocketItem::EncipherQueuedSends() {
+  for (INT i = 0; i < m_OverLappedSendActive.GetItemCount(); ++i) {
+    COverLappedSend* buffer = m_OverLappedSendActive[i];
+    for (DWORD at = 0; at + 4 <= buffer->m_WSABuffer.len;) {
+      BYTE* packet = buffer->m_cbBuffer + at;
+      if (!EncipherPacket(packet)) return false;
+      at += DWORD(packet[2] | (packet[3] << 8));
     }
   }
+  return true;
+}
+
+bool CServerSocketItem::PostSendStart() {
+  m_bSendStartPosted = m_pIServerSocketItemSink->OnSocketSendStart(this);
+  return m_bSendStartPosted;
+}
+
+bool CServerSocketItem::StartSendOrClose() {
+  DWORD result = StartSend();
+  if (result != 0 && result != win32::ERROR_IO_PENDING) {
+    OnSendFailed();
+    return false;
+  }
+  return true;
+}
+
+bool CServerSocketItem::OnSendStartTaken(WORD wRountID) {
+  if (wRountID != m_wRountID || !m_bSendStartPosted) return false;  // its sends went at the reset
+  m_bSendStartPosted = false;
+  if (m_hSocket == INVALID_SOCKET || m_OverLappedSendActive.GetItemCount() == 0) return false;
+  // Every packet queued since the hand-over waits in the clear.
+  if (!EncipherQueuedSends()) {
+    OnSendFailed();
+    return false;
+  }
+  if (!StartSendOrClose()) return false;
+  // Everything went at once, as it mostly does: an idle connection keeps no send buffer.
+  if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends(0);
   return true;
 }
 
@@ -273,21 +337,15 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
     OnSendFailed();
     return false;
   }
-  if (m_OverLappedSendActive.GetItemCount() > 0) {
-    DWORD result = StartSend();
-    if (result != 0 && result != win32::ERROR_IO_PENDING) {
-      OnSendFailed();
-      return false;
-    }
-  }
+  if (m_OverLappedSendActive.GetItemCount() > 0 && !StartSendOrClose()) return false;
   // Everything went: the buffers a burst needed go back, but for a few.
   if (m_OverLappedSendActive.GetItemCount() == 0) TrimFreeSends();
   (void)dwThancferred;
   return true;
 }
 
-void CServerSocketItem::TrimFreeSends() {
-  while (m_OverLappedSendFree.GetItemCount() > kKeptFreeSends) {
+void CServerSocketItem::TrimFreeSends(INT nKept) {
+  while (m_OverLappedSendFree.GetItemCount() > nKept) {
     INT last = m_OverLappedSendFree.GetItemCount() - 1;
     delete m_OverLappedSendFree[last];
     m_OverLappedSendFree.RemoveAt(last);
@@ -344,6 +402,7 @@ void CServerSocketItem::ResetSocketData() {
   m_bAllowBatch = false;
   m_bRecvPaused = false;
   m_bPauseTold = false;
+  m_bSendStartPosted = false;  // a late start finds another round and is refused
   FreeQueuedSends();
   TrimFreeSends();
 }

@@ -24,6 +24,9 @@ class IServerSocketItemSink {
   virtual bool OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize,
                                  CServerSocketItem* pServerSocketItem) = 0;
   virtual bool OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) = 0;
+  // The item's queued sends are to be written on another thread, which then calls
+  // OnSendStartTaken; false when none takes them (the item writes at once).
+  virtual bool OnSocketSendStart(CServerSocketItem*) { return false; }
 
  protected:
   ~IServerSocketItemSink() = default;
@@ -104,7 +107,17 @@ class CServerSocketItem {
   // from an earlier connection is refused).
   bool OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD dwThancferred, WORD wRountID);
   bool OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD dwThancferred, WORD wRountID, bool bFailed = false);
-  bool SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID, WORD wRountID);
+  // Enciphers the packet into the item's send queue and writes it. bDeferWrite: when
+  // nothing is under way, the packet is queued in the clear and the write handed to
+  // another thread through the sink (once; packets that follow before it starts join the
+  // same write in the clear), which enciphers and writes them, so a busy sender neither
+  // enciphers nor waits for the socket. Packets leave in the order given either way.
+  bool SendData(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID, WORD wRountID,
+                bool bDeferWrite = false);
+  // The thread the write was handed to starts it; one of an earlier round is refused.
+  bool OnSendStartTaken(WORD wRountID);
+  // A write was handed over and the queued sends wait for it.
+  bool IsSendStartPosted() const { return m_bSendStartPosted; }
   // bImmediately: close even while a marked connection still has sends queued.
   bool CloseSocket(WORD wRountID, bool bImmediately = false);
   bool ShutDownSocket(WORD wRountID, DWORD dwTickCount);
@@ -142,11 +155,24 @@ class CServerSocketItem {
   // Sends the queue from entry 0 on: 0 when all of it went at once, ERROR_IO_PENDING
   // while entry 0 is under way, else the error of a start that failed.
   DWORD StartSend();
+  // StartSend, and the connection goes when the start failed; false then.
+  bool StartSendOrClose();
+  // Hands the queued sends' write over; false when no thread took it.
+  bool PostSendStart();
+  // The send buffer a packet of `dwWire` bytes joins, a new one queued when needed;
+  // null when none can be had, or with bClosed when the connection went at the cap.
+  COverLappedSend* RoomForSend(DWORD dwWire, bool& bClosed);
+  // Queues a packet in the clear for the thread the write is (or is now) handed to; when
+  // no thread takes it, enciphers and writes here.
+  bool QueueForWriter(const void* pData, WORD wDataSize, WORD wMainCmdID, WORD wSubCmdID);
+  // Enciphers every queued packet in place (all are in the clear while a write is
+  // handed over); false when no packet key is configured.
+  bool EncipherQueuedSends();
   void FreeQueuedSends();
   // A send failed or could not start: the connection closes with its queued sends.
   void OnSendFailed();
   // Frees the idle send buffers beyond the few an item keeps.
-  void TrimFreeSends();
+  void TrimFreeSends(INT nKept = kKeptFreeSends);
   // Decodes the whole packets of the `size` bytes at `stream`, leaving the start of a
   // packet at its front (size tells how much); false for a malformed packet.
   bool DecodeStream(BYTE* stream, DWORD& size);
@@ -161,6 +187,7 @@ class CServerSocketItem {
   bool m_bAllowBatch = false;
   bool m_bRecvPaused = false;
   bool m_bPauseTold = false;
+  bool m_bSendStartPosted = false;
   DWORD m_dwRecvSize = 0;  // 32-bit: the stream buffer is larger than a WORD can count
   DWORD m_dwRecvTickCount = 0;
   DWORD m_dwShutDownTick = 0;

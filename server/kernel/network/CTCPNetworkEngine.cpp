@@ -80,6 +80,9 @@ bool CTCPNetworkEngine::StartService() {
     return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
   }
 
+  if (!m_SendStarter.StartService(CSocketSendStarter::ThreadCountFor(processors)))
+    return StartFailed(u"Halvik游戏网络引擎发送线程服务启动失败");
+
   for (DWORD i = 0; i < processors; ++i) {
     auto* thread = new (std::nothrow) CServerSocketRSThread;
     if (thread == nullptr) return StartFailed(u"Halvik游戏网络引擎读写线程服务创建失败");
@@ -111,6 +114,7 @@ bool CTCPNetworkEngine::ConcludeService() {
 
   m_SendQueueService.ConcludeService();
   m_dwLastDetect = 0;  // the queue thread that uses it has stopped
+  m_SendStarter.ConcludeService();
 
   if (m_CompletionPort.IsOpen())
     for (std::size_t i = 0; i < m_SocketRSThreads.size(); ++i) m_CompletionPort.PostCompletion(0, 0, nullptr);
@@ -195,8 +199,11 @@ bool CTCPNetworkEngine::SendAtOnce(DWORD dwSocketID, WORD wMainCmdID, WORD wSubC
   // Checked again under the lock the queue thread sends under, so nothing overtakes.
   if (item->HasQueuedRequests() || m_dwBatchQueued.load() != 0) return false;
   // The item writes it to the socket now when nothing of its own waits; what the socket
-  // does not take is finished by the completion workers.
-  item->SendData(pData, wDataSize, wMainCmdID, wSubCmdID, HIWORD(dwSocketID));
+  // does not take is finished by the completion workers. A queue thread with more
+  // records waiting leaves the write to them altogether: the socket's write (on
+  // loopback the delivery to the peer with it) would hold up every record behind it.
+  item->SendData(pData, wDataSize, wMainCmdID, wSubCmdID, HIWORD(dwSocketID),
+                 CQueueService::CallerHasRecordsWaiting());
   return true;
 }
 
@@ -296,6 +303,10 @@ bool CTCPNetworkEngine::OnSocketCloseEvent(CServerSocketItem* pServerSocketItem)
   return posted;
 }
 
+bool CTCPNetworkEngine::OnSocketSendStart(CServerSocketItem* pServerSocketItem) {
+  return m_SendStarter.PostSendStart(pServerSocketItem, pServerSocketItem->GetRountID());
+}
+
 CServerSocketItem* CTCPNetworkEngine::ActiveSocketItem() {
   CVoskDataLocker lock(m_CriticalSection);
   try {
@@ -389,17 +400,23 @@ void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const B
     if (item == nullptr) return;
     CVoskDataLocker lock(item->GetSignedLock());
     if (bWhole)
-      item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, HIWORD(request.dwSocketID));
+      item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, HIWORD(request.dwSocketID),
+                     CQueueService::CallerHasRecordsWaiting());
     item->OnSendRequestTaken();  // under the lock: a send at once after it comes after this one
     return;
   }
   if (bWhole) {
     std::vector<CServerSocketItem*> items;
     CopyActiveItems(items);
-    for (CServerSocketItem* item : items) {
+    // The workers write to all but the last connection, which this thread writes itself
+    // unless more records wait for it.
+    bool recordsWaiting = CQueueService::CallerHasRecordsWaiting();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      CServerSocketItem* item = items[i];
       CVoskDataLocker lock(item->GetSignedLock());
       if (item->IsAllowBatch())
-        item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, item->GetRountID());
+        item->SendData(pData, request.wDataSize, request.wMainCmdID, request.wSubCmdID, item->GetRountID(),
+                       recordsWaiting || i + 1 < items.size());
     }
   }
   --m_dwBatchQueued;

@@ -16,6 +16,7 @@
 #include "CReadBacklog.h"
 #include "CServerSocketItem.h"
 #include "CSocketEngineThreads.h"
+#include "CSocketSendStarter.h"
 #include "CVoskArray.h"
 #include "ITCPNetworkEngine.h"
 #include "iocp.h"
@@ -82,6 +83,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   bool OnSocketAcceptEvent(CServerSocketItem* pServerSocketItem) override;
   bool OnSocketReadEvent(DWORD dwCommand, void* pBuffer, WORD wDataSize, CServerSocketItem* pServerSocketItem) override;
   bool OnSocketCloseEvent(CServerSocketItem* pServerSocketItem) override;
+  bool OnSocketSendStart(CServerSocketItem* pServerSocketItem) override;
 
   void OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) override;
 
@@ -139,6 +141,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   std::atomic<DWORD> m_dwBatchQueued{0};  // batch sends waiting in the queue
   CReadBacklog m_ReadBacklog;
   CQueueService m_SendQueueService;
+  CSocketSendStarter m_SendStarter;  // writes for a sender with more records waiting
   CQueueServiceEvent m_QueueServiceEvent;
   std::vector<std::unique_ptr<CServerSocketRSThread>> m_SocketRSThreads;
   CSocketAcceptThread m_SocketAcceptThread;

@@ -4,7 +4,7 @@
 
 #include "PacketCipher.h"
 
-int EncodePacket(WORD mainCommand, WORD subCommand, const void* data, int dataSize, BYTE* buffer) {
+int BuildPacket(WORD mainCommand, WORD subCommand, const void* data, int dataSize, BYTE* buffer) {
   if (dataSize < 0 || dataSize > kPacketMaxData) return 0;
   if (dataSize > 0 && data == nullptr) return 0;
   auto* head = reinterpret_cast<tagPacketHead*>(buffer);
@@ -12,12 +12,24 @@ int EncodePacket(WORD mainCommand, WORD subCommand, const void* data, int dataSi
   head->wSubCommand = subCommand;
   if (dataSize > 0) std::memmove(buffer + sizeof(tagPacketHead), data, static_cast<std::size_t>(dataSize));
   int plain = static_cast<int>(sizeof(tagPacketHead)) + dataSize;
-  int enciphered = AesEncryptBuffer(buffer + 4, plain - 4, buffer + 4);
-  if (enciphered == 0) return 0;
+  int wire = PacketWireSize(dataSize);
+  std::memset(buffer + plain, 0, static_cast<std::size_t>(wire - plain));
   head->cbPacketVersion = kPacketVersion;
   head->cbSizeCheck = BYTE(plain & 0xFF);
-  head->wWireSize = WORD(enciphered + 4);
-  return enciphered + 4;
+  head->wWireSize = WORD(wire);
+  return wire;
+}
+
+bool EncipherPacket(BYTE* packet) {
+  WORD wire = WORD(packet[2] | (packet[3] << 8));
+  return AesEncryptBlocks(packet + 4, (wire - 4) / kAesBlockSize);
+}
+
+int EncodePacket(WORD mainCommand, WORD subCommand, const void* data, int dataSize, BYTE* buffer) {
+  int wire = BuildPacket(mainCommand, subCommand, data, dataSize, buffer);
+  if (wire == 0 || !EncipherPacket(buffer)) return 0;
+  if (wire < kPacketBufferSize) buffer[wire] = 0;  // as the buffer routine leaves it
+  return wire;
 }
 
 PacketFault CheckPacketHead(const BYTE head[4], WORD maxWire) {

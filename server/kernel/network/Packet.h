@@ -41,6 +41,14 @@ constexpr int PacketWireSize(int dataSize) {
 // 16363 bytes (nothing written then). `data` may be null when `dataSize` is 0.
 int EncodePacket(WORD mainCommand, WORD subCommand, const void* data, int dataSize, BYTE* buffer);
 
+// The same in two steps, so that a sender may encipher later and elsewhere: BuildPacket
+// writes the packet in the clear, its four clear head bytes final and its data padded
+// with zeros to the wire size W, which it returns (0 as EncodePacket); it writes nothing
+// past W. EncipherPacket then enciphers bytes 4 to W of a built packet in place, giving
+// EncodePacket's bytes; false when no packet key is configured.
+int BuildPacket(WORD mainCommand, WORD subCommand, const void* data, int dataSize, BYTE* buffer);
+bool EncipherPacket(BYTE* packet);
+
 // Result of the server's checks on one packet.
 enum class PacketFault {
   None,

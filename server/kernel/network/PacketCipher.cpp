@@ -305,6 +305,12 @@ int AesEncryptBuffer(const void* src, int len, BYTE* dst) {
   return padded;
 }
 
+bool AesEncryptBlocks(BYTE* data, int blocks) {
+  if (blocks < 0 || !AesInitialize()) return false;
+  EncryptBlocks(data, blocks);
+  return true;
+}
+
 int AesDecryptBuffer(const BYTE* src, int len, BYTE* dst) {
   if (len < 1 || len > kAesWorkBufferSize || !AesInitialize()) return 0;
   int blocks = (len + 15) / 16;

@@ -20,6 +20,8 @@ void AesDecryptBlock(BYTE block[16]);
 // the padded length, which it returns. src and dst may be the same. 0 when len is
 // outside 0..16380 or no key is configured.
 int AesEncryptBuffer(const void* src, int len, BYTE* dst);
+// Enciphers `blocks` whole blocks in place; nothing when no key is configured (false).
+bool AesEncryptBlocks(BYTE* data, int blocks);
 // Deciphers ceil(len / 16) whole blocks, writes one zero byte at dst[len] and returns
 // 16 x blocks. 0 when len is outside 1..16384 or no key is configured.
 int AesDecryptBuffer(const BYTE* src, int len, BYTE* dst);

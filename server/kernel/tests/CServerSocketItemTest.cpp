@@ -3,7 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CServerSocketItem.h"
@@ -38,7 +41,40 @@ struct RecordingItemSink : IServerSocketItemSink {
     closedId = item->GetSocketID();
     return true;
   }
+  // Write hand-overs: taken (and held until the test lets them run, as a writer thread
+  // would) only when takeSendStarts is set.
+  int sendStarts = 0;
+  bool takeSendStarts = false;
+  bool OnSocketSendStart(CServerSocketItem*) override {
+    ++sendStarts;
+    return takeSendStarts;
+  }
 };
+
+struct SentPacket {
+  WORD main, sub;
+  std::vector<BYTE> data;
+};
+
+// Deciphers the whole packets of a stream, in order; stops at a fault.
+std::vector<SentPacket> DecodeAll(std::vector<BYTE> stream) {
+  std::vector<SentPacket> out;
+  std::size_t at = 0;
+  std::vector<BYTE> packet(kPacketBufferSize + 16);
+  while (stream.size() - at >= 4) {
+    WORD wire = WORD(stream[at + 2] | (stream[at + 3] << 8));
+    if (wire < 8 || stream.size() - at < wire) break;
+    std::fill(packet.begin(), packet.end(), 0);
+    std::copy(stream.begin() + std::ptrdiff_t(at), stream.begin() + std::ptrdiff_t(at + wire), packet.begin());
+    tagPacketCommand command{};
+    BYTE* data = nullptr;
+    WORD size = 0;
+    if (DecodePacket(packet.data(), wire, command, data, size) != PacketFault::None) break;
+    out.push_back({command.wMainCommand, command.wSubCommand, std::vector<BYTE>(data, data + size)});
+    at += wire;
+  }
+  return out;
+}
 
 std::vector<BYTE> Packet(WORD main, WORD sub, const std::vector<BYTE>& data) {
   std::vector<BYTE> wire(kPacketBufferSize);
@@ -82,6 +118,21 @@ class ServerSocketItemTest : public ::testing::Test {
     else
       item.OnSendCompleted(static_cast<COverLappedSend*>(record), c.bytes, WORD(c.tag), !ok);
     return true;
+  }
+  // Nothing has reached the peer yet.
+  bool PeerHasNothing() {
+    BYTE byte;
+    return ::recv(peer, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
+  }
+  // Hands the item's completions to it until its queue is empty (bounded).
+  void PumpUntilSent() {
+    for (int i = 0; i < 20000; ++i) {
+      {
+        CVoskDataLocker lock(item.GetSignedLock());
+        if (item.GetQueuedSendCount() == 0) return;
+      }
+      Pump(10);
+    }
   }
   std::vector<BYTE> ReadPeer(std::size_t n) {
     std::vector<BYTE> out(n);
@@ -460,6 +511,148 @@ TEST_F(ServerSocketItemTest, MarkedItemKeepsSendingForFourSeconds) {
   EXPECT_FALSE(item.IsValidSocket());
   EXPECT_EQ(item.GetQueuedSendCount(), 0);
   win32::SetClockSource(previous);
+}
+
+// A busy sender hands the write over: one hand-over however many packets follow before it
+// runs, they join its buffers, and everything reaches the peer in the order given, the
+// packets sent meanwhile without a hand-over too. A refused hand-over writes at once.
+TEST_F(ServerSocketItemTest, HandedOverWritesKeepTheOrderOfManyPackets) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  sink.takeSendStarts = true;
+  const std::vector<WORD> sizes = {0, 1, 64, 1000, 5000, 16000, 300};
+  constexpr int kPackets = 300;
+  std::size_t total = 0;
+  WORD round = item.GetRountID();
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    for (int i = 0; i < kPackets; ++i) {
+      WORD size = sizes[std::size_t(i) % sizes.size()];
+      std::vector<BYTE> data(size, BYTE(i));
+      ASSERT_TRUE(item.SendData(data.data(), size, 7, WORD(i), round, i % 3 != 2));
+      total += std::size_t(PacketWireSize(size));
+    }
+    EXPECT_EQ(sink.sendStarts, 1);
+    EXPECT_TRUE(item.IsSendStartPosted());
+    EXPECT_LT(item.GetQueuedSendCount(), CServerSocketItem::kMaxQueuedSends);
+    EXPECT_GT(item.GetQueuedSendBytes(0), DWORD(PacketWireSize(0) + PacketWireSize(1)));  // joined
+  }
+  EXPECT_TRUE(PeerHasNothing());  // the writer has not run yet
+  std::vector<BYTE> stream;
+  std::thread reader([&] { stream = ReadPeer(total); });
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    EXPECT_TRUE(item.OnSendStartTaken(round));
+    EXPECT_FALSE(item.IsSendStartPosted());
+    EXPECT_FALSE(item.OnSendStartTaken(round));  // none waits any more
+  }
+  PumpUntilSent();
+  reader.join();
+  std::vector<SentPacket> packets = DecodeAll(stream);
+  ASSERT_EQ(packets.size(), std::size_t(kPackets));
+  for (int i = 0; i < kPackets; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(packets[std::size_t(i)].main, 7);
+    EXPECT_EQ(packets[std::size_t(i)].sub, WORD(i));
+    EXPECT_EQ(packets[std::size_t(i)].data, std::vector<BYTE>(sizes[std::size_t(i) % sizes.size()], BYTE(i)));
+  }
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_TRUE(item.IsValidSocket());
+  EXPECT_LE(item.GetFreeSendCount(), CServerSocketItem::kKeptFreeSends);  // the burst's, but a few
+
+  ASSERT_TRUE(item.SendData("ab", 2, 7, 1000, round, true));  // idle again: a new hand-over
+  EXPECT_EQ(sink.sendStarts, 2);
+  ASSERT_TRUE(item.OnSendStartTaken(round));
+  EXPECT_EQ(item.GetFreeSendCount(), 0);  // all went at once: an idle connection keeps none
+  sink.takeSendStarts = false;
+  ASSERT_TRUE(item.SendData("cd", 2, 7, 1001, round, true));  // refused: written at once
+  EXPECT_EQ(sink.sendStarts, 3);
+  EXPECT_EQ(item.GetQueuedSendCount(), 0);
+  lock.UnLock();
+  packets = DecodeAll(ReadPeer(std::size_t(2 * PacketWireSize(2))));
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0].sub, 1000);
+  EXPECT_EQ(packets[1].sub, 1001);
+}
+
+// A hand-over still waiting when its connection closes finds the item serving another
+// connection and writes nothing of the old one's to it.
+TEST_F(ServerSocketItemTest, AHandOverOfAClosedConnectionIsRefused) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  sink.takeSendStarts = true;
+  WORD oldRound = item.GetRountID();
+  {
+    CVoskDataLocker lock(item.GetSignedLock());
+    ASSERT_TRUE(item.SendData("old", 3, 1, 1, oldRound, true));
+    ASSERT_TRUE(item.IsSendStartPosted());
+    ASSERT_TRUE(item.CloseSocket(oldRound));  // not marked: it goes with its queue
+    EXPECT_EQ(item.GetQueuedSendCount(), 0);
+  }
+  Connect();
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  CVoskDataLocker lock(item.GetSignedLock());
+  EXPECT_FALSE(item.IsSendStartPosted());
+  EXPECT_FALSE(item.OnSendStartTaken(oldRound));
+  EXPECT_TRUE(PeerHasNothing());
+  ASSERT_TRUE(item.SendData("new", 3, 1, 2, item.GetRountID(), true));
+  EXPECT_FALSE(item.OnSendStartTaken(oldRound));  // the new one's hand-over is not the old one's
+  EXPECT_TRUE(PeerHasNothing());
+  EXPECT_TRUE(item.OnSendStartTaken(item.GetRountID()));
+  lock.UnLock();
+  std::vector<SentPacket> packets = DecodeAll(ReadPeer(std::size_t(PacketWireSize(3))));
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].data, (std::vector<BYTE>{'n', 'e', 'w'}));
+}
+
+// A marked connection whose write was handed over is kept for it: the close waits, the
+// writer sends what was queued, and the close after it goes through.
+TEST_F(ServerSocketItemTest, AMarkedItemWaitsForItsHandedOverWrite) {
+  win32::ManualClock clock;
+  clock.SetTick(100000);
+  win32::ClockSource* previous = win32::SetClockSource(&clock);
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  sink.takeSendStarts = true;
+  WORD round = item.GetRountID();
+  CVoskDataLocker lock(item.GetSignedLock());
+  for (WORD i = 0; i < 3; ++i) ASSERT_TRUE(item.SendData(&i, sizeof(i), 4, i, round, true));
+  ASSERT_TRUE(item.ShutDownSocket(round, GetTickCount()));
+  clock.Advance(1000);
+  EXPECT_TRUE(item.CloseSocket(round));
+  EXPECT_TRUE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 0);
+  EXPECT_TRUE(item.OnSendStartTaken(round));
+  EXPECT_EQ(item.GetQueuedSendCount(), 0);
+  EXPECT_TRUE(item.CloseSocket(round));
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 1);
+  lock.UnLock();
+  std::vector<SentPacket> packets = DecodeAll(ReadPeer(std::size_t(3 * PacketWireSize(2))));
+  ASSERT_EQ(packets.size(), 3u);
+  for (WORD i = 0; i < 3; ++i) EXPECT_EQ(packets[i].sub, i);
+  win32::SetClockSource(previous);
+}
+
+// A peer that never reads is closed at the cap of queued send buffers when the writes
+// are handed over, as when they are not.
+TEST_F(ServerSocketItemTest, APeerThatNeverReadsIsClosedAtTheCapWithHandedOverWrites) {
+  Write(Packet(1, 1, {}));
+  ASSERT_TRUE(Pump());
+  sink.takeSendStarts = true;
+  WORD round = item.GetRountID();
+  std::vector<BYTE> big(16000, 5);
+  CVoskDataLocker lock(item.GetSignedLock());
+  int sends = 0;
+  for (; sends < 4 * CServerSocketItem::kMaxQueuedSends && item.IsValidSocket(); ++sends) {
+    item.SendData(big.data(), 16000, 1, 1, round, true);
+    if (item.IsSendStartPosted()) item.OnSendStartTaken(round);  // the writer runs at once
+  }
+  EXPECT_FALSE(item.IsValidSocket());
+  EXPECT_EQ(sink.closes, 1);
+  EXPECT_GT(sends, CServerSocketItem::kMaxQueuedSends);
+  EXPECT_EQ(item.GetQueuedSendCount(), 0);
 }
 
 TEST_F(ServerSocketItemTest, PeerEndClosesOnceAndResets) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "CQueueService.h"
 #include "CTCPNetworkEngine.h"
 #include "clock.h"
 #include "KernelEvents.h"
@@ -324,6 +325,103 @@ TEST_F(NetworkEngineTest, StopsWithOpenConnectionsAndStartsAgain) {
   ASSERT_EQ(binds.size(), 2u);
   EXPECT_EQ(binds[1].SocketId() & 0xFFFF, 0u);  // the item is kept for the next start
   EXPECT_EQ(binds[1].SocketId() >> 16, 3u);     // and its round moved on by two
+}
+
+// Stands in for the dispatch thread: a queue whose every record, {socket id, sequence,
+// size}, is sent to its connection from the queue's worker, as game logic answers there.
+class SendingDispatcher : public IQueueServiceSink {
+ public:
+  struct Order {
+    DWORD socketId;
+    WORD sequence;
+    WORD size;
+  };
+  explicit SendingDispatcher(CTCPNetworkEngine& engine) : engine_(engine) {}
+  ~SendingDispatcher() { queue.ConcludeService(); }
+  void Release() override {}
+  void* QueryInterface(const GUID& guid, DWORD ver) override {
+    QUERYINTERFACE(IQueueServiceSink, guid, ver);
+    QUERYINTERFACE_IUNKNOWNEX(IQueueServiceSink, guid, ver);
+    return nullptr;
+  }
+  void OnQueueServiceSink(WORD, VOID* data, WORD size) override {
+    Order order;
+    if (size != sizeof(order)) return;
+    std::memcpy(&order, data, sizeof(order));
+    if (CQueueService::CallerHasRecordsWaiting()) ++handedOver;
+    std::vector<BYTE> payload(order.size, BYTE(order.sequence));
+    engine_.SendData(order.socketId, 3, order.sequence, payload.data(), order.size);
+    ++delivered;
+  }
+  // Queued while the worker is stopped, so that Start hands them over in one batch.
+  void Add(DWORD socketId, WORD sequence, WORD size) {
+    Order order{socketId, sequence, size};
+    ASSERT_TRUE(queue.AddToQueue(1, &order, sizeof(order)));
+  }
+  void Start() {
+    ASSERT_TRUE(queue.SetQueueServiceSink(this));
+    ASSERT_TRUE(queue.StartService());
+  }
+  CQueueService queue;
+  std::atomic<int> delivered{0};
+  std::atomic<int> handedOver{0};  // sent while more records waited
+
+ private:
+  CTCPNetworkEngine& engine_;
+};
+
+// Many answers from the dispatch thread's batch, to two connections at once: the busy
+// thread hands the writes over, and each connection still gets its own in their order.
+TEST_F(NetworkEngineTest, AnswersOfADispatchBatchArriveInOrder) {
+  auto first = Client(false);
+  auto second = Client(false);
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 2);
+  ASSERT_EQ(binds.size(), 2u);
+  ASSERT_TRUE(first->Send(1, 1, {}));
+  ASSERT_TRUE(second->Send(1, 1, {}));
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 2).size(), 2u);
+  const std::vector<WORD> sizes = {0, 64, 1000, 16000, 3};
+  constexpr int kEach = 600;
+  SendingDispatcher dispatcher(engine);
+  for (int i = 0; i < kEach; ++i)
+    for (int c = 0; c < 2; ++c) dispatcher.Add(binds[std::size_t(c)].SocketId(), WORD(i), sizes[std::size_t(i) % 5]);
+  dispatcher.Start();
+  for (RawPacketClient* client : {first.get(), second.get()}) {
+    for (int i = 0; i < kEach; ++i) {
+      SCOPED_TRACE(i);
+      RawPacket packet;
+      ASSERT_TRUE(client->Receive(packet));
+      ASSERT_EQ(packet.main, 3);
+      ASSERT_EQ(packet.sub, WORD(i));
+      ASSERT_EQ(packet.data, std::vector<BYTE>(sizes[std::size_t(i) % 5], BYTE(i)));
+    }
+  }
+  EXPECT_GT(dispatcher.handedOver.load(), 0);
+  ExpectAlive(*first);
+  ExpectAlive(*second);
+}
+
+// The engine stops while handed-over writes to a peer that does not read still wait:
+// the connection closes, and the engine starts again and serves.
+TEST_F(NetworkEngineTest, StopsWithHandedOverWritesWaiting) {
+  auto client = Client(false);
+  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 1);
+  ASSERT_EQ(binds.size(), 1u);
+  ASSERT_TRUE(client->Send(1, 1, {}));
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 1).size(), 1u);
+  constexpr int kOrders = 2000;
+  SendingDispatcher dispatcher(engine);
+  for (int i = 0; i < kOrders; ++i) dispatcher.Add(binds[0].SocketId(), WORD(i), 1000);
+  dispatcher.Start();
+  for (int i = 0; i < 20000 && dispatcher.delivered.load() < kOrders; ++i) ::usleep(1000);  // up to 20 s
+  ASSERT_EQ(dispatcher.delivered.load(), kOrders);
+  dispatcher.queue.ConcludeService();
+  EXPECT_TRUE(engine.ConcludeService());
+  EXPECT_TRUE(client->WaitClosed());
+  ASSERT_TRUE(engine.SetTCPNetworkEngineEvent(&queue));
+  ASSERT_TRUE(engine.StartService());
+  auto again = Client();
+  ExpectAlive(*again);
 }
 
 // The engine's listen queue is the system's largest: a burst of connects far past a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <cstdlib>
@@ -119,6 +121,29 @@ TEST_F(PacketTest, SizeTable) {
   BYTE buffer[kPacketBufferSize];
   std::vector<BYTE> tooLong(16364, 1);
   EXPECT_EQ(EncodePacket(1, 1, tooLong.data(), 16364, buffer), 0);
+}
+
+// Building in the clear and enciphering later gives the encoded packet's bytes, and
+// building writes nothing past the wire size (packets queue back to back).
+TEST_F(PacketTest, BuildThenEncipherIsEncode) {
+  for (int size : {0, 1, 3, 4, 11, 12, 13, 64, 1000, 16000, 16363}) {
+    SCOPED_TRACE(size);
+    std::vector<BYTE> data(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) data[std::size_t(i)] = BYTE(i * 7 + 1);
+    std::vector<BYTE> encoded(kPacketBufferSize);
+    int wire = EncodePacket(3, 4, data.data(), size, encoded.data());
+    ASSERT_EQ(wire, PacketWireSize(size));
+    std::vector<BYTE> built(kPacketBufferSize + 1, 0xEE);
+    ASSERT_EQ(BuildPacket(3, 4, data.data(), size, built.data()), wire);
+    EXPECT_EQ(CheckPacketHead(built.data()), PacketFault::None);
+    EXPECT_TRUE(std::all_of(built.begin() + wire, built.end(), [](BYTE b) { return b == 0xEE; }));
+    ASSERT_TRUE(EncipherPacket(built.data()));
+    EXPECT_EQ(std::vector<BYTE>(built.begin(), built.begin() + wire),
+              std::vector<BYTE>(encoded.begin(), encoded.begin() + wire));
+    EXPECT_TRUE(std::all_of(built.begin() + wire, built.end(), [](BYTE b) { return b == 0xEE; }));
+  }
+  BYTE buffer[kPacketBufferSize];
+  EXPECT_EQ(BuildPacket(1, 1, buffer, kPacketMaxData + 1, buffer), 0);
 }
 
 TEST_F(PacketTest, VectorsUnderTheTestKey) {

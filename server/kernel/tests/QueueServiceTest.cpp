@@ -1,6 +1,7 @@
 // Queue service and event poster: order across producers, limits, stop and restart.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +27,10 @@ class RecordingQueueSink : public IQueueServiceSink {
     return nullptr;
   }
   void OnQueueServiceSink(WORD id, VOID* data, WORD size) override {
+    if (onRecord) onRecord(id);
     {
       std::lock_guard<std::mutex> guard(mutex_);
+      waiting_.push_back(CQueueService::CallerHasRecordsWaiting());
       Record r{id, {}, size};
       if (size > 0) r.data.assign(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
       records_.push_back(r);
@@ -44,11 +47,18 @@ class RecordingQueueSink : public IQueueServiceSink {
     std::lock_guard<std::mutex> guard(mutex_);
     return records_;
   }
+  // What the worker told, at each record, of further records waiting for it.
+  std::vector<bool> Waiting() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return waiting_;
+  }
   WORD throwOn = 0xFFFF;
+  std::function<void(WORD)> onRecord;  // called on the worker before a record is kept
 
  private:
   std::mutex mutex_;
   std::vector<Record> records_;
+  std::vector<bool> waiting_;
   win32::Semaphore arrived_;
 };
 
@@ -141,6 +151,26 @@ TEST_F(QueueFixture, RecordsAddedWhileStoppedAreAllDeliveredAfterStartInOrder) {
   auto records = sink.Records();
   ASSERT_EQ(records.size(), 4u);
   for (WORD i = 0; i < 4; ++i) EXPECT_EQ(records[i].id, i);
+}
+
+// The worker tells its sink whether more records wait behind the current one: later ones
+// of its batch, or one added meanwhile; the last one, and any other thread, hear no.
+TEST_F(QueueFixture, TheWorkerTellsWhetherMoreRecordsWaitBehindTheCurrentOne) {
+  EXPECT_FALSE(CQueueService::CallerHasRecordsWaiting());
+  sink.onRecord = [this](WORD id) {
+    if (id == 10) {
+      DWORD more = 11;
+      ASSERT_TRUE(queue.AddToQueue(11, &more, 4));
+    }
+  };
+  for (DWORD i = 0; i < 4; ++i) ASSERT_TRUE(queue.AddToQueue(WORD(i), &i, 4));
+  Start();
+  ASSERT_TRUE(sink.WaitFor(4));  // one batch: taken while the worker was stopped
+  DWORD ten = 10;
+  ASSERT_TRUE(queue.AddToQueue(10, &ten, 4));
+  ASSERT_TRUE(sink.WaitFor(2));
+  EXPECT_EQ(sink.Waiting(), (std::vector<bool>{true, true, true, false, true, false}));
+  EXPECT_FALSE(CQueueService::CallerHasRecordsWaiting());
 }
 
 TEST_F(QueueFixture, ConcludeDropsWaitingRecordsAndUnbinds) {
