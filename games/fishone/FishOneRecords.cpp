@@ -57,17 +57,16 @@ std::size_t ReadSceneSwitch(const void* data, WORD size, SceneSwitch& out) {
   return r.Position();
 }
 
-bool FishMessageSizeAllowed(WORD sub, WORD size) {
-  switch (sub) {
-    case SUB_S_GAME_CONFIG:
-      return size == sizeof(CMD_S_GameConfig);
-    case SUB_S_FISH_TRACE:
-      return size % sizeof(CMD_S_FishTrace) == 0;
-    case SUB_S_INNER_FISH:
-      return size == sizeof(CMD_S_InnerFish);
-    case SUB_S_LOTTERY:
-      return size == sizeof(CMD_S_Lottery);
-    default:
-      return SharedFishMessageSize(sub, size).value_or(false);
-  }
-}
+namespace {
+
+// This game's own records of main 200; the others are ruled alike for both games.
+constexpr FishSizeRule kOwnSizes[] = {
+    {SUB_S_GAME_CONFIG, sizeof(CMD_S_GameConfig)},
+    {SUB_S_FISH_TRACE, sizeof(CMD_S_FishTrace), FishSizeRule::kMany},
+    {SUB_S_INNER_FISH, sizeof(CMD_S_InnerFish)},
+    {SUB_S_LOTTERY, sizeof(CMD_S_Lottery)},
+};
+
+}  // namespace
+
+bool FishMessageSizeAllowed(WORD sub, WORD size) { return FishMessageSizeAllowed(kOwnSizes, sub, size); }
