@@ -1,7 +1,8 @@
 // The two variable-length messages of fish game two's server: a group of fish caught at
-// once and a scene switch. Each reader fills a fixed-capacity record field by field and
-// throws ReaderFailure when the data runs out or a count is out of range; bytes behind a
-// complete record are ignored. No state; any thread.
+// once and a scene switch. Each reader reads the layout both fish games share
+// (ListRecords.h) into this game's fixed-capacity record and throws ReaderFailure, saying
+// where, when the data runs out or a count is out of range; bytes behind a complete
+// record are ignored. No state; any thread.
 #pragma once
 
 #include <cstddef>
