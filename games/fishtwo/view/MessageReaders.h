@@ -22,10 +22,9 @@ struct CatchGroupRecord {
   std::uint32_t fishId = 0;
   std::uint32_t value1 = 0;
   std::int64_t score = 0;
-  std::uint32_t value2 = 0;
-  std::uint32_t value3 = 0;
+  std::uint32_t value2 = 0, value3 = 0;  // the catching fish's own score, low and high half
   std::uint32_t count = 0;
-  std::uint32_t value4 = 0;
+  std::uint32_t value4 = 0;  // the start delay, a float's bits
   std::uint32_t listA[kMaxListEntries] = {};  // the caught fish ids
   std::uint32_t listB[kMaxListEntries] = {};  // their scores
 };
