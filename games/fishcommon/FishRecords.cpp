@@ -1,5 +1,10 @@
 #include "FishRecords.h"
 
+#include <optional>
+
+namespace {
+
+// The rule of the subs both games take alike; none for the others.
 std::optional<bool> SharedFishMessageSize(WORD sub, WORD size) {
   switch (sub) {
     case SUB_S_USER_FIRE:
@@ -45,4 +50,12 @@ std::optional<bool> SharedFishMessageSize(WORD sub, WORD size) {
     default:
       return std::nullopt;
   }
+}
+
+}  // namespace
+
+bool FishMessageSizeAllowed(std::span<const FishSizeRule> own, WORD sub, WORD size) {
+  for (const FishSizeRule& rule : own)
+    if (rule.sub == sub) return rule.count == FishSizeRule::kMany ? size % rule.bytes == 0 : size == rule.bytes;
+  return SharedFishMessageSize(sub, size).value_or(false);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstring>
-#include <optional>
+#include <span>
 
 #include "types.h"
 
@@ -259,7 +259,16 @@ static_assert(sizeof(CMD_C_TimeSync) == 12);
 static_assert(sizeof(CMD_C_SeatOption) == 8);
 static_assert(sizeof(CMD_C_ScoreSync) == 2);
 
-// The size rule of the server messages of main 200 both games take alike: whether a
-// record of this size may reach its handler (the variable-length ones are read further
-// by their readers); none for the subs each game rules itself.
-std::optional<bool> SharedFishMessageSize(WORD sub, WORD size);
+// A game's own size rule for a server message of main 200: one record of `bytes`, or
+// (kMany) a list of them, any whole number of records including none.
+struct FishSizeRule {
+  enum Count { kOne, kMany };
+  WORD sub;
+  std::size_t bytes;
+  Count count = kOne;
+};
+
+// Whether a record of this size may reach its handler: by the game's own rule for the
+// sub, else by the rule both games take alike (the variable-length ones are read further
+// by their readers); false for a sub neither knows.
+bool FishMessageSizeAllowed(std::span<const FishSizeRule> own, WORD sub, WORD size);

@@ -1,5 +1,7 @@
 #include "FishSoundOutput.h"
 
+#include <cstdio>
+
 #include "crand.h"
 #include "hgeResourceCache.h"
 
@@ -22,3 +24,29 @@ void FishSoundOutput::Play(HEFFECT effect) {
   if (hge_ && effect) hge_->Sound_PlayEffect(effect);
 }
 int FishSoundOutput::Random() { return win32::Random(); }
+
+bool FishSoundOutput::FetchSounds(std::span<HSTREAM> streams, std::span<HEFFECT> effects, const FishSoundNames& names,
+                                  std::atomic<int>* progress) {
+  auto advance = [&] {
+    if (progress) *progress += 3;
+  };
+  const std::size_t normal = streams.size() - 2;
+  char name[32];
+  for (std::size_t i = 0; i < normal; ++i) {
+    std::snprintf(name, sizeof name, "bgm_normal%zu", i + 1);
+    if (!(streams[i] = FetchStream(name))) return false;
+  }
+  if (names.sceneTracksWithEffects) advance();
+  if (!(streams[normal] = FetchStream("bgm_scene1")) || !(streams[normal + 1] = FetchStream("bgm_scene2")))
+    return false;
+  if (!names.sceneTracksWithEffects) advance();
+  for (int index : names.loadOrder) {
+    const auto at = static_cast<std::size_t>(index);
+    if (!(effects[at] = FetchEffect(names.effects[at]))) return false;
+  }
+  advance();
+  for (const char* fish : names.fishSounds)
+    if (!FetchEffect(fish)) return false;
+  advance();
+  return true;
+}

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "HGE.h"
-#include "hgeResourceCache.h"
-#include "hgeSprite.h"
 
 CEffectManager::CEffectManager(HGE* hge, hgeResourceCache* cache, CFishManager* fish, CatchApplier apply,
                                std::function<PathPoint(float, float)> mirror, std::function<PathPoint()> scale)
@@ -17,35 +15,24 @@ CEffectManager::CEffectManager(HGE* hge, hgeResourceCache* cache, CFishManager* 
       mirror_(std::move(mirror)),
       scale_(std::move(scale)) {}
 
-bool CEffectManager::LoadResources() {
-  hgeAnimation* shared = cache_ ? cache_->GetAnimation("lightning_ani") : nullptr;
-  if (shared == nullptr) return false;
-  lightning_ = std::make_unique<hgeAnimation>(*shared);
-  return true;
-}
+bool CEffectManager::LoadResources() { return cache_ && timed_.TakeLightning(*cache_); }
 
 void CEffectManager::Clear() {
-  sprites_.clear();
-  bolts_.clear();
-  catches_.clear();
+  timed_.Clear();
+  catches_.Clear();
 }
 
 PulsingSpriteEffect* CEffectManager::AddSpriteEffect(hgeSprite* sprite, float duration, float x, float y,
                                                      float alphaStart, float alphaMin, float alphaMax,
                                                      float alphaPeriod, float scaleStart, float scaleMin,
                                                      float scaleMax, float scalePeriod) {
-  sprites_.push_back(std::make_unique<PulsingSpriteEffect>(sprite, duration, x, y, alphaStart, alphaMin, alphaMax,
-                                                           alphaPeriod, scaleStart, scaleMin, scaleMax,
-                                                           scalePeriod));
-  return sprites_.back().get();
+  return timed_.AddSprite(sprite, duration, x, y, alphaStart, alphaMin, alphaMax, alphaPeriod, scaleStart, scaleMin,
+                          scaleMax, scalePeriod);
 }
 
 LightningBolt* CEffectManager::AddBolt(float x0, float y0, float x1, float y1, float duration, float grow,
                                        float shrink, float thickness) {
-  if (!lightning_) return nullptr;
-  bolts_.push_back(
-      std::make_unique<LightningBolt>(*lightning_, x0, y0, x1, y1, duration, grow, shrink, thickness));
-  return bolts_.back().get();
+  return timed_.AddBolt(x0, y0, x1, y1, duration, grow, shrink, thickness);
 }
 
 Fish* CEffectManager::Cause(std::uint32_t id) const {
@@ -55,23 +42,19 @@ Fish* CEffectManager::Cause(std::uint32_t id) const {
 }
 
 void CEffectManager::StartChainCatch(const CatchGroup& group) {
-  PendingCatch c;
-  c.group = group;
-  c.timer = -group.head.delay;
   Fish* cause = Cause(group.head.fishID);
-  c.kind = cause ? cause->GetKind() : 0;
-  catches_.push_back(c);
+  catches_.Add(group, cause ? cause->GetKind() : 0, group.head.delay);
   // The caught fish stand still with their opening effects until the catch strikes.
   if (cause) cause->StartDeathEffects();
   for (int i = 0; i < group.head.count && fish_; ++i)
     if (Fish* other = fish_->FindFish(group.ids[i])) other->StartDeathEffects();
 }
 
-void CEffectManager::StartBolts(PendingCatch& c, Fish& cause) {
+void CEffectManager::StartBolts(const CatchGroup& group, Fish& cause) {
   PathPoint from;
   if (!cause.GetPathPosition(from)) return;
-  for (int i = 0; i < c.group.head.count; ++i) {
-    Fish* other = fish_->FindFish(c.group.ids[i]);
+  for (int i = 0; i < group.head.count; ++i) {
+    Fish* other = fish_->FindFish(group.ids[i]);
     PathPoint to;
     if (other && other->GetPathPosition(to)) AddBolt(from.x, from.y, to.x, to.y, 1, 0.1f, 0.2f, 1);
   }
@@ -93,34 +76,20 @@ void CEffectManager::StartBolts(PendingCatch& c, Fish& cause) {
 }
 
 void CEffectManager::Update(float dt) {
-  for (auto it = sprites_.begin(); it != sprites_.end();)
-    it = (*it)->Update(dt) ? std::next(it) : sprites_.erase(it);
-  for (auto it = bolts_.begin(); it != bolts_.end();)
-    it = (*it)->Update(dt) ? std::next(it) : bolts_.erase(it);
-  for (auto it = catches_.begin(); it != catches_.end();) {
-    PendingCatch& c = *it;
-    c.timer += dt;
-    if (c.timer < 0) {
-      ++it;
-      continue;
-    }
-    Fish* cause = Cause(c.group.head.fishID);
-    if (!c.started) {
-      c.started = true;
-      if (cause && IsChainKind(c.kind)) StartBolts(c, *cause);
-    }
-    // A causing fish that is gone no longer holds its catch: the scores still reach the seat.
-    const float due = IsChainKind(c.kind) ? 0.8f : 0.6f;
-    if (c.timer > due) {
-      if (apply_) apply_(c.group, c.kind);
-      it = catches_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  timed_.Update(dt);
+  // A causing fish that is gone no longer holds its catch: the scores still reach the seat.
+  catches_.Update(
+      dt,
+      [this](const CatchGroup& group, int kind) {
+        Fish* cause = Cause(group.head.fishID);
+        if (cause && IsChainKind(kind)) StartBolts(group, *cause);
+      },
+      [](int kind) { return IsChainKind(kind) ? 0.8f : 0.6f; },
+      [this](const CatchGroup& group, int kind) {
+        if (apply_) apply_(group, kind);
+      });
 }
 
 void CEffectManager::Render(float sx, float sy, bool flipped) {
-  for (auto& bolt : bolts_) bolt->Render(sx, sy, flipped, mirror_);
-  for (auto& sprite : sprites_) sprite->Render(sx, sy);
+  timed_.Render(sx, sy, flipped, mirror_);
 }

@@ -5,14 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <memory>
 
 #include "FishLayers.h"
 #include "FishOneRecords.h"
-#include "LightningBolt.h"
-#include "PulsingSpriteEffect.h"
-#include "hgeAnimation.h"
+#include "StagedCatches.h"
+#include "TimedEffects.h"
 
 class HGE;
 class hgeResourceCache;
@@ -37,21 +34,15 @@ class CEffectManager final : public CEffectHost {
                                        float scaleMin, float scaleMax, float scalePeriod);
   LightningBolt* AddBolt(float x0, float y0, float x1, float y1, float duration, float grow, float shrink,
                          float thickness);
-  std::size_t BoltCount() const { return bolts_.size(); }
-  std::size_t SpriteCount() const { return sprites_.size(); }
-  std::size_t PendingCount() const { return catches_.size(); }
+  std::size_t BoltCount() const { return timed_.BoltCount(); }
+  std::size_t SpriteCount() const { return timed_.SpriteCount(); }
+  std::size_t PendingCount() const { return catches_.Count(); }
 
   // Chain fish draw bolts; kind 22 does not.
   static bool IsChainKind(int kind) { return (kind >= 30 && kind <= 39) || kind == 50 || kind == 52; }
 
  private:
-  struct PendingCatch {
-    bool started = false;
-    float timer = 0;
-    int kind = 0;
-    CatchGroup group;
-  };
-  void StartBolts(PendingCatch& c, Fish& cause);
+  void StartBolts(const CatchGroup& group, Fish& cause);
   // The causing fish of a record: a masked king's inner fish stands for it.
   Fish* Cause(std::uint32_t id) const;
 
@@ -59,10 +50,8 @@ class CEffectManager final : public CEffectHost {
   hgeResourceCache* cache_;
   CFishManager* fish_;
   CatchApplier apply_;
-  std::unique_ptr<hgeAnimation> lightning_;
-  std::list<std::unique_ptr<PulsingSpriteEffect>> sprites_;
-  std::list<std::unique_ptr<LightningBolt>> bolts_;
-  std::list<PendingCatch> catches_;
+  TimedEffects timed_;
+  StagedCatches<CatchGroup> catches_;
   std::function<PathPoint(float, float)> mirror_;
   std::function<PathPoint()> scale_;
 };

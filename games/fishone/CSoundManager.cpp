@@ -27,6 +27,8 @@ const char* const kFishSounds[] = {
     "effect_fish17_2", "effect_fish17_3", "effect_fish20",   "effect_fish21_1", "effect_fish21_2",
     "effect_fish49_1", "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"};
 
+constexpr FishSoundNames kSoundNames{kEffectNames, kLoadOrder, kFishSounds, /*sceneTracksWithEffects=*/true};
+
 }  // namespace
 
 std::string CSoundManager::EffectName(int index) {
@@ -40,23 +42,7 @@ void CSoundManager::Bind(HGE* hge, hgeResourceCache* cache) {
 
 bool CSoundManager::LoadResources(std::atomic<int>* progress) {
   if (!HasCache()) return true;  // nothing to load from
-  auto advance = [&] {
-    if (progress) *progress += 3;
-  };
-  char name[48];
-  for (int i = 0; i < 6; ++i) {
-    std::snprintf(name, sizeof name, "bgm_normal%d", i + 1);
-    if (!(streams_[i] = FetchStream(name))) return false;
-  }
-  advance();
-  if (!(streams_[6] = FetchStream("bgm_scene1")) || !(streams_[7] = FetchStream("bgm_scene2"))) return false;
-  for (int index : kLoadOrder)
-    if (!(effects_[index] = FetchEffect(kEffectNames[index]))) return false;
-  advance();
-  for (const char* fish : kFishSounds)
-    if (!FetchEffect(fish)) return false;
-  advance();
-  return true;
+  return FetchSounds(streams_, effects_, kSoundNames, progress);
 }
 
 void CSoundManager::PlayNormalMusic() {

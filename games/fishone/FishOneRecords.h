@@ -1,10 +1,12 @@
 // The records of fish game one between the game and its server (main command 200; the
-// award notice under 100), and the frame's scene record. Packed, little-endian.
+// award notice under 100), and the frame's scene record. Packed, little-endian. The
+// catch group and the scene switch are read as both games read them (ListRecords.h).
 #pragma once
 
 #include <cstddef>
 
 #include "FishRecords.h"
+#include "ListRecords.h"
 
 inline constexpr int kFishKinds = 55;
 inline constexpr int kBulletKinds = 8;
@@ -65,25 +67,6 @@ static_assert(sizeof(CMD_S_FishTrace) == 44);
 static_assert(sizeof(CMD_S_InnerFish) == 14);
 static_assert(sizeof(CMD_S_Lottery) == 15);
 static_assert(sizeof(CMD_C_Fire) == 20);
-
-// A catch group or a scene switch read field by field into a whole record.
-struct CatchGroup {
-  CMD_S_CatchGroupHead head{};
-  DWORD ids[kMaxCatchIds] = {};
-  INT scores[kMaxCatchIds] = {};
-};
-struct SceneSwitch {
-  INT formation = 0;
-  INT background = 0;
-  INT count = 0;
-  INT kinds[kMaxCatchIds] = {};
-  DWORD ids[kMaxCatchIds] = {};
-  DWORD baseTick = 0;
-};
-
-// Bytes read, or 0 when the data is short or the count lies outside 0..300.
-std::size_t ReadCatchGroup(const void* data, WORD size, CatchGroup& out);
-std::size_t ReadSceneSwitch(const void* data, WORD size, SceneSwitch& out);
 
 // The size rule of a server message: whether a record of this size may reach its handler.
 bool FishMessageSizeAllowed(WORD sub, WORD size);

@@ -21,6 +21,7 @@
 #include "FishOneRecords.h"
 #include "FishPathWorker.h"
 #include "HGE.h"
+#include "HudSprites.h"
 #include "OffSeasonBanner.h"
 #include "ScreenShake.h"
 
@@ -286,12 +287,7 @@ class GameManager final : public IClientKernelSink {
   ScreenShake shake_{[this] { return hge_ && hge_->Rand_IntRange(0, 1) == 1; },
                      [this](float low, float high) { return hge_ ? hge_->Rand_FloatRange(low, high) : 0.0f; }};
   // Own resources.
-  hgeAnimation* scoreDigits_ = nullptr;
-  hgeSprite* frame_ = nullptr;
-  hgeAnimation* cursor_ = nullptr;
-  hgeSprite* tipCursor_ = nullptr;
-  hgeSprite* tipLeave_ = nullptr;
-  hgeAnimation* countdown_ = nullptr;
+  HudSprites hud_;
   hgeAnimation* buttons_[3] = {};
   int buttonFrame_[3] = {};
   hgeAnimation* levels_ = nullptr;

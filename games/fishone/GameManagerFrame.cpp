@@ -26,7 +26,7 @@ constexpr int kShotSound[7] = {10, 9, 8, 7, 6, 5, 5};
 bool GameManager::OnFrame(float dt) {
   if (closeRequested_) return true;
   ++steps_;
-  if (cursor_) cursor_->Update(dt);
+  if (hud_.cursor) hud_.cursor->Update(dt);
   lotteryTookMouse_ = windows_ && windows_->UpdateFirst(dt, sx_, sy_);
   UpdateButtonBar(dt);
   const std::uint32_t now = GetTickCount();
@@ -303,22 +303,23 @@ void GameManager::Render(float sx, float sy) {
   if (!closed) layers_.shows->Render(shake_.X(), shake_.Y(), sx, sy, flipped_);
   layers_.effects->Render(sx, sy, flipped_);
   if (!closed) layers_.cannons->RenderCenterEffect(sx, sy);
-  if (frame_) frame_->RenderTransformed(0, 0, 0, sx, sy);
+  if (hud_.frame) hud_.frame->RenderTransformed(0, 0, 0, sx, sy);
   if (buttons_[0]) buttons_[0]->RenderTransformed(520 * sx, 863 * sy, 0, sx, sy);
   if (hgeAnimation* b = autoFire_ ? buttons_[1] : buttons_[2]) b->RenderTransformed(625 * sx, 863 * sy, 0, sx, sy);
   if (!IsMatchMode() && IdleCountdown((steps_ - lastShot_) * 33u) >= 0) {
-    if (tipLeave_) tipLeave_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
-    if (countdown_) {
-      countdown_->SetFrame(IdleCountdown((steps_ - lastShot_) * 33u));
-      countdown_->RenderTransformed(590 * sx, 450 * sy, 0, sx, sy);
+    if (hud_.tipLeave) hud_.tipLeave->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+    if (hud_.countdown) {
+      hud_.countdown->SetFrame(IdleCountdown((steps_ - lastShot_) * 33u));
+      hud_.countdown->RenderTransformed(590 * sx, 450 * sy, 0, sx, sy);
     }
   }
   // The own balance, right-aligned, digits overlapping by 10 pixels.
-  if (scoreDigits_ && balance_ >= 0) {
+  if (hud_.scoreDigits && balance_ >= 0) {
     const float k = DigitRowScale(DecimalDigits(balance_), sx);
-    for (const DigitPlace& d : PlaceDigits(balance_, 478 * sx, H - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * k, true)) {
-      scoreDigits_->SetFrame(d.digit);
-      scoreDigits_->RenderTransformed(d.x, d.y, 0, k, sy);
+    const float step = (hud_.scoreDigits->GetWidth() - 10) * k;
+    for (const DigitPlace& d : PlaceDigits(balance_, 478 * sx, H - 19 * sy, 0, step, true)) {
+      hud_.scoreDigits->SetFrame(d.digit);
+      hud_.scoreDigits->RenderTransformed(d.x, d.y, 0, k, sy);
     }
   }
   if (closed) RenderClosingCountdown(W, H, GetTickCount());
@@ -338,9 +339,9 @@ void GameManager::Render(float sx, float sy) {
   if (mx > 0 && mx < W && my > 0 && my < H) {
     MP_POSITION at{mx, my, 0};
     if (cursorGlow_) cursorGlow_->GetPosition(at);
-    if (cursor_) cursor_->RenderTransformed(at.x, at.y, 0, sx * cursorScale_ * 0.5f, sy * cursorScale_ * 0.5f);
-  } else if (tipCursor_) {
-    tipCursor_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+    if (hud_.cursor) hud_.cursor->RenderTransformed(at.x, at.y, 0, sx * cursorScale_ * 0.5f, sy * cursorScale_ * 0.5f);
+  } else if (hud_.tipCursor) {
+    hud_.tipCursor->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
   }
 }
 

@@ -30,19 +30,7 @@ bool GameManager::LoadOwnResources() {
     if (a) a->SetDepth(depth);
     return a;
   };
-  auto sprite = [&](const char* name, float depth) -> hgeSprite* {
-    hgeSprite* s = cache.GetSprite(name);
-    if (s) s->SetDepth(depth);
-    return s;
-  };
-  if (!(scoreDigits_ = animation("userscore_num", 0.1f))) return Missing("userscore_num");
-  if (!(frame_ = sprite("frame", 0.1f))) return Missing("frame");
-  if (!(cursor_ = animation("cursor", 0.0999f))) return Missing("cursor");
-  cursor_->Play();
-  if (!(tipCursor_ = sprite("tip_cursor", 0.1f))) return Missing("tip_cursor");
-  if (!(tipLeave_ = sprite("tip_leave", 0.1f))) return Missing("tip_leave");
-  if (!(countdown_ = animation("cutdown_num", 0.1f))) return Missing("cutdown_num");
-  countdown_->Play();
+  if (const char* missing = hud_.Load(cache)) return Missing(missing);
   const char* buttons[3] = {"btn_all_in", "btn_cancel_auto", "btn_auto_fire"};
   for (int i = 0; i < 3; ++i)
     if (!(buttons_[i] = animation(buttons[i], 0.1f))) return Missing(buttons[i]);

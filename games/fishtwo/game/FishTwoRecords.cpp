@@ -1,14 +1,14 @@
 #include "FishTwoRecords.h"
 
-bool FishTwoMessageSizeAllowed(WORD sub, WORD size) {
-  switch (sub) {
-    case SUB_S_GAME_CONFIG:
-      return size == sizeof(FishTwoConfig);
-    case SUB_S_FISH_TRACE:
-      return size % sizeof(FishTwoTrace) == 0;
-    case SUB_S_TOKEN:
-      return size == sizeof(FishTwoToken);
-    default:
-      return SharedFishMessageSize(sub, size).value_or(false);
-  }
-}
+namespace {
+
+// This game's own records of main 200; the others are ruled alike for both games.
+constexpr FishSizeRule kOwnSizes[] = {
+    {SUB_S_GAME_CONFIG, sizeof(FishTwoConfig)},
+    {SUB_S_FISH_TRACE, sizeof(FishTwoTrace), FishSizeRule::kMany},
+    {SUB_S_TOKEN, sizeof(FishTwoToken)},
+};
+
+}  // namespace
+
+bool FishTwoMessageSizeAllowed(WORD sub, WORD size) { return FishMessageSizeAllowed(kOwnSizes, sub, size); }

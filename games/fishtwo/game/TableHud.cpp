@@ -38,22 +38,8 @@ bool TableHud::Load(hgeResourceCache& cache, FontSprite* middle, FontSprite* lar
     large_->SetColor(0xFFFF0000);
     large_->SetDepth(kTextDepth);
   }
-  frame_ = cache.GetSprite("frame");
-  tipLeave_ = cache.GetSprite("tip_leave");
-  tipCursor_ = cache.GetSprite("tip_cursor");
-  countdown_ = cache.GetAnimation("cutdown_num");
-  scoreDigits_ = cache.GetAnimation("userscore_num");
-  cursor_ = cache.GetAnimation("cursor");
-  for (hgeSprite* s : {frame_, tipLeave_, tipCursor_})
-    if (s) s->SetDepth(kHudDepth);
-  for (hgeAnimation* a : {countdown_, scoreDigits_})
-    if (a) a->SetDepth(kHudDepth);
-  if (countdown_) countdown_->Play();
-  if (cursor_) {
-    cursor_->SetDepth(kTextDepth);
-    cursor_->Play();
-  }
-  return frame_ != nullptr && cursor_ != nullptr;
+  sprites_.Load(cache);  // only the frame and the cursor are needed
+  return sprites_.frame != nullptr && sprites_.cursor != nullptr;
 }
 
 void TableHud::AttachCursor(MP_Manager* particles, float sx) {
@@ -69,7 +55,7 @@ void TableHud::AttachCursor(MP_Manager* particles, float sx) {
 }
 
 void TableHud::Update(GameManager& game, HGE* hge, float dt, bool overTitleBar) {
-  if (cursor_) cursor_->Update(dt);
+  if (sprites_.cursor) sprites_.cursor->Update(dt);
   UpdateChairTip(game, dt);
   if (hge == nullptr) return;
   float mx = 0, my = 0;
@@ -110,7 +96,7 @@ void TableHud::UpdateChairTip(GameManager& game, float dt) {
 }
 
 void TableHud::RenderFrame(float sx, float sy) {
-  if (frame_) frame_->RenderTransformed(0, 0, 0, sx, sy);
+  if (sprites_.frame) sprites_.frame->RenderTransformed(0, 0, 0, sx, sy);
 }
 
 void TableHud::RenderTexts(GameManager& game, HGE* hge, float sx, float sy) {
@@ -132,10 +118,11 @@ void TableHud::RenderIdleWarning(GameManager& game, float sx, float sy) {
   if (game.InMatchRoom()) return;
   const int seconds = IdleCountdown((game.FrameCounter() - game.LastOwnShotFrame()) * 33u);
   if (seconds < 0) return;
-  if (tipLeave_) tipLeave_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
-  if (countdown_) {
+  if (sprites_.tipLeave) sprites_.tipLeave->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+  if (sprites_.countdown) {
     const float hs = DigitRowScale(DecimalDigits(seconds), sx);
-    DrawDigits(countdown_, PlaceDigits(seconds, 590 * sx, 450 * sy, 0, countdown_->GetWidth() * hs, false), 0, hs, sy);
+    const float step = sprites_.countdown->GetWidth() * hs;
+    DrawDigits(sprites_.countdown, PlaceDigits(seconds, 590 * sx, 450 * sy, 0, step, false), 0, hs, sy);
   }
 }
 
@@ -146,10 +133,10 @@ void TableHud::RenderUserLines(GameManager& game, float sx, float sy, float heig
   if (middle_ && user->GetNickName()) middle_->Render(70 * sx, height - 32 * sy, user->GetNickName());
   // The own line shows the score the game keeps moving; another's its lobby score.
   const LONGLONG score = user == game.Kernel().GetMeUserItem() ? game.OwnDisplayedScore() : user->GetUserScore();
-  if (scoreDigits_ && score >= 0) {
+  if (sprites_.scoreDigits && score >= 0) {
     const float hs = DigitRowScale(DecimalDigits(score), sx);
-    DrawDigits(scoreDigits_, PlaceDigits(score, 500 * sx, height - 19 * sy, 0, (scoreDigits_->GetWidth() - 10) * hs, true),
-               0, hs, sy);
+    const float step = (sprites_.scoreDigits->GetWidth() - 10) * hs;
+    DrawDigits(sprites_.scoreDigits, PlaceDigits(score, 500 * sx, height - 19 * sy, 0, step, true), 0, hs, sy);
   }
   if (middle_) {
     const tagServerAttributeBlock& server = game.Kernel().GetServerAttribute();
@@ -177,8 +164,8 @@ void TableHud::RenderCursor(GameManager& game, HGE* hge, float sx, float sy) {
     MP_POSITION at{mx, my, 0};
     if (glow_) glow_->GetPosition(at);
     const float pulse = game.CursorPulse() * 0.5f;
-    if (cursor_) cursor_->RenderTransformed(at.x, at.y, 0, sx * pulse, sy * pulse);
-  } else if (tipCursor_) {
-    tipCursor_->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
+    if (sprites_.cursor) sprites_.cursor->RenderTransformed(at.x, at.y, 0, sx * pulse, sy * pulse);
+  } else if (sprites_.tipCursor) {
+    sprites_.tipCursor->RenderTransformed(800 * sx, 450 * sy, 0, sx, sy);
   }
 }

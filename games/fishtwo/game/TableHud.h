@@ -10,6 +10,7 @@
 #include "FontSprite.h"
 #include "GameManager.h"
 #include "HudRules.h"
+#include "HudSprites.h"
 #include "OffSeasonBanner.h"
 #include "hgeAnimation.h"
 
@@ -53,12 +54,7 @@ class TableHud {
   };
   hgeResourceCache* cache_ = nullptr;
   std::unique_ptr<FontSprite, FontRelease> middle_, large_;
-  hgeSprite* frame_ = nullptr;
-  hgeSprite* tipLeave_ = nullptr;
-  hgeSprite* tipCursor_ = nullptr;
-  hgeAnimation* countdown_ = nullptr;
-  hgeAnimation* scoreDigits_ = nullptr;
-  hgeAnimation* cursor_ = nullptr;
+  HudSprites sprites_;
   std::unique_ptr<hgeAnimation> chairTip_;  // a private copy of "chair_tip"
   MP_Emitter* glow_ = nullptr;
   MP_Emitter* ring_ = nullptr;

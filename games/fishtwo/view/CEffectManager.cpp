@@ -4,24 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "hgeAnimation.h"
-#include "hgeResourceCache.h"
-
 CEffectManager::~CEffectManager() = default;
 
 bool CEffectManager::LoadResources(hgeResourceCache& cache) {
-  if (hgeAnimation* shared = cache.GetAnimation("lightning_ani")) lightning_ = std::make_unique<hgeAnimation>(*shared);
+  timed_.TakeLightning(cache);
   return true;
 }
 
 bool CEffectManager::QueueCatchGroup(const CatchGroupRecord& record, int kind) {
-  PendingGroup group;
-  group.record = std::make_unique<CatchGroupRecord>(record);
-  group.kind = kind;
   float delay = 0;
   std::memcpy(&delay, &record.value4, sizeof delay);  // the start delay, seconds
-  group.timer = std::isfinite(delay) ? -delay : 0;
-  pending_.push_back(std::move(group));
+  pending_.Add(record, kind, std::isfinite(delay) ? delay : 0);
   world_.StartDeathEffects(record.fishId);
   const std::uint32_t n = std::min<std::uint32_t>(record.count, kMaxListEntries);
   for (std::uint32_t i = 0; i < n; ++i) world_.StartDeathEffects(record.listA[i]);
@@ -33,20 +26,16 @@ PulsingSpriteEffect* CEffectManager::AddSpriteEffect(hgeSprite* sprite, float li
                                                      float alphaPeriod, float scaleStart, float scaleHigh,
                                                      float scaleLow, float scalePeriod) {
   if (sprite == nullptr) return nullptr;
-  sprites_.push_back(std::make_unique<PulsingSpriteEffect>(sprite, lifetime, x, y, alphaStart, alphaHigh, alphaLow,
-                                                           alphaPeriod, scaleStart, scaleHigh, scaleLow, scalePeriod));
-  return sprites_.back().get();
+  return timed_.AddSprite(sprite, lifetime, x, y, alphaStart, alphaHigh, alphaLow, alphaPeriod, scaleStart, scaleHigh,
+                          scaleLow, scalePeriod);
 }
 
 LightningBolt* CEffectManager::AddLightning(float x1, float y1, float x2, float y2, float duration, float grow,
                                             float shrink, float thickness) {
-  if (!lightning_) return nullptr;
-  bolts_.push_back(std::make_unique<LightningBolt>(*lightning_, x1, y1, x2, y2, duration, grow, shrink, thickness));
-  return bolts_.back().get();
+  return timed_.AddBolt(x1, y1, x2, y2, duration, grow, shrink, thickness);
 }
 
-void CEffectManager::StartLightning(const PendingGroup& group, const PlainPoint& from) {
-  const CatchGroupRecord& r = *group.record;
+void CEffectManager::StartLightning(const CatchGroupRecord& r, const PlainPoint& from) {
   const std::uint32_t n = std::min<std::uint32_t>(r.count, kMaxListEntries);
   for (std::uint32_t i = 0; i < n; ++i) {
     int kind = 0, state = 0;
@@ -72,10 +61,9 @@ void CEffectManager::StartLightning(const PendingGroup& group, const PlainPoint&
   }
 }
 
-void CEffectManager::Apply(const PendingGroup& group) {
-  const CatchGroupRecord& r = *group.record;
+void CEffectManager::Apply(const CatchGroupRecord& r, int kind) {
   const std::int64_t value = static_cast<std::int64_t>(static_cast<std::uint64_t>(r.value3) << 32 | r.value2);
-  world_.ShowBingo(r.chair, group.kind, r.score);
+  world_.ShowBingo(r.chair, kind, r.score);
   world_.CatchFishGroup(r.chair, r.fishId, value, r.listA, r.listB,
                         static_cast<int>(std::min<std::uint32_t>(r.count, kMaxListEntries)));
   world_.AddJetton(r.chair, r.score);
@@ -83,31 +71,18 @@ void CEffectManager::Apply(const PendingGroup& group) {
 }
 
 void CEffectManager::Update(float dt) {
-  for (auto it = sprites_.begin(); it != sprites_.end();) it = (*it)->Update(dt) ? std::next(it) : sprites_.erase(it);
-  for (auto it = bolts_.begin(); it != bolts_.end();) it = (*it)->Update(dt) ? std::next(it) : bolts_.erase(it);
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    PendingGroup& g = *it;
-    g.timer += dt;
-    if (g.timer < 0) {
-      ++it;
-      continue;
-    }
-    int kind = 0, state = 0;
-    PlainPoint at;
-    bool onPath = false;
-    const bool present = world_.FindFish(g.record->fishId, kind, state, at, onPath);
-    if (!g.started) {
-      g.started = true;
-      if (present && g.kind >= 30 && g.kind <= 39) StartLightning(g, at);
-    }
-    // A catching fish that has gone still has its catch applied, without lightning.
-    if (g.timer > PauseOf(g.kind)) {
-      Apply(g);
-      it = pending_.erase(it);
-      continue;
-    }
-    ++it;
-  }
+  timed_.Update(dt);
+  // A catching fish that has gone still has its catch applied, without lightning.
+  pending_.Update(
+      dt,
+      [this](const CatchGroupRecord& record, int kind) {
+        int fishKind = 0, state = 0;
+        PlainPoint at;
+        bool onPath = false;
+        if (world_.FindFish(record.fishId, fishKind, state, at, onPath) && kind >= 30 && kind <= 39)
+          StartLightning(record, at);
+      },
+      PauseOf, [this](const CatchGroupRecord& record, int kind) { Apply(record, kind); });
 }
 
 void CEffectManager::Render(float hs, float vs, bool flipped) {
@@ -115,12 +90,10 @@ void CEffectManager::Render(float hs, float vs, bool flipped) {
     const PlainPoint p = world_.MirrorPoint(x, y);
     return PathPoint{p.x, p.y, 0};
   };
-  for (auto& bolt : bolts_) bolt->Render(hs, vs, flipped, mirror);
-  for (auto& sprite : sprites_) sprite->Render(hs, vs);
+  timed_.Render(hs, vs, flipped, mirror);
 }
 
 void CEffectManager::Reset() {
-  pending_.clear();
-  bolts_.clear();
-  sprites_.clear();
+  pending_.Clear();
+  timed_.Clear();
 }

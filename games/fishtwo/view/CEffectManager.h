@@ -5,17 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
-#include <memory>
 #include <vector>
 
-#include "LightningBolt.h"
 #include "MessageReaders.h"
 #include "PathGeometry.h"
-#include "PulsingSpriteEffect.h"
+#include "StagedCatches.h"
+#include "TimedEffects.h"
 
 class HGE;
-class hgeAnimation;
 class hgeResourceCache;
 class hgeSprite;
 
@@ -63,24 +60,16 @@ class CEffectManager {
   // Seconds between the end of the delay and the catch.
   static float PauseOf(int kind) { return kind == 22 ? 0.6f : 0.8f; }
 
-  std::size_t PendingCount() const { return pending_.size(); }
-  std::size_t LightningCount() const { return bolts_.size(); }
-  std::size_t SpriteCount() const { return sprites_.size(); }
+  std::size_t PendingCount() const { return pending_.Count(); }
+  std::size_t LightningCount() const { return timed_.BoltCount(); }
+  std::size_t SpriteCount() const { return timed_.SpriteCount(); }
 
  private:
-  struct PendingGroup {
-    std::unique_ptr<CatchGroupRecord> record;
-    int kind = 0;
-    float timer = 0;
-    bool started = false;
-  };
-  void StartLightning(const PendingGroup& group, const PlainPoint& from);
-  void Apply(const PendingGroup& group);
+  void StartLightning(const CatchGroupRecord& record, const PlainPoint& from);
+  void Apply(const CatchGroupRecord& record, int kind);
 
   ICatchEffectWorld& world_;
   float width_, height_;
-  std::unique_ptr<hgeAnimation> lightning_;
-  std::list<PendingGroup> pending_;
-  std::list<std::unique_ptr<LightningBolt>> bolts_;
-  std::list<std::unique_ptr<PulsingSpriteEffect>> sprites_;
+  StagedCatches<CatchGroupRecord> pending_;
+  TimedEffects timed_;
 };

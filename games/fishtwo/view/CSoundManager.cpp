@@ -20,6 +20,8 @@ const char* const kFishSounds[] = {
     "effect_fish16_1", "effect_fish16_2", "effect_fish17_1", "effect_fish17_2", "effect_fish17_3", "effect_fish21_1",
     "effect_fish21_2", "effect_fish49_1", "effect_fish49_2", "effect_fish50_1", "effect_fish50_2"};
 
+constexpr FishSoundNames kSoundNames{kEffectNames, kLoadOrder, kFishSounds};
+
 std::unique_ptr<CSoundManager> g_sound;
 
 }  // namespace
@@ -42,24 +44,7 @@ void CSoundManager::Bind(HGE* hge, hgeResourceCache* cache) {
 
 bool CSoundManager::LoadSounds(std::atomic<int>* progress) {
   if (Engine() && !HasCache()) return true;  // an engine without sound: nothing to load
-  auto advance = [&] {
-    if (progress) *progress += 3;
-  };
-  char name[32];
-  for (int i = 0; i < kNormalTracks; ++i) {
-    std::snprintf(name, sizeof name, "bgm_normal%d", i + 1);
-    if (!(streams_[static_cast<std::size_t>(i)] = FetchStream(name))) return false;
-  }
-  if (!(streams_[kNormalTracks] = FetchStream("bgm_scene1")) || !(streams_[kNormalTracks + 1] = FetchStream("bgm_scene2")))
-    return false;
-  advance();
-  for (int index : kLoadOrder)
-    if (!(effects_[static_cast<std::size_t>(index)] = FetchEffect(kEffectNames[index]))) return false;
-  advance();
-  for (const char* fish : kFishSounds)
-    if (!FetchEffect(fish)) return false;
-  advance();
-  return true;
+  return FetchSounds(streams_, effects_, kSoundNames, progress);
 }
 
 void CSoundManager::PlayNextMusic() {

@@ -1,7 +1,8 @@
 // The two variable-length messages of fish game two's server: a group of fish caught at
-// once and a scene switch. Each reader fills a fixed-capacity record field by field and
-// throws ReaderFailure when the data runs out or a count is out of range; bytes behind a
-// complete record are ignored. No state; any thread.
+// once and a scene switch. Each reader reads the layout both fish games share
+// (ListRecords.h) into this game's fixed-capacity record and throws ReaderFailure, saying
+// where, when the data runs out or a count is out of range; bytes behind a complete
+// record are ignored. No state; any thread.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,9 @@ struct CatchGroupRecord {
   std::uint32_t fishId = 0;
   std::uint32_t value1 = 0;
   std::int64_t score = 0;
-  std::uint32_t value2 = 0;
-  std::uint32_t value3 = 0;
+  std::uint32_t value2 = 0, value3 = 0;  // the catching fish's own score, low and high half
   std::uint32_t count = 0;
-  std::uint32_t value4 = 0;
+  std::uint32_t value4 = 0;  // the start delay, a float's bits
   std::uint32_t listA[kMaxListEntries] = {};  // the caught fish ids
   std::uint32_t listB[kMaxListEntries] = {};  // their scores
 };
