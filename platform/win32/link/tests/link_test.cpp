@@ -349,7 +349,9 @@ TEST(LinkSend, GetMessageServesAWaitingSendBeforeAPostedMessage) {
   ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_NULL));
   EXPECT_EQ(recorder.records.size(), 1u);
-  ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
+  // More WM_NULLs may come first: the worker's connection closes when it ends.
+  do ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
+  while (msg.message == WM_NULL);
   EXPECT_EQ(msg.message, kPosted);
   EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }));
   worker.join();
