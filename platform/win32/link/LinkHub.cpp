@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 #include "LinkFrame.h"
@@ -377,7 +377,8 @@ bool LinkHub::ServeKept(const std::shared_ptr<Inbox>& inbox, std::uint64_t key) 
     }
     connection.missed = false;
     // Read until the socket is empty or a request is whole. A peer waits for each answer,
-    // so nothing follows a whole request; bytes that do are refused with the next one.
+    // so nothing follows a whole request; bytes that do are refused, at the latest with
+    // the request they run into.
     ReadState state = ReadRequest(connection);
     if (state == ReadState::Partial) return any;
     any = true;

@@ -115,8 +115,7 @@ class LinkHub {
   void Read(std::uint64_t key);
   void Drop(std::uint64_t key);
   // A whole request as a send for the window's thread: the sender checked, the window
-  // found (null when gone).
-  // Takes the connection's buffer with the request.
+  // found (null when gone), the connection's buffer taken with the request.
   PendingSend Prepare(Connection& connection, std::shared_ptr<Inbox>* inbox);
   void Complete(Connection connection);
   bool ServeQueued(const std::shared_ptr<Inbox>& inbox);
