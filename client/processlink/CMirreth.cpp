@@ -68,7 +68,9 @@ bool CMirreth::UnInitializeLink() {
 
 bool CMirreth::SendRecord(HWND hWndServer, DWORD dwDataType, WORD wMainCmdID, WORD wSubCmdID, const VOID* pData,
                           WORD wDataSize) {
-  if (!HasWindow() || !IsWindow(hWndServer)) return false;
+  // A target that is no window fails the send itself, which finds out by reaching it
+  // (a probe first would cost a call per record).
+  if (!HasWindow() || hWndServer == nullptr) return false;
   return SendProcessPacket(hWndServer, m_hLinkWnd, dwDataType, wMainCmdID, wSubCmdID, pData, wDataSize);
 }
 

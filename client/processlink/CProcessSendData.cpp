@@ -36,7 +36,8 @@ bool CProcessSendData::SetClientHwnd(HWND hWndClient) {
 bool CProcessSendData::IsConnect() const { return m_hWndServer != nullptr && IsWindow(m_hWndServer); }
 
 bool CProcessSendData::Send(DWORD dwDataType, WORD wMainCmdID, WORD wSubCmdID, const VOID* pData, WORD wDataSize) {
-  if (!IsConnect()) return false;
+  // A server window that went fails the send itself (no probe per record first).
+  if (m_hWndServer == nullptr) return false;
   return SendProcessPacket(m_hWndServer, m_hWndClient, dwDataType, wMainCmdID, wSubCmdID, pData, wDataSize);
 }
 

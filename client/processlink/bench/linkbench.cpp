@@ -1,15 +1,18 @@
 // linkbench: records per second over the process link between two processes, 64 B and
-// 8 KiB, one way (each send answered by the receiver's handling) and both ways (the
-// receiver sends each record back inside its handling), against the same exchanges over
-// a plain Unix-domain socket pair measured in the same run. The two take turns in short
-// stretches, so a busy machine slows both alike. Prints each ratio.
+// 8 KiB, against the same exchanges over a plain Unix-domain socket pair measured in the
+// same run. The two take turns in short stretches, so a busy machine slows both alike.
+// Prints each ratio.
 //
-// A send back inside the handling is itself a send that waits for its answer, so one
-// both-ways exchange makes four crossings in a row (record, record back, its answer, the
-// answer) where the plain socket's echo makes two. The last row puts the link's both-ways
-// exchange beside a socket pair making the same four crossings: what the link itself costs
-// per crossing.
-#include <poll.h>
+// A send over the link waits until the receiver has handled the record, so every
+// exchange is set beside a socket exchange making the same crossings:
+// - one way: a record and its answer (two crossings);
+// - both ways: the receiver sends each record back inside its handling; the send back is
+//   itself a send that waits for its answer, so one exchange makes four crossings in a row
+//   (record, record back, its answer, the answer), and so does the socket's;
+// - two streams: both processes send at the same time, each waiting for its own answers
+//   and answering the other's records meanwhile; records of both directions counted;
+// - both ways against the socket's plain echo (two crossings), the figure a reader may
+//   expect from an echo, which the link's contract cannot reach.
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,12 +28,29 @@
 
 namespace {
 
-constexpr WORD kOneWay = 1, kBothWays = 2, kEcho = 3, kStop = 9;
+constexpr WORD kOneWay = 1, kBothWays = 2, kEcho = 3, kStreamStart = 4, kStreamed = 5, kStop = 9;
+constexpr UINT WM_STREAM = WM_USER + 200;
 
 bool g_stop = false;
 HWND g_own = nullptr;
 
+// What the peer streams back when it is asked to: so many records of so many bytes.
+struct StreamOrder {
+  DWORD count;
+  DWORD size;
+};
+StreamOrder g_order{};
+HWND g_streamTarget = nullptr;
+
 LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_STREAM) {
+    // Its own stream, sent while the other side sends its own to this window.
+    std::vector<BYTE> data(g_order.size, 0xA5);
+    for (DWORD i = 0; i < g_order.count; ++i)
+      if (!SendProcessPacket(g_streamTarget, g_own, IDT_IMMEDIATE, 1, kStreamed, data.data(), WORD(g_order.size)))
+        break;
+    return 0;
+  }
   if (message != WM_COPYDATA) return DefWindowProcW(hwnd, message, wParam, lParam);
   const tagProcessPacketHead* head = AcceptProcessPacket(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
   if (head == nullptr) return 0;
@@ -38,6 +58,11 @@ LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WORD size = static_cast<WORD>(head->wPacketSize - sizeof(*head));
   if (head->wSubCmdID == kBothWays)
     SendProcessPacket(reinterpret_cast<HWND>(wParam), g_own, IDT_IMMEDIATE, 1, kEcho, data, size);
+  if (head->wSubCmdID == kStreamStart && size == sizeof(StreamOrder)) {
+    std::memcpy(&g_order, data, sizeof(g_order));
+    g_streamTarget = reinterpret_cast<HWND>(wParam);
+    PostMessageW(hwnd, WM_STREAM, 0, 0);  // starts once this record is answered
+  }
   if (head->wSubCmdID == kStop) g_stop = true;
   return 1;
 }
@@ -72,16 +97,46 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-constexpr std::uint32_t kSocketEcho = 0x10000, kSocketAnsweredEcho = 0x20000;
+constexpr std::uint32_t kSocketEcho = 0x10000, kSocketAnsweredEcho = 0x20000, kSocketStreams = 0x40000;
+constexpr std::uint32_t kStreamAnswer = 0x80000000u;
+
+// Both ends of the socket's two streams: sends `count` records of `size` bytes, one at a
+// time, each waiting for its answer, while it answers every record of the other end;
+// returns once its own are answered and the other's `count` have come.
+bool RunSocketStreams(int fd, std::uint32_t count, std::uint32_t size, std::vector<char>& buffer) {
+  std::uint32_t sent = 0, answered = 0, received = 0;
+  bool waiting = false;
+  while (answered < count || received < count) {
+    if (!waiting && sent < count) {
+      if (!WriteAll(fd, &size, 4) || !WriteAll(fd, buffer.data(), size)) return false;
+      ++sent, waiting = true;
+    }
+    std::uint32_t word;
+    if (!ReadAll(fd, &word, 4)) return false;
+    if (word == kStreamAnswer) {
+      ++answered, waiting = false;
+      continue;
+    }
+    if (!ReadAll(fd, buffer.data(), word) || !WriteAll(fd, &kStreamAnswer, 4)) return false;
+    ++received;
+  }
+  return true;
+}
 
 // The socket's far end: reads a size word and the bytes; answers one byte, or the bytes,
-// or the bytes and, once they are answered with one byte, one byte more.
+// or the bytes and, once they are answered with one byte, one byte more; or, for two
+// streams, reads a count and runs its own stream against the other end's.
 int RunSocketPeer(int fd) {
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    std::uint32_t head;  // size | echo bits
+    std::uint32_t head;  // size | exchange bits
     if (!ReadAll(fd, &head, 4)) return 0;
     std::uint32_t size = head & 0xFFFF;
+    if (head & kSocketStreams) {
+      std::uint32_t count;
+      if (!ReadAll(fd, &count, 4) || !RunSocketStreams(fd, count, size, buffer)) return 1;
+      continue;
+    }
     if (!ReadAll(fd, buffer.data(), size)) return 1;
     bool ok;
     if (head & kSocketAnsweredEcho) {
@@ -104,13 +159,27 @@ class CountingSink final : public IMirrethSink {
   }
   bool OnProcessData(WORD, WORD sub, VOID*, WORD, HWND) override {
     echoes += sub == kEcho;
+    streamed += sub == kStreamed;
     return true;
   }
   long echoes = 0;
+  long streamed = 0;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+enum Exchange { kExchangeOneWay, kExchangeBothWays, kExchangeStreams, kExchangeAgainstEcho };
+
+const char* ExchangeName(Exchange exchange) {
+  switch (exchange) {
+    case kExchangeOneWay: return "one way";
+    case kExchangeBothWays: return "both ways";
+    case kExchangeStreams: return "two streams";
+    case kExchangeAgainstEcho: return "both vs plain echo";
+  }
+  return "";
 }
 
 }  // namespace
@@ -145,33 +214,56 @@ int main(int argc, char** argv) {
   std::printf("%-26s %14s %14s %7s\n", "exchange", "link rec/s", "socket rec/s", "ratio");
   for (WORD size : {WORD(64), WORD(8192)}) {
     std::vector<BYTE> data(size, 0x5A);
-    // 0: one way, 1: both ways, 2: both ways against the socket's four crossings.
-    for (int exchange : {0, 1, 2}) {
-      const bool both = exchange != 0;
-      const long before = sink.echoes;
-      std::vector<char> back(size);
-      const std::uint32_t head = size | (exchange == 1 ? kSocketEcho : exchange == 2 ? kSocketAnsweredEcho : 0u);
+    std::vector<char> back(1 << 16);
+    for (Exchange exchange : {kExchangeOneWay, kExchangeBothWays, kExchangeStreams, kExchangeAgainstEcho}) {
+      const bool echoed = exchange == kExchangeBothWays || exchange == kExchangeAgainstEcho;
+      const long echoesBefore = sink.echoes, streamedBefore = sink.streamed;
+      const std::uint32_t head = size | (exchange == kExchangeAgainstEcho ? kSocketEcho
+                                         : exchange == kExchangeBothWays ? kSocketAnsweredEcho
+                                         : exchange == kExchangeStreams  ? kSocketStreams
+                                                                         : 0u);
       const int stretch = std::max(1, rounds / kStretches);
       double linkSeconds = 0, socketSeconds = 0;
       int done = 0;
       for (; done < rounds; done += stretch) {
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < stretch; ++i)
-          if (!link.SendCommand(peer, 1, both ? kBothWays : kOneWay, data.data(), size)) return 1;
+        if (exchange == kExchangeStreams) {
+          StreamOrder order{DWORD(stretch), size};
+          const long target = sink.streamed + stretch;
+          if (!link.SendCommand(peer, 1, kStreamStart, &order, sizeof order)) return 1;
+          for (int i = 0; i < stretch; ++i)
+            if (!link.SendCommand(peer, 1, kOneWay, data.data(), size)) return 1;
+          MSG msg;
+          while (sink.streamed < target && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        } else {
+          for (int i = 0; i < stretch; ++i)
+            if (!link.SendCommand(peer, 1, echoed ? kBothWays : kOneWay, data.data(), size)) return 1;
+        }
         linkSeconds += Seconds(start);
         start = std::chrono::steady_clock::now();
-        for (int i = 0; i < stretch; ++i) {
-          if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], data.data(), size)) return 1;
-          if (!ReadAll(pair[0], back.data(), both ? size : 1)) return 1;
-          if (exchange == 2 && (!WriteAll(pair[0], "k", 1) || !ReadAll(pair[0], back.data(), 1))) return 1;
+        if (exchange == kExchangeStreams) {
+          const std::uint32_t count = std::uint32_t(stretch);
+          std::memcpy(back.data(), data.data(), size);
+          if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], &count, 4) ||
+              !RunSocketStreams(pair[0], count, size, back))
+            return 1;
+        } else {
+          for (int i = 0; i < stretch; ++i) {
+            if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], data.data(), size)) return 1;
+            if (!ReadAll(pair[0], back.data(), echoed ? size : 1)) return 1;
+            if (exchange == kExchangeBothWays && (!WriteAll(pair[0], "k", 1) || !ReadAll(pair[0], back.data(), 1)))
+              return 1;
+          }
         }
         socketSeconds += Seconds(start);
       }
-      if (both && sink.echoes - before != done) return 1;
-      double linkRate = done / linkSeconds, socketRate = done / socketSeconds;
+      if (echoed && sink.echoes - echoesBefore != done) return 1;
+      if (exchange == kExchangeStreams && sink.streamed - streamedBefore != done) return 1;
+      // Two streams carry a record each way per round.
+      const double records = exchange == kExchangeStreams ? 2.0 * done : done;
+      double linkRate = records / linkSeconds, socketRate = records / socketSeconds;
       char name[40];
-      std::snprintf(name, sizeof name, "%u B %s", unsigned(size),
-                    exchange == 0 ? "one way" : exchange == 1 ? "both ways" : "both, 4 crossings");
+      std::snprintf(name, sizeof name, "%u B %s", unsigned(size), ExchangeName(exchange));
       std::printf("%-26s %14.0f %14.0f %7.2f\n", name, linkRate, socketRate, linkRate / socketRate);
     }
   }

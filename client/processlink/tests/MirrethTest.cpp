@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -119,6 +120,40 @@ TEST_F(LinkedMirreth, WhatTheSendersPutOnTheWire) {
   HWND gone = target.hwnd;
   DestroyWindow(gone);
   EXPECT_FALSE(mirreth.SendCommand(gone, 1, 2, five, 5));
+}
+
+// A linked window of another thread, reached over a connection kept from earlier sends,
+// goes while its thread lives on: every sender finds out by the send itself.
+TEST_F(LinkedMirreth, SendsToALinkedWindowThatWentFail) {
+  std::atomic<HWND> target{nullptr};
+  std::atomic<int> stage{0};  // 1: destroy the window, 2: gone, 3: end
+  std::size_t got = 0;
+  std::thread owner([&] {
+    {
+      RawWindow window;
+      target = win32::LinkWindow(window.hwnd);
+      linktest::PumpUntil([&] { return stage.load() == 1; });
+      got = window.got.size();
+    }
+    stage = 2;
+    linktest::PumpUntil([&] { return stage.load() == 3; });
+  });
+  while (target.load() == nullptr) std::this_thread::yield();
+  HWND handle = target.load();
+  CProcessSendData sender(handle, mirreth.GetMirrethWnd());
+  char text[] = "go";
+  EXPECT_TRUE(mirreth.SendCommand(handle, 1, 1, text, 2));
+  EXPECT_TRUE(mirreth.SendData(handle, 1, 2, text, 2));
+  EXPECT_TRUE(sender.TransferCommand(1, 3, text, 2));
+  stage = 1;
+  while (stage.load() != 2) std::this_thread::yield();
+  EXPECT_EQ(got, 3u);
+  EXPECT_FALSE(mirreth.SendCommand(handle, 1, 4, text, 2));
+  EXPECT_FALSE(mirreth.SendData(handle, 1, 5));
+  EXPECT_FALSE(sender.SendData(1, 6, text, 2));
+  EXPECT_FALSE(sender.TransferCommand(1, 7, text, 2));
+  stage = 3;
+  owner.join();
 }
 
 TEST(Mirreth, SendsNeedTheOwnWindow) {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 #include "LinkFrame.h"
@@ -297,12 +298,9 @@ void LinkHub::WindowGone(HWND local) {
       if (endpoint.inbox && endpoint.inbox->thread == GetCurrentThreadId()) {
         auto& kept = endpoint.inbox->kept;
         for (auto k = kept.begin(); k != kept.end();) {
-          if (k->second.handle != endpoint.handle) {
-            ++k;
-            continue;
-          }
-          close(k->second.fd);  // leaves the epoll set with it
-          k = kept.erase(k);
+          auto next = std::next(k);
+          if (k->second.handle == endpoint.handle) Forget(*endpoint.inbox, k);
+          k = next;
         }
       }
       endpoints_.erase(it);
@@ -326,8 +324,7 @@ void LinkHub::WindowGone(HWND local) {
   }
   if (orphan && orphan->thread == GetCurrentThreadId()) {
     if (std::shared_ptr<MessageQueue> queue = FindThreadQueue(orphan->thread)) queue->ClearSentSource();
-    for (auto& [key, connection] : orphan->kept) close(connection.fd);
-    orphan->kept.clear();
+    while (!orphan->kept.empty()) Forget(*orphan, orphan->kept.begin());
     close(orphan->waitFd);
     orphan->waitFd = -1;
   }
@@ -366,30 +363,39 @@ bool LinkHub::ServeQueued(const std::shared_ptr<Inbox>& inbox) {
 }
 
 bool LinkHub::ServeKept(const std::shared_ptr<Inbox>& inbox, std::uint64_t key) {
-  // A send served before this one may have dropped the connection.
-  auto it = inbox->kept.find(key);
-  if (it == inbox->kept.end()) return false;
-  ReadState state = ReadRequest(it->second);
-  if (state == ReadState::Partial) {
-    epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    ev.data.u64 = key;
-    epoll_ctl(inbox->waitFd, EPOLL_CTL_MOD, it->second.fd, &ev);
-    return false;
-  }
-  Connection connection = std::move(it->second);
-  inbox->kept.erase(it);
-  if (state == ReadState::Closed) {
-    close(connection.fd);  // leaves the epoll set with it
-  } else if (state == ReadState::Refused) {
-    Reply(connection.fd, kLinkStatusRefused, 0);
-  } else {
-    // Stays in the epoll set, disarmed until its answer is written.
-    PendingSend item = Prepare(std::move(connection), nullptr);
+  bool any = false;
+  for (;;) {
+    // A send served before this one may have dropped the connection.
+    auto it = inbox->kept.find(key);
+    if (it == inbox->kept.end()) return any;
+    Connection& connection = it->second;
+    // Its request is being served further up this thread's stack (a nested wait): the
+    // edge is not lost, the connection is read again once that request is answered.
+    if (connection.busy) {
+      connection.missed = true;
+      return any;
+    }
+    connection.missed = false;
+    // Read until the socket is empty or a request is whole. A peer waits for each answer,
+    // so nothing follows a whole request; bytes that do are refused, at the latest with
+    // the request they run into.
+    ReadState state = ReadRequest(connection);
+    if (state == ReadState::Partial) return any;
+    any = true;
+    if (state != ReadState::Whole) {
+      int fd = connection.fd;
+      inbox->kept.erase(it);
+      if (state == ReadState::Closed) close(fd);  // leaves the epoll set with it
+      else Reply(fd, kLinkStatusRefused, 0);
+      return any;
+    }
+    connection.busy = true;
+    PendingSend item = Prepare(connection, nullptr);
     item.keptKey = key;
     Deliver(inbox, item);
+    auto after = inbox->kept.find(key);
+    if (after == inbox->kept.end() || !after->second.missed) return any;
   }
-  return true;
 }
 
 void LinkHub::Deliver(const std::shared_ptr<Inbox>& inbox, PendingSend& item) {
@@ -407,39 +413,63 @@ void LinkHub::Deliver(const std::shared_ptr<Inbox>& inbox, PendingSend& item) {
 
 void LinkHub::Answer(const std::shared_ptr<Inbox>& inbox, PendingSend& item, DWORD status, LRESULT result) {
   if (status == kLinkStatusDelivered && WriteReply(item.fd, status, result)) {
-    Connection connection;
-    connection.fd = item.fd;
-    connection.handle = item.target;
-    connection.pid = item.peer;
-    connection.verifiedSender = item.verifiedSender;
-    connection.buffer = std::move(item.request);
-    Keep(inbox, std::move(connection), item.keptKey);
+    Keep(inbox, item);
   } else {
+    if (item.keptKey != 0) {
+      auto it = inbox->kept.find(item.keptKey);
+      if (it != inbox->kept.end()) inbox->kept.erase(it);  // its fd is this send's: closed here
+    }
     Reply(item.fd, status, result);
   }
   item.fd = -1;
 }
 
-void LinkHub::Keep(const std::shared_ptr<Inbox>& inbox, Connection connection, std::uint64_t key) {
+void LinkHub::Keep(const std::shared_ptr<Inbox>& inbox, PendingSend& item) {
+  bool live;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!endpoints_.count(connection.handle) || inbox->waitFd < 0) {
-      close(connection.fd);  // the window went while it answered
+    live = endpoints_.count(item.target) > 0 && inbox->waitFd >= 0;
+  }
+  if (item.keptKey != 0) {
+    auto it = inbox->kept.find(item.keptKey);
+    if (it == inbox->kept.end() || !live) {
+      if (it != inbox->kept.end()) inbox->kept.erase(it);
+      close(item.fd);  // the window went while it answered
       return;
     }
-  }
-  // One-shot: a connection whose request is being served is not reported again, even
-  // to a nested wait of the same thread.
-  const std::uint64_t kept = key != 0 ? key : inbox->nextKey++;
-  epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-  ev.data.u64 = kept;
-  if (epoll_ctl(inbox->waitFd, key != 0 ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &ev) != 0) {
-    close(connection.fd);
+    Connection& connection = it->second;
+    connection.buffer = std::move(item.request);
+    connection.filled = 0;
+    connection.verifiedSender = item.verifiedSender;
+    connection.busy = false;
     return;
   }
-  connection.filled = 0;
-  inbox->kept.emplace(kept, std::move(connection));
+  if (!live) {
+    close(item.fd);
+    return;
+  }
+  // Edge-triggered: each arrival is reported once; one that comes while the request is
+  // still being served (busy) is remembered on the connection (missed).
+  const std::uint64_t key = inbox->nextKey++;
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+  ev.data.u64 = key;
+  if (epoll_ctl(inbox->waitFd, EPOLL_CTL_ADD, item.fd, &ev) != 0) {
+    close(item.fd);
+    return;
+  }
+  Connection connection;
+  connection.fd = item.fd;
+  connection.handle = item.target;
+  connection.pid = item.peer;
+  connection.verifiedSender = item.verifiedSender;
+  connection.buffer = std::move(item.request);
+  inbox->kept.emplace(key, std::move(connection));
+}
+
+void LinkHub::Forget(Inbox& inbox, std::unordered_map<std::uint64_t, Connection>::iterator kept) {
+  if (!kept->second.busy) close(kept->second.fd);  // leaves the epoll set with it
+  inbox.kept.erase(kept);
 }
 
 bool LinkHub::OwnedBy(DWORD handle, pid_t pid) {
@@ -537,7 +567,7 @@ void LinkHub::Read(std::uint64_t key) {
   else Complete(std::move(done));
 }
 
-PendingSend LinkHub::Prepare(Connection connection, std::shared_ptr<Inbox>* inbox) {
+PendingSend LinkHub::Prepare(Connection& connection, std::shared_ptr<Inbox>* inbox) {
   tagLinkRequest head;
   std::memcpy(&head, connection.buffer.data(), sizeof(head));
   PendingSend item;
@@ -566,7 +596,7 @@ PendingSend LinkHub::Prepare(Connection connection, std::shared_ptr<Inbox>* inbo
 
 void LinkHub::Complete(Connection connection) {
   std::shared_ptr<Inbox> inbox;
-  PendingSend item = Prepare(std::move(connection), &inbox);
+  PendingSend item = Prepare(connection, &inbox);
   if (!inbox) {
     Reply(item.fd, kLinkStatusNoWindow, 0);
     return;

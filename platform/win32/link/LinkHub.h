@@ -48,6 +48,11 @@ struct Connection {
   // requests after the first read into memory already there.
   std::vector<BYTE> buffer;
   std::size_t filled = 0;
+  // A kept connection whose request is being served further up its thread's stack; its
+  // fd then belongs to that send, which answers on it (and closes it when it is not kept).
+  bool busy = false;
+  // Something came on it while it was busy: looked at once the request is answered.
+  bool missed = false;
 };
 
 enum class ReadState { Partial, Whole, Closed, Refused };
@@ -61,7 +66,9 @@ struct Inbox {
   HWND pump = nullptr;
   std::mutex lock;
   std::deque<PendingSend> items;
-  // The owner thread's kept connections, by epoll key (0 is eventFd).
+  // The owner thread's kept connections, by epoll key (0 is eventFd). They stay in the
+  // epoll set, edge-triggered, from their first answer until they close: no call per
+  // request to arm them again.
   std::unordered_map<std::uint64_t, Connection> kept;
   std::uint64_t nextKey = 1;
 };
@@ -108,14 +115,17 @@ class LinkHub {
   void Read(std::uint64_t key);
   void Drop(std::uint64_t key);
   // A whole request as a send for the window's thread: the sender checked, the window
-  // found (null when gone).
-  PendingSend Prepare(Connection connection, std::shared_ptr<Inbox>* inbox);
+  // found (null when gone), the connection's buffer taken with the request.
+  PendingSend Prepare(Connection& connection, std::shared_ptr<Inbox>* inbox);
   void Complete(Connection connection);
   bool ServeQueued(const std::shared_ptr<Inbox>& inbox);
   bool ServeKept(const std::shared_ptr<Inbox>& inbox, std::uint64_t key);
   void Deliver(const std::shared_ptr<Inbox>& inbox, PendingSend& item);
-  // The owner thread keeps the connection for its next request (under its old key).
-  void Keep(const std::shared_ptr<Inbox>& inbox, Connection connection, std::uint64_t key);
+  // The owner thread keeps an answered send's connection for its next request (under
+  // its old key when it was kept already), or closes it when its window went.
+  void Keep(const std::shared_ptr<Inbox>& inbox, PendingSend& item);
+  // Drops a kept connection; its fd is closed unless a send being served owns it.
+  static void Forget(Inbox& inbox, std::unordered_map<std::uint64_t, Connection>::iterator kept);
   // True when the link handle names a window of process `pid`.
   bool OwnedBy(DWORD handle, pid_t pid);
 

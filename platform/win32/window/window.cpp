@@ -491,14 +491,16 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return -1;
   }
   for (;;) {
-    // Sent messages served while it waited end the wait with a WM_NULL, so the caller's
-    // loop looks at what they changed.
+    // The wait first: it ends at once when something is posted, a timer is due or a sent
+    // message is there, so a look at the sent ones before it would only cost a call.
+    WaitMessage();
+    // Sent messages go before posted ones; served, they end the wait with a WM_NULL, so
+    // the caller's loop looks at what they changed.
     if (win32::CurrentThreadQueue().ServeSent()) {
       *msg = MSG{nullptr, WM_NULL, 0, 0, GetTickCount(), {0, 0}};
       return TRUE;
     }
     if (PeekPosted(msg, hwnd, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    WaitMessage();
   }
 }
 

@@ -88,10 +88,8 @@ inline std::string Decimal(HWND hwnd) { return std::to_string(reinterpret_cast<s
 
 namespace linktest {
 
-// One hand-made request on a link socket: the reply's status, or -1 when the
-// connection was refused or closed without a reply. Safe in a forked child.
-inline int RawSend(HWND target, const tagLinkRequest& head, const void* data, std::size_t size,
-                   LRESULT* result = nullptr) {
+// A hand-made connection to a link socket: -1 when it cannot be made.
+inline int RawConnect(HWND target) {
   std::string path = win32::LinkDirectory() + "/" + Decimal(target);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -102,8 +100,16 @@ inline int RawSend(HWND target, const tagLinkRequest& head, const void* data, st
     close(fd);
     return -1;
   }
+  return fd;
+}
+
+inline void RawRequest(int fd, const tagLinkRequest& head, const void* data, std::size_t size) {
   send(fd, &head, sizeof(head), MSG_NOSIGNAL);
   if (size > 0) send(fd, data, size, MSG_NOSIGNAL);
+}
+
+// The reply's status, or -1 when the connection closed without one.
+inline int RawReply(int fd, LRESULT* result = nullptr) {
   tagLinkReply reply{};
   std::size_t got = 0;
   while (got < sizeof(reply)) {
@@ -111,10 +117,21 @@ inline int RawSend(HWND target, const tagLinkRequest& head, const void* data, st
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  close(fd);
   if (got < sizeof(reply) || reply.dwMagic != kLinkReplyMagic) return -1;
   if (result) *result = static_cast<LRESULT>(reply.lResult);
   return static_cast<int>(reply.dwStatus);
+}
+
+// One hand-made request on a link socket: the reply's status, or -1 when the
+// connection was refused or closed without a reply. Safe in a forked child.
+inline int RawSend(HWND target, const tagLinkRequest& head, const void* data, std::size_t size,
+                   LRESULT* result = nullptr) {
+  int fd = RawConnect(target);
+  if (fd < 0) return -1;
+  RawRequest(fd, head, data, size);
+  int status = RawReply(fd, result);
+  close(fd);
+  return status;
 }
 
 inline tagLinkRequest Head(HWND target, DWORD sender, DWORD dwData, DWORD size) {

@@ -233,3 +233,128 @@ TEST(LinkSend, WindowGoneBeforeItsTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A linked window on a thread of its own, pumping until it is told to stop.
+class WindowThread {
+ public:
+  explicit WindowThread(WNDPROC proc) {
+    thread_ = std::thread([this, proc] {
+      HWND local = win32::CreateProcedureWindow(proc, 0, u"LinkHelper", nullptr, WS_CHILD, GetDesktopWindow(), 0);
+      handle_ = win32::LinkWindow(local);
+      linktest::PumpUntil([this] { return stop_.load(); });
+      DestroyWindow(local);
+    });
+    while (handle_.load() == nullptr) std::this_thread::yield();
+  }
+  ~WindowThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  HWND Handle() const { return handle_.load(); }
+
+ private:
+  std::atomic<HWND> handle_{nullptr};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A peer that closes its side of a kept connection while the window's thread serves its
+// request and waits, inside that, for a send of its own: once the request is answered,
+// the window's thread still sees the close and lets the connection go.
+std::atomic<int> g_peerStep{0};  // 1: shut the sending side now, 2: shut
+
+LRESULT HalfCloseHelperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COPYDATA) return DefWindowProcW(hwnd, message, wParam, lParam);
+  g_peerStep = 1;
+  // Bounded: the peer thread shuts its side at once.
+  for (int i = 0; i < 30000 && g_peerStep.load() != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 5;
+}
+
+TEST(LinkSend, KeptConnectionClosedWhileItsRequestIsServedIsLetGo) {
+  g_peerStep = 0;
+  WindowThread helper(&HalfCloseHelperProc);
+  HWND helperHandle = helper.Handle();
+  ASSERT_NE(helperHandle, nullptr);
+  // The second request's handling waits for a send to the helper's window.
+  struct Nested {
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_COPYDATA && reinterpret_cast<COPYDATASTRUCT*>(lParam)->dwData == 2) {
+        HWND target = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        COPYDATASTRUCT data{9, 0, nullptr};
+        LRESULT answer = 0;
+        win32::LinkSendMessage(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), &answer);
+        return answer;
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+  };
+  HWND nested = win32::CreateProcedureWindow(&Nested::Proc, reinterpret_cast<LONG_PTR>(helperHandle), u"LinkNested",
+                                             nullptr, WS_CHILD, GetDesktopWindow(), 0);
+  HWND nestedHandle = win32::LinkWindow(nested);
+
+  std::atomic<bool> done{false};
+  int first = -1, second = -1;
+  LRESULT secondAnswer = 0;
+  bool letGo = false;
+  std::thread peer([&] {
+    int fd = linktest::RawConnect(nestedHandle);
+    if (fd >= 0) {
+      linktest::RawRequest(fd, linktest::Head(nestedHandle, 0, 1, 0), nullptr, 0);
+      first = linktest::RawReply(fd);  // answered: the connection is kept now
+      linktest::RawRequest(fd, linktest::Head(nestedHandle, 0, 2, 0), nullptr, 0);
+      for (int i = 0; i < 30000 && g_peerStep.load() != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      shutdown(fd, SHUT_WR);
+      g_peerStep = 2;
+      second = linktest::RawReply(fd, &secondAnswer);
+      // The window's thread closes its end: the end of the stream, not a time-out.
+      pollfd p{fd, POLLIN, 0};
+      char byte;
+      letGo = poll(&p, 1, 30000) == 1 && recv(fd, &byte, 1, 0) == 0;
+      close(fd);
+    }
+    done = true;
+  });
+  EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }, 60000));
+  peer.join();
+  DestroyWindow(nested);
+  EXPECT_EQ(first, static_cast<int>(kLinkStatusDelivered));
+  EXPECT_EQ(second, static_cast<int>(kLinkStatusDelivered));
+  EXPECT_EQ(secondAnswer, 5);
+  EXPECT_TRUE(letGo);
+}
+
+// A send that waits in the thread's inbox is served before a message posted meanwhile
+// is taken, even when the loop's wait comes first.
+TEST(LinkSend, GetMessageServesAWaitingSendBeforeAPostedMessage) {
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    char text[] = "first";
+    COPYDATASTRUCT data{1, 5, text};
+    LRESULT answer = 0;
+    win32::LinkSendMessage(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), &answer);
+    done = true;
+  });
+  // The wake-up for the waiting send is in this thread's queue: the request is here.
+  pollfd wake{win32::CurrentThreadQueue().fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&wake, 1, 30000), 1);
+  constexpr UINT kPosted = WM_USER + 7;
+  PostMessageW(recorder.local, kPosted, 0, 0);
+  MSG msg{};
+  ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_NULL));
+  EXPECT_EQ(recorder.records.size(), 1u);
+  // More WM_NULLs may come first: the worker's connection closes when it ends.
+  do ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
+  while (msg.message == WM_NULL);
+  EXPECT_EQ(msg.message, kPosted);
+  EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }));
+  worker.join();
+}
+
+}  // namespace
