@@ -111,10 +111,9 @@ bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
   channel.fd_ = fd;
   channel.key_ = key;
   channel.recv_ = channel.send_ = nullptr;
-  epoll_event ev{};
-  ev.events = EPOLLONESHOT;
-  ev.data.u64 = Tag(channel.slot_, channel.generation_);
-  if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+  channel.readable_ = channel.watchesWrites_ = false;
+  // Data already waiting is told at once, as a later arrival would be.
+  if (!Watch(channel, EPOLL_CTL_ADD)) {
     channel.fd_ = -1;
     return false;
   }
@@ -129,6 +128,7 @@ void CompletionPort::Dissociate(IoChannel& channel) {
   channel.recv_ = channel.send_ = nullptr;
   channel.sendData_ = nullptr;
   channel.sendTotal_ = channel.sendDone_ = 0;
+  channel.readable_ = channel.watchesWrites_ = false;
 }
 
 void CompletionPort::Queue(const Completion& completion) {
@@ -145,24 +145,27 @@ bool CompletionPort::PostCompletion(DWORD bytes, ULONG_PTR key, OVERLAPPED* over
   return true;
 }
 
-bool CompletionPort::Arm(IoChannel& channel) {
+bool CompletionPort::Watch(IoChannel& channel, int operation) {
   epoll_event ev{};
-  ev.events = EPOLLONESHOT;
-  if (channel.recv_ != nullptr) ev.events |= EPOLLIN | EPOLLRDHUP;
-  if (channel.send_ != nullptr) ev.events |= EPOLLOUT;
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (channel.watchesWrites_ ? std::uint32_t(EPOLLOUT) : 0u);
   ev.data.u64 = Tag(channel.slot_, channel.generation_);
-  return ::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.fd_, &ev) == 0;
+  return ::epoll_ctl(epoll_, operation, channel.fd_, &ev) == 0;
 }
 
-DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag) {
-  std::lock_guard<std::mutex> guard(channel.mutex_);
+DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag, bool unread) {
+  std::unique_lock<std::mutex> guard(channel.mutex_);
   if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
+  if (channel.readable_ || unread) {
+    // Readiness came while no receive waited, or the caller left data: no edge will
+    // tell it again, so the receive completes now.
+    channel.readable_ = false;
+    Completion completion{0, channel.key_, overlapped, 0, tag};
+    guard.unlock();
+    Queue(completion);
+    return ERROR_IO_PENDING;
+  }
   channel.recv_ = overlapped;
   channel.recvTag_ = tag;
-  if (!Arm(channel)) {
-    channel.recv_ = nullptr;
-    return SocketErrorFromErrno(errno);
-  }
   return ERROR_IO_PENDING;
 }
 
@@ -210,9 +213,15 @@ DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, O
   if (result != ERROR_IO_PENDING) return result;  // all gone (0), or the start failed
   channel.send_ = overlapped;
   channel.sendTag_ = tag;
-  if (!Arm(channel)) {
-    channel.send_ = nullptr;
-    return SocketErrorFromErrno(errno);
+  if (!channel.watchesWrites_) {
+    // From now on writability is watched too; the change itself tells a socket that
+    // became writable meanwhile.
+    channel.watchesWrites_ = true;
+    if (!Watch(channel, EPOLL_CTL_MOD)) {
+      channel.watchesWrites_ = false;
+      channel.send_ = nullptr;
+      return SocketErrorFromErrno(errno);
+    }
   }
   return ERROR_IO_PENDING;
 }
@@ -235,17 +244,16 @@ void CompletionPort::OnReady(std::uint64_t tag, std::uint32_t events, std::vecto
       channel->send_ = nullptr;
     }
   }
-  if (channel->recv_ != nullptr && (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP | EPOLLPRI))) {
-    out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
-    channel->recv_ = nullptr;
-  }
-  if ((channel->recv_ != nullptr || channel->send_ != nullptr) && !Arm(*channel)) {
-    // The socket went away under us: report what was in flight as dropped.
-    if (channel->send_ != nullptr)
-      out.push_back(
-          Completion{channel->sendDone_, channel->key_, channel->send_, ERROR_NETNAME_DELETED, channel->sendTag_});
-    if (channel->recv_ != nullptr) out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
-    channel->send_ = channel->recv_ = nullptr;
+  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP | EPOLLPRI)) {
+    if (channel->recv_ != nullptr) {
+      out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
+      channel->recv_ = nullptr;
+      // An end or an error that came with the data is not told again, and a read that
+      // empties the data does not reach it: the next receive completes at once.
+      if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) channel->readable_ = true;
+    } else {
+      channel->readable_ = true;  // for the next receive: this edge comes only once
+    }
   }
 }
 
