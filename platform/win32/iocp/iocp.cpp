@@ -46,9 +46,12 @@ bool CompletionPort::Create(DWORD) {
   epoch_ = ++openings_;
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return false;
-  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC | EFD_SEMAPHORE);
+  // Edge-triggered: a post wakes one sleeping worker, not every one that waits (a
+  // level-triggered wake-up stays ready until read and is seen by all of them). The
+  // woken worker that leaves completions behind wakes the next one.
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   epoll_event ev{};
-  ev.events = EPOLLIN;
+  ev.events = EPOLLIN | EPOLLET;
   ev.data.u64 = kWakeTag;
   if (wake_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev) != 0) {
     Close();
@@ -167,6 +170,13 @@ DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, D
   channel.recv_ = overlapped;
   channel.recvTag_ = tag;
   return ERROR_IO_PENDING;
+}
+
+bool CompletionPort::TakeReadiness(IoChannel& channel) {
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  if (channel.fd_ < 0 || channel.port_ != this || !channel.readable_) return false;
+  channel.readable_ = false;
+  return true;
 }
 
 namespace {
@@ -296,10 +306,13 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       return completion.error == 0;
     }
     {
-      std::lock_guard<std::mutex> guard(readyLock_);
+      std::unique_lock<std::mutex> guard(readyLock_);
       if (!ready_.empty()) {
         completion = ready_.front();
         ready_.pop_front();
+        bool more = !ready_.empty();
+        guard.unlock();
+        if (more) Signal(wake_);  // the next sleeping worker comes for the rest
         return completion.error == 0;
       }
     }

@@ -110,6 +110,9 @@ class CompletionPort {
   // socket is empty (a read shorter than asked for, or one that would block) before it
   // asks again; one that stops early passes `unread` and the receive completes at once.
   DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag = 0, bool unread = false);
+  // True when readiness came while no receive waited, and takes it: the caller reads
+  // again at once instead of starting a receive that would complete straight away.
+  bool TakeReadiness(IoChannel& channel);
   // Sends the whole buffer. 0 when it all went at once: no completion follows.
   // ERROR_IO_PENDING while the rest waits: the buffer must stay untouched until the
   // completion, which carries the full length (or an error). Any other result is the

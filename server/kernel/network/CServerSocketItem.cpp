@@ -115,10 +115,12 @@ bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, 
       std::memcpy(m_pRecvBuf.get(), stream, size);
     }
     m_dwRecvSize = size;
-    if (DWORD(read) < room) break;  // a short read emptied the socket
-    m_bRecvUnread = true;
-    if (m_bRecvPaused || m_dwShutDownTick != 0) break;
-    m_bRecvUnread = false;
+    // A short read emptied the socket, unless more came meanwhile.
+    if (DWORD(read) < room && (m_pCompletionPort == nullptr || !m_pCompletionPort->TakeReadiness(m_Channel))) break;
+    if (m_bRecvPaused || m_dwShutDownTick != 0) {
+      m_bRecvUnread = true;
+      break;
+    }
   }
   return RecvData();
 }
