@@ -156,19 +156,20 @@ bool CompletionPort::Watch(IoChannel& channel, int operation) {
 }
 
 DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag, bool unread) {
-  std::unique_lock<std::mutex> guard(channel.mutex_);
+  std::lock_guard<std::mutex> guard(channel.mutex_);
   if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
-  if (channel.readable_ || unread) {
-    // Readiness came while no receive waited, or the caller left data: no edge will
-    // tell it again, so the receive completes now.
-    channel.readable_ = false;
-    Completion completion{0, channel.key_, overlapped, 0, tag};
-    guard.unlock();
-    Queue(completion);
-    return ERROR_IO_PENDING;
-  }
   channel.recv_ = overlapped;
   channel.recvTag_ = tag;
+  if (channel.readable_ || unread) {
+    // Readiness came while no receive waited, or the caller left data: no edge tells
+    // it again. Changing the watch makes epoll look at the socket as it is now, so the
+    // receive completes if something is still there, and waits if it was read meanwhile.
+    channel.readable_ = false;
+    if (!Watch(channel, EPOLL_CTL_MOD)) {
+      channel.recv_ = nullptr;
+      return SocketErrorFromErrno(errno);
+    }
+  }
   return ERROR_IO_PENDING;
 }
 
