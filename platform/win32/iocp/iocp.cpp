@@ -12,11 +12,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "sync.h"
+
 namespace win32 {
 
 namespace {
 
 constexpr std::uint64_t kWakeTag = ~std::uint64_t(0);
+// How long one worker looks for readiness before it sleeps (microseconds).
+constexpr unsigned kLookMicros = 100;
 
 std::uint64_t Tag(DWORD slot, DWORD generation) { return (std::uint64_t(slot) << 32) | generation; }
 
@@ -326,13 +330,19 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       timeout = left > 0 ? int(left) : 0;
     }
-    // A short look before sleeping: under load the next readiness is often a moment away.
-    // One worker looks at a time; the others sleep in the system, which wakes one of them
-    // per readiness, instead of all of them fighting over the port.
+    // A short look before sleeping: the next readiness is often a moment away (a single
+    // conversation's next message about one loopback round trip), and a worker woken
+    // from its sleep comes later than one that looks. One worker looks at a time; the
+    // others sleep in the system, which wakes one of them per readiness, instead of all
+    // of them fighting over the port.
     int n = 0;
     if (timeout != 0 && !spinning_.exchange(true, std::memory_order_acquire)) {
-      for (int spin = 0; spin < 50 && n == 0; ++spin)
-        n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+      SpinUntil(
+          [&] {
+            n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+            return n != 0;
+          },
+          kLookMicros);
       spinning_.store(false, std::memory_order_release);
     }
     if (n == 0) n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
