@@ -264,7 +264,7 @@ void CompletionPort::OnReady(std::uint64_t tag, std::uint32_t events, std::vecto
       out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
       channel->recv_ = nullptr;
       // An end or an error that came with the data is not told again, and a read that
-      // empties the data does not reach it: the next receive completes at once.
+      // empties the data does not reach it: the next receive looks at the socket anew.
       if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) channel->readable_ = true;
     } else {
       channel->readable_ = true;  // for the next receive: this edge comes only once

@@ -108,7 +108,8 @@ class CompletionPort {
   // `tag` comes back in the completion, so a starter can tell a late one from its own.
   // Readiness is told once per arrival: after a completion the caller reads until the
   // socket is empty (a read shorter than asked for, or one that would block) before it
-  // asks again; one that stops early passes `unread` and the receive completes at once.
+  // asks again; one that stops early passes `unread`, and the receive then completes at
+  // once while the socket still holds something.
   DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag = 0, bool unread = false);
   // True when readiness came while no receive waited, and takes it: the caller reads
   // again at once instead of starting a receive that would complete straight away.
