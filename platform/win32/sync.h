@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -77,6 +78,24 @@ class Semaphore {
   std::condition_variable cond_;
   DWORD count_;
 };
+
+// Looks at `ready` without sleeping for at most `microseconds`, easing the core between
+// looks; true once it held. For a thread that would otherwise sleep although the next
+// work is usually a few microseconds away: a wake-up through the system costs more.
+template <class Ready>
+bool SpinUntil(Ready&& ready, unsigned microseconds) {
+  if (microseconds == 0) return ready();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  for (;;) {
+    for (int i = 0; i < 32; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return ready();
+  }
+}
 
 }  // namespace win32
 

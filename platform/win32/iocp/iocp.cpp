@@ -12,11 +12,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "sync.h"
+
 namespace win32 {
 
 namespace {
 
 constexpr std::uint64_t kWakeTag = ~std::uint64_t(0);
+// How long one worker looks for readiness before it sleeps (microseconds).
+constexpr unsigned kLookMicros = 100;
 
 std::uint64_t Tag(DWORD slot, DWORD generation) { return (std::uint64_t(slot) << 32) | generation; }
 
@@ -46,9 +50,12 @@ bool CompletionPort::Create(DWORD) {
   epoch_ = ++openings_;
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return false;
-  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC | EFD_SEMAPHORE);
+  // Edge-triggered: a post wakes one sleeping worker, not every one that waits (a
+  // level-triggered wake-up stays ready until read and is seen by all of them). The
+  // woken worker that leaves completions behind wakes the next one.
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   epoll_event ev{};
-  ev.events = EPOLLIN;
+  ev.events = EPOLLIN | EPOLLET;
   ev.data.u64 = kWakeTag;
   if (wake_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev) != 0) {
     Close();
@@ -111,10 +118,9 @@ bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
   channel.fd_ = fd;
   channel.key_ = key;
   channel.recv_ = channel.send_ = nullptr;
-  epoll_event ev{};
-  ev.events = EPOLLONESHOT;
-  ev.data.u64 = Tag(channel.slot_, channel.generation_);
-  if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+  channel.readable_ = channel.watchesWrites_ = false;
+  // Data already waiting is told at once, as a later arrival would be.
+  if (!Watch(channel, EPOLL_CTL_ADD)) {
     channel.fd_ = -1;
     return false;
   }
@@ -129,6 +135,7 @@ void CompletionPort::Dissociate(IoChannel& channel) {
   channel.recv_ = channel.send_ = nullptr;
   channel.sendData_ = nullptr;
   channel.sendTotal_ = channel.sendDone_ = 0;
+  channel.readable_ = channel.watchesWrites_ = false;
 }
 
 void CompletionPort::Queue(const Completion& completion) {
@@ -145,25 +152,36 @@ bool CompletionPort::PostCompletion(DWORD bytes, ULONG_PTR key, OVERLAPPED* over
   return true;
 }
 
-bool CompletionPort::Arm(IoChannel& channel) {
+bool CompletionPort::Watch(IoChannel& channel, int operation) {
   epoll_event ev{};
-  ev.events = EPOLLONESHOT;
-  if (channel.recv_ != nullptr) ev.events |= EPOLLIN | EPOLLRDHUP;
-  if (channel.send_ != nullptr) ev.events |= EPOLLOUT;
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (channel.watchesWrites_ ? std::uint32_t(EPOLLOUT) : 0u);
   ev.data.u64 = Tag(channel.slot_, channel.generation_);
-  return ::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.fd_, &ev) == 0;
+  return ::epoll_ctl(epoll_, operation, channel.fd_, &ev) == 0;
 }
 
-DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag) {
+DWORD CompletionPort::ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag, bool unread) {
   std::lock_guard<std::mutex> guard(channel.mutex_);
   if (channel.fd_ < 0 || channel.port_ != this) return WSAENOTSOCK;
   channel.recv_ = overlapped;
   channel.recvTag_ = tag;
-  if (!Arm(channel)) {
-    channel.recv_ = nullptr;
-    return SocketErrorFromErrno(errno);
+  if (channel.readable_ || unread) {
+    // Readiness came while no receive waited, or the caller left data: no edge tells
+    // it again. Changing the watch makes epoll look at the socket as it is now, so the
+    // receive completes if something is still there, and waits if it was read meanwhile.
+    channel.readable_ = false;
+    if (!Watch(channel, EPOLL_CTL_MOD)) {
+      channel.recv_ = nullptr;
+      return SocketErrorFromErrno(errno);
+    }
   }
   return ERROR_IO_PENDING;
+}
+
+bool CompletionPort::TakeReadiness(IoChannel& channel) {
+  std::lock_guard<std::mutex> guard(channel.mutex_);
+  if (channel.fd_ < 0 || channel.port_ != this || !channel.readable_) return false;
+  channel.readable_ = false;
+  return true;
 }
 
 namespace {
@@ -210,9 +228,15 @@ DWORD CompletionPort::Send(IoChannel& channel, const void* data, DWORD length, O
   if (result != ERROR_IO_PENDING) return result;  // all gone (0), or the start failed
   channel.send_ = overlapped;
   channel.sendTag_ = tag;
-  if (!Arm(channel)) {
-    channel.send_ = nullptr;
-    return SocketErrorFromErrno(errno);
+  if (!channel.watchesWrites_) {
+    // From now on writability is watched too; the change itself tells a socket that
+    // became writable meanwhile.
+    channel.watchesWrites_ = true;
+    if (!Watch(channel, EPOLL_CTL_MOD)) {
+      channel.watchesWrites_ = false;
+      channel.send_ = nullptr;
+      return SocketErrorFromErrno(errno);
+    }
   }
   return ERROR_IO_PENDING;
 }
@@ -235,17 +259,16 @@ void CompletionPort::OnReady(std::uint64_t tag, std::uint32_t events, std::vecto
       channel->send_ = nullptr;
     }
   }
-  if (channel->recv_ != nullptr && (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP | EPOLLPRI))) {
-    out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
-    channel->recv_ = nullptr;
-  }
-  if ((channel->recv_ != nullptr || channel->send_ != nullptr) && !Arm(*channel)) {
-    // The socket went away under us: report what was in flight as dropped.
-    if (channel->send_ != nullptr)
-      out.push_back(
-          Completion{channel->sendDone_, channel->key_, channel->send_, ERROR_NETNAME_DELETED, channel->sendTag_});
-    if (channel->recv_ != nullptr) out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
-    channel->send_ = channel->recv_ = nullptr;
+  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP | EPOLLPRI)) {
+    if (channel->recv_ != nullptr) {
+      out.push_back(Completion{0, channel->key_, channel->recv_, 0, channel->recvTag_});
+      channel->recv_ = nullptr;
+      // An end or an error that came with the data is not told again, and a read that
+      // empties the data does not reach it: the next receive looks at the socket anew.
+      if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) channel->readable_ = true;
+    } else {
+      channel->readable_ = true;  // for the next receive: this edge comes only once
+    }
   }
 }
 
@@ -288,10 +311,13 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       return completion.error == 0;
     }
     {
-      std::lock_guard<std::mutex> guard(readyLock_);
+      std::unique_lock<std::mutex> guard(readyLock_);
       if (!ready_.empty()) {
         completion = ready_.front();
         ready_.pop_front();
+        bool more = !ready_.empty();
+        guard.unlock();
+        if (more) Signal(wake_);  // the next sleeping worker comes for the rest
         return completion.error == 0;
       }
     }
@@ -304,13 +330,19 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       timeout = left > 0 ? int(left) : 0;
     }
-    // A short look before sleeping: under load the next readiness is often a moment away.
-    // One worker looks at a time; the others sleep in the system, which wakes one of them
-    // per readiness, instead of all of them fighting over the port.
+    // A short look before sleeping: the next readiness is often a moment away (a single
+    // conversation's next message about one loopback round trip), and a worker woken
+    // from its sleep comes later than one that looks. One worker looks at a time; the
+    // others sleep in the system, which wakes one of them per readiness, instead of all
+    // of them fighting over the port.
     int n = 0;
     if (timeout != 0 && !spinning_.exchange(true, std::memory_order_acquire)) {
-      for (int spin = 0; spin < 50 && n == 0; ++spin)
-        n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+      SpinUntil(
+          [&] {
+            n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+            return n != 0;
+          },
+          kLookMicros);
       spinning_.store(false, std::memory_order_release);
     }
     if (n == 0) n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);

@@ -72,6 +72,11 @@ class IoChannel {
   const BYTE* sendData_ = nullptr;
   DWORD sendTotal_ = 0;
   DWORD sendDone_ = 0;
+  // The socket stays on epoll edge-triggered for its whole life: readiness that comes
+  // while no receive waits is kept here for the next one, and writability is watched
+  // only once a send had to wait.
+  bool readable_ = false;
+  bool watchesWrites_ = false;
 };
 
 // Any thread may post, send, receive and wait; Create and Close belong to the owner,
@@ -101,7 +106,14 @@ class CompletionPort {
   // Zero-byte receive: completes with 0 bytes once the socket has data, an end or an
   // error. ERROR_IO_PENDING when under way, otherwise the error (nothing completes).
   // `tag` comes back in the completion, so a starter can tell a late one from its own.
-  DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag = 0);
+  // Readiness is told once per arrival: after a completion the caller reads until the
+  // socket is empty (a read shorter than asked for, or one that would block) before it
+  // asks again; one that stops early passes `unread`, and the receive then completes at
+  // once while the socket still holds something.
+  DWORD ReceiveReady(IoChannel& channel, OVERLAPPED* overlapped, DWORD tag = 0, bool unread = false);
+  // True when readiness came while no receive waited, and takes it: the caller reads
+  // again at once instead of starting a receive that would complete straight away.
+  bool TakeReadiness(IoChannel& channel);
   // Sends the whole buffer. 0 when it all went at once: no completion follows.
   // ERROR_IO_PENDING while the rest waits: the buffer must stay untouched until the
   // completion, which carries the full length (or an error). Any other result is the
@@ -115,7 +127,8 @@ class CompletionPort {
   friend class IoChannel;
   void Forget(IoChannel& channel);
   void Queue(const Completion& completion);
-  bool Arm(IoChannel& channel);
+  // Puts the socket on epoll (ADD) or changes what it watches (MOD), edge-triggered.
+  bool Watch(IoChannel& channel, int operation);
   void OnReady(std::uint64_t tag, std::uint32_t events, std::vector<Completion>& out);
   // Sends what it can; 0 done, ERROR_IO_PENDING for more, else the error.
   static DWORD PushSend(IoChannel& channel);

@@ -107,6 +107,7 @@ bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSi
   }
   if (!kept) return false;
   m_dwWaitingRecords.store(m_DataStorage.GetDataPacketCount(), std::memory_order_relaxed);
+  m_dwInserted.fetch_add(1, std::memory_order_release);
   win32::Semaphore* wakeUp = nullptr;
   if (m_bWaiting && m_bService.load()) {
     m_bWaiting = false;
@@ -124,6 +125,13 @@ bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) 
   if (wakeUp == nullptr) return false;
   CVoskDataLocker locker(m_CriticalSection);
   while (m_DataStorage.GetDataPacketCount() == 0) {
+    if (m_bStopping.load()) return false;
+    DWORD inserted = m_dwInserted.load(std::memory_order_relaxed);
+    locker.UnLock();
+    bool arrived = win32::SpinUntil(
+        [&] { return m_dwInserted.load(std::memory_order_acquire) != inserted || m_bStopping.load(); }, kSpinMicros);
+    locker.Lock();
+    if (arrived || m_DataStorage.GetDataPacketCount() != 0) continue;
     if (m_bStopping.load()) return false;
     m_bWaiting = true;
     locker.UnLock();

@@ -17,6 +17,10 @@ class VANTOR_API CQueueService : public IQueueService {
  public:
   // A drained queue frees a buffer larger than this.
   static constexpr DWORD kKeptBufferSize = 1u << 20;
+  // How long a worker that ran dry looks for the next record before it sleeps
+  // (microseconds): about one round trip of a single connection on loopback, so a
+  // conversation's next record rarely needs a wake-up; an idle queue sleeps.
+  static constexpr unsigned kSpinMicros = 100;
 
   CQueueService();
   virtual ~CQueueService();
@@ -65,6 +69,9 @@ class VANTOR_API CQueueService : public IQueueService {
   bool m_bWaiting = false;
   // The data queue's record count as of its last change (read without the lock).
   std::atomic<DWORD> m_dwWaitingRecords{0};
+  // Counts the records put in (changed under m_CriticalSection): before it sleeps, the
+  // worker watches it for a short while, so a record that follows soon needs no wake-up.
+  std::atomic<DWORD> m_dwInserted{0};
   CQueueServiceThread m_QueueServiceThread;
   CVoskDataQueue m_DataStorage;
 };

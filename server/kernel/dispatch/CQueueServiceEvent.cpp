@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "CVoskDataLocker.h"
 
 bool CQueueServiceEvent::SetQueueService(IUnknownEx* pObject) {
-  CVoskDataLocker locker(m_CriticalSection);
+  std::unique_lock<std::shared_mutex> guard(m_BindingLock);
   if (pObject == nullptr) {
     m_pQueueService = nullptr;
     return false;
@@ -18,13 +17,14 @@ bool CQueueServiceEvent::SetQueueService(IUnknownEx* pObject) {
 
 bool CQueueServiceEvent::PostRecord(WORD wIdentifier, const VOID* pHead, WORD wHeadSize, const VOID* pData,
                                     WORD wDataSize) {
-  if (DWORD(wHeadSize) + wDataSize > sizeof(m_cbBuffer)) return false;
+  BYTE record[QUEUE_RECORD_BUFFER];
+  if (DWORD(wHeadSize) + wDataSize > sizeof(record)) return false;
   if (wDataSize > 0 && pData == nullptr) return false;
-  CVoskDataLocker locker(m_CriticalSection);
+  if (wHeadSize > 0) std::memcpy(record, pHead, wHeadSize);
+  if (wDataSize > 0) std::memcpy(record + wHeadSize, pData, wDataSize);
+  std::shared_lock<std::shared_mutex> guard(m_BindingLock);
   if (m_pQueueService == nullptr) return false;
-  if (wHeadSize > 0) std::memcpy(m_cbBuffer, pHead, wHeadSize);
-  if (wDataSize > 0) std::memcpy(m_cbBuffer + wHeadSize, pData, wDataSize);
-  return m_pQueueService->AddToQueue(wIdentifier, m_cbBuffer, WORD(wHeadSize + wDataSize));
+  return m_pQueueService->AddToQueue(wIdentifier, record, WORD(wHeadSize + wDataSize));
 }
 
 bool CQueueServiceEvent::PostTimerEvent(DWORD dwTimerID, DWORD dwBindParameter) {

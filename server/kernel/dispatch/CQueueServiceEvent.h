@@ -1,11 +1,15 @@
 #pragma once
 
+#include <shared_mutex>
+
 #include "IQueueService.h"
 #include "KernelEvents.h"
 #include "sync.h"
 
 // Builds the standard queue records and adds them to a bound queue service.
-// Any thread may post; the poster's lock is taken before the queue's.
+// Any thread may post, and posts of several threads run side by side (each builds its
+// record on its own stack); the poster's lock is taken before the queue's, shared by
+// posts and alone by a change of the binding, which waits for the posts under way.
 // Every Post* gives false when no queue service is bound, when the record would not fit
 // the 16384-byte record buffer, or when the queue could not keep it.
 class VANTOR_API CQueueServiceEvent {
@@ -18,7 +22,10 @@ class VANTOR_API CQueueServiceEvent {
   // Binds what pObject gives for IQueueService; null clears the binding (false); an
   // object without the interface leaves the binding unchanged (false).
   bool SetQueueService(IUnknownEx* pObject);
-  IQueueService* GetQueueService() const { return m_pQueueService; }
+  IQueueService* GetQueueService() const {
+    std::shared_lock<std::shared_mutex> guard(m_BindingLock);
+    return m_pQueueService;
+  }
 
   // 1 timer: DWORD timer id, DWORD bind parameter (8 bytes).
   bool PostTimerEvent(DWORD dwTimerID, DWORD dwBindParameter);
@@ -44,7 +51,6 @@ class VANTOR_API CQueueServiceEvent {
   bool PostRecord(WORD wIdentifier, const VOID* pHead, WORD wHeadSize, const VOID* pData, WORD wDataSize);
 
  private:
-  CCriticalSection m_CriticalSection;
+  mutable std::shared_mutex m_BindingLock;
   IQueueService* m_pQueueService = nullptr;
-  BYTE m_cbBuffer[QUEUE_RECORD_BUFFER] = {};
 };

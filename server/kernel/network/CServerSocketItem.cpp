@@ -49,7 +49,8 @@ bool CServerSocketItem::RecvData() {
   if (m_dwShutDownTick != 0) return false;
   if (m_hSocket == INVALID_SOCKET) return false;
   if (m_bRecvPaused) return true;  // ResumeRecv posts it
-  DWORD result = m_pCompletionPort->ReceiveReady(m_Channel, &m_OverLappedRecv.m_OverLapped, m_wRountID);
+  DWORD result = m_pCompletionPort->ReceiveReady(m_Channel, &m_OverLappedRecv.m_OverLapped, m_wRountID, m_bRecvUnread);
+  m_bRecvUnread = false;
   if (result == 0 || result == win32::ERROR_IO_PENDING) return true;
   if (result != win32::WSAECONNRESET)
     CTraceService::TraceFormat(TraceLevel_Warning, u"WSARecv error:%u", static_cast<unsigned>(result));
@@ -85,30 +86,43 @@ bool CServerSocketItem::OnRecvCompleted(CATLOverLapped* pRecvOverLapped, DWORD, 
   if (m_hSocket == INVALID_SOCKET || pRecvOverLapped != &m_OverLappedRecv) return false;
   if (wRountID != m_wRountID) return false;  // left over from an earlier connection
   m_dwRecvTickCount = GetTickCount();
-  BYTE* stream = m_dwRecvSize > 0 ? m_pRecvBuf.get() : ThreadRecvBuffer();
-  if (stream == nullptr) return FailRecvBuffer();
-  ssize_t read = ::recv(m_hSocket, stream + m_dwRecvSize, kRecvBufferSize - m_dwRecvSize, 0);
-  if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return RecvData();
-  if (read <= 0) {
-    CloseSocket(m_wRountID);
-    return true;
-  }
-  DWORD size = m_dwRecvSize + DWORD(read);
-  if (!DecodeStream(stream, size)) {
-    CloseSocket(m_wRountID);
-    return false;
-  }
-  if (m_hSocket == INVALID_SOCKET || wRountID != m_wRountID) return true;
-  // The start of a packet waits for its rest in the connection's own buffer.
-  if (size > 0 && stream != m_pRecvBuf.get()) {
-    if (m_pRecvBuf == nullptr) {
-      void* mapped = ::mmap(nullptr, kRecvBufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (mapped == MAP_FAILED) return FailRecvBuffer();
-      m_pRecvBuf.reset(static_cast<BYTE*>(mapped));
+  // The port tells an arrival once: the socket is read until it is empty, unless the
+  // connection pauses or stops reading meanwhile (then the next receive is told so).
+  m_bRecvUnread = false;
+  for (;;) {
+    BYTE* stream = m_dwRecvSize > 0 ? m_pRecvBuf.get() : ThreadRecvBuffer();
+    if (stream == nullptr) return FailRecvBuffer();
+    DWORD room = kRecvBufferSize - m_dwRecvSize;
+    ssize_t read = ::recv(m_hSocket, stream + m_dwRecvSize, room, 0);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (read <= 0) {
+      CloseSocket(m_wRountID);
+      return true;
     }
-    std::memcpy(m_pRecvBuf.get(), stream, size);
+    DWORD size = m_dwRecvSize + DWORD(read);
+    if (!DecodeStream(stream, size)) {
+      CloseSocket(m_wRountID);
+      return false;
+    }
+    if (m_hSocket == INVALID_SOCKET || wRountID != m_wRountID) return true;
+    // The start of a packet waits for its rest in the connection's own buffer.
+    if (size > 0 && stream != m_pRecvBuf.get()) {
+      if (m_pRecvBuf == nullptr) {
+        void* mapped = ::mmap(nullptr, kRecvBufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return FailRecvBuffer();
+        m_pRecvBuf.reset(static_cast<BYTE*>(mapped));
+      }
+      std::memcpy(m_pRecvBuf.get(), stream, size);
+    }
+    m_dwRecvSize = size;
+    // A short read emptied the socket, unless more came meanwhile.
+    if (DWORD(read) < room && (m_pCompletionPort == nullptr || !m_pCompletionPort->TakeReadiness(m_Channel))) break;
+    if (m_bRecvPaused || m_dwShutDownTick != 0) {
+      m_bRecvUnread = true;
+      break;
+    }
   }
-  m_dwRecvSize = size;
   return RecvData();
 }
 
@@ -403,6 +417,7 @@ void CServerSocketItem::ResetSocketData() {
   m_bRecvPaused = false;
   m_bPauseTold = false;
   m_bSendStartPosted = false;  // a late start finds another round and is refused
+  m_bRecvUnread = false;
   FreeQueuedSends();
   TrimFreeSends();
 }

@@ -188,6 +188,7 @@ class CServerSocketItem {
   bool m_bRecvPaused = false;
   bool m_bPauseTold = false;
   bool m_bSendStartPosted = false;
+  bool m_bRecvUnread = false;  // reading stopped before the socket was empty
   DWORD m_dwRecvSize = 0;  // 32-bit: the stream buffer is larger than a WORD can count
   DWORD m_dwRecvTickCount = 0;
   DWORD m_dwShutDownTick = 0;

@@ -184,6 +184,40 @@ TEST_F(ServerSocketItemTest, SplitAndMergedPacketsAreDispatchedInOrder) {
   EXPECT_EQ(item.GetRecvPacketCount(), 4u);
 }
 
+// The port tells an arrival once. More than the receive buffer holds, waiting at once,
+// is all read on that one completion; a connection paused meanwhile reads the rest once
+// resumed, with nothing new arriving.
+TEST_F(ServerSocketItemTest, MoreThanABufferWaitingIsReadOnOneArrivalOrAfterAPause) {
+  constexpr int kPackets = 12;  // 12 x 10000 bytes: more than the 80 KiB buffer
+  std::vector<BYTE> burst;
+  for (int i = 0; i < kPackets; ++i) {
+    std::vector<BYTE> p = Packet(4, WORD(i), std::vector<BYTE>(10000, BYTE(i)));
+    burst.insert(burst.end(), p.begin(), p.end());
+  }
+  ASSERT_GT(burst.size(), std::size_t(CServerSocketItem::kRecvBufferSize));
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused after the first buffer" : "read on");
+    sink.reads.clear();
+    if (paused) {
+      CVoskDataLocker lock(item.GetSignedLock());
+      item.PauseRecv();
+    }
+    Write(burst);
+    ASSERT_TRUE(Pump());
+    if (paused) {
+      EXPECT_LT(sink.reads.size(), std::size_t(kPackets));  // stopped at the pause
+      CVoskDataLocker lock(item.GetSignedLock());
+      item.ResumeRecv();
+    }
+    while (sink.reads.size() < std::size_t(kPackets) && paused) ASSERT_TRUE(Pump());
+    ASSERT_EQ(sink.reads.size(), std::size_t(kPackets));
+    for (int i = 0; i < kPackets; ++i) {
+      EXPECT_EQ(sink.reads[std::size_t(i)].command, MAKELONG(4, i));
+      EXPECT_EQ(sink.reads[std::size_t(i)].data, std::vector<BYTE>(10000, BYTE(i)));
+    }
+  }
+}
+
 // A connection has a receive buffer of its own only while the start of a packet waits
 // for its rest; it gives it back once that is through, and what comes next still
 // arrives whole.

@@ -262,6 +262,45 @@ TEST_F(QueueFixture, PosterLimitsAndRecords) {
   EXPECT_FALSE(poster.PostNetworkBindEvent(1, 2));
 }
 
+// Workers post through one poster at the same time: every record arrives whole, in
+// each thread's order.
+TEST_F(QueueFixture, PostsOfSeveralThreadsThroughOnePosterArriveWhole) {
+  Start();
+  CQueueServiceEvent poster;
+  ASSERT_TRUE(poster.SetQueueService(Unknown(&queue)));
+  constexpr int kThreads = 4, kEach = 400;
+  constexpr WORD kSize = 700;
+  auto pattern = [](DWORD thread, DWORD i, WORD at) { return BYTE(thread * 31 + i * 7 + at); };
+  std::vector<std::thread> posters;
+  for (DWORD t = 0; t < kThreads; ++t)
+    posters.emplace_back([&, t] {
+      std::vector<BYTE> data(kSize);
+      for (DWORD i = 0; i < kEach; ++i) {
+        for (WORD at = 0; at < kSize; ++at) data[at] = pattern(t, i, at);
+        ASSERT_TRUE(poster.PostNetworkReadEvent(t, i, data.data(), kSize));
+      }
+    });
+  for (auto& p : posters) p.join();
+  ASSERT_TRUE(sink.WaitFor(kThreads * kEach));
+  std::vector<DWORD> next(kThreads, 0);
+  for (const auto& r : sink.Records()) {
+    ASSERT_EQ(r.id, EVENT_TCP_NETWORK_READ);
+    ASSERT_EQ(r.size, sizeof(tagNetworkReadEvent) + kSize);
+    tagNetworkReadEvent head{};
+    std::memcpy(&head, r.data.data(), sizeof(head));
+    ASSERT_LT(head.dwSocketID, DWORD(kThreads));
+    EXPECT_EQ(head.wDataSize, kSize);
+    EXPECT_EQ(head.dwCommand, next[head.dwSocketID]);
+    bool whole = true;
+    for (WORD at = 0; at < kSize; ++at)
+      whole = whole && r.data[sizeof(head) + at] == pattern(head.dwSocketID, head.dwCommand, at);
+    EXPECT_TRUE(whole) << "thread " << head.dwSocketID << " record " << head.dwCommand;
+    ++next[head.dwSocketID];
+  }
+  for (DWORD t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], DWORD(kEach));
+  EXPECT_FALSE(poster.SetQueueService(nullptr));
+}
+
 TEST_F(QueueFixture, FixedRecordBytes) {
   Start();
   CQueueServiceEvent poster;

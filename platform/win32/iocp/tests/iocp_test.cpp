@@ -86,6 +86,63 @@ TEST_F(IocpTest, ZeroByteReceiveCompletesOnDataAndOnEnd) {
   port.Dissociate(channel);
 }
 
+// The socket's readiness is told once per arrival. An arrival a worker saw while no
+// receive waited (before the first one, or between a read and the next receive) must
+// still complete the next receive, and so must data a reader left unread on purpose.
+TEST_F(IocpTest, ReadinessSeenWhileNoReceiveWaitedCompletesTheNextReceive) {
+  SocketPair pair;
+  IoChannel channel;
+  ASSERT_TRUE(port.Associate(channel, pair.local, 3));
+  OVERLAPPED ov;
+  Completion c;
+  char buffer[8];
+  struct Case {
+    const char* name;
+    bool firstReceive;  // else after a completed receive whose data was read
+  };
+  for (const Case& test : {Case{"before the first receive", true}, Case{"between two receives", false}}) {
+    SCOPED_TRACE(test.name);
+    if (!test.firstReceive) {
+      ASSERT_EQ(port.ReceiveReady(channel, &ov, 1), win32::ERROR_IO_PENDING);
+      ASSERT_EQ(::write(pair.peer, "a", 1), 1);
+      ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+      ASSERT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 1);
+    }
+    ASSERT_EQ(::write(pair.peer, "bc", 2), 2);
+    // A worker takes the readiness while nothing waits for it: nothing completes yet.
+    EXPECT_FALSE(port.GetCompletion(c, 0));
+    EXPECT_EQ(c.error, win32::WAIT_TIMEOUT);
+    ASSERT_EQ(port.ReceiveReady(channel, &ov, 2), win32::ERROR_IO_PENDING);
+    ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+    EXPECT_EQ(c.overlapped, &ov);
+    EXPECT_EQ(c.tag, 2u);
+    EXPECT_EQ(c.key, 3u);
+    ASSERT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 2);
+  }
+  // A reader that stopped before the socket was empty says so: no new arrival needed.
+  ASSERT_EQ(::write(pair.peer, "def", 3), 3);
+  ASSERT_EQ(port.ReceiveReady(channel, &ov, 4), win32::ERROR_IO_PENDING);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  ASSERT_EQ(::recv(pair.local, buffer, 1, 0), 1);
+  ASSERT_EQ(port.ReceiveReady(channel, &ov, 5, true), win32::ERROR_IO_PENDING);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.overlapped, &ov);
+  EXPECT_EQ(c.tag, 5u);
+  EXPECT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 2);
+  // The peer's end, there before the data was read: the read that empties the data
+  // stops short of it, so the next receive completes without a new arrival.
+  ASSERT_EQ(::write(pair.peer, "gh", 2), 2);
+  ASSERT_EQ(::shutdown(pair.peer, SHUT_WR), 0);
+  ASSERT_EQ(port.ReceiveReady(channel, &ov, 6), win32::ERROR_IO_PENDING);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  ASSERT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 2);
+  ASSERT_EQ(port.ReceiveReady(channel, &ov, 7), win32::ERROR_IO_PENDING);
+  ASSERT_TRUE(port.GetCompletion(c, kGenerous));
+  EXPECT_EQ(c.tag, 7u);
+  EXPECT_EQ(::recv(pair.local, buffer, sizeof(buffer), 0), 0);
+  port.Dissociate(channel);
+}
+
 TEST_F(IocpTest, SendCompletesOnlyWhenTheWholeBufferHasGone) {
   SocketPair pair;
   int small = 4096;
