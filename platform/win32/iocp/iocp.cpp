@@ -89,7 +89,7 @@ void CompletionPort::Forget(IoChannel& channel) {
   channel.port_ = nullptr;
 }
 
-bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
+bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key, OVERLAPPED* receive, DWORD receiveTag) {
   if (epoll_ < 0 || fd < 0) return false;
   if (channel.port_ != this) {
     if (channel.port_ != nullptr) return false;
@@ -104,18 +104,23 @@ bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
     }
     channel.port_ = this;
   }
+  // An accepted socket is mostly non-blocking already.
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  if (flags < 0 || (!(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)) return false;
   std::lock_guard<std::mutex> guard(channel.mutex_);
   ++channel.generation_;
   channel.fd_ = fd;
   channel.key_ = key;
-  channel.recv_ = channel.send_ = nullptr;
+  channel.recv_ = receive;
+  channel.recvTag_ = receiveTag;
+  channel.send_ = nullptr;
   epoll_event ev{};
   ev.events = EPOLLONESHOT;
+  if (receive != nullptr) ev.events |= EPOLLIN | EPOLLRDHUP;
   ev.data.u64 = Tag(channel.slot_, channel.generation_);
   if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
     channel.fd_ = -1;
+    channel.recv_ = nullptr;
     return false;
   }
   return true;

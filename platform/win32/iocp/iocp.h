@@ -87,8 +87,10 @@ class CompletionPort {
   void Close();
   bool IsOpen() const { return epoll_ >= 0; }
 
-  // Puts a socket on the channel (made non-blocking); completions carry `key`.
-  bool Associate(IoChannel& channel, int fd, ULONG_PTR key);
+  // Puts a socket on the channel (made non-blocking); completions carry `key`. With
+  // `receive`, a zero-byte receive is under way from the start, as ReceiveReady would
+  // start it (one call to the system less for a new connection).
+  bool Associate(IoChannel& channel, int fd, ULONG_PTR key, OVERLAPPED* receive = nullptr, DWORD receiveTag = 0);
   // Takes the socket off: operations in flight are dropped, late readiness ignored.
   // The caller closes the socket afterwards.
   void Dissociate(IoChannel& channel);

@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "CTCPNetworkEngine.h"
@@ -324,6 +326,75 @@ TEST_F(NetworkEngineTest, StopsWithOpenConnectionsAndStartsAgain) {
   ASSERT_EQ(binds.size(), 2u);
   EXPECT_EQ(binds[1].SocketId() & 0xFFFF, 0u);  // the item is kept for the next start
   EXPECT_EQ(binds[1].SocketId() >> 16, 3u);     // and its round moved on by two
+}
+
+// A burst of connections closes: the engine keeps no more items than its pool, the old
+// socket ids are refused (host threads keep using them meanwhile), the indexes come back
+// and no id is given twice.
+TEST(NetworkEngineItems, ABurstsItemsGoBackBeyondThePoolAndOldIdsAreRefused) {
+  constexpr int kBurst = 100;
+  constexpr INT kKept = 8;
+  RecordingTraceService trace;
+  RecordingEventQueue queue;
+  CTCPNetworkEngine engine;
+  engine.SetDetectRound(50);
+  engine.SetKeptSocketItems(kKept);
+  ASSERT_TRUE(engine.SetServiceParameter(0, 1000, 0));
+  ASSERT_TRUE(engine.SetTCPNetworkEngineEvent(&queue));
+  ASSERT_TRUE(engine.StartService());
+  auto open = [&](std::size_t bindsBefore) {
+    std::vector<std::unique_ptr<RawPacketClient>> clients;
+    for (int i = 0; i < kBurst; ++i) {
+      clients.push_back(std::make_unique<RawPacketClient>(kKey));
+      EXPECT_TRUE(clients.back()->Connect(engine.GetCurrentPort()));
+      EXPECT_TRUE(clients.back()->Send(1, 1, {}));
+    }
+    auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, bindsBefore + kBurst);
+    EXPECT_EQ(binds.size(), bindsBefore + kBurst);
+    std::vector<DWORD> ids;
+    for (std::size_t i = bindsBefore; i < binds.size(); ++i) ids.push_back(binds[i].SocketId());
+    return std::make_pair(std::move(clients), ids);
+  };
+  auto [firstClients, firstIds] = open(0);
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, kBurst).size(), std::size_t(kBurst));
+  EXPECT_EQ(engine.GetSocketItemCount(), kBurst);
+
+  // A host thread keeps sending to, closing and shutting down the old ids throughout.
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    for (int round = 0; round < 100000 && !stop.load(); ++round)
+      for (DWORD id : firstIds) {
+        engine.SendData(id, 7, 7, "late", 4);
+        if (round % 16 == 0) engine.CloseSocket(id);
+        if (round % 64 == 0) engine.ShutDownSocket(id);
+      }
+  });
+  firstClients.clear();
+  EXPECT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_SHUT, kBurst).size(), std::size_t(kBurst));
+  for (int i = 0; i < 1000 && engine.GetSocketItemCount() > kKept; ++i) ::usleep(10000);  // up to 10 s
+  EXPECT_LE(engine.GetSocketItemCount(), kKept);
+  EXPECT_EQ(engine.GetActiveSocketItemCount(), 0);
+
+  auto [secondClients, secondIds] = open(kBurst);
+  stop = true;
+  host.join();
+  for (DWORD id : firstIds) {
+    EXPECT_FALSE(engine.CloseSocket(id));
+    EXPECT_FALSE(engine.ShutDownSocket(id));
+  }
+  std::set<DWORD> ids(firstIds.begin(), firstIds.end());
+  for (DWORD id : secondIds) {
+    EXPECT_TRUE(ids.insert(id).second) << "id given twice: " << std::hex << id;
+    EXPECT_LT(LOWORD(id), kBurst) << "a free index was passed over";
+  }
+  // The new connections work, and none of the late sends reached them.
+  for (std::size_t i = 0; i < secondClients.size(); i += 25) {
+    ASSERT_TRUE(engine.SendData(secondIds[i], 4, 4, "new", 3));
+    RawPacket packet;
+    ASSERT_TRUE(secondClients[i]->Receive(packet));
+    EXPECT_EQ(packet.main, 4);
+  }
+  EXPECT_TRUE(engine.ConcludeService());
 }
 
 // The engine's listen queue is the system's largest: a burst of connects far past a
