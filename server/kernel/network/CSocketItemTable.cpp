@@ -77,9 +77,7 @@ CSocketItemRef CSocketItemTable::ActivateItem() {
       WORD index = 0;
       slot = NewSlot(index);
       if (slot == nullptr) return {};
-      if (slot->channel == nullptr) slot->channel.reset(new (std::nothrow) win32::IoChannel);
-      if (slot->channel != nullptr)
-        item = new (std::nothrow) CServerSocketItem(index, slot->round, *slot->channel, m_pSink, m_pCompletionPort);
+      item = new (std::nothrow) CServerSocketItem(index, slot->round, slot->channel, m_pSink, m_pCompletionPort);
       if (item == nullptr) {
         m_FreeSlots.push_back(index);
         return {};
@@ -214,16 +212,6 @@ void CSocketItemTable::FreeAfterStop() {
     m_Active.clear();
   }
   Trim();
-  Trim();  // nothing holds an item now: what the first call found held goes here
-  CVoskDataLocker lock(m_Lock);
-  // The port is closed: no worker looks at a channel any more. An item a host thread
-  // still holds keeps its channel.
-  std::vector<bool> inUse(m_dwSlotsUsed, false);
-  for (CServerSocketItem* item : m_Held) inUse[item->GetIndex()] = true;
-  for (DWORD i = 0; i < m_dwSlotsUsed; ++i) {
-    Slot* slot = FindSlot(WORD(i));
-    if (slot->item.load() == nullptr && !inUse[i]) slot->channel.reset();
-  }
 }
 
 void CSocketItemTable::ClearQueuedRequests() {

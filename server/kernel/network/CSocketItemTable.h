@@ -21,7 +21,9 @@
 //   only posts the sweeps.
 // - The slot's completion channel stays with the slot, not the item: a worker may hold
 //   readiness of a connection long closed, and the port looks at the channel for it.
-//   Channels of empty slots are freed once the port is closed (FreeAfterStop).
+//   Channels are made with their slots, 256 at a time, and live as long as the table;
+//   so the items alone lie together in the heap, and the pages of a burst's freed items
+//   can go back to the system.
 // Lock order: an item's lock, then the table's lock; the table never takes an item's lock.
 #pragma once
 
@@ -88,8 +90,8 @@ class CSocketItemTable {
   // Queue thread: frees the free items beyond the kept pool; those still held are freed
   // at a later call. Returns how many were freed.
   INT Trim();
-  // No other thread of the engine runs and the port is closed: every active item (closed
-  // by now) becomes free, those beyond the pool and the channels of empty slots go.
+  // No other thread of the engine runs: every active item (closed by now) becomes free,
+  // and those beyond the pool go.
   void FreeAfterStop();
   // No other thread of the engine runs: the count of queued sends of every item is void.
   void ClearQueuedRequests();
@@ -107,7 +109,7 @@ class CSocketItemTable {
     // Under the table's lock:
     WORD round = 1;      // the round a new item of this slot starts at
     INT activeAt = -1;   // place in the active list
-    std::unique_ptr<win32::IoChannel> channel;
+    win32::IoChannel channel;
   };
   Slot* FindSlot(WORD wIndex) const;
   // A slot for a new item, made on first use; null when every index is taken.

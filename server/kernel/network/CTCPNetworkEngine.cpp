@@ -1,5 +1,7 @@
 #include "CTCPNetworkEngine.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <new>
 #include <thread>
@@ -365,7 +367,9 @@ void CTCPNetworkEngine::OnCloseSweep() {
   // Should a resume record have been lost, the sweep round brings it.
   if (m_ReadBacklog.IsDrained()) OnResumeRecv();
   // A burst's free items beyond the kept pool go back; nothing of this thread holds one.
-  m_SocketItems.Trim();
+  // Freed by the hundred, their pages go back to the system too (the heap keeps them
+  // otherwise, scattered between what is still in use).
+  if (m_SocketItems.Trim() >= kTrimmedForRelease) ::malloc_trim(0);
   {
     CVoskDataLocker lock(m_CriticalSection);
     m_ShutDownSweep.AppendArray(m_ShutDownPending);

@@ -69,6 +69,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   static constexpr DWORD kShutDownDelay = 200;         // ms a marked connection may still finish
   static constexpr DWORD kDetectMinInterval = 9000;    // ms
   static constexpr DWORD kFirstPacketTimeout = 4000;   // ms
+  static constexpr INT kTrimmedForRelease = 256;       // items freed at once that give their pages back
 
   CTCPNetworkEngine();
   virtual ~CTCPNetworkEngine();
