@@ -446,6 +446,11 @@ int ListenSocket::QueueLength() const {
   return ListenQueueInfo(fd_, info) ? int(info.tcpi_unacked) : -1;
 }
 
+bool ListenSocket::SetNoDelay(bool on) {
+  int value = on ? 1 : 0;
+  return fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &value, sizeof(value)) == 0;
+}
+
 void ListenSocket::Wake() {
   woken_ = true;
   if (wake_ >= 0) Signal(wake_);

@@ -147,6 +147,9 @@ class ListenSocket {
   // Binds all local addresses at `port` (0: any free port). On failure tells the step.
   bool Open(WORD port, int backlog, bool lingerFiveSeconds, OpenStep* failedStep = nullptr);
   WORD Port() const { return port_; }
+  // Sends of the connections it accepts leave without waiting to fill a segment (they
+  // inherit it from the listening socket).
+  bool SetNoDelay(bool on);
   // A new non-blocking connection, or -1 once woken or closed. Errors that concern one
   // connection or a passing lack of descriptors are waited out, not returned.
   int Accept(DWORD& peerAddress, WORD& peerPort);

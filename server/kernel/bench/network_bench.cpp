@@ -212,6 +212,21 @@ long ListenOverflows() {
 // figure near count/1 s comes from such drops (counted on the line), not from the pace.
 void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
   long before = ResidentKiB(pid);
+  {
+    // At the server's pace first: never more than half the system's listen queue
+    // unanswered, so no connect waits out a retransmission and the figure is the server's.
+    constexpr int kWindow = 2048;
+    PingPongClient paced;
+    long overflowsBefore = ListenOverflows();
+    PingPongResult result = paced.ConnectPaced(port, count, 8, Request(8), kWindow);
+    long overflows = ListenOverflows();
+    std::printf("  %s: paced (at most %d unanswered): %llu of %d answered in %.2f s, %8.0f accepts/s; listen queue overflows %ld, load %.1f\n",
+                name, kWindow, static_cast<unsigned long long>(result.roundTrips), count, result.seconds,
+                double(result.roundTrips) / result.seconds,
+                overflowsBefore < 0 || overflows < 0 ? -1L : overflows - overflowsBefore, LoadAverage());
+    paced.CloseAll();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // its items given back before the burst
+  }
   PingPongClient clients;
   long overflowsBefore = ListenOverflows();
   auto start = std::chrono::steady_clock::now();
@@ -221,7 +236,7 @@ void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
   PingPongResult greeted = clients.Greet(Request(8), 8, 30.0, true);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   long overflows = ListenOverflows();
-  std::printf("  %s: connects took %.2f s, all answered after %.2f s; listen queue overflows meanwhile %ld (machine-wide), load %.1f\n",
+  std::printf("  %s: all at once: connects took %.2f s, all answered after %.2f s; listen queue overflows meanwhile %ld (machine-wide), load %.1f\n",
               name, connecting, seconds, overflowsBefore < 0 || overflows < 0 ? -1L : overflows - overflowsBefore,
               LoadAverage());
   long idle = ResidentKiB(pid);

@@ -64,6 +64,9 @@ bool CSocketAcceptThread::InitThread(win32::CompletionPort* pCompletionPort, win
   m_pCompletionPort = pCompletionPort;
   m_pListenSocket = pListenSocket;
   m_pEngine = pEngine;
+  // Small answers leave at once instead of waiting for the peer's acknowledgement; every
+  // accepted connection inherits it, with no call of its own.
+  if (!m_pListenSocket->SetNoDelay(true)) return false;
   m_pListenSocket->SetExhaustionHook([](int error) {
     CTraceService::TraceFormat(TraceLevel_Exception, u"Halvik游戏网络引擎连接描述符耗尽，新连接等待中：%hs",
                                std::strerror(error));
@@ -78,11 +81,9 @@ bool CSocketAcceptThread::OnEventThreadRun() {
   if (socket < 0) return false;  // the listener was closed
 
   // Closing must never wait for a peer that does not read: let the system finish it.
+  // (Small answers leave at once: the listener's TCP_NODELAY is inherited.)
   linger off{0, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &off, sizeof(off));
-  // Small answers leave at once instead of waiting for the peer's acknowledgement.
-  int one = 1;
-  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
 
   CSocketItemRef item = m_pEngine->ActiveSocketItem();
   if (item == nullptr) {  // "申请连接对象失败"

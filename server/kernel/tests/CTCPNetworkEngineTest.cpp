@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -387,11 +388,14 @@ TEST(NetworkEngineItems, ABurstsItemsGoBackBeyondThePoolAndOldIdsAreRefused) {
     EXPECT_TRUE(ids.insert(id).second) << "id given twice: " << std::hex << id;
     EXPECT_LT(LOWORD(id), kBurst) << "a free index was passed over";
   }
-  // The new connections work, and none of the late sends reached them.
-  for (std::size_t i = 0; i < secondClients.size(); i += 25) {
-    ASSERT_TRUE(engine.SendData(secondIds[i], 4, 4, "new", 3));
+  // The new connections work, and none of the late sends reached them: each one's first
+  // packet is the one sent to the new ids (bind events need not come in connect order;
+  // nothing is sent to a connection before it has spoken).
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 2 * kBurst).size(), std::size_t(2 * kBurst));
+  for (DWORD id : secondIds) ASSERT_TRUE(engine.SendData(id, 4, 4, "new", 3));
+  for (auto& client : secondClients) {
     RawPacket packet;
-    ASSERT_TRUE(secondClients[i]->Receive(packet));
+    ASSERT_TRUE(client->Receive(packet));
     EXPECT_EQ(packet.main, 4);
   }
   EXPECT_TRUE(engine.ConcludeService());
@@ -438,6 +442,29 @@ TEST(NetworkEngineListenQueue, ABurstWaitsWholeAndTheAcceptsTakeItAll) {
   EXPECT_EQ(taken, waiting);
   EXPECT_EQ(listener.QueueLength(), 0);
   for (int fd : clients) ::close(fd);
+}
+
+// The engine's accept thread sets no delay on each connection: the connections a
+// listener accepts inherit it from the listener.
+TEST(NetworkEngineListenQueue, AcceptedConnectionsInheritTheListenersNoDelay) {
+  for (bool noDelay : {false, true}) {
+    win32::ListenSocket listener;
+    ASSERT_TRUE(listener.Open(0, CTCPNetworkEngine::kListenBacklog, true));
+    if (noDelay) {
+      ASSERT_TRUE(listener.SetNoDelay(true));
+    }
+    RawPacketClient client(kKey);
+    ASSERT_TRUE(client.Connect(listener.Port()));
+    DWORD peer = 0;
+    WORD port = 0;
+    int fd = listener.Accept(peer, port);
+    ASSERT_GE(fd, 0);
+    int value = -1;
+    socklen_t length = sizeof(value);
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
+    EXPECT_EQ(value != 0, noDelay);
+    ::close(fd);
+  }
 }
 
 TEST(NetworkEngineFactory, AnswersItsInterfacesByVersion) {
