@@ -5,8 +5,9 @@
 //   network_bench --pair [--rounds N] [--seconds S] [--other PROGRAM] [--accepts N]
 // --pair alternates rounds of kernelecho and a second server (the epoll loop, or another
 // program that prints its port on its first line, e.g. an older kernelecho) over the
-// same client and prints each cell's paired-median ratio; then times N accepts and reads
-// both servers' resident memory with N idle connections. "A disp us" is the CPU time
+// same client and prints each cell's paired-median ratio; then times N accepts, at the
+// server's pace and all at once, and reads both servers' resident memory with N idle
+// connections and after they closed. "A disp us" is the CPU time
 // kernelecho's dispatch thread spent per message (microseconds, median of the rounds).
 #include <dirent.h>
 #include <signal.h>
