@@ -96,7 +96,7 @@ void CompletionPort::Forget(IoChannel& channel) {
   channel.port_ = nullptr;
 }
 
-bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
+bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key, OVERLAPPED* receive, DWORD receiveTag) {
   if (epoll_ < 0 || fd < 0) return false;
   if (channel.port_ != this) {
     if (channel.port_ != nullptr) return false;
@@ -111,17 +111,22 @@ bool CompletionPort::Associate(IoChannel& channel, int fd, ULONG_PTR key) {
     }
     channel.port_ = this;
   }
+  // An accepted socket is mostly non-blocking already.
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  if (flags < 0 || (!(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)) return false;
   std::lock_guard<std::mutex> guard(channel.mutex_);
   ++channel.generation_;
   channel.fd_ = fd;
   channel.key_ = key;
-  channel.recv_ = channel.send_ = nullptr;
+  channel.recv_ = receive;
+  channel.recvTag_ = receiveTag;
+  channel.send_ = nullptr;
   channel.readable_ = channel.watchesWrites_ = false;
-  // Data already waiting is told at once, as a later arrival would be.
+  // Data already waiting is told at once, as a later arrival would be: it completes the
+  // receive given here, or is kept for the first one started.
   if (!Watch(channel, EPOLL_CTL_ADD)) {
     channel.fd_ = -1;
+    channel.recv_ = nullptr;
     return false;
   }
   return true;
@@ -471,6 +476,11 @@ int ListenSocket::QueueLimit() const {
 int ListenSocket::QueueLength() const {
   tcp_info info{};
   return ListenQueueInfo(fd_, info) ? int(info.tcpi_unacked) : -1;
+}
+
+bool ListenSocket::SetNoDelay(bool on) {
+  int value = on ? 1 : 0;
+  return fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &value, sizeof(value)) == 0;
 }
 
 void ListenSocket::Wake() {

@@ -92,8 +92,10 @@ class CompletionPort {
   void Close();
   bool IsOpen() const { return epoll_ >= 0; }
 
-  // Puts a socket on the channel (made non-blocking); completions carry `key`.
-  bool Associate(IoChannel& channel, int fd, ULONG_PTR key);
+  // Puts a socket on the channel (made non-blocking); completions carry `key`. With
+  // `receive`, a zero-byte receive is under way from the start, as ReceiveReady would
+  // start it (one call to the system less for a new connection).
+  bool Associate(IoChannel& channel, int fd, ULONG_PTR key, OVERLAPPED* receive = nullptr, DWORD receiveTag = 0);
   // Takes the socket off: operations in flight are dropped, late readiness ignored.
   // The caller closes the socket afterwards.
   void Dissociate(IoChannel& channel);
@@ -158,6 +160,9 @@ class ListenSocket {
   // Binds all local addresses at `port` (0: any free port). On failure tells the step.
   bool Open(WORD port, int backlog, bool lingerFiveSeconds, OpenStep* failedStep = nullptr);
   WORD Port() const { return port_; }
+  // Sends of the connections it accepts leave without waiting to fill a segment (they
+  // inherit it from the listening socket).
+  bool SetNoDelay(bool on);
   // A new non-blocking connection, or -1 once woken or closed. Errors that concern one
   // connection or a passing lack of descriptors are waited out, not returned.
   int Accept(DWORD& peerAddress, WORD& peerPort);

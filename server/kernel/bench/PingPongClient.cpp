@@ -89,6 +89,55 @@ bool PingPongClient::ConnectParallel(WORD port, int connections, int threads, co
   return int(fds_.size()) >= connections;
 }
 
+PingPongResult PingPongClient::ConnectPaced(WORD port, int connections, int threads, const std::vector<BYTE>& greeting,
+                                            int window) {
+  std::atomic<std::uint64_t> answered{0}, failed{0};
+  std::vector<std::vector<int>> made(static_cast<std::size_t>(threads));
+  std::vector<std::thread> workers;
+  auto start = Clock::now();
+  const int perThread = window / threads > 0 ? window / threads : 1;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      int epoll = ::epoll_create1(0);
+      int waiting = 0;
+      BYTE buffer[4096];
+      epoll_event events[256];
+      auto take = [&](int timeout) {
+        int n = ::epoll_wait(epoll, events, 256, timeout);
+        for (int i = 0; i < n; ++i) {
+          ssize_t r = ::recv(events[i].data.fd, buffer, sizeof(buffer), 0);
+          if (r < 0 && errno == EAGAIN) continue;
+          ::epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
+          --waiting;
+          if (r >= ssize_t(greeting.size())) ++answered;
+          else ++failed;
+        }
+        return n;
+      };
+      for (int i = t; i < connections; i += threads) {
+        while (waiting >= perThread) take(1000);
+        int fd = ConnectOne(port);
+        if (fd < 0) {
+          ++failed;
+          continue;
+        }
+        ::send(fd, greeting.data(), greeting.size(), MSG_NOSIGNAL);
+        made[std::size_t(t)].push_back(fd);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
+        ++waiting;
+        take(0);
+      }
+      while (waiting > 0 && std::chrono::duration<double>(Clock::now() - start).count() < 30.0) take(100);
+      ::close(epoll);
+    });
+  for (auto& w : workers) w.join();
+  for (auto& list : made) fds_.insert(fds_.end(), list.begin(), list.end());
+  return PingPongResult{std::chrono::duration<double>(Clock::now() - start).count(), answered.load(), failed.load()};
+}
+
 PingPongResult PingPongClient::Greet(const std::vector<BYTE>& request, int threads, double seconds, bool sent) {
   std::atomic<std::uint64_t> answered{0};
   std::vector<std::thread> workers;

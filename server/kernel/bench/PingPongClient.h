@@ -20,6 +20,10 @@ class PingPongClient {
   // The same from `threads` threads at once (accept speed), each connection sending
   // `greeting` (when not empty) as soon as it is made.
   bool ConnectParallel(WORD port, int connections, int threads, const std::vector<BYTE>& greeting = {});
+  // Opens `connections` from `threads` threads, each greeted with `greeting` at once, but
+  // never more than `window` of them unanswered: the connects go at the server's pace
+  // and never overflow its listen queue. roundTrips counts the answered ones.
+  PingPongResult ConnectPaced(WORD port, int connections, int threads, const std::vector<BYTE>& greeting, int window);
   void CloseAll();
   // Sends `request` once on every connection (unless `sent` already) and waits (at most
   // `seconds`) for the echoes; roundTrips counts the connections answered.

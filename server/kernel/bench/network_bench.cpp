@@ -5,8 +5,9 @@
 //   network_bench --pair [--rounds N] [--seconds S] [--other PROGRAM] [--accepts N]
 // --pair alternates rounds of kernelecho and a second server (the epoll loop, or another
 // program that prints its port on its first line, e.g. an older kernelecho) over the
-// same client and prints each cell's paired-median ratio; then times N accepts and reads
-// both servers' resident memory with N idle connections. "A disp us" is the CPU time
+// same client and prints each cell's paired-median ratio; then times N accepts, at the
+// server's pace and all at once, and reads both servers' resident memory with N idle
+// connections and after they closed. "A disp us" is the CPU time
 // kernelecho's dispatch thread spent per message (microseconds, median of the rounds).
 #include <dirent.h>
 #include <signal.h>
@@ -183,18 +184,62 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
 }
 
+// The machine's count of connections dropped at a full listen queue (every program's:
+// other benchmarks running meanwhile count too); -1 when it cannot be read.
+long ListenOverflows() {
+  FILE* f = std::fopen("/proc/net/netstat", "r");
+  if (f == nullptr) return -1;
+  char names[4096], values[4096];
+  long found = -1;
+  while (found < 0 && std::fgets(names, sizeof names, f) != nullptr && std::fgets(values, sizeof values, f) != nullptr) {
+    if (std::strncmp(names, "TcpExt:", 7) != 0) continue;
+    char* nameSave = nullptr;
+    char* valueSave = nullptr;
+    char* name = strtok_r(names, " \n", &nameSave);
+    char* value = strtok_r(values, " \n", &valueSave);
+    while (name != nullptr && value != nullptr) {
+      if (std::strcmp(name, "ListenOverflows") == 0) found = std::atol(value);
+      name = strtok_r(nullptr, " \n", &nameSave);
+      value = strtok_r(nullptr, " \n", &valueSave);
+    }
+  }
+  std::fclose(f);
+  return found;
+}
+
 // Opens `count` connections from several threads, greets each and waits for every echo;
 // prints the accepts per second (until all were answered) and the server's resident memory.
+// A connect the full listen queue drops waits a second for its retransmission, so a
+// figure near count/1 s comes from such drops (counted on the line), not from the pace.
 void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
   long before = ResidentKiB(pid);
+  {
+    // At the server's pace first: never more than half the system's listen queue
+    // unanswered, so no connect waits out a retransmission and the figure is the server's.
+    constexpr int kWindow = 2048;
+    PingPongClient paced;
+    long overflowsBefore = ListenOverflows();
+    PingPongResult result = paced.ConnectPaced(port, count, 8, Request(8), kWindow);
+    long overflows = ListenOverflows();
+    std::printf("  %s: paced (at most %d unanswered): %llu of %d answered in %.2f s, %8.0f accepts/s; listen queue overflows %ld, load %.1f\n",
+                name, kWindow, static_cast<unsigned long long>(result.roundTrips), count, result.seconds,
+                double(result.roundTrips) / result.seconds,
+                overflowsBefore < 0 || overflows < 0 ? -1L : overflows - overflowsBefore, LoadAverage());
+    paced.CloseAll();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // its items given back before the burst
+  }
   PingPongClient clients;
+  long overflowsBefore = ListenOverflows();
   auto start = std::chrono::steady_clock::now();
   // Greeted at once: a server may close a connection that stays silent for seconds.
   bool connected = clients.ConnectParallel(port, count, 8, Request(8));
   double connecting = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PingPongResult greeted = clients.Greet(Request(8), 8, 30.0, true);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("  %s: connects took %.2f s, all answered after %.2f s\n", name, connecting, seconds);
+  long overflows = ListenOverflows();
+  std::printf("  %s: all at once: connects took %.2f s, all answered after %.2f s; listen queue overflows meanwhile %ld (machine-wide), load %.1f\n",
+              name, connecting, seconds, overflowsBefore < 0 || overflows < 0 ? -1L : overflows - overflowsBefore,
+              LoadAverage());
   long idle = ResidentKiB(pid);
   std::printf("  %s: %d of %d connected, %llu answered, %8.0f accepts/s; resident %6.1f MiB (%6.1f MiB before%s)\n",
               name, clients.Count(), count, static_cast<unsigned long long>(greeted.roundTrips),
@@ -207,7 +252,15 @@ void TimeAccepts(const char* name, WORD port, pid_t pid, int count) {
     std::printf("  %s: after 12 s idle resident %6.1f MiB: %.2f KiB per idle connection\n", name, held / 1024.0,
                 double(held - before) / clients.Count());
   }
+  int closed = clients.Count();
   clients.CloseAll();
+  if (pid > 0 && closed > 0) {
+    // A sweep or two later the server has given back what it no longer needs.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    long after = ResidentKiB(pid);
+    std::printf("  %s: 2 s after the %d connections closed resident %6.1f MiB: %.2f KiB per closed connection kept\n",
+                name, closed, after / 1024.0, double(after - before) / closed);
+  }
 }
 
 int Pair(int argc, char** argv) {

@@ -17,7 +17,20 @@ void CServerSocketItem::RecvBufferUnmap::operator()(BYTE* p) const noexcept { ::
 
 CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                                      win32::CompletionPort* pCompletionPort)
-    : m_wIndex(wIndex), m_pIServerSocketItemSink(pIServerSocketItemSink), m_pCompletionPort(pCompletionPort) {}
+    : m_wIndex(wIndex),
+      m_pIServerSocketItemSink(pIServerSocketItemSink),
+      m_pCompletionPort(pCompletionPort),
+      m_pOwnChannel(std::make_unique<win32::IoChannel>()),
+      m_Channel(*m_pOwnChannel) {}
+
+CServerSocketItem::CServerSocketItem(WORD wIndex, WORD wRountID, win32::IoChannel& channel,
+                                     IServerSocketItemSink* pIServerSocketItemSink,
+                                     win32::CompletionPort* pCompletionPort)
+    : m_wRountID(wRountID == 0 ? 1 : wRountID),
+      m_wIndex(wIndex),
+      m_pIServerSocketItemSink(pIServerSocketItemSink),
+      m_pCompletionPort(pCompletionPort),
+      m_Channel(channel) {}
 
 CServerSocketItem::~CServerSocketItem() {
   if (m_hSocket != INVALID_SOCKET) {
@@ -35,7 +48,8 @@ DWORD CServerSocketItem::Attach(SOCKET hSocket, DWORD dwClientAddr) {
   m_dwRecvTickCount = GetTickCount();
   m_dwConnectTime = static_cast<DWORD>(win32::Clock().UnixSeconds());
   if (m_pCompletionPort != nullptr &&
-      !m_pCompletionPort->Associate(m_Channel, hSocket, reinterpret_cast<win32::ULONG_PTR>(this))) {
+      !m_pCompletionPort->Associate(m_Channel, hSocket, GetCompletionKey(), &m_OverLappedRecv.m_OverLapped,
+                                    m_wRountID)) {
     WORD round = m_wRountID;
     m_pIServerSocketItemSink->OnSocketAcceptEvent(this);
     CloseSocket(round);
@@ -56,6 +70,14 @@ bool CServerSocketItem::RecvData() {
     CTraceService::TraceFormat(TraceLevel_Warning, u"WSARecv error:%u", static_cast<unsigned>(result));
   CloseSocket(m_wRountID);
   return false;
+}
+
+COverLapped* CServerSocketItem::FindRecord(const win32::OVERLAPPED* pOverlapped) {
+  if (pOverlapped == nullptr) return nullptr;
+  if (pOverlapped == &m_OverLappedRecv.m_OverLapped) return &m_OverLappedRecv;
+  if (m_OverLappedSendActive.GetItemCount() > 0 && pOverlapped == &m_OverLappedSendActive[0]->m_OverLapped)
+    return m_OverLappedSendActive[0];
+  return nullptr;
 }
 
 bool CServerSocketItem::PauseRecv() {

@@ -85,12 +85,17 @@ class CServerSocketItem {
 
   CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                     win32::CompletionPort* pCompletionPort = nullptr);
+  // An item on a channel it does not own, starting at round `wRountID` (the engine's
+  // table: the channel and the round stay with the index when the item goes).
+  CServerSocketItem(WORD wIndex, WORD wRountID, win32::IoChannel& channel,
+                    IServerSocketItemSink* pIServerSocketItemSink, win32::CompletionPort* pCompletionPort);
   ~CServerSocketItem();
   CServerSocketItem(const CServerSocketItem&) = delete;
   CServerSocketItem& operator=(const CServerSocketItem&) = delete;
   // Starts a connection on an idle item and puts its socket on the completion port
-  // (the item is the completion key). Returns the socket id, or 0 when the socket
-  // could not be put on the port (then it is closed and reported as closed).
+  // with its first receive under way (the completion key is GetCompletionKey). Returns
+  // the socket id, or 0 when the socket could not be put on the port (then it is closed
+  // and reported as closed).
   DWORD Attach(SOCKET hSocket, DWORD dwClientAddr);
   bool RecvData();
   // Back-pressure: no further receive is posted until ResumeRecv. PauseRecv is true the
@@ -123,6 +128,15 @@ class CServerSocketItem {
   bool ShutDownSocket(WORD wRountID, DWORD dwTickCount);
   bool AllowBatchSend(WORD wRountID, bool bAllowBatch);
   void ResetSocketData();
+
+  // The key of the item's completions: its index + 1, never its address, so a
+  // completion that outlives the item finds the index's item of the day, or none.
+  win32::ULONG_PTR GetCompletionKey() const { return win32::ULONG_PTR(m_wIndex) + 1; }
+  static WORD IndexOfCompletionKey(win32::ULONG_PTR key) { return WORD(key - 1); }
+  // The item's record a completion names (its receive, or the send under way), or null
+  // for any other: a late one may name a send buffer or item that has gone, so the
+  // record is found among the item's own, never read through the completion.
+  COverLapped* FindRecord(const win32::OVERLAPPED* pOverlapped);
 
   DWORD GetSocketID() const { return (DWORD(m_wRountID) << 16) | m_wIndex; }
   WORD GetIndex() const { return m_wIndex; }
@@ -202,7 +216,8 @@ class CServerSocketItem {
   CVoskArray<COverLappedSend*> m_OverLappedSendActive;
   IServerSocketItemSink* const m_pIServerSocketItemSink;
   win32::CompletionPort* const m_pCompletionPort;
-  win32::IoChannel m_Channel;
+  std::unique_ptr<win32::IoChannel> m_pOwnChannel;  // none on a channel of the engine's table
+  win32::IoChannel& m_Channel;
   // Mapped on its own, so that giving it back returns its pages to the system at once.
   struct RecvBufferUnmap {
     void operator()(BYTE* p) const noexcept;

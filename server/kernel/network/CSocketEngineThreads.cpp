@@ -12,9 +12,10 @@
 #include "CTraceService.h"
 #include "CVoskDataLocker.h"
 
-bool CServerSocketRSThread::InitThread(win32::CompletionPort* pCompletionPort) {
-  if (pCompletionPort == nullptr) return false;
+bool CServerSocketRSThread::InitThread(win32::CompletionPort* pCompletionPort, CTCPNetworkEngine* pEngine) {
+  if (pCompletionPort == nullptr || pEngine == nullptr) return false;
   m_pCompletionPort = pCompletionPort;
+  m_pEngine = pEngine;
   return true;
 }
 
@@ -25,19 +26,26 @@ bool CServerSocketRSThread::OnEventThreadRun() {
   // operation of one connection is that connection's business, never the worker's.
   if (completion.overlapped == nullptr) return false;
   if (completion.key == 0) return true;
+  OnCompletion(m_pEngine->EnumSocketItem(CServerSocketItem::IndexOfCompletionKey(completion.key)), completion,
+               succeeded, m_pCompletionPort);
+  return true;
+}
 
-  auto* item = reinterpret_cast<CServerSocketItem*>(completion.key);
-  COverLapped* record = COverLapped::FromOverlapped(completion.overlapped);
+void CServerSocketRSThread::OnCompletion(CSocketItemRef item, const win32::Completion& completion, bool bSucceeded,
+                                         win32::CompletionPort* pCompletionPort) {
+  if (item == nullptr) return;
   WORD round = WORD(completion.tag);
   CVoskDataLocker lock(item->GetSignedLock());
+  COverLapped* record = item->FindRecord(completion.overlapped);
+  if (record == nullptr) return;
   switch (record->GetOperationType()) {
     case OperationType_Send:
       try {
-        item->OnSendCompleted(static_cast<COverLappedSend*>(record), completion.bytes, round, !succeeded);
+        item->OnSendCompleted(static_cast<COverLappedSend*>(record), completion.bytes, round, !bSucceeded);
       } catch (...) {
         CTraceService::TraceFormat(TraceLevel_Exception,
                                    u"GetQueuedCompletionStatus-CompletionPort=%u,线程异常,SocketID=%u,OperationType=%d",
-                                   static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_pCompletionPort)),
+                                   static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pCompletionPort)),
                                    static_cast<unsigned>(item->GetSocketID()), int(OperationType_Send));
       }
       break;
@@ -48,7 +56,6 @@ bool CServerSocketRSThread::OnEventThreadRun() {
       }
       break;
   }
-  return true;
 }
 
 bool CSocketAcceptThread::InitThread(win32::CompletionPort* pCompletionPort, win32::ListenSocket* pListenSocket,
@@ -57,6 +64,9 @@ bool CSocketAcceptThread::InitThread(win32::CompletionPort* pCompletionPort, win
   m_pCompletionPort = pCompletionPort;
   m_pListenSocket = pListenSocket;
   m_pEngine = pEngine;
+  // Small answers leave at once instead of waiting for the peer's acknowledgement; every
+  // accepted connection inherits it, with no call of its own.
+  if (!m_pListenSocket->SetNoDelay(true)) return false;
   m_pListenSocket->SetExhaustionHook([](int error) {
     CTraceService::TraceFormat(TraceLevel_Exception, u"Halvik游戏网络引擎连接描述符耗尽，新连接等待中：%hs",
                                std::strerror(error));
@@ -71,19 +81,17 @@ bool CSocketAcceptThread::OnEventThreadRun() {
   if (socket < 0) return false;  // the listener was closed
 
   // Closing must never wait for a peer that does not read: let the system finish it.
+  // (Small answers leave at once: the listener's TCP_NODELAY is inherited.)
   linger off{0, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &off, sizeof(off));
-  // Small answers leave at once instead of waiting for the peer's acknowledgement.
-  int one = 1;
-  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
 
-  CServerSocketItem* item = m_pEngine->ActiveSocketItem();
+  CSocketItemRef item = m_pEngine->ActiveSocketItem();
   if (item == nullptr) {  // "申请连接对象失败"
     ::close(socket);
     return true;
   }
   CVoskDataLocker lock(item->GetSignedLock());
-  if (item->Attach(socket, address) != 0) item->RecvData();
+  item->Attach(socket, address);  // with its first receive under way
   return true;
 }
 

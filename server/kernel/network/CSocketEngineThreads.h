@@ -2,6 +2,7 @@
 // detect thread. Each is started and concluded by the engine only.
 #pragma once
 
+#include "CSocketItemTable.h"
 #include "CVoskThread.h"
 #include "iocp.h"
 #include "sync.h"
@@ -11,13 +12,18 @@ class CTCPNetworkEngine;
 // Waits on the completion port and hands each completion to its item.
 class CServerSocketRSThread : public CVoskThread {
  public:
-  bool InitThread(win32::CompletionPort* pCompletionPort);
+  bool InitThread(win32::CompletionPort* pCompletionPort, CTCPNetworkEngine* pEngine);
+  // Hands one completion to the item of its key, found and held by index; one of a
+  // connection whose item has gone, or of a record its item no longer has, is dropped.
+  static void OnCompletion(CSocketItemRef item, const win32::Completion& completion, bool bSucceeded,
+                           win32::CompletionPort* pCompletionPort);
 
  protected:
   bool OnEventThreadRun() override;
 
  private:
   win32::CompletionPort* m_pCompletionPort = nullptr;
+  CTCPNetworkEngine* m_pEngine = nullptr;
 };
 
 // Accepts connections and gives each an item of the engine.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CServerSocketItem.h"
+#include "CSocketItemTable.h"
 #include "CVoskDataLocker.h"
 
 DWORD CSocketSendStarter::ThreadCountFor(DWORD processors) { return std::clamp<DWORD>(processors / 4, 1, 4); }
@@ -44,7 +45,7 @@ void CSocketSendStarter::ConcludeService() {
 
 bool CSocketSendStarter::PostSendStart(CServerSocketItem* pServerSocketItem, WORD wRountID) {
   if (!m_bRunning.load() || m_Writers.empty()) return false;
-  tagSendStart record{pServerSocketItem, wRountID, {0, 0, 0}};
+  tagSendStart record{pServerSocketItem->GetIndex(), wRountID};
   CQueueService& writer = *m_Writers[pServerSocketItem->GetIndex() % m_Writers.size()];
   return writer.AddToQueue(kSendStart, &record, sizeof(record));
 }
@@ -53,7 +54,8 @@ void CSocketSendStarter::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD 
   if (wIdentifier != kSendStart || wDataSize != sizeof(tagSendStart)) return;
   tagSendStart record;
   std::memcpy(&record, pData, sizeof(record));
-  CServerSocketItem* item = record.pServerSocketItem;
+  CSocketItemRef item = m_pSocketItems->GetItem(record.wIndex);
+  if (!item) return;
   CVoskDataLocker lock(item->GetSignedLock());
   item->OnSendStartTaken(record.wRountID);
 }

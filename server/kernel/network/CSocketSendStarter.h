@@ -14,21 +14,23 @@
 #include "types.h"
 
 class CServerSocketItem;
+class CSocketItemTable;
 
-// One hand-over: the item and the round its sends were queued in.
+// One hand-over: the item's index and the round its sends were queued in. The writer
+// finds the item again through the table, which may have freed it meanwhile (its
+// connection closed); an item of a later round at that index refuses the hand-over.
 struct tagSendStart {
-  CServerSocketItem* pServerSocketItem;
+  WORD wIndex;
   WORD wRountID;
-  WORD wReserved[3];
 };
-static_assert(sizeof(tagSendStart) == 16);
+static_assert(sizeof(tagSendStart) == 4);
 
 class CSocketSendStarter : public IQueueServiceSink {
  public:
   // Writer threads for a machine of `processors` cores: a quarter of them, 1 to 4.
   static DWORD ThreadCountFor(DWORD processors);
 
-  CSocketSendStarter() = default;
+  explicit CSocketSendStarter(CSocketItemTable* pSocketItems) : m_pSocketItems(pSocketItems) {}
   ~CSocketSendStarter();
   CSocketSendStarter(const CSocketSendStarter&) = delete;
   CSocketSendStarter& operator=(const CSocketSendStarter&) = delete;
@@ -51,4 +53,5 @@ class CSocketSendStarter : public IQueueServiceSink {
   // Made at the first start and kept: senders read it without a lock.
   std::vector<std::unique_ptr<CQueueService>> m_Writers;
   std::atomic<bool> m_bRunning{false};
+  CSocketItemTable* const m_pSocketItems;
 };

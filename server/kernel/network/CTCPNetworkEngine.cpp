@@ -1,5 +1,7 @@
 #include "CTCPNetworkEngine.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <new>
 #include <thread>
@@ -14,13 +16,7 @@
 
 CTCPNetworkEngine::CTCPNetworkEngine() = default;
 
-CTCPNetworkEngine::~CTCPNetworkEngine() {
-  ConcludeService();
-  for (INT i = 0; i < m_StorageSocketItem.GetItemCount(); ++i) delete m_StorageSocketItem[i];
-  m_StorageSocketItem.RemoveAllItems();
-  m_ActiveSocketItem.RemoveAllItems();
-  m_FreeSocketItem.RemoveAllItems();
-}
+CTCPNetworkEngine::~CTCPNetworkEngine() { ConcludeService(); }
 
 void CTCPNetworkEngine::Release() { delete this; }
 
@@ -73,7 +69,7 @@ bool CTCPNetworkEngine::StartService() {
   m_ReadBacklog.Clear();
   // Send records dropped with the queue at the last stop no longer hold sends back.
   m_dwBatchQueued = 0;
-  for (INT i = 0; i < m_StorageSocketItem.GetItemCount(); ++i) m_StorageSocketItem[i]->ClearQueuedRequests();
+  m_SocketItems.ClearQueuedRequests();
   try {
     if (!m_SendQueueService.StartService()) return StartFailed(u"Halvik游戏网络引擎发送队列服务启动失败");
   } catch (...) {
@@ -87,7 +83,7 @@ bool CTCPNetworkEngine::StartService() {
     auto* thread = new (std::nothrow) CServerSocketRSThread;
     if (thread == nullptr) return StartFailed(u"Halvik游戏网络引擎读写线程服务创建失败");
     m_SocketRSThreads.emplace_back(thread);
-    if (!thread->InitThread(&m_CompletionPort)) return StartFailed(u"Halvik游戏网络引擎读写线程服务配置失败");
+    if (!thread->InitThread(&m_CompletionPort, this)) return StartFailed(u"Halvik游戏网络引擎读写线程服务配置失败");
   }
   if (!m_SocketAcceptThread.InitThread(&m_CompletionPort, &m_ListenSocket, this))
     return StartFailed(u"Halvik游戏网络引擎网络监听线程服务配置");
@@ -122,18 +118,18 @@ bool CTCPNetworkEngine::ConcludeService() {
   m_SocketRSThreads.clear();
 
   // Every other thread of the engine has stopped: close what is left.
-  for (INT i = 0; i < m_ActiveSocketItem.GetItemCount(); ++i) {
-    CServerSocketItem* item = m_ActiveSocketItem[i];
+  std::vector<CServerSocketItem*> items;
+  CopyActiveItems(items);
+  for (CServerSocketItem* item : items) {
     CVoskDataLocker lock(item->GetSignedLock());
     // At the stop nothing waits for queued sends: every socket is closed.
     item->CloseSocket(item->GetRountID(), true);
     item->ResetSocketData();
   }
   m_CompletionPort.Close();
+  m_SocketItems.FreeAfterStop();
   {
     CVoskDataLocker lock(m_CriticalSection);
-    m_FreeSocketItem.AppendArray(m_ActiveSocketItem);
-    m_ActiveSocketItem.RemoveAllItems();
     m_ShutDownPending.RemoveAllItems();
   }
   m_ShutDownSweep.RemoveAllItems();
@@ -162,6 +158,7 @@ bool CTCPNetworkEngine::SetServiceParameter(WORD wServicePort, WORD wMaxConnect,
   m_wServicePort = wServicePort;
   m_wCurrentPort = wServicePort;
   m_wMaxConnect = wMaxConnect;
+  m_SocketItems.SetLimit(wMaxConnect);
   return true;
 }
 
@@ -176,7 +173,7 @@ bool CTCPNetworkEngine::SendData(DWORD dwSocketID, WORD wMainCmdID, WORD wSubCmd
   std::memcpy(record, &request, sizeof(request));
   if (wDataSize > 0) std::memcpy(record + sizeof(request), pData, wDataSize);
   WORD size = WORD(sizeof(request) + wDataSize);
-  CServerSocketItem* item = dwSocketID != 0 ? EnumSocketItem(LOWORD(dwSocketID)) : nullptr;
+  CSocketItemRef item = dwSocketID != 0 ? EnumSocketItem(LOWORD(dwSocketID)) : CSocketItemRef();
   if (dwSocketID != 0 && item == nullptr) return true;  // no such item: dropped, as the queue thread would
   if (item != nullptr) item->OnSendRequestQueued();
   else ++m_dwBatchQueued;
@@ -192,7 +189,7 @@ bool CTCPNetworkEngine::SendAtOnce(DWORD dwSocketID, WORD wMainCmdID, WORD wSubC
                                    WORD wDataSize) {
   // A batch send waiting in the queue comes before this one.
   if (m_dwBatchQueued.load() != 0) return false;
-  CServerSocketItem* item = EnumSocketItem(LOWORD(dwSocketID));
+  CSocketItemRef item = EnumSocketItem(LOWORD(dwSocketID));
   if (item == nullptr) return true;  // dropped, as the queue thread would drop it
   if (item->HasQueuedRequests()) return false;
   CVoskDataLocker lock(item->GetSignedLock());
@@ -217,14 +214,14 @@ bool CTCPNetworkEngine::SendDataBatch(WORD wMainCmdID, WORD wSubCmdID, const VOI
 }
 
 bool CTCPNetworkEngine::CloseSocket(DWORD dwSocketID) {
-  CServerSocketItem* item = EnumSocketItem(LOWORD(dwSocketID));
+  CSocketItemRef item = EnumSocketItem(LOWORD(dwSocketID));
   if (item == nullptr) return false;
   CVoskDataLocker lock(item->GetSignedLock());
   return item->CloseSocket(HIWORD(dwSocketID));
 }
 
 bool CTCPNetworkEngine::ShutDownSocket(DWORD dwSocketID) {
-  CServerSocketItem* item = EnumSocketItem(LOWORD(dwSocketID));
+  CSocketItemRef item = EnumSocketItem(LOWORD(dwSocketID));
   if (item == nullptr) return false;
   {
     CVoskDataLocker lock(m_CriticalSection);
@@ -307,54 +304,15 @@ bool CTCPNetworkEngine::OnSocketSendStart(CServerSocketItem* pServerSocketItem) 
   return m_SendStarter.PostSendStart(pServerSocketItem, pServerSocketItem->GetRountID());
 }
 
-CServerSocketItem* CTCPNetworkEngine::ActiveSocketItem() {
-  CVoskDataLocker lock(m_CriticalSection);
-  try {
-    INT freeCount = m_FreeSocketItem.GetItemCount();
-    if (freeCount > 0) {
-      CServerSocketItem* item = m_FreeSocketItem[freeCount - 1];
-      m_ActiveSocketItem.AppendItem(item);
-      m_FreeSocketItem.RemoveAt(freeCount - 1);
-      return item;
-    }
-    INT stored = m_StorageSocketItem.GetItemCount();
-    if (stored >= INT(m_wMaxConnect)) return nullptr;
-    auto* item = new (std::nothrow) CServerSocketItem(WORD(stored), this, &m_CompletionPort);
-    if (item == nullptr) return nullptr;
-    try {
-      m_StorageSocketItem.AppendItem(item);
-    } catch (...) {
-      delete item;
-      return nullptr;
-    }
-    m_ActiveSocketItem.AppendItem(item);
-    return item;
-  } catch (...) {
-    return nullptr;
-  }
-}
+CSocketItemRef CTCPNetworkEngine::ActiveSocketItem() { return m_SocketItems.ActivateItem(); }
 
-CServerSocketItem* CTCPNetworkEngine::EnumSocketItem(WORD wIndex) {
-  CVoskDataLocker lock(m_CriticalSection);
-  if (wIndex >= m_StorageSocketItem.GetItemCount()) return nullptr;
-  return m_StorageSocketItem[wIndex];
-}
+CSocketItemRef CTCPNetworkEngine::EnumSocketItem(WORD wIndex) { return m_SocketItems.GetItem(wIndex); }
 
 bool CTCPNetworkEngine::FreeSocketItem(CServerSocketItem* pServerSocketItem) {
-  CVoskDataLocker lock(m_CriticalSection);
-  for (INT i = 0; i < m_ActiveSocketItem.GetItemCount(); ++i) {
-    if (m_ActiveSocketItem[i] != pServerSocketItem) continue;
-    m_ActiveSocketItem.RemoveAt(i);
-    m_FreeSocketItem.AppendItem(pServerSocketItem);
-    return true;
-  }
-  return false;
+  return m_SocketItems.FreeItem(pServerSocketItem);
 }
 
-void CTCPNetworkEngine::CopyActiveItems(std::vector<CServerSocketItem*>& items) {
-  CVoskDataLocker lock(m_CriticalSection);
-  items.assign(m_ActiveSocketItem.GetData(), m_ActiveSocketItem.GetData() + m_ActiveSocketItem.GetItemCount());
-}
+void CTCPNetworkEngine::CopyActiveItems(std::vector<CServerSocketItem*>& items) { m_SocketItems.CopyActiveItems(items); }
 
 void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD wDataSize) {
   switch (wIdentifier) {
@@ -377,7 +335,7 @@ void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
       if (wDataSize != sizeof(tagAllowBatchSend)) return;
       tagAllowBatchSend record;
       std::memcpy(&record, pData, sizeof(record));
-      CServerSocketItem* item = EnumSocketItem(LOWORD(record.dwSocketID));
+      CSocketItemRef item = EnumSocketItem(LOWORD(record.dwSocketID));
       if (item == nullptr) return;
       CVoskDataLocker lock(item->GetSignedLock());
       item->AllowBatchSend(HIWORD(record.dwSocketID), record.cbAllow != 0);
@@ -396,7 +354,7 @@ void CTCPNetworkEngine::OnQueueServiceSink(WORD wIdentifier, VOID* pData, WORD w
 
 void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const BYTE* pData, bool bWhole) {
   if (request.dwSocketID != 0) {
-    CServerSocketItem* item = EnumSocketItem(LOWORD(request.dwSocketID));
+    CSocketItemRef item = EnumSocketItem(LOWORD(request.dwSocketID));
     if (item == nullptr) return;
     CVoskDataLocker lock(item->GetSignedLock());
     if (bWhole)
@@ -425,6 +383,10 @@ void CTCPNetworkEngine::OnSendRequest(const tagSendDataRequest& request, const B
 void CTCPNetworkEngine::OnCloseSweep() {
   // Should a resume record have been lost, the sweep round brings it.
   if (m_ReadBacklog.IsDrained()) OnResumeRecv();
+  // A burst's free items beyond the kept pool go back; nothing of this thread holds one.
+  // Freed by the hundred, their pages go back to the system too (the heap keeps them
+  // otherwise, scattered between what is still in use).
+  if (m_SocketItems.Trim() >= kTrimmedForRelease) ::malloc_trim(0);
   {
     CVoskDataLocker lock(m_CriticalSection);
     m_ShutDownSweep.AppendArray(m_ShutDownPending);
@@ -433,7 +395,7 @@ void CTCPNetworkEngine::OnCloseSweep() {
   DWORD now = GetTickCount();
   for (INT i = 0; i < m_ShutDownSweep.GetItemCount();) {
     DWORD socketId = m_ShutDownSweep[i];
-    CServerSocketItem* item = EnumSocketItem(LOWORD(socketId));
+    CSocketItemRef item = EnumSocketItem(LOWORD(socketId));
     if (item == nullptr) {
       m_ShutDownSweep.RemoveAt(i);
       continue;

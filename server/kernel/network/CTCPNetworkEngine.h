@@ -3,6 +3,17 @@
 // hands bind, read and shut events to the dispatch engine's queue.
 // Host threads may call every interface operation; start, stop and the bindings belong
 // to the host's thread.
+//
+// Threads and the connection items (kept in CSocketItemTable, by index):
+// - accept thread: takes an item per connection and starts it, holding the item;
+// - completion workers: find a completion's item by its index and hold it meanwhile;
+// - host threads (SendData, CloseSocket, ShutDownSocket): find the item of a socket id
+//   by its index and hold it; an id of an earlier round is refused by the item;
+// - queue thread: sends, sweeps and detects over a copy of the active list, and at every
+//   close sweep gives the free items beyond the kept pool back (the table frees none
+//   that any thread holds); being the only thread that frees items while the engine
+//   runs, its own copies stay good;
+// - detect thread: posts the sweeps and detects, touches no item.
 #pragma once
 
 #include <sys/socket.h>
@@ -17,6 +28,7 @@
 #include "CServerSocketItem.h"
 #include "CSocketEngineThreads.h"
 #include "CSocketSendStarter.h"
+#include "CSocketItemTable.h"
 #include "CVoskArray.h"
 #include "ITCPNetworkEngine.h"
 #include "iocp.h"
@@ -58,6 +70,7 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   static constexpr DWORD kShutDownDelay = 200;         // ms a marked connection may still finish
   static constexpr DWORD kDetectMinInterval = 9000;    // ms
   static constexpr DWORD kFirstPacketTimeout = 4000;   // ms
+  static constexpr INT kTrimmedForRelease = 256;       // items freed at once that give their pages back
 
   CTCPNetworkEngine();
   virtual ~CTCPNetworkEngine();
@@ -99,11 +112,16 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   bool PostCloseSweep();
   bool PostDetectSocket();
 
-  // An item for a new connection, or null at the connection limit (accept thread).
-  CServerSocketItem* ActiveSocketItem();
-  // The item at an index, or null.
-  CServerSocketItem* EnumSocketItem(WORD wIndex);
+  // An item for a new connection, or none at the connection limit (accept thread).
+  CSocketItemRef ActiveSocketItem();
+  // The item at an index, or none; held until the reference goes.
+  CSocketItemRef EnumSocketItem(WORD wIndex);
   bool FreeSocketItem(CServerSocketItem* pServerSocketItem);
+  // Free items kept for the next connections (32); set before the start.
+  void SetKeptSocketItems(INT nKept) { m_SocketItems.SetKeptItems(nKept); }
+  // Items that exist (serving, kept, or about to be freed), and those serving.
+  INT GetSocketItemCount() { return m_SocketItems.GetItemCount(); }
+  INT GetActiveSocketItemCount() { return m_SocketItems.GetActiveCount(); }
 
   // Length of a detect-thread round (500 ms); set before the start. Tests and the
   // echo host shorten it to see the sweeps sooner.
@@ -131,17 +149,15 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   win32::ListenSocket m_ListenSocket;
   win32::CompletionPort m_CompletionPort;
 
-  CCriticalSection m_CriticalSection;  // the item lists and the two shut-down lists
-  CVoskArray<CServerSocketItem*> m_StorageSocketItem;
-  CVoskArray<CServerSocketItem*> m_ActiveSocketItem;
-  CVoskArray<CServerSocketItem*> m_FreeSocketItem;
+  CCriticalSection m_CriticalSection;  // the shut-down list of host threads
+  CSocketItemTable m_SocketItems{this, &m_CompletionPort};
   CVoskArray<DWORD> m_ShutDownPending;
   CVoskArray<DWORD> m_ShutDownSweep;  // touched by the queue thread only
 
   std::atomic<DWORD> m_dwBatchQueued{0};  // batch sends waiting in the queue
   CReadBacklog m_ReadBacklog;
   CQueueService m_SendQueueService;
-  CSocketSendStarter m_SendStarter;  // writes for a sender with more records waiting
+  CSocketSendStarter m_SendStarter{&m_SocketItems};  // writes for a sender with more records waiting
   CQueueServiceEvent m_QueueServiceEvent;
   std::vector<std::unique_ptr<CServerSocketRSThread>> m_SocketRSThreads;
   CSocketAcceptThread m_SocketAcceptThread;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "CQueueService.h"
@@ -424,6 +427,78 @@ TEST_F(NetworkEngineTest, StopsWithHandedOverWritesWaiting) {
   ExpectAlive(*again);
 }
 
+// A burst of connections closes: the engine keeps no more items than its pool, the old
+// socket ids are refused (host threads keep using them meanwhile), the indexes come back
+// and no id is given twice.
+TEST(NetworkEngineItems, ABurstsItemsGoBackBeyondThePoolAndOldIdsAreRefused) {
+  constexpr int kBurst = 100;
+  constexpr INT kKept = 8;
+  RecordingTraceService trace;
+  RecordingEventQueue queue;
+  CTCPNetworkEngine engine;
+  engine.SetDetectRound(50);
+  engine.SetKeptSocketItems(kKept);
+  ASSERT_TRUE(engine.SetServiceParameter(0, 1000, 0));
+  ASSERT_TRUE(engine.SetTCPNetworkEngineEvent(&queue));
+  ASSERT_TRUE(engine.StartService());
+  auto open = [&](std::size_t bindsBefore) {
+    std::vector<std::unique_ptr<RawPacketClient>> clients;
+    for (int i = 0; i < kBurst; ++i) {
+      clients.push_back(std::make_unique<RawPacketClient>(kKey));
+      EXPECT_TRUE(clients.back()->Connect(engine.GetCurrentPort()));
+      EXPECT_TRUE(clients.back()->Send(1, 1, {}));
+    }
+    auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, bindsBefore + kBurst);
+    EXPECT_EQ(binds.size(), bindsBefore + kBurst);
+    std::vector<DWORD> ids;
+    for (std::size_t i = bindsBefore; i < binds.size(); ++i) ids.push_back(binds[i].SocketId());
+    return std::make_pair(std::move(clients), ids);
+  };
+  auto [firstClients, firstIds] = open(0);
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, kBurst).size(), std::size_t(kBurst));
+  EXPECT_EQ(engine.GetSocketItemCount(), kBurst);
+
+  // A host thread keeps sending to, closing and shutting down the old ids throughout.
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    for (int round = 0; round < 100000 && !stop.load(); ++round)
+      for (DWORD id : firstIds) {
+        engine.SendData(id, 7, 7, "late", 4);
+        if (round % 16 == 0) engine.CloseSocket(id);
+        if (round % 64 == 0) engine.ShutDownSocket(id);
+      }
+  });
+  firstClients.clear();
+  EXPECT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_SHUT, kBurst).size(), std::size_t(kBurst));
+  for (int i = 0; i < 1000 && engine.GetSocketItemCount() > kKept; ++i) ::usleep(10000);  // up to 10 s
+  EXPECT_LE(engine.GetSocketItemCount(), kKept);
+  EXPECT_EQ(engine.GetActiveSocketItemCount(), 0);
+
+  auto [secondClients, secondIds] = open(kBurst);
+  stop = true;
+  host.join();
+  for (DWORD id : firstIds) {
+    EXPECT_FALSE(engine.CloseSocket(id));
+    EXPECT_FALSE(engine.ShutDownSocket(id));
+  }
+  std::set<DWORD> ids(firstIds.begin(), firstIds.end());
+  for (DWORD id : secondIds) {
+    EXPECT_TRUE(ids.insert(id).second) << "id given twice: " << std::hex << id;
+    EXPECT_LT(LOWORD(id), kBurst) << "a free index was passed over";
+  }
+  // The new connections work, and none of the late sends reached them: each one's first
+  // packet is the one sent to the new ids (bind events need not come in connect order;
+  // nothing is sent to a connection before it has spoken).
+  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 2 * kBurst).size(), std::size_t(2 * kBurst));
+  for (DWORD id : secondIds) ASSERT_TRUE(engine.SendData(id, 4, 4, "new", 3));
+  for (auto& client : secondClients) {
+    RawPacket packet;
+    ASSERT_TRUE(client->Receive(packet));
+    EXPECT_EQ(packet.main, 4);
+  }
+  EXPECT_TRUE(engine.ConcludeService());
+}
+
 // The engine's listen queue is the system's largest: a burst of connects far past a
 // couple of hundred waits whole for the accept thread, and the accepts take every one of
 // them without sleeping in between.
@@ -465,6 +540,29 @@ TEST(NetworkEngineListenQueue, ABurstWaitsWholeAndTheAcceptsTakeItAll) {
   EXPECT_EQ(taken, waiting);
   EXPECT_EQ(listener.QueueLength(), 0);
   for (int fd : clients) ::close(fd);
+}
+
+// The engine's accept thread sets no delay on each connection: the connections a
+// listener accepts inherit it from the listener.
+TEST(NetworkEngineListenQueue, AcceptedConnectionsInheritTheListenersNoDelay) {
+  for (bool noDelay : {false, true}) {
+    win32::ListenSocket listener;
+    ASSERT_TRUE(listener.Open(0, CTCPNetworkEngine::kListenBacklog, true));
+    if (noDelay) {
+      ASSERT_TRUE(listener.SetNoDelay(true));
+    }
+    RawPacketClient client(kKey);
+    ASSERT_TRUE(client.Connect(listener.Port()));
+    DWORD peer = 0;
+    WORD port = 0;
+    int fd = listener.Accept(peer, port);
+    ASSERT_GE(fd, 0);
+    int value = -1;
+    socklen_t length = sizeof(value);
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
+    EXPECT_EQ(value != 0, noDelay);
+    ::close(fd);
+  }
 }
 
 TEST(NetworkEngineFactory, AnswersItsInterfacesByVersion) {
