@@ -270,21 +270,31 @@ TEST(ListenSocket, AcceptsOnAChosenPortAndWakesForAStop) {
 }
 
 TEST(ListenSocket, RunningOutOfDescriptorsIsWaitedOut) {
+  // While the descriptors are used up, nothing here may need one: the sanitizers open a
+  // pipe to check memory they have not seen before (and to report). A thread starting in
+  // that time holds such a pipe while they are used up and gives it back after, so the
+  // accept finds a descriptor; a failed check's message then finds none and aborts the
+  // run. Everything seen during the lack is recorded and checked once they are back.
   win32::ListenSocket listener;
   ASSERT_TRUE(listener.Open(0, 16, false));
   std::atomic<int> episodes{0};
+  std::atomic<int> firstError{0};
   listener.SetExhaustionHook([&](int error) {
-    EXPECT_TRUE(error == EMFILE || error == ENFILE);
+    int none = 0;
+    firstError.compare_exchange_strong(none, error);
     ++episodes;
   });
   int client = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(client, 0);
+  std::atomic<bool> started{false};
   std::atomic<int> accepted{-2};
   std::thread acceptor([&] {
+    started = true;
     DWORD peer = 0;
     WORD peerPort = 0;
     accepted = listener.Accept(peer, peerPort);
   });
+  while (!started.load()) std::this_thread::yield();  // the thread runs before the lack
   // Use up every descriptor, so the accept fails with EMFILE.
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -292,19 +302,31 @@ TEST(ListenSocket, RunningOutOfDescriptorsIsWaitedOut) {
   tight.rlim_cur = 256;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
   std::vector<int> spent;
-  for (int fd; (fd = ::dup(0)) >= 0;) spent.push_back(fd);
+  int fd;
+  while ((fd = ::dup(client)) >= 0) spent.push_back(fd);
+  const int dupError = errno;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(listener.Port());
-  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  for (int i = 0; i < 10000 && listener.TransientErrors() < 3; ++i) ::usleep(1000);  // up to 10 s
-  EXPECT_GE(listener.TransientErrors(), 3u);
-  EXPECT_EQ(episodes.load(), 1);  // told once, however often it was retried
-  EXPECT_EQ(accepted.load(), -2);  // still waiting, not given up
-  for (int fd : spent) ::close(fd);
-  acceptor.join();
+  const int connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  for (int i = 0; connected == 0 && i < 10000 && listener.TransientErrors() < 3; ++i) ::usleep(1000);  // up to 10 s
+  const DWORD retried = listener.TransientErrors();
+  const int toldDuringLack = episodes.load();
+  const int acceptedDuringLack = accepted.load();
+  // The lack passes: the limit first, so the accept finds room and not only the first
+  // descriptor given back.
   ::setrlimit(RLIMIT_NOFILE, &saved);
+  for (int spentFd : spent) ::close(spentFd);
+  if (connected != 0) listener.Wake();
+  acceptor.join();
+  ASSERT_EQ(dupError, EMFILE);
+  ASSERT_EQ(connected, 0);
+  EXPECT_GE(retried, 3u);
+  EXPECT_EQ(toldDuringLack, 1);  // told once, however often it was retried
+  EXPECT_TRUE(firstError.load() == EMFILE || firstError.load() == ENFILE) << firstError.load();
+  EXPECT_EQ(acceptedDuringLack, -2);  // still waiting, not given up
+  EXPECT_EQ(episodes.load(), 1);
   EXPECT_GE(accepted.load(), 0);
   if (accepted.load() >= 0) ::close(accepted.load());
   ::close(client);
