@@ -106,8 +106,7 @@ bool CQueueService::AddToQueue(WORD wIdentifier, const VOID* pData, WORD wDataSi
     kept = false;
   }
   if (!kept) return false;
-  m_dwWaitingRecords.store(m_DataStorage.GetDataPacketCount(), std::memory_order_relaxed);
-  m_dwInserted.fetch_add(1, std::memory_order_release);
+  m_dwWaitingRecords.store(m_DataStorage.GetDataPacketCount(), std::memory_order_release);
   win32::Semaphore* wakeUp = nullptr;
   if (m_bWaiting && m_bService.load()) {
     m_bWaiting = false;
@@ -126,10 +125,9 @@ bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) 
   CVoskDataLocker locker(m_CriticalSection);
   while (m_DataStorage.GetDataPacketCount() == 0) {
     if (m_bStopping.load()) return false;
-    DWORD inserted = m_dwInserted.load(std::memory_order_relaxed);
     locker.UnLock();
     bool arrived = win32::SpinUntil(
-        [&] { return m_dwInserted.load(std::memory_order_acquire) != inserted || m_bStopping.load(); }, kSpinMicros);
+        [&] { return m_dwWaitingRecords.load(std::memory_order_acquire) != 0 || m_bStopping.load(); }, kSpinMicros);
     locker.Lock();
     if (arrived || m_DataStorage.GetDataPacketCount() != 0) continue;
     if (m_bStopping.load()) return false;

@@ -67,11 +67,10 @@ class VANTOR_API CQueueService : public IQueueService {
   // set clears it and posts one wake-up. A running worker is never posted to.
   std::unique_ptr<win32::Semaphore> m_pWakeUp;  // exists while started
   bool m_bWaiting = false;
-  // The data queue's record count as of its last change (read without the lock).
+  // The data queue's record count as of its last change (read without the lock): a sink
+  // asks it whether more records wait, and before it sleeps the worker watches it for a
+  // short while, so a record that follows soon needs no wake-up.
   std::atomic<DWORD> m_dwWaitingRecords{0};
-  // Counts the records put in (changed under m_CriticalSection): before it sleeps, the
-  // worker watches it for a short while, so a record that follows soon needs no wake-up.
-  std::atomic<DWORD> m_dwInserted{0};
   CQueueServiceThread m_QueueServiceThread;
   CVoskDataQueue m_DataStorage;
 };
