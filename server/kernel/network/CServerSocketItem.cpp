@@ -167,7 +167,7 @@ bool CServerSocketItem::DecodeStream(BYTE* stream, DWORD& size) {
   // The four clear bytes tell a bad head: it is refused before the rest arrives.
   while (size >= 4) {
     if (CheckPacketHead(stream) != PacketFault::None) return false;
-    WORD wire = WORD(stream[2] | (stream[3] << 8));
+    WORD wire = PacketWireSizeOf(stream);
     if (size < wire) break;
     std::memcpy(packet, stream, wire);
     // A partial last block is deciphered whole: no stale bytes in it.
@@ -321,7 +321,7 @@ bool CServerSocketItem::EncipherQueuedSends() {
     for (DWORD at = 0; at + 4 <= buffer->m_WSABuffer.len;) {
       BYTE* packet = buffer->m_cbBuffer + at;
       if (!EncipherPacket(packet)) return false;
-      at += DWORD(packet[2] | (packet[3] << 8));
+      at += PacketWireSizeOf(packet);
     }
   }
   return true;

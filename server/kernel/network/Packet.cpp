@@ -21,7 +21,7 @@ int BuildPacket(WORD mainCommand, WORD subCommand, const void* data, int dataSiz
 }
 
 bool EncipherPacket(BYTE* packet) {
-  WORD wire = WORD(packet[2] | (packet[3] << 8));
+  WORD wire = PacketWireSizeOf(packet);
   return AesEncryptBlocks(packet + 4, (wire - 4) / kAesBlockSize);
 }
 
@@ -33,7 +33,7 @@ int EncodePacket(WORD mainCommand, WORD subCommand, const void* data, int dataSi
 }
 
 PacketFault CheckPacketHead(const BYTE head[4], WORD maxWire) {
-  WORD wire = WORD(head[2] | (head[3] << 8));
+  WORD wire = PacketWireSizeOf(head);
   if (wire > maxWire) return PacketFault::TooLong;
   if (wire < sizeof(tagPacketHead)) return PacketFault::TooShort;
   if (head[0] != kPacketVersion) return PacketFault::BadVersion;

@@ -37,6 +37,9 @@ constexpr int PacketWireSize(int dataSize) {
   return 4 + plain + 16 - plain % 16;
 }
 
+// The wire size W the clear head bytes 2 and 3 tell (little-endian).
+inline WORD PacketWireSizeOf(const BYTE* head) { return WORD(head[2] | (head[3] << 8)); }
+
 // Encodes into a 16384-byte buffer; returns W, or 0 when the data is longer than
 // 16363 bytes (nothing written then). `data` may be null when `dataSize` is 0.
 int EncodePacket(WORD mainCommand, WORD subCommand, const void* data, int dataSize, BYTE* buffer);

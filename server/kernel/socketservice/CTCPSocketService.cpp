@@ -446,7 +446,7 @@ void CTCPSocketService::OnSocketNotifyRead(SOCKET s) {
     while (m_dwRecvSize >= 4) {
       const BYTE* head = m_cbRecvBuf.data();
       if (head[0] != kPacketVersion) throw MalformedPacket{u"数据包版本错误"};
-      WORD wire = WORD(head[2] | (head[3] << 8));
+      WORD wire = PacketWireSizeOf(head);
       // Refused before deciphering: a bigger packet would not fit the packet buffer.
       if (wire > kClientPacketMaxWire) throw MalformedPacket{u"数据包太大"};
       if (wire < sizeof(tagPacketHead)) throw MalformedPacket{u"数据包非法"};
