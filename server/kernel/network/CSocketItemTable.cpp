@@ -77,7 +77,8 @@ CSocketItemRef CSocketItemTable::ActivateItem() {
       WORD index = 0;
       slot = NewSlot(index);
       if (slot == nullptr) return {};
-      item = new (std::nothrow) CServerSocketItem(index, slot->round, slot->channel, m_pSink, m_pCompletionPort);
+      item = new (std::nothrow)
+          CServerSocketItem(index, slot->round, slot->channel, m_pSink, m_pCompletionPort, m_SendBuffers);
       if (item == nullptr) {
         m_FreeSlots.push_back(index);
         return {};
