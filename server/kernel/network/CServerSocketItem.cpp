@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "CSendBufferPool.h"
 #include "CTraceService.h"
 #include "PacketCipher.h"
 #include "clock.h"
@@ -19,7 +18,6 @@ void CServerSocketItem::RecvBufferUnmap::operator()(BYTE* p) const noexcept { ::
 CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                                      win32::CompletionPort* pCompletionPort)
     : m_wIndex(wIndex),
-      m_SendBuffers(CSendBufferPool::Unpooled()),
       m_pIServerSocketItemSink(pIServerSocketItemSink),
       m_pCompletionPort(pCompletionPort),
       m_pOwnChannel(std::make_unique<win32::IoChannel>()),
@@ -27,10 +25,9 @@ CServerSocketItem::CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServe
 
 CServerSocketItem::CServerSocketItem(WORD wIndex, WORD wRountID, win32::IoChannel& channel,
                                      IServerSocketItemSink* pIServerSocketItemSink,
-                                     win32::CompletionPort* pCompletionPort, CSendBufferPool& sendBuffers)
+                                     win32::CompletionPort* pCompletionPort)
     : m_wRountID(wRountID == 0 ? 1 : wRountID),
       m_wIndex(wIndex),
-      m_SendBuffers(sendBuffers),
       m_pIServerSocketItemSink(pIServerSocketItemSink),
       m_pCompletionPort(pCompletionPort),
       m_Channel(channel) {}
@@ -40,8 +37,8 @@ CServerSocketItem::~CServerSocketItem() {
     if (m_pCompletionPort != nullptr) m_pCompletionPort->Dissociate(m_Channel);
     ::close(m_hSocket);
   }
-  for (INT i = 0; i < m_OverLappedSendFree.GetItemCount(); ++i) m_SendBuffers.GiveBack(m_OverLappedSendFree[i]);
-  for (INT i = 0; i < m_OverLappedSendActive.GetItemCount(); ++i) m_SendBuffers.GiveBack(m_OverLappedSendActive[i]);
+  for (INT i = 0; i < m_OverLappedSendFree.GetItemCount(); ++i) delete m_OverLappedSendFree[i];
+  for (INT i = 0; i < m_OverLappedSendActive.GetItemCount(); ++i) delete m_OverLappedSendActive[i];
 }
 
 DWORD CServerSocketItem::Attach(SOCKET hSocket, DWORD dwClientAddr) {
@@ -203,14 +200,14 @@ COverLappedSend* CServerSocketItem::QueueNewSendBuffer() {
     buffer = m_OverLappedSendFree[freeCount - 1];
     m_OverLappedSendFree.RemoveAt(freeCount - 1);
   } else {
-    buffer = m_SendBuffers.Take();
+    buffer = new (std::nothrow) COverLappedSend;
     if (buffer == nullptr) return nullptr;
   }
   buffer->m_WSABuffer.len = 0;
   try {
     m_OverLappedSendActive.AppendItem(buffer);
   } catch (...) {
-    m_SendBuffers.GiveBack(buffer);
+    delete buffer;
     return nullptr;
   }
   return buffer;
@@ -234,7 +231,7 @@ void CServerSocketItem::FreeQueuedSends() {
     try {
       m_OverLappedSendFree.AppendItem(m_OverLappedSendActive[i]);
     } catch (...) {
-      m_SendBuffers.GiveBack(m_OverLappedSendActive[i]);
+      delete m_OverLappedSendActive[i];
     }
   }
   m_OverLappedSendActive.RemoveAllItems();
@@ -386,7 +383,7 @@ bool CServerSocketItem::OnSendCompleted(COverLappedSend* pSendOverLapped, DWORD 
 void CServerSocketItem::TrimFreeSends(INT nKept) {
   while (m_OverLappedSendFree.GetItemCount() > nKept) {
     INT last = m_OverLappedSendFree.GetItemCount() - 1;
-    m_SendBuffers.GiveBack(m_OverLappedSendFree[last]);
+    delete m_OverLappedSendFree[last];
     m_OverLappedSendFree.RemoveAt(last);
   }
 }

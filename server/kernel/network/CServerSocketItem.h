@@ -16,7 +16,6 @@
 #include "types.h"
 
 class CServerSocketItem;
-class CSendBufferPool;
 
 // How an item reports to its engine; called with the item's lock held.
 class IServerSocketItemSink {
@@ -84,15 +83,12 @@ class CServerSocketItem {
   // gone; a flood's extra ones are freed.
   static constexpr INT kKeptFreeSends = 4;
 
-  // An item on its own: each send buffer it needs beyond its few comes from the heap.
   CServerSocketItem(WORD wIndex, IServerSocketItemSink* pIServerSocketItemSink,
                     win32::CompletionPort* pCompletionPort = nullptr);
-  // An item on a channel it does not own, starting at round `wRountID`, with the send
-  // buffers of `sendBuffers` (the engine's table: the channel and the round stay with the
-  // index when the item goes, the pool serves all its items and outlives them).
+  // An item on a channel it does not own, starting at round `wRountID` (the engine's
+  // table: the channel and the round stay with the index when the item goes).
   CServerSocketItem(WORD wIndex, WORD wRountID, win32::IoChannel& channel,
-                    IServerSocketItemSink* pIServerSocketItemSink, win32::CompletionPort* pCompletionPort,
-                    CSendBufferPool& sendBuffers);
+                    IServerSocketItemSink* pIServerSocketItemSink, win32::CompletionPort* pCompletionPort);
   ~CServerSocketItem();
   CServerSocketItem(const CServerSocketItem&) = delete;
   CServerSocketItem& operator=(const CServerSocketItem&) = delete;
@@ -189,7 +185,7 @@ class CServerSocketItem {
   void FreeQueuedSends();
   // A send failed or could not start: the connection closes with its queued sends.
   void OnSendFailed();
-  // Gives the idle send buffers beyond the few an item keeps back to the pool.
+  // Frees the idle send buffers beyond the few an item keeps.
   void TrimFreeSends(INT nKept = kKeptFreeSends);
   // Decodes the whole packets of the `size` bytes at `stream`, leaving the start of a
   // packet at its front (size tells how much); false for a malformed packet.
@@ -218,7 +214,6 @@ class CServerSocketItem {
   CATLOverLapped m_OverLappedRecv;
   CVoskArray<COverLappedSend*> m_OverLappedSendFree;
   CVoskArray<COverLappedSend*> m_OverLappedSendActive;
-  CSendBufferPool& m_SendBuffers;  // where buffers beyond the item's few come from and go
   IServerSocketItemSink* const m_pIServerSocketItemSink;
   win32::CompletionPort* const m_pCompletionPort;
   std::unique_ptr<win32::IoChannel> m_pOwnChannel;  // none on a channel of the engine's table

@@ -77,8 +77,7 @@ CSocketItemRef CSocketItemTable::ActivateItem() {
       WORD index = 0;
       slot = NewSlot(index);
       if (slot == nullptr) return {};
-      item = new (std::nothrow)
-          CServerSocketItem(index, slot->round, slot->channel, m_pSink, m_pCompletionPort, m_SendBuffers);
+      item = new (std::nothrow) CServerSocketItem(index, slot->round, slot->channel, m_pSink, m_pCompletionPort);
       if (item == nullptr) {
         m_FreeSlots.push_back(index);
         return {};

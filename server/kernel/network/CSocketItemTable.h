@@ -24,11 +24,7 @@
 //   Channels are made with their slots, 256 at a time, and live as long as the table;
 //   so the items alone lie together in the heap, and the pages of a burst's freed items
 //   can go back to the system.
-// - The send buffers of every item come from the table's pool and go back to it, on
-//   whichever thread queues or finishes a send; the queue thread's sweep (SweepSendBuffers)
-//   frees what the pool kept unused for a round.
 // Lock order: an item's lock, then the table's lock; the table never takes an item's lock.
-// The pool's lock is taken last and alone.
 #pragma once
 
 #include <atomic>
@@ -36,7 +32,6 @@
 #include <memory>
 #include <vector>
 
-#include "CSendBufferPool.h"
 #include "CServerSocketItem.h"
 #include "iocp.h"
 #include "sync.h"
@@ -100,10 +95,6 @@ class CSocketItemTable {
   void FreeAfterStop();
   // No other thread of the engine runs: the count of queued sends of every item is void.
   void ClearQueuedRequests();
-  // Queue thread, once a sweep round: frees the send buffers the pool kept unused since
-  // the last call. Returns how many.
-  INT SweepSendBuffers() { return m_SendBuffers.Sweep(); }
-  CSendBufferPool& GetSendBuffers() { return m_SendBuffers; }
 
   // Items that exist (serving, kept or waiting to be freed), and those serving.
   INT GetItemCount();
@@ -134,7 +125,6 @@ class CSocketItemTable {
 
   IServerSocketItemSink* const m_pSink;
   win32::CompletionPort* const m_pCompletionPort;
-  CSendBufferPool m_SendBuffers;  // outlives the items: the destructor frees them first
   WORD m_wMaxConnect = 0;
   INT m_nKeptItems = kDefaultKeptItems;
 

@@ -384,11 +384,9 @@ void CTCPNetworkEngine::OnCloseSweep() {
   // Should a resume record have been lost, the sweep round brings it.
   if (m_ReadBacklog.IsDrained()) OnResumeRecv();
   // A burst's free items beyond the kept pool go back; nothing of this thread holds one.
-  // So do the send buffers no send needed for a round. Freed by the hundred, their pages
-  // go back to the system too (the heap keeps them otherwise, scattered between what is
-  // still in use).
-  INT buffers = m_SocketItems.SweepSendBuffers();
-  if (m_SocketItems.Trim() >= kTrimmedForRelease || buffers >= kSweptBuffersForRelease) ::malloc_trim(0);
+  // Freed by the hundred, their pages go back to the system too (the heap keeps them
+  // otherwise, scattered between what is still in use).
+  if (m_SocketItems.Trim() >= kTrimmedForRelease) ::malloc_trim(0);
   {
     CVoskDataLocker lock(m_CriticalSection);
     m_ShutDownSweep.AppendArray(m_ShutDownPending);

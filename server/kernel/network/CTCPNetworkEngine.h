@@ -71,7 +71,6 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   static constexpr DWORD kDetectMinInterval = 9000;    // ms
   static constexpr DWORD kFirstPacketTimeout = 4000;   // ms
   static constexpr INT kTrimmedForRelease = 256;       // items freed at once that give their pages back
-  static constexpr INT kSweptBuffersForRelease = 64;   // send buffers (16 KiB) freed at once that do
 
   CTCPNetworkEngine();
   virtual ~CTCPNetworkEngine();
@@ -123,8 +122,6 @@ class VANTOR_API CTCPNetworkEngine : public ITCPNetworkEngine,
   // Items that exist (serving, kept, or about to be freed), and those serving.
   INT GetSocketItemCount() { return m_SocketItems.GetItemCount(); }
   INT GetActiveSocketItemCount() { return m_SocketItems.GetActiveCount(); }
-  // Send buffers kept for the next sends; none once a sweep round or two passed without traffic.
-  INT GetKeptSendBufferCount() { return m_SocketItems.GetSendBuffers().GetKeptCount(); }
 
   // Length of a detect-thread round (500 ms); set before the start. Tests and the
   // echo host shorten it to see the sweeps sooner.

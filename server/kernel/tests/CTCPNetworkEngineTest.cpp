@@ -404,31 +404,6 @@ TEST_F(NetworkEngineTest, AnswersOfADispatchBatchArriveInOrder) {
   ExpectAlive(*second);
 }
 
-// The writes a busy dispatch thread handed over took their buffers from the engine's
-// pool and gave them back there; once the traffic stops, a few sweep rounds later the
-// pool keeps none.
-TEST_F(NetworkEngineTest, HandedOverWritesLeaveNoSendBuffersKeptOnceTrafficStops) {
-  auto client = Client(false);
-  auto binds = queue.WaitFor(EVENT_TCP_NETWORK_BIND, 1);
-  ASSERT_EQ(binds.size(), 1u);
-  ASSERT_TRUE(client->Send(1, 1, {}));
-  ASSERT_EQ(queue.WaitFor(EVENT_TCP_NETWORK_READ, 1).size(), 1u);
-  constexpr int kOrders = 200;
-  SendingDispatcher dispatcher(engine);
-  for (int i = 0; i < kOrders; ++i) dispatcher.Add(binds[0].SocketId(), WORD(i), 16000);
-  dispatcher.Start();
-  for (int i = 0; i < kOrders; ++i) {
-    RawPacket packet;
-    ASSERT_TRUE(client->Receive(packet));
-    ASSERT_EQ(packet.sub, WORD(i));
-  }
-  EXPECT_GT(dispatcher.handedOver.load(), 0);
-  // Sweeps every 50 ms: 2 s are forty rounds.
-  for (int i = 0; i < 200 && engine.GetKeptSendBufferCount() > 0; ++i) ::usleep(10000);
-  EXPECT_EQ(engine.GetKeptSendBufferCount(), 0);
-  ExpectAlive(*client);
-}
-
 // The engine stops while handed-over writes to a peer that does not read still wait:
 // the connection closes, and the engine starts again and serves.
 TEST_F(NetworkEngineTest, StopsWithHandedOverWritesWaiting) {

@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "CSendBufferPool.h"
 #include "CServerSocketItem.h"
 #include "CVoskDataLocker.h"
 #include "Packet.h"
@@ -77,27 +76,6 @@ TEST(SendBufferFailure, NoBufferForTheRestOfAPacketClosesTheConnection) {
   EXPECT_FALSE(item.IsValidSocket());
   EXPECT_EQ(sink.closes, 1);
   ::close(peer);
-}
-
-}  // namespace
-
-namespace {
-
-// The heap has no buffer: a kept one still serves, and once the pool is empty a take
-// gives none (the item then drops the packet, as above), instead of failing otherwise.
-TEST(SendBufferFailure, AnEmptyPoolGivesNoneWhenNoBufferCanBeHad) {
-  CSendBufferPool pool(2);
-  COverLappedSend* kept = pool.Take();
-  ASSERT_NE(kept, nullptr);
-  pool.GiveBack(kept);
-  g_RefuseSendBuffers = true;
-  COverLappedSend* again = pool.Take();
-  COverLappedSend* none = pool.Take();
-  g_RefuseSendBuffers = false;
-  EXPECT_EQ(again, kept);
-  EXPECT_EQ(none, nullptr);
-  pool.GiveBack(again);
-  EXPECT_EQ(pool.GetKeptCount(), 1);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ halvik_test(NAME kernel_packet_tests LABEL unit
   ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
 halvik_test(NAME kernel_socket_item_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/CServerSocketItemTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/ReadBacklogTest.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/tests/SocketItemTableTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/SendBufferPoolTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/SocketItemTableTest.cpp
   LIBS Vantor
   ENV HALVIK_PACKET_KEY=0123456789ABCDEF)
 halvik_test(NAME kernel_network_engine_tests LABEL integration
