@@ -8,7 +8,8 @@
 // same client and prints each cell's paired-median ratio; then times N accepts, at the
 // server's pace and all at once, and reads both servers' resident memory with N idle
 // connections and after they closed. "A disp us" is the CPU time
-// kernelecho's dispatch thread spent per message (microseconds, median of the rounds).
+// kernelecho's dispatch thread spent per message (microseconds, median of the rounds);
+// "B disp us" the same of a second program whose thread of that name is found.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -296,8 +297,8 @@ int Pair(int argc, char** argv) {
   const char* name = other.empty() ? "epoll loop" : other.c_str();
   std::printf("kernelecho (A) against %s (B): %d alternating rounds of %.1f s per cell; load average %.1f on %u cores\n",
               name, rounds, seconds, LoadAverage(), std::thread::hardware_concurrency());
-  std::printf("%-6s %-6s | %12s | %12s | %6s %6s %6s | %9s | errors\n", "conns", "bytes", "A msg/s", "B msg/s",
-              "ratio", "min", "max", "A disp us");
+  std::printf("%-6s %-6s | %12s | %12s | %6s %6s %6s | %9s %9s | errors\n", "conns", "bytes", "A msg/s", "B msg/s",
+              "ratio", "min", "max", "A disp us", "B disp us");
   std::vector<int> sessions = {1, 100, 1000};
   if (const char* only = std::getenv("NETWORK_BENCH_SESSIONS")) sessions = {std::atoi(only)};
   for (int connections : sessions) {
@@ -311,25 +312,31 @@ int Pair(int argc, char** argv) {
       std::vector<BYTE> request = Request(payload);
       a.Run(request, 0.2, threads);  // warm-up
       b.Run(request, 0.2, threads);
-      std::vector<double> am, bm, ratios, dispatch;
+      std::vector<double> am, bm, ratios, dispatch, dispatchB;
       std::uint64_t ae = 0, be = 0;
       for (int r = 0; r < rounds; ++r) {
         // Alternating which goes first cancels a drift in the machine's load.
         PingPongResult x, y;
-        double cpuBefore = 0, cpuAfter = 0;
+        double cpuBefore = 0, cpuAfter = 0, cpuBeforeB = -1, cpuAfterB = -1;
         auto runA = [&] {
           cpuBefore = DispatchCpuSeconds(kernel.pid);
           x = a.Run(request, seconds, threads);
           cpuAfter = DispatchCpuSeconds(kernel.pid);
         };
+        auto runB = [&] {
+          if (second.pid > 0) cpuBeforeB = DispatchCpuSeconds(second.pid);
+          y = b.Run(request, seconds, threads);
+          if (second.pid > 0) cpuAfterB = DispatchCpuSeconds(second.pid);
+        };
         if (r % 2 == 0) {
           runA();
-          y = b.Run(request, seconds, threads);
+          runB();
         } else {
-          y = b.Run(request, seconds, threads);
+          runB();
           runA();
         }
         dispatch.push_back(DispatchMicrosPerMessage(cpuBefore, cpuAfter, x.roundTrips));
+        dispatchB.push_back(DispatchMicrosPerMessage(cpuBeforeB, cpuAfterB, y.roundTrips));
         double xm = double(x.roundTrips) / x.seconds, ym = double(y.roundTrips) / y.seconds;
         am.push_back(xm);
         bm.push_back(ym);
@@ -337,9 +344,9 @@ int Pair(int argc, char** argv) {
         ae += x.errors;
         be += y.errors;
       }
-      std::printf("%-6d %-6zu | %12.0f | %12.0f | %6.2f %6.2f %6.2f | %9.2f | %llu/%llu\n", connections, payload,
-                  Median(am), Median(bm), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()), Median(dispatch),
+      std::printf("%-6d %-6zu | %12.0f | %12.0f | %6.2f %6.2f %6.2f | %9.2f %9.2f | %llu/%llu\n", connections,
+                  payload, Median(am), Median(bm), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), Median(dispatch), Median(dispatchB),
                   static_cast<unsigned long long>(ae), static_cast<unsigned long long>(be));
       std::fflush(stdout);
     }
