@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <unordered_map>
@@ -106,6 +107,9 @@ bool WriteRequest(int fd, const tagLinkRequest& head, const LinkPiece* pieces, s
   return WriteLinkParts(fd, parts, used);
 }
 
+// How long a sender looks for its answer before it sleeps.
+constexpr std::chrono::microseconds kLookBeforeSleeping{50};
+
 // Sends one request on a link socket and waits for its reply, serving the calling
 // thread's own inbox meanwhile.
 bool SendThroughSocket(DWORD target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces,
@@ -135,13 +139,21 @@ bool SendThroughSocket(DWORD target, WPARAM wParam, std::uintptr_t dwData, const
   std::shared_ptr<link::Inbox> inbox = hub.CurrentInbox();
   tagLinkReply reply{};
   std::size_t got = 0;
+  // The receiver's handling is mostly short, shorter than a sleeping thread takes to wake:
+  // the sender looks for its answer (and for sends to its own windows) for a moment
+  // before it sleeps, and again for a moment after each send it served.
+  auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
   while (got < sizeof(reply)) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {inbox ? inbox->waitFd : -1, POLLIN, 0}};
-    if (poll(fds, inbox ? 2 : 1, -1) < 0) {
+    const bool looking = std::chrono::steady_clock::now() < lookUntil;
+    const int ready = poll(fds, inbox ? 2 : 1, looking ? 0 : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (inbox && (fds[1].revents & POLLIN)) hub.ServeInbox(inbox);
+    if (ready == 0) continue;
+    if (inbox && (fds[1].revents & POLLIN) && hub.ServeInbox(inbox))
+      lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       ssize_t n = recv(fd, reinterpret_cast<BYTE*>(&reply) + got, sizeof(reply) - got, 0);
       if (n < 0 && errno == EINTR) continue;
