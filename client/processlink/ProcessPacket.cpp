@@ -12,20 +12,14 @@ const tagProcessPacketHead* AcceptProcessPacket(const COPYDATASTRUCT* pCopyData)
 
 bool SendProcessPacket(HWND hWndTarget, HWND hWndSender, DWORD dwDataType, WORD wMainCmdID, WORD wSubCmdID,
                        const VOID* pData, WORD wDataSize) {
-  BYTE buffer[IPC_PACKET_SIZE];
-  auto* head = reinterpret_cast<tagProcessPacketHead*>(buffer);
-  head->wVersion = IPC_VERSION;
-  head->wPacketSize = sizeof(tagProcessPacketHead);
-  head->wMainCmdID = wMainCmdID;
-  head->wSubCmdID = wSubCmdID;
-  if (pData != nullptr) {
-    if (wDataSize > IPC_DATA_SIZE) return false;
-    if (wDataSize > 0) std::memcpy(buffer + sizeof(tagProcessPacketHead), pData, wDataSize);
-    head->wPacketSize = static_cast<WORD>(sizeof(tagProcessPacketHead) + wDataSize);
-  }
-  COPYDATASTRUCT copyData{dwDataType, head->wPacketSize, buffer};
+  if (pData == nullptr) wDataSize = 0;
+  if (wDataSize > IPC_DATA_SIZE) return false;
+  const tagProcessPacketHead head{IPC_VERSION, static_cast<WORD>(sizeof(tagProcessPacketHead) + wDataSize), wMainCmdID,
+                                  wSubCmdID};
+  // Head and data go as they lie: the link joins them only for a window of this thread.
+  const win32::LinkPiece pieces[2] = {{&head, sizeof(head)}, {pData, wDataSize}};
   LRESULT answer = 0;
   // The answer itself is not examined: the game's window answers 0 for what it takes.
-  return win32::LinkSendMessage(hWndTarget, WM_COPYDATA, reinterpret_cast<WPARAM>(hWndSender),
-                                reinterpret_cast<LPARAM>(&copyData), &answer);
+  return win32::LinkSendCopyData(hWndTarget, reinterpret_cast<WPARAM>(hWndSender), dwDataType, pieces,
+                                 wDataSize > 0 ? 2 : 1, &answer);
 }

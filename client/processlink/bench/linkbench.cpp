@@ -13,7 +13,10 @@
 //   and answering the other's records meanwhile; records of both directions counted;
 // - both ways against the socket's plain echo (two crossings), the figure a reader may
 //   expect from an echo, which the link's contract cannot reach.
+// The socket does the framing work the link does: a record's head and body go out in
+// one call, and a read takes what the socket has, so a whole record usually comes in one.
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,15 +90,59 @@ bool ReadAll(int fd, void* data, std::size_t size) {
   }
   return true;
 }
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  auto* at = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, at, size);
+
+// Writes a head and a body in one call where the socket takes them whole, as the link
+// writes its request.
+bool WriteParts(int fd, const void* head, std::size_t headSize, const void* body, std::size_t bodySize) {
+  iovec parts[2] = {{const_cast<void*>(head), headSize}, {const_cast<void*>(body), bodySize}};
+  iovec* at = parts;
+  int count = bodySize > 0 ? 2 : 1;
+  while (count > 0) {
+    ssize_t n = writev(fd, at, count);
     if (n <= 0) return false;
-    at += n, size -= std::size_t(n);
+    std::size_t sent = std::size_t(n);
+    while (count > 0 && sent >= at->iov_len) sent -= at->iov_len, ++at, --count;
+    if (count > 0) at->iov_base = static_cast<char*>(at->iov_base) + sent, at->iov_len -= sent;
   }
   return true;
 }
+bool WriteAll(int fd, const void* data, std::size_t size) { return WriteParts(fd, data, size, nullptr, 0); }
+
+// The socket's reading end: each read takes what the socket has (up to the buffer), as the
+// link reads a request, so a head and its body usually come in one call; the bytes are
+// used where they lie.
+class SocketReader {
+ public:
+  explicit SocketReader(int fd) : fd_(fd), buffer_(1 << 17) {}
+  // The next `size` bytes, valid until the next call; null when the peer is gone.
+  const char* Take(std::size_t size) {
+    if (end_ - begin_ < size) {
+      if (buffer_.size() - begin_ < size) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_, begin_ = 0;
+      }
+      while (end_ - begin_ < size) {
+        ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n <= 0) return nullptr;
+        end_ += std::size_t(n);
+      }
+    }
+    const char* at = buffer_.data() + begin_;
+    begin_ += size;
+    if (begin_ == end_) begin_ = end_ = 0;
+    return at;
+  }
+  bool Take(void* out, std::size_t size) {
+    const char* at = Take(size);
+    if (at != nullptr) std::memcpy(out, at, size);
+    return at != nullptr;
+  }
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+};
 
 constexpr std::uint32_t kSocketEcho = 0x10000, kSocketAnsweredEcho = 0x20000, kSocketStreams = 0x40000;
 constexpr std::uint32_t kStreamAnswer = 0x80000000u;
@@ -103,21 +150,21 @@ constexpr std::uint32_t kStreamAnswer = 0x80000000u;
 // Both ends of the socket's two streams: sends `count` records of `size` bytes, one at a
 // time, each waiting for its answer, while it answers every record of the other end;
 // returns once its own are answered and the other's `count` have come.
-bool RunSocketStreams(int fd, std::uint32_t count, std::uint32_t size, std::vector<char>& buffer) {
+bool RunSocketStreams(int fd, SocketReader& reader, std::uint32_t count, std::uint32_t size, const char* data) {
   std::uint32_t sent = 0, answered = 0, received = 0;
   bool waiting = false;
   while (answered < count || received < count) {
     if (!waiting && sent < count) {
-      if (!WriteAll(fd, &size, 4) || !WriteAll(fd, buffer.data(), size)) return false;
+      if (!WriteParts(fd, &size, 4, data, size)) return false;
       ++sent, waiting = true;
     }
     std::uint32_t word;
-    if (!ReadAll(fd, &word, 4)) return false;
+    if (!reader.Take(&word, 4)) return false;
     if (word == kStreamAnswer) {
       ++answered, waiting = false;
       continue;
     }
-    if (!ReadAll(fd, buffer.data(), word) || !WriteAll(fd, &kStreamAnswer, 4)) return false;
+    if (!reader.Take(word) || !WriteAll(fd, &kStreamAnswer, 4)) return false;
     ++received;
   }
   return true;
@@ -127,23 +174,24 @@ bool RunSocketStreams(int fd, std::uint32_t count, std::uint32_t size, std::vect
 // or the bytes and, once they are answered with one byte, one byte more; or, for two
 // streams, reads a count and runs its own stream against the other end's.
 int RunSocketPeer(int fd) {
-  std::vector<char> buffer(1 << 16);
+  SocketReader reader(fd);
+  std::vector<char> own(1 << 16, 0x5A);
   for (;;) {
     std::uint32_t head;  // size | exchange bits
-    if (!ReadAll(fd, &head, 4)) return 0;
+    if (!reader.Take(&head, 4)) return 0;
     std::uint32_t size = head & 0xFFFF;
     if (head & kSocketStreams) {
       std::uint32_t count;
-      if (!ReadAll(fd, &count, 4) || !RunSocketStreams(fd, count, size, buffer)) return 1;
+      if (!reader.Take(&count, 4) || !RunSocketStreams(fd, reader, count, size, own.data())) return 1;
       continue;
     }
-    if (!ReadAll(fd, buffer.data(), size)) return 1;
+    const char* data = reader.Take(size);
+    if (data == nullptr) return 1;
     bool ok;
     if (head & kSocketAnsweredEcho) {
-      char answer;
-      ok = WriteAll(fd, buffer.data(), size) && ReadAll(fd, &answer, 1) && WriteAll(fd, "k", 1);
+      ok = WriteAll(fd, data, size) && reader.Take(1) != nullptr && WriteAll(fd, "k", 1);
     } else {
-      ok = head & kSocketEcho ? WriteAll(fd, buffer.data(), size) : WriteAll(fd, "k", 1);
+      ok = head & kSocketEcho ? WriteAll(fd, data, size) : WriteAll(fd, "k", 1);
     }
     if (!ok) return 1;
   }
@@ -207,6 +255,7 @@ int main(int argc, char** argv) {
   if (!ReadAll(handlePipe[0], &handle, sizeof handle)) return 1;
   HWND peer = reinterpret_cast<HWND>(std::uintptr_t{handle});
 
+  SocketReader reader(pair[0]);
   CountingSink sink;
   CMirreth link;
   if (!link.SetMirrethSink(static_cast<IUnknownEx*>(&sink)) || !link.InitializeLink()) return 1;
@@ -214,7 +263,6 @@ int main(int argc, char** argv) {
   std::printf("%-26s %14s %14s %7s\n", "exchange", "link rec/s", "socket rec/s", "ratio");
   for (WORD size : {WORD(64), WORD(8192)}) {
     std::vector<BYTE> data(size, 0x5A);
-    std::vector<char> back(1 << 16);
     for (Exchange exchange : {kExchangeOneWay, kExchangeBothWays, kExchangeStreams, kExchangeAgainstEcho}) {
       const bool echoed = exchange == kExchangeBothWays || exchange == kExchangeAgainstEcho;
       const long echoesBefore = sink.echoes, streamedBefore = sink.streamed;
@@ -243,15 +291,14 @@ int main(int argc, char** argv) {
         start = std::chrono::steady_clock::now();
         if (exchange == kExchangeStreams) {
           const std::uint32_t count = std::uint32_t(stretch);
-          std::memcpy(back.data(), data.data(), size);
-          if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], &count, 4) ||
-              !RunSocketStreams(pair[0], count, size, back))
+          if (!WriteParts(pair[0], &head, 4, &count, 4) ||
+              !RunSocketStreams(pair[0], reader, count, size, reinterpret_cast<const char*>(data.data())))
             return 1;
         } else {
           for (int i = 0; i < stretch; ++i) {
-            if (!WriteAll(pair[0], &head, 4) || !WriteAll(pair[0], data.data(), size)) return 1;
-            if (!ReadAll(pair[0], back.data(), echoed ? size : 1)) return 1;
-            if (exchange == kExchangeBothWays && (!WriteAll(pair[0], "k", 1) || !ReadAll(pair[0], back.data(), 1)))
+            if (!WriteParts(pair[0], &head, 4, data.data(), size)) return 1;
+            if (reader.Take(echoed ? size : 1) == nullptr) return 1;
+            if (exchange == kExchangeBothWays && (!WriteAll(pair[0], "k", 1) || reader.Take(1) == nullptr))
               return 1;
           }
         }

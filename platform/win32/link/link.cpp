@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <unordered_map>
@@ -88,41 +89,48 @@ PeerConnections& Connections() {
   return connections;
 }
 
-// Writes a request on a connection, head and data in one call where the socket takes
-// them whole; false when the peer is gone.
-bool WriteRequest(int fd, const tagLinkRequest& head, const COPYDATASTRUCT& data) {
-  iovec parts[2] = {{const_cast<tagLinkRequest*>(&head), sizeof(head)}, {data.lpData, data.cbData}};
-  msghdr message{};
-  message.msg_iov = parts;
-  message.msg_iovlen = data.cbData == 0 ? 1 : 2;
-  ssize_t n;
-  do n = sendmsg(fd, &message, MSG_NOSIGNAL);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) return false;
-  std::size_t sent = static_cast<std::size_t>(n);
-  if (sent < sizeof(head))
-    return WriteLinkBytes(fd, reinterpret_cast<const BYTE*>(&head) + sent, sizeof(head) - sent) &&
-           (data.cbData == 0 || WriteLinkBytes(fd, data.lpData, data.cbData));
-  sent -= sizeof(head);
-  return sent == data.cbData || WriteLinkBytes(fd, static_cast<const BYTE*>(data.lpData) + sent, data.cbData - sent);
+// The bytes of the pieces together; more than kLinkMaxCopyData when they are too many.
+std::uint64_t PiecesSize(const LinkPiece* pieces, std::size_t count) {
+  std::uint64_t size = 0;
+  for (std::size_t i = 0; i < count; ++i) size += pieces[i].size;
+  return size;
 }
+
+// Writes a request on a connection, its head and the pieces in one call where the socket
+// takes them whole; false when the peer is gone.
+bool WriteRequest(int fd, const tagLinkRequest& head, const LinkPiece* pieces, std::size_t count) {
+  iovec parts[1 + kLinkMaxPieces];
+  std::size_t used = 0;
+  parts[used++] = {const_cast<tagLinkRequest*>(&head), sizeof(head)};
+  for (std::size_t i = 0; i < count; ++i)
+    if (pieces[i].size > 0) parts[used++] = {const_cast<void*>(pieces[i].data), pieces[i].size};
+  return WriteLinkParts(fd, parts, used);
+}
+
+// How long a sender looks for its answer before it sleeps.
+constexpr std::chrono::microseconds kLookBeforeSleeping{50};
 
 // Sends one request on a link socket and waits for its reply, serving the calling
 // thread's own inbox meanwhile.
-bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, LRESULT* result) {
-  if (data.cbData > kLinkMaxCopyData || (data.cbData > 0 && data.lpData == nullptr)) return Fail(ERROR_INVALID_PARAMETER);
-  tagLinkRequest head{kLinkRequestMagic, target, SenderHandle(wParam), static_cast<DWORD>(data.dwData), data.cbData};
+bool SendThroughSocket(DWORD target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces,
+                       std::size_t count, LRESULT* result) {
+  const std::uint64_t size = PiecesSize(pieces, count);
+  if (count > kLinkMaxPieces || size > kLinkMaxCopyData) return Fail(ERROR_INVALID_PARAMETER);
+  for (std::size_t i = 0; i < count; ++i)
+    if (pieces[i].size > 0 && pieces[i].data == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  tagLinkRequest head{kLinkRequestMagic, target, SenderHandle(wParam), static_cast<DWORD>(dwData),
+                      static_cast<DWORD>(size)};
   PeerConnections& connections = Connections();
   int fd = connections.Take(target);
   // A kept connection the peer has closed meanwhile fails at once: then a fresh one.
-  if (fd >= 0 && !WriteRequest(fd, head, data)) {
+  if (fd >= 0 && !WriteRequest(fd, head, pieces, count)) {
     connections.Give(target, fd, false);
     fd = -1;
   }
   if (fd < 0) {
     fd = link::ConnectTo(target);
     if (fd < 0) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (!WriteRequest(fd, head, data)) {
+    if (!WriteRequest(fd, head, pieces, count)) {
       close(fd);
       return Fail(ERROR_BROKEN_PIPE);
     }
@@ -131,13 +139,21 @@ bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, 
   std::shared_ptr<link::Inbox> inbox = hub.CurrentInbox();
   tagLinkReply reply{};
   std::size_t got = 0;
+  // The receiver's handling is mostly short, shorter than a sleeping thread takes to wake:
+  // the sender looks for its answer (and for sends to its own windows) for a moment
+  // before it sleeps, and again for a moment after each send it served.
+  auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
   while (got < sizeof(reply)) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {inbox ? inbox->waitFd : -1, POLLIN, 0}};
-    if (poll(fds, inbox ? 2 : 1, -1) < 0) {
+    const bool looking = std::chrono::steady_clock::now() < lookUntil;
+    const int ready = poll(fds, inbox ? 2 : 1, looking ? 0 : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (inbox && (fds[1].revents & POLLIN)) hub.ServeInbox(inbox);
+    if (ready == 0) continue;
+    if (inbox && (fds[1].revents & POLLIN) && hub.ServeInbox(inbox))
+      lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       ssize_t n = recv(fd, reinterpret_cast<BYTE*>(&reply) + got, sizeof(reply) - got, 0);
       if (n < 0 && errno == EINTR) continue;
@@ -153,6 +169,29 @@ bool SendThroughSocket(DWORD target, WPARAM wParam, const COPYDATASTRUCT& data, 
   if (result) *result = static_cast<LRESULT>(reply.lResult);
   SetLastError(ERROR_SUCCESS);
   return true;
+}
+
+// Where a send goes: straight to the procedure of a window of the calling thread, or
+// through a link handle, or nowhere (the last error set).
+enum class Route { Direct, Linked, Failed };
+Route RouteOf(HWND target, HWND* local, DWORD* handle) {
+  if (target == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return Route::Failed;
+  }
+  *local = target;
+  *handle = 0;
+  if (IsLinkHandle(target)) {
+    *handle = HandleValue(target);
+    *local = link::LinkHub::Get().LocalOf(*handle);
+  } else if (HWND linked = LinkHandleOf(target)) {
+    *handle = HandleValue(linked);
+  }
+  const bool live = *local != nullptr && IsWindow(*local);
+  if (live && GetWindowThreadProcessId(*local, nullptr) == GetCurrentThreadId()) return Route::Direct;
+  if (*handle != 0) return Route::Linked;
+  SetLastError(live ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+  return Route::Failed;
 }
 
 BOOL HookIsWindow(HWND hwnd) {
@@ -226,25 +265,52 @@ bool IsLinkHandle(HWND hwnd) {
 }
 
 bool LinkSendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (target == nullptr) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  HWND local = target;
+  HWND local = nullptr;
   DWORD handle = 0;
-  if (IsLinkHandle(target)) {
-    handle = HandleValue(target);
-    local = link::LinkHub::Get().LocalOf(handle);
-  } else if (HWND linked = LinkHandleOf(target)) {
-    handle = HandleValue(linked);
+  switch (RouteOf(target, &local, &handle)) {
+    case Route::Direct: {
+      LRESULT answer = SendMessageW(local, message, wParam, lParam);
+      if (result) *result = answer;
+      SetLastError(ERROR_SUCCESS);
+      return true;
+    }
+    case Route::Linked: break;
+    case Route::Failed: return false;
   }
-  // A window of this thread: its procedure at once.
-  if (local != nullptr && IsWindow(local) && GetWindowThreadProcessId(local, nullptr) == GetCurrentThreadId()) {
-    LRESULT answer = SendMessageW(local, message, wParam, lParam);
-    if (result) *result = answer;
-    SetLastError(ERROR_SUCCESS);
-    return true;
-  }
-  if (handle == 0) return Fail(local != nullptr && IsWindow(local) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
   if (message != WM_COPYDATA || lParam == 0) return Fail(ERROR_ACCESS_DENIED);
-  return SendThroughSocket(handle, wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam), result);
+  const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  LinkPiece piece{data.lpData, data.cbData};
+  return SendThroughSocket(handle, wParam, data.dwData, &piece, 1, result);
+}
+
+bool LinkSendCopyData(HWND target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces, std::size_t count,
+                      LRESULT* result) {
+  if (count > kLinkMaxPieces) return Fail(ERROR_INVALID_PARAMETER);
+  HWND local = nullptr;
+  DWORD handle = 0;
+  switch (RouteOf(target, &local, &handle)) {
+    case Route::Direct: {
+      // The window's procedure reads one buffer: pieces beyond the first are joined.
+      std::vector<BYTE> joined;
+      const std::uint64_t size = PiecesSize(pieces, count);
+      COPYDATASTRUCT data{dwData, static_cast<DWORD>(size), count == 1 ? const_cast<void*>(pieces[0].data) : nullptr};
+      if (count > 1) {
+        joined.reserve(static_cast<std::size_t>(size));
+        for (std::size_t i = 0; i < count; ++i) {
+          const auto* bytes = static_cast<const BYTE*>(pieces[i].data);
+          joined.insert(joined.end(), bytes, bytes + pieces[i].size);
+        }
+        data.lpData = joined.data();
+      }
+      LRESULT answer = SendMessageW(local, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data));
+      if (result) *result = answer;
+      SetLastError(ERROR_SUCCESS);
+      return true;
+    }
+    case Route::Linked: break;
+    case Route::Failed: return false;
+  }
+  return SendThroughSocket(handle, wParam, dwData, pieces, count, result);
 }
 
 std::u16string HandleToDecimal(HWND hwnd) {

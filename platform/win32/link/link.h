@@ -18,6 +18,7 @@
 // that thread itself waits for a send).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "window.h"
@@ -55,6 +56,19 @@ bool IsLinkHandle(HWND hwnd);
 // not: no such window, another user's, a dead peer, a non-copy-data message to
 // another thread or process, or more than kLinkMaxCopyData bytes.
 bool LinkSendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// One stretch of the bytes of a copy-data send.
+struct LinkPiece {
+  const void* data;
+  DWORD size;
+};
+inline constexpr std::size_t kLinkMaxPieces = 4;
+// WM_COPYDATA (dwData, and the pieces' bytes one after the other) sent like
+// LinkSendMessage. To another process the pieces go out as they lie, in one call; a
+// window of this process gets them joined into one buffer. More than kLinkMaxPieces
+// pieces fail with ERROR_INVALID_PARAMETER.
+bool LinkSendCopyData(HWND target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces, std::size_t count,
+                      LRESULT* result);
 
 // Handles as decimal text. The parse takes digits only (an optional sign, a value that
 // fits 32 bits); anything else gives null.

@@ -178,6 +178,79 @@ TEST(LinkSend, RequestsOfEverySizeOnOneConnectionArriveWhole) {
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(recorder.records[i].text, texts[i]) << i;
 }
 
+// A send in pieces arrives as one record, the pieces joined in their order, whether it
+// goes straight to a window of the sending thread or through a socket from another
+// thread (the large case more than the socket holds at once).
+TEST(LinkSend, PiecesArriveJoinedInTheirOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"head alone", {"head"}},
+      {"head and body", {"head", "body"}},
+      {"empty pieces between", {"", "ab", "", "c"}},
+      {"larger than a socket takes at once", {std::string(150000, 'a'), "", std::string(250000, 'b'), "z"}},
+  };
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  for (const Case& c : cases) {
+    std::vector<win32::LinkPiece> pieces;
+    std::string joined;
+    for (const std::string& piece : c.pieces) {
+      pieces.push_back({piece.data(), static_cast<DWORD>(piece.size())});
+      joined += piece;
+    }
+    recorder.records.clear();
+    LRESULT answer = 0;
+    ASSERT_TRUE(win32::LinkSendCopyData(handle, 0, 0x101, pieces.data(), pieces.size(), &answer)) << c.name;
+    std::atomic<bool> done{false};
+    bool delivered = false;
+    std::thread worker([&] {
+      LRESULT workerAnswer = 0;
+      delivered = win32::LinkSendCopyData(handle, 0, 0x102, pieces.data(), pieces.size(), &workerAnswer) &&
+                  workerAnswer == 77;
+      done = true;
+    });
+    EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); })) << c.name;
+    worker.join();
+    EXPECT_TRUE(delivered) << c.name;
+    EXPECT_EQ(answer, 77) << c.name;
+    ASSERT_EQ(recorder.records.size(), 2u) << c.name;
+    EXPECT_EQ(recorder.records[0].dwData, 0x101u) << c.name;
+    EXPECT_EQ(recorder.records[1].dwData, 0x102u) << c.name;
+    EXPECT_TRUE(recorder.records[0].text == joined) << c.name;
+    EXPECT_TRUE(recorder.records[1].text == joined) << c.name;
+  }
+}
+
+// Pieces that cannot be sent fail before anything goes out.
+TEST(LinkSend, UnsendablePiecesFail) {
+  Recorder recorder;
+  HWND handle = win32::LinkWindow(recorder.local);
+  const char byte = 'x';
+  std::vector<win32::LinkPiece> tooMany(win32::kLinkMaxPieces + 1, win32::LinkPiece{&byte, 1});
+  const win32::LinkPiece missing[2] = {{&byte, 1}, {nullptr, 4}};
+  std::atomic<bool> done{false};
+  bool sentTooMany = true, sentMissing = true;
+  DWORD tooManyError = 0, missingError = 0;
+  std::thread worker([&] {
+    LRESULT answer = 0;
+    sentTooMany = win32::LinkSendCopyData(handle, 0, 0x101, tooMany.data(), tooMany.size(), &answer);
+    tooManyError = GetLastError();
+    sentMissing = win32::LinkSendCopyData(handle, 0, 0x101, missing, 2, &answer);
+    missingError = GetLastError();
+    done = true;
+  });
+  EXPECT_TRUE(linktest::PumpUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_FALSE(sentTooMany);
+  EXPECT_EQ(tooManyError, ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(sentMissing);
+  EXPECT_EQ(missingError, ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(recorder.records.empty());
+}
+
 // Frames outside the rules get a refusal and reach no window.
 TEST(LinkSend, BadFramesAreRefused) {
   Recorder recorder;
