@@ -389,8 +389,10 @@ TEST_F(NetworkEngineTest, AnswersOfADispatchBatchArriveInOrder) {
   for (int i = 0; i < kEach; ++i)
     for (int c = 0; c < 2; ++c) dispatcher.Add(binds[std::size_t(c)].SocketId(), WORD(i), sizes[std::size_t(i) % 5]);
   dispatcher.Start();
-  for (RawPacketClient* client : {first.get(), second.get()}) {
-    for (int i = 0; i < kEach; ++i) {
+  // Both are read side by side, as live clients read: one left unread for the length of
+  // the other's reading (10 s under the thread checker) would miss its detect rounds.
+  for (int i = 0; i < kEach; ++i) {
+    for (RawPacketClient* client : {first.get(), second.get()}) {
       SCOPED_TRACE(i);
       RawPacket packet;
       ASSERT_TRUE(client->Receive(packet));
