@@ -14,6 +14,12 @@ void CVoskDataLocker::Lock() {
   ++m_nLockCount;
 }
 
+bool CVoskDataLocker::TryLock() {
+  if (!m_CriticalSection.TryLock()) return false;
+  ++m_nLockCount;
+  return true;
+}
+
 void CVoskDataLocker::UnLock() {
   if (m_nLockCount == 0) return;
   --m_nLockCount;

@@ -11,6 +11,8 @@ class CVoskDataLocker {
   CVoskDataLocker& operator=(const CVoskDataLocker&) = delete;
 
   void Lock();
+  // Enters only when no other thread holds the section; true when it did.
+  bool TryLock();
   void UnLock();
   LONG GetLockCount() const { return m_nLockCount; }
 

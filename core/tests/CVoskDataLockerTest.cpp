@@ -52,3 +52,22 @@ TEST(DataLocker, ReleasesOnTheWayOutOfAnException) {
   }
   EXPECT_FALSE(HeldByAnother(section));
 }
+
+TEST(DataLocker, TryLockEntersOnlyAFreeSectionAndCountsIt) {
+  CCriticalSection section;
+  {
+    CVoskDataLocker locker(section, false);
+    EXPECT_TRUE(locker.TryLock());
+    EXPECT_EQ(locker.GetLockCount(), 1);
+    EXPECT_TRUE(HeldByAnother(section));
+    bool entered = true;
+    std::thread other([&] {
+      CVoskDataLocker theirs(section, false);
+      entered = theirs.TryLock();
+      EXPECT_EQ(theirs.GetLockCount(), entered ? 1 : 0);
+    });
+    other.join();
+    EXPECT_FALSE(entered);
+  }
+  EXPECT_FALSE(HeldByAnother(section));
+}

@@ -148,7 +148,37 @@ void CompletionPort::Queue(const Completion& completion) {
     std::lock_guard<std::mutex> guard(readyLock_);
     ready_.push_back(completion);
   }
+  // The watcher wakes through epoll; with none (it is busy), a parked worker comes.
   Signal(wake_);
+  Unpark();
+}
+
+void CompletionPort::Park(int milliseconds) {
+  std::unique_lock<std::mutex> guard(parkLock_);
+  auto handed = [&] { return unparked_ > 0 || !watching_.load(std::memory_order_acquire); };
+  if (handed() || milliseconds == 0) {
+    if (unparked_ > 0) --unparked_;
+    return;
+  }
+  ++parked_;
+  if (milliseconds < 0) parkedWake_.wait(guard, handed);
+  else parkedWake_.wait_for(guard, std::chrono::milliseconds(milliseconds), handed);
+  --parked_;
+  if (unparked_ > 0) --unparked_;
+}
+
+int CompletionPort::ParkedWorkers() {
+  std::lock_guard<std::mutex> guard(parkLock_);
+  return parked_;
+}
+
+void CompletionPort::Unpark() {
+  {
+    std::lock_guard<std::mutex> guard(parkLock_);
+    if (parked_ <= unparked_) return;
+    ++unparked_;
+  }
+  parkedWake_.notify_one();
 }
 
 bool CompletionPort::PostCompletion(DWORD bytes, ULONG_PTR key, OVERLAPPED* overlapped) {
@@ -322,7 +352,10 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
         ready_.pop_front();
         bool more = !ready_.empty();
         guard.unlock();
-        if (more) Signal(wake_);  // the next sleeping worker comes for the rest
+        if (more) {  // the next worker comes for the rest
+          Signal(wake_);
+          Unpark();
+        }
         return completion.error == 0;
       }
     }
@@ -335,22 +368,40 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       timeout = left > 0 ? int(left) : 0;
     }
+    if (watching_.exchange(true, std::memory_order_acq_rel)) {
+      // Another worker watches epoll: wait to be handed the watch.
+      Park(timeout);
+      if (timeout == 0 || (milliseconds != INFINITE && Clock::now() >= deadline)) {
+        completion = Completion{0, 0, nullptr, WAIT_TIMEOUT};
+        return false;
+      }
+      continue;
+    }
     // A short look before sleeping: the next readiness is often a moment away (a single
     // conversation's next message about one loopback round trip), and a worker woken
-    // from its sleep comes later than one that looks. One worker looks at a time; the
-    // others sleep in the system, which wakes one of them per readiness, instead of all
-    // of them fighting over the port.
+    // from its sleep comes later than one that looks.
     int n = 0;
-    if (timeout != 0 && !spinning_.exchange(true, std::memory_order_acquire)) {
+    int looks = 0;
+    if (timeout != 0) {
       SpinUntil(
           [&] {
+            ++looks;
             n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
             return n != 0;
           },
           kLookMicros);
-      spinning_.store(false, std::memory_order_release);
     }
-    if (n == 0) n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
+    if (n == 0) {
+      looks = 0;
+      n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
+    }
+    watching_.store(false, std::memory_order_release);
+    // The watch is handed on while this worker handles what it took when there is more
+    // to come: several readinesses at once, or one that was there at the first look (the
+    // port is busy). A lone readiness after a wait is most often a single conversation's
+    // next message: this worker is back to watch before the next one comes, and waking
+    // another would only cost a wake-up per message.
+    if (n > 1 || looks == 1) Unpark();
     if (n < 0) {
       if (errno == EINTR) continue;
       completion = Completion{0, 0, nullptr, ERROR_ABANDONED_WAIT_0};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <deque>
 #include <mutex>
@@ -124,6 +125,8 @@ class CompletionPort {
   // Writes what the socket takes at once, with no completion and nothing kept: `sent`
   // bytes went (none while a send is under way). 0, or the error of a failed socket.
   DWORD SendNow(IoChannel& channel, const void* data, DWORD length, DWORD& sent);
+  // Workers waiting for the watch of a busy one (for tests).
+  int ParkedWorkers();
 
  private:
   friend class IoChannel;
@@ -135,11 +138,24 @@ class CompletionPort {
   // Sends what it can; 0 done, ERROR_IO_PENDING for more, else the error.
   static DWORD PushSend(IoChannel& channel);
 
+  // A worker with nothing to do waits here while another one watches epoll, until it is
+  // handed the watch (or its time is up).
+  void Park(int milliseconds);
+  // Lets one parked worker come and watch epoll, if any waits.
+  void Unpark();
+
   static std::atomic<std::uint64_t> openings_;
   std::uint64_t epoch_ = 0;
   int epoll_ = -1;
   int wake_ = -1;
-  std::atomic<bool> spinning_{false};  // a worker is looking for readiness without sleeping
+  // One worker at a time watches epoll, looking briefly and then sleeping in it; the
+  // others park. A readiness then wakes no worker when the watcher is looking, and
+  // none that only finds it already taken.
+  std::atomic<bool> watching_{false};
+  std::mutex parkLock_;
+  std::condition_variable parkedWake_;
+  int parked_ = 0;     // under parkLock_
+  int unparked_ = 0;   // wake-ups given and not yet taken, under parkLock_
   std::mutex readyLock_;
   std::deque<Completion> ready_;
   std::mutex channelsLock_;

@@ -128,7 +128,9 @@ bool CQueueService::TakeBatch(BYTE* pBuffer, DWORD dwBufferSize, DWORD& dwUsed) 
     locker.UnLock();
     bool arrived = win32::SpinUntil(
         [&] { return m_dwWaitingRecords.load(std::memory_order_acquire) != 0 || m_bStopping.load(); }, kSpinMicros);
-    locker.Lock();
+    // The producer that told the record is still leaving the lock: waiting for it
+    // through the system would cost this thread and the producer a call each.
+    if (!arrived || !win32::SpinUntil([&] { return locker.TryLock(); }, kLockSpinMicros)) locker.Lock();
     if (arrived || m_DataStorage.GetDataPacketCount() != 0) continue;
     if (m_bStopping.load()) return false;
     m_bWaiting = true;

@@ -21,6 +21,9 @@ class VANTOR_API CQueueService : public IQueueService {
   // (microseconds): about one round trip of a single connection on loopback, so a
   // conversation's next record rarely needs a wake-up; an idle queue sleeps.
   static constexpr unsigned kSpinMicros = 100;
+  // How long a worker that saw a record come waits for its producer to leave the lock
+  // before it blocks (microseconds): the producer's last few instructions.
+  static constexpr unsigned kLockSpinMicros = 2;
 
   CQueueService();
   virtual ~CQueueService();

@@ -162,23 +162,36 @@ bool CServerSocketItem::GiveBackRecvBuffer() {
 }
 
 bool CServerSocketItem::DecodeStream(BYTE* stream, DWORD& size) {
-  BYTE packet[kPacketBufferSize];
   WORD round = m_wRountID;
+  DWORD at = 0;
   // The four clear bytes tell a bad head: it is refused before the rest arrives.
-  while (size >= 4) {
-    if (CheckPacketHead(stream) != PacketFault::None) return false;
-    WORD wire = PacketWireSizeOf(stream);
-    if (size < wire) break;
-    std::memcpy(packet, stream, wire);
-    // A partial last block is deciphered whole: no stale bytes in it.
-    std::memset(packet + wire, 0, std::min<std::size_t>(16, sizeof(packet) - wire));
-    size -= wire;
-    std::memmove(stream, stream + wire, size);
-
+  while (size - at >= 4) {
+    BYTE* packet = stream + at;
+    if (CheckPacketHead(packet) != PacketFault::None) return false;
+    WORD wire = PacketWireSizeOf(packet);
+    if (size - at < wire) break;
+    at += wire;
+    // Deciphering writes past the packet up to the end of its last block and one byte
+    // more. Where the stream buffer holds that, the packet is deciphered where it lies:
+    // those bytes (the next packet's start) are kept aside and zeroed meanwhile, so a
+    // partial last block holds no stale bytes. Otherwise it is copied out first.
+    DWORD reach = 4 + ((DWORD(wire) - 4 + 15) & ~15u) + 1;
+    BYTE kept[17];
+    BYTE copy[kPacketBufferSize];
+    bool inPlace = packet - stream + reach <= kRecvBufferSize;
+    if (inPlace) {
+      std::memcpy(kept, packet + wire, reach - wire);
+      std::memset(packet + wire, 0, reach - wire);
+    } else {
+      packet = static_cast<BYTE*>(std::memcpy(copy, packet, wire));
+      std::memset(packet + wire, 0, reach - wire);
+    }
     tagPacketCommand command{};
     BYTE* data = nullptr;
     WORD dataSize = 0;
-    if (DecodePacket(packet, wire, command, data, dataSize) != PacketFault::None) return false;
+    PacketFault fault = DecodePacket(packet, wire, command, data, dataSize);
+    if (inPlace) std::memcpy(packet + wire, kept, reach - wire);  // beyond the data the packet gives
+    if (fault != PacketFault::None) return false;
     ++m_dwRecvPacketCount;
     if (command.wMainCommand != kMainKeepAlive) {
       m_pIServerSocketItemSink->OnSocketReadEvent(MAKELONG(command.wMainCommand, command.wSubCommand), data, dataSize,
@@ -189,6 +202,11 @@ bool CServerSocketItem::DecodeStream(BYTE* stream, DWORD& size) {
       return false;  // "非法命令码"
     }
     if (m_hSocket == INVALID_SOCKET || round != m_wRountID) return true;  // closed meanwhile
+  }
+  // What is left, the start of a packet, moves to the front once.
+  if (at > 0) {
+    std::memmove(stream, stream + at, size - at);
+    size -= at;
   }
   return true;
 }

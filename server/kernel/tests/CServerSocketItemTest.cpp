@@ -184,6 +184,47 @@ TEST_F(ServerSocketItemTest, SplitAndMergedPacketsAreDispatchedInOrder) {
   EXPECT_EQ(item.GetRecvPacketCount(), 4u);
 }
 
+// Packets are deciphered where they lie in the receive buffer, which writes a byte past
+// each: the packet that follows keeps its first byte, and one that ends right at the
+// buffer's end (no byte to spare) arrives whole too.
+TEST_F(ServerSocketItemTest, PacketsEndingNearTheBufferEndArriveWhole) {
+  for (std::size_t spare : {0u, 4u, 16u, 20u}) {
+    SCOPED_TRACE(spare);
+    // Fillers, then a packet sized to end `spare` bytes before the buffer's end, then one more.
+    std::size_t end = CServerSocketItem::kRecvBufferSize - spare, fillers = 0, fillerData = 0, last = 0;
+    for (std::size_t count = 1; count <= 12 && last == 0; ++count)
+      for (std::size_t data = 16000; data >= 4000 && last == 0; data -= 1000) {
+        std::size_t used = count * std::size_t(PacketWireSize(int(data)));
+        if (used + 24 >= end) continue;
+        std::size_t rest = end - used;  // the last one's wire size: its data and 24 bytes
+        if (rest % 16 == 4 && rest - 24 <= kPacketMaxData) {
+          fillers = count;
+          fillerData = data;
+          last = rest - 24;
+        }
+      }
+    ASSERT_NE(last, 0u);
+    std::vector<std::vector<BYTE>> sent;
+    for (std::size_t i = 0; i < fillers; ++i) sent.push_back(std::vector<BYTE>(fillerData, BYTE(i + 1)));
+    sent.push_back(std::vector<BYTE>(last, 0xAB));
+    sent.push_back(std::vector<BYTE>(300, 0xCD));
+    std::vector<BYTE> stream;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      std::vector<BYTE> p = Packet(7, WORD(i), sent[i]);
+      stream.insert(stream.end(), p.begin(), p.end());
+    }
+    ASSERT_EQ(stream.size() - std::size_t(PacketWireSize(300)), end);
+    sink.reads.clear();
+    Write(stream);
+    while (sink.reads.size() < sent.size()) ASSERT_TRUE(Pump());
+    ASSERT_EQ(sink.reads.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(sink.reads[i].command, MAKELONG(7, i));
+      EXPECT_EQ(sink.reads[i].data, sent[i]);
+    }
+  }
+}
+
 // The port tells an arrival once. More than the receive buffer holds, waiting at once,
 // is all read on that one completion; a connection paused meanwhile reads the rest once
 // resumed, with nothing new arriving.

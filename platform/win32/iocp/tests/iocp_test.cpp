@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -240,6 +241,58 @@ TEST_F(IocpTest, ManyWorkersShareThePortAndStopOnEmptyCompletions) {
   for (auto& t : workers) t.join();
   EXPECT_EQ(seen.size(), std::size_t(kPosts));
   EXPECT_EQ(std::set<ULONG_PTR>(seen.begin(), seen.end()).size(), std::size_t(kPosts));
+}
+
+// One worker watches the port while the others park. A worker that took a lone
+// readiness keeps the watch to itself while it handles it; a completion posted
+// meanwhile must still reach a parked worker rather than wait for the busy one.
+TEST_F(IocpTest, PostWhileTheWatcherIsBusyReachesAParkedWorker) {
+  SocketPair pair;
+  IoChannel channel;
+  ASSERT_TRUE(port.Associate(channel, pair.local, 5));
+  OVERLAPPED receive, posted;
+  ASSERT_EQ(port.ReceiveReady(channel, &receive), win32::ERROR_IO_PENDING);
+  std::atomic<bool> release{false};
+  std::atomic<int> busy{-1}, served{-1};
+  Completion got[2];
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 2; ++w)
+    workers.emplace_back([&, w] {
+      for (;;) {
+        Completion c;
+        if (!port.GetCompletion(c, INFINITE) || c.overlapped == nullptr) return;  // the stop
+        if (c.overlapped == &receive) {
+          busy = w;
+          while (!release.load()) std::this_thread::yield();  // handling it
+          continue;
+        }
+        got[w] = c;
+        served = w;
+      }
+    });
+  // Both wait: one watches, the other parked behind it.
+  auto waitFor = [](auto done) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerous);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    return done();
+  };
+  EXPECT_TRUE(waitFor([&] { return port.ParkedWorkers() == 1; }));
+  ASSERT_EQ(::write(pair.peer, "x", 1), 1);
+  EXPECT_TRUE(waitFor([&] { return busy.load() >= 0; }));
+  ASSERT_TRUE(port.PostCompletion(3, 9, &posted));
+  // The busy worker does not come back before it is released.
+  EXPECT_TRUE(waitFor([&] { return served.load() >= 0; }));
+  int other = served.load();
+  EXPECT_NE(other, busy.load());
+  if (other >= 0) {
+    EXPECT_EQ(got[other].overlapped, &posted);
+    EXPECT_EQ(got[other].key, 9u);
+  }
+  release = true;
+  port.PostCompletion(0, 0, nullptr);
+  port.PostCompletion(0, 0, nullptr);
+  for (auto& t : workers) t.join();
+  port.Dissociate(channel);
 }
 
 TEST(ListenSocket, AcceptsOnAChosenPortAndWakesForAStop) {
