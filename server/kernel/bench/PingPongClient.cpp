@@ -23,6 +23,7 @@ struct Link {
   std::size_t sent = 0;
   std::vector<BYTE> in;
   bool dead = false;
+  bool waiting = false;  // a request is on its way or its echo not yet whole
 };
 
 bool Pump(int epoll, Link& link, const std::vector<BYTE>& request) {
@@ -193,13 +194,31 @@ PingPongResult PingPongClient::Run(const std::vector<BYTE>& request, double seco
         ev.events = EPOLLIN;
         ev.data.ptr = &link;
         ::epoll_ctl(epoll, EPOLL_CTL_ADD, link.fd, &ev);
+        link.waiting = true;
         if (!Pump(epoll, link, request)) link.dead = true;
       }
       std::vector<BYTE> buffer(65536);
       std::uint64_t done = 0, bad = 0;
       epoll_event events[128];
-      while (!stop.load(std::memory_order_relaxed)) {
-        int n = ::epoll_wait(epoll, events, 128, 50);
+      // Once stopped, no new request goes out, but every one on its way is finished and
+      // its echo read whole: the next run starts on clean streams, with no half-sent
+      // request or half-read echo to throw either server or this client out of step.
+      std::size_t inFlight = links.size();
+      Clock::time_point drainEnd{};
+      auto finish = [&](Link& link) {
+        if (link.waiting) --inFlight;
+        link.waiting = false;
+      };
+      for (;;) {
+        if (stop.load(std::memory_order_relaxed)) {
+          if (drainEnd == Clock::time_point{}) {
+            drainEnd = Clock::now() + std::chrono::seconds(3);
+          } else if (inFlight == 0 || Clock::now() > drainEnd) {
+            break;
+          }
+        }
+        int n = ::epoll_wait(epoll, events, 128, drainEnd == Clock::time_point{} ? 50 : 10);
+        const bool draining = drainEnd != Clock::time_point{};
         for (int i = 0; i < n; ++i) {
           Link& link = *static_cast<Link*>(events[i].data.ptr);
           if (link.dead) continue;
@@ -225,9 +244,13 @@ PingPongResult PingPongClient::Run(const std::vector<BYTE>& request, double seco
               std::size_t wire = std::size_t(link.in[at + 2] | (link.in[at + 3] << 8));
               if (wire < 4 || link.in.size() - at < wire) break;
               if (wire == request.size() && std::memcmp(link.in.data() + at, request.data(), wire) == 0) {
-                ++done;
                 link.sent = 0;
-                if (!Pump(epoll, link, request)) link.dead = true;
+                if (draining) {
+                  finish(link);
+                } else {
+                  ++done;
+                  if (!Pump(epoll, link, request)) link.dead = true;
+                }
               } else if (wire != 20) {  // 20 bytes: the server's link-keeping detect
                 ++bad;
               }
@@ -235,22 +258,11 @@ PingPongResult PingPongClient::Run(const std::vector<BYTE>& request, double seco
             }
             link.in.erase(link.in.begin(), link.in.begin() + std::ptrdiff_t(at));
           }
+          if (link.dead) finish(link);
         }
       }
       roundTrips += done;
       errors += bad;
-      // Let what is still under way arrive, so the next run starts clean.
-      for (Link& link : links) {
-        if (link.dead || link.sent < request.size()) continue;
-        std::size_t have = link.in.size();
-        while (have < request.size()) {
-          epoll_event ev;
-          if (::epoll_wait(epoll, &ev, 1, 2000) <= 0) break;
-          ssize_t r = ::recv(link.fd, buffer.data(), buffer.size(), 0);
-          if (r <= 0) break;
-          have += std::size_t(r);
-        }
-      }
       ::close(epoll);
     });
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds)

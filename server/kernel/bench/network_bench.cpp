@@ -10,6 +10,8 @@
 // connections and after they closed. "A disp us" is the CPU time
 // kernelecho's dispatch thread spent per message (microseconds, median of the rounds);
 // "B disp us" the same of a second program whose thread of that name is found.
+// NETWORK_BENCH_SESSIONS=N and NETWORK_BENCH_BYTES=B run the cells of that many sessions
+// or that payload only.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -308,7 +310,9 @@ int Pair(int argc, char** argv) {
       return 1;
     }
     int threads = connections < 4 ? connections : 4;
-    for (std::size_t payload : {64u, 1024u, 16000u}) {
+    std::vector<std::size_t> payloads = {64u, 1024u, 16000u};
+    if (const char* only = std::getenv("NETWORK_BENCH_BYTES")) payloads = {std::size_t(std::atoi(only))};
+    for (std::size_t payload : payloads) {
       std::vector<BYTE> request = Request(payload);
       a.Run(request, 0.2, threads);  // warm-up
       b.Run(request, 0.2, threads);
@@ -401,7 +405,9 @@ int main(int argc, char** argv) {
   std::printf("\n%-6s %-6s | %12s %9s %9s | %12s %9s | %6s | errors\n", "conns", "bytes", "kernel msg/s", "MB/s",
               "disp us", "base msg/s", "MB/s", "ratio");
   for (int connections : {1, 100, 1000}) {
-    for (std::size_t payload : {64u, 1024u, 16000u}) {
+    std::vector<std::size_t> payloads = {64u, 1024u, 16000u};
+    if (const char* only = std::getenv("NETWORK_BENCH_BYTES")) payloads = {std::size_t(std::atoi(only))};
+    for (std::size_t payload : payloads) {
       std::vector<BYTE> request = Request(payload);
       double cpuBefore = 0, cpuAfter = 0;
       PingPongResult k = Measure(kernel.port, connections, request, seconds, &kernel.pid, &cpuBefore, &cpuAfter);
