@@ -368,40 +368,51 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       timeout = left > 0 ? int(left) : 0;
     }
-    if (watching_.exchange(true, std::memory_order_acq_rel)) {
-      // Another worker watches epoll: wait to be handed the watch.
-      Park(timeout);
-      if (timeout == 0 || (milliseconds != INFINITE && Clock::now() >= deadline)) {
-        completion = Completion{0, 0, nullptr, WAIT_TIMEOUT};
-        return false;
-      }
-      continue;
-    }
-    // A short look before sleeping: the next readiness is often a moment away (a single
-    // conversation's next message about one loopback round trip), and a worker woken
-    // from its sleep comes later than one that looks.
     int n = 0;
-    int looks = 0;
-    if (timeout != 0) {
-      SpinUntil(
-          [&] {
-            ++looks;
-            n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
-            return n != 0;
-          },
-          kLookMicros);
-    }
-    if (n == 0) {
-      looks = 0;
+    if (watching_.exchange(true, std::memory_order_acq_rel)) {
+      if (!busy_.load(std::memory_order_relaxed)) {
+        // Another worker watches a quiet port: wait to be handed the watch.
+        Park(timeout);
+        if (timeout == 0 || (milliseconds != INFINITE && Clock::now() >= deadline)) {
+          completion = Completion{0, 0, nullptr, WAIT_TIMEOUT};
+          return false;
+        }
+        continue;
+      }
+      // A busy port: wait in epoll beside the watcher, so that the system hands each
+      // readiness to a worker of its own and long handlings run side by side.
       n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
+    } else {
+      // A short look before sleeping: the next readiness is often a moment away (a single
+      // conversation's next message about one loopback round trip), and a worker woken
+      // from its sleep comes later than one that looks.
+      int looks = 0;
+      if (timeout != 0) {
+        SpinUntil(
+            [&] {
+              ++looks;
+              n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), 0);
+              return n != 0;
+            },
+            kLookMicros);
+      }
+      if (n == 0) {
+        looks = 0;
+        n = ::epoll_wait(epoll_, taken.events, int(CountArray(taken.events)), timeout);
+      }
+      watching_.store(false, std::memory_order_release);
+      // The port is busy when the watcher took several readinesses at once, or one that
+      // was there at its first look: the watch is handed on while this worker handles what
+      // it took, and workers without the watch wait in epoll themselves. A lone readiness
+      // after a wait is most often a single conversation's next message: this worker is
+      // back to watch before the next one comes, and waking another would only cost a
+      // wake-up per message.
+      const bool busy = n > 1 || looks == 1;
+      busy_.store(busy, std::memory_order_relaxed);
+      if (busy) {
+        Unpark();
+      }
     }
-    watching_.store(false, std::memory_order_release);
-    // The watch is handed on while this worker handles what it took when there is more
-    // to come: several readinesses at once, or one that was there at the first look (the
-    // port is busy). A lone readiness after a wait is most often a single conversation's
-    // next message: this worker is back to watch before the next one comes, and waking
-    // another would only cost a wake-up per message.
-    if (n > 1 || looks == 1) Unpark();
     if (n < 0) {
       if (errno == EINTR) continue;
       completion = Completion{0, 0, nullptr, ERROR_ABANDONED_WAIT_0};

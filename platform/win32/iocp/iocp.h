@@ -152,6 +152,9 @@ class CompletionPort {
   // others park. A readiness then wakes no worker when the watcher is looking, and
   // none that only finds it already taken.
   std::atomic<bool> watching_{false};
+  // The watcher's last take found the port busy: workers without the watch then wait in
+  // epoll themselves instead of parking.
+  std::atomic<bool> busy_{false};
   std::mutex parkLock_;
   std::condition_variable parkedWake_;
   int parked_ = 0;     // under parkLock_
