@@ -89,6 +89,14 @@ PeerConnections& Connections() {
   return connections;
 }
 
+// At most kLinkMaxPieces pieces, none with bytes and no data to read them from.
+bool PiecesReadable(const LinkPiece* pieces, std::size_t count) {
+  if (count > kLinkMaxPieces) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (pieces[i].size > 0 && pieces[i].data == nullptr) return false;
+  return true;
+}
+
 // The bytes of the pieces together; more than kLinkMaxCopyData when they are too many.
 std::uint64_t PiecesSize(const LinkPiece* pieces, std::size_t count) {
   std::uint64_t size = 0;
@@ -114,10 +122,9 @@ constexpr std::chrono::microseconds kLookBeforeSleeping{50};
 // thread's own inbox meanwhile.
 bool SendThroughSocket(DWORD target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces,
                        std::size_t count, LRESULT* result) {
+  if (!PiecesReadable(pieces, count)) return Fail(ERROR_INVALID_PARAMETER);
   const std::uint64_t size = PiecesSize(pieces, count);
-  if (count > kLinkMaxPieces || size > kLinkMaxCopyData) return Fail(ERROR_INVALID_PARAMETER);
-  for (std::size_t i = 0; i < count; ++i)
-    if (pieces[i].size > 0 && pieces[i].data == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (size > kLinkMaxCopyData) return Fail(ERROR_INVALID_PARAMETER);
   tagLinkRequest head{kLinkRequestMagic, target, SenderHandle(wParam), static_cast<DWORD>(dwData),
                       static_cast<DWORD>(size)};
   PeerConnections& connections = Connections();
@@ -285,7 +292,8 @@ bool LinkSendMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, LR
 
 bool LinkSendCopyData(HWND target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces, std::size_t count,
                       LRESULT* result) {
-  if (count > kLinkMaxPieces) return Fail(ERROR_INVALID_PARAMETER);
+  // Checked before the route: a window of this thread gets the pieces joined.
+  if (!PiecesReadable(pieces, count)) return Fail(ERROR_INVALID_PARAMETER);
   HWND local = nullptr;
   DWORD handle = 0;
   switch (RouteOf(target, &local, &handle)) {

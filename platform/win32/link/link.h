@@ -66,7 +66,7 @@ inline constexpr std::size_t kLinkMaxPieces = 4;
 // WM_COPYDATA (dwData, and the pieces' bytes one after the other) sent like
 // LinkSendMessage. To another process the pieces go out as they lie, in one call; a
 // window of this process gets them joined into one buffer. More than kLinkMaxPieces
-// pieces fail with ERROR_INVALID_PARAMETER.
+// pieces, or a piece with bytes and no data, fail with ERROR_INVALID_PARAMETER.
 bool LinkSendCopyData(HWND target, WPARAM wParam, std::uintptr_t dwData, const LinkPiece* pieces, std::size_t count,
                       LRESULT* result);
 

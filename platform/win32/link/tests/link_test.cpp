@@ -248,6 +248,12 @@ TEST(LinkSend, UnsendablePiecesFail) {
   EXPECT_EQ(tooManyError, ERROR_INVALID_PARAMETER);
   EXPECT_FALSE(sentMissing);
   EXPECT_EQ(missingError, ERROR_INVALID_PARAMETER);
+  // The same to a window of the sending thread, whose pieces are joined instead.
+  LRESULT answer = 0;
+  EXPECT_FALSE(win32::LinkSendCopyData(handle, 0, 0x101, tooMany.data(), tooMany.size(), &answer));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(win32::LinkSendCopyData(handle, 0, 0x101, missing, 2, &answer));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
   EXPECT_TRUE(recorder.records.empty());
 }
 
