@@ -62,6 +62,31 @@ int ConnectOne(WORD port) {
   return fd;
 }
 
+// Connections that epoll told ready, each read once and taken off the set.
+struct TakenAnswers {
+  std::size_t taken = 0;
+  std::uint64_t answered = 0;  // at least the echo's bytes came
+  std::uint64_t failed = 0;    // fewer, or the connection ended
+};
+
+// Waits up to `timeout` ms for answers of `size` bytes (the echo is the request's bytes;
+// a detect could come first only after seconds).
+TakenAnswers TakeAnswers(int epoll, std::size_t size, int timeout) {
+  BYTE buffer[4096];
+  epoll_event events[256];
+  TakenAnswers result;
+  int n = ::epoll_wait(epoll, events, 256, timeout);
+  for (int i = 0; i < n; ++i) {
+    ssize_t r = ::recv(events[i].data.fd, buffer, sizeof(buffer), 0);
+    if (r < 0 && errno == EAGAIN) continue;
+    ::epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
+    ++result.taken;
+    if (r >= ssize_t(size)) ++result.answered;
+    else ++result.failed;
+  }
+  return result;
+}
+
 }  // namespace
 
 bool PingPongClient::Connect(WORD port, int connections) {
@@ -101,19 +126,11 @@ PingPongResult PingPongClient::ConnectPaced(WORD port, int connections, int thre
     workers.emplace_back([&, t] {
       int epoll = ::epoll_create1(0);
       int waiting = 0;
-      BYTE buffer[4096];
-      epoll_event events[256];
       auto take = [&](int timeout) {
-        int n = ::epoll_wait(epoll, events, 256, timeout);
-        for (int i = 0; i < n; ++i) {
-          ssize_t r = ::recv(events[i].data.fd, buffer, sizeof(buffer), 0);
-          if (r < 0 && errno == EAGAIN) continue;
-          ::epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
-          --waiting;
-          if (r >= ssize_t(greeting.size())) ++answered;
-          else ++failed;
-        }
-        return n;
+        TakenAnswers got = TakeAnswers(epoll, greeting.size(), timeout);
+        waiting -= int(got.taken);
+        answered += got.answered;
+        failed += got.failed;
       };
       for (int i = t; i < connections; i += threads) {
         while (waiting >= perThread) take(1000);
@@ -155,18 +172,10 @@ PingPongResult PingPongClient::Greet(const std::vector<BYTE>& request, int threa
         ::epoll_ctl(epoll, EPOLL_CTL_ADD, fds_[i], &ev);
         ++waiting;
       }
-      BYTE buffer[4096];
-      epoll_event events[256];
       while (waiting > 0 && std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-        int n = ::epoll_wait(epoll, events, 256, 100);
-        for (int i = 0; i < n; ++i) {
-          ssize_t r = ::recv(events[i].data.fd, buffer, sizeof(buffer), 0);
-          if (r < 0 && errno == EAGAIN) continue;
-          // The echo is the request's bytes (a detect could come first only after seconds).
-          ::epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
-          --waiting;
-          if (r >= ssize_t(request.size())) ++answered;
-        }
+        TakenAnswers got = TakeAnswers(epoll, request.size(), 100);
+        waiting -= got.taken;
+        answered += got.answered;
       }
       ::close(epoll);
     });
