@@ -409,9 +409,7 @@ bool CompletionPort::GetCompletion(Completion& completion, DWORD milliseconds) {
       // wake-up per message.
       const bool busy = n > 1 || looks == 1;
       busy_.store(busy, std::memory_order_relaxed);
-      if (busy) {
-        Unpark();
-      }
+      if (busy) Unpark();
     }
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -148,9 +148,9 @@ class CompletionPort {
   std::uint64_t epoch_ = 0;
   int epoll_ = -1;
   int wake_ = -1;
-  // One worker at a time watches epoll, looking briefly and then sleeping in it; the
-  // others park. A readiness then wakes no worker when the watcher is looking, and
-  // none that only finds it already taken.
+  // One worker at a time watches epoll, looking briefly and then sleeping in it; while
+  // the port is quiet the others park, so a readiness wakes no worker when the watcher
+  // is looking, and none that only finds it already taken.
   std::atomic<bool> watching_{false};
   // The watcher's last take found the port busy: workers without the watch then wait in
   // epoll themselves instead of parking.
