@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CMirreth.h"
+#include "LinkFrame.h"
 #include "ProcessPacket.h"
 
 namespace {
@@ -95,16 +96,7 @@ bool ReadAll(int fd, void* data, std::size_t size) {
 // writes its request.
 bool WriteParts(int fd, const void* head, std::size_t headSize, const void* body, std::size_t bodySize) {
   iovec parts[2] = {{const_cast<void*>(head), headSize}, {const_cast<void*>(body), bodySize}};
-  iovec* at = parts;
-  int count = bodySize > 0 ? 2 : 1;
-  while (count > 0) {
-    ssize_t n = writev(fd, at, count);
-    if (n <= 0) return false;
-    std::size_t sent = std::size_t(n);
-    while (count > 0 && sent >= at->iov_len) sent -= at->iov_len, ++at, --count;
-    if (count > 0) at->iov_base = static_cast<char*>(at->iov_base) + sent, at->iov_len -= sent;
-  }
-  return true;
+  return WriteLinkParts(fd, parts, bodySize > 0 ? 2 : 1);
 }
 bool WriteAll(int fd, const void* data, std::size_t size) { return WriteParts(fd, data, size, nullptr, 0); }
 
